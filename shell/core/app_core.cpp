@@ -1,0 +1,160 @@
+#include "nimbra/core.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace nimbra {
+
+namespace {
+
+constexpr std::string_view kPluginPrefix = "plugin:";
+
+std::string invalid_event_name_text(const std::string& name) {
+  return "invalid event name " + name + ": only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed";
+}
+
+}  // namespace
+
+AppCore::AppCore(Context context, std::shared_ptr<Backend> backend, Hooks hooks)
+    : context_(std::move(context)),
+      backend_(std::move(backend)),
+      hooks_(std::move(hooks)),
+      main_thread_(std::this_thread::get_id()) {}
+
+void AppCore::handle_invoke(CommandRequest request) {
+  // Only pages of our own origin may reach the host; another origin loaded in
+  // a window (a link that navigated away) gets a rejection for every call.
+  if (request.origin != kAppOrigin) {
+    request.reply.reject("command " + request.name + " is not allowed from origin " + request.origin);
+    return;
+  }
+  try {
+    std::string_view name = request.name;
+    if (name.substr(0, kPluginPrefix.size()) == kPluginPrefix) {
+      auto bar = name.find('|');
+      if (bar != std::string_view::npos) {
+        auto plugin_name = std::string(name.substr(kPluginPrefix.size(), bar - kPluginPrefix.size()));
+        HostApp app(shared_from_this());
+        if (auto found = plugin(plugin_name); found && found->handle(app, std::string(name.substr(bar + 1)), request))
+          return;
+      }
+    } else if (hooks_.invoke && hooks_.invoke(request)) {
+      return;
+    }
+    request.reply.reject(command_not_found_text(request.name));
+  } catch (const std::exception& error) {
+    request.reply.reject("command " + request.name + " failed: " + error.what());
+  }
+}
+
+void AppCore::dispatch_window_event(Window& window, WindowEvent& event) {
+  if (hooks_.window_event) hooks_.window_event(window, event);
+}
+
+void AppCore::handle_close_requested(const std::string& label) {
+  auto window = get_window(label);
+  if (!window) return;
+  WindowEvent event(WindowEventKind::CloseRequested);
+  dispatch_window_event(*window, event);
+  if (!event.close_prevented()) destroy_window(label);
+}
+
+void AppCore::destroy_window(const std::string& label) {
+  std::shared_ptr<Window> window;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return;
+    window = found->second;
+    windows_.erase(found);
+    std::erase_if(pages_, [&](const auto& page) { return page.second == label; });
+  }
+  window->destroyed_ = true;
+  window->native_->destroy();
+  WindowEvent event(WindowEventKind::Destroyed);
+  dispatch_window_event(*window, event);
+}
+
+void AppCore::handle_page_load(const PageLoadEvent& event) {
+  auto window = get_window(event.window_label);
+  if (window && hooks_.page_load) hooks_.page_load(*window, event);
+}
+
+int AppCore::add_page(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  int id = next_page_id_++;
+  pages_[id] = label;
+  return id;
+}
+
+void AppCore::remove_page(int page_id) {
+  std::lock_guard lock(mutex_);
+  pages_.erase(page_id);
+}
+
+Expected<std::shared_ptr<Window>> AppCore::create_window(const WindowOptions& options) {
+  if (options.label.empty()) return make_error("a window needs a label");
+  if (get_window(options.label)) return make_error("a window with the label " + options.label + " already exists");
+  auto native = backend_->create_window(options);
+  if (!native) return make_error(native.error());
+  auto window = std::make_shared<Window>(options.label, *native, weak_from_this());
+  std::lock_guard lock(mutex_);
+  windows_[options.label] = window;
+  return window;
+}
+
+std::shared_ptr<Window> AppCore::get_window(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> AppCore::window_labels() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> labels;
+  for (const auto& entry : windows_) labels.push_back(entry.first);
+  return labels;
+}
+
+Status AppCore::emit(const std::string* label, const std::string& name, const Json& payload) {
+  if (!is_valid_event_name(name)) return make_error(invalid_event_name_text(name));
+  std::vector<int> targets;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, page_label] : pages_) {
+      if (label == nullptr || page_label == *label) targets.push_back(id);
+    }
+  }
+  for (int id : targets) backend_->deliver_event(id, name, payload);
+  return Status::success();
+}
+
+void AppCore::run_on_main(std::function<void()> fn) {
+  if (on_main_thread()) {
+    fn();
+  } else {
+    backend_->post_to_main(std::move(fn));
+  }
+}
+
+void AppCore::add_plugin(std::shared_ptr<Plugin> plugin) { plugins_.push_back(std::move(plugin)); }
+
+std::shared_ptr<Plugin> AppCore::plugin(const std::string& name) const {
+  for (const auto& plugin : plugins_) {
+    if (plugin->name() == name) return plugin;
+  }
+  return nullptr;
+}
+
+Status AppCore::start() {
+  HostApp app(shared_from_this());
+  for (const auto& plugin : plugins_) plugin->initialize(app);
+  for (const auto& options : context_.windows) {
+    auto window = create_window(options);
+    if (!window) return make_error("window " + options.label + ": " + window.error());
+  }
+  if (!hooks_.setup) return Status::success();
+  return hooks_.setup(app);
+}
+
+}  // namespace nimbra

@@ -1,0 +1,249 @@
+#include "fake_backend.h"
+
+#include "nimbra/core.h"
+
+namespace nimbra {
+
+namespace {
+
+class FakeWebView : public WebView {
+ public:
+  explicit FakeWebView(std::string url) : url_(std::move(url)) {}
+  std::string url() const override { return url_; }
+
+ private:
+  std::string url_;
+};
+
+}  // namespace
+
+FakeWindow::FakeWindow(WindowOptions options)
+    : options_(std::move(options)),
+      visible_(options_.visible),
+      focused_(options_.visible && options_.focus),
+      ignores_cursor_(options_.ignore_cursor_events) {}
+
+Status FakeWindow::record(const std::string& call) {
+  calls_.push_back(call);
+  if (destroyed_) return make_error("window " + options_.label + " is destroyed");
+  return Status::success();
+}
+
+Status FakeWindow::show() {
+  std::lock_guard lock(mutex_);
+  Status status = record("show");
+  if (status) visible_ = true;
+  return status;
+}
+
+Status FakeWindow::hide() {
+  std::lock_guard lock(mutex_);
+  Status status = record("hide");
+  if (status) visible_ = focused_ = false;
+  return status;
+}
+
+Status FakeWindow::unminimize() {
+  std::lock_guard lock(mutex_);
+  Status status = record("unminimize");
+  if (status) minimized_ = false;
+  return status;
+}
+
+Status FakeWindow::set_focus() {
+  std::lock_guard lock(mutex_);
+  Status status = record("set_focus");
+  if (status) focused_ = true;
+  return status;
+}
+
+Status FakeWindow::set_ignore_cursor_events(bool ignore) {
+  std::lock_guard lock(mutex_);
+  Status status = record(ignore ? "ignore_cursor_events" : "accept_cursor_events");
+  if (status) ignores_cursor_ = ignore;
+  return status;
+}
+
+Expected<CursorPosition> FakeWindow::cursor_position() {
+  std::lock_guard lock(mutex_);
+  if (!cursor_) return make_error("cursor position: not available");
+  return *cursor_;
+}
+
+Status FakeWindow::run_on_webview(std::function<void(WebView&)> fn) {
+  FakeWebView view(options_.url);
+  {
+    std::lock_guard lock(mutex_);
+    if (Status status = record("run_on_webview"); !status) return status;
+  }
+  fn(view);
+  return Status::success();
+}
+
+void FakeWindow::destroy() {
+  std::lock_guard lock(mutex_);
+  calls_.push_back("destroy");
+  destroyed_ = true;
+  visible_ = focused_ = false;
+}
+
+void FakeWindow::minimize() {
+  std::lock_guard lock(mutex_);
+  minimized_ = true;
+  focused_ = false;
+}
+
+void FakeWindow::set_cursor(std::optional<CursorPosition> position) {
+  std::lock_guard lock(mutex_);
+  cursor_ = position;
+}
+
+bool FakeWindow::visible() const {
+  std::lock_guard lock(mutex_);
+  return visible_;
+}
+
+bool FakeWindow::minimized() const {
+  std::lock_guard lock(mutex_);
+  return minimized_;
+}
+
+bool FakeWindow::focused() const {
+  std::lock_guard lock(mutex_);
+  return focused_;
+}
+
+bool FakeWindow::ignores_cursor() const {
+  std::lock_guard lock(mutex_);
+  return ignores_cursor_;
+}
+
+bool FakeWindow::destroyed() const {
+  std::lock_guard lock(mutex_);
+  return destroyed_;
+}
+
+std::vector<std::string> FakeWindow::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+void FakeBackend::attach(std::weak_ptr<AppCore> core) { core_ = std::move(core); }
+
+std::shared_ptr<AppCore> FakeBackend::core() const { return core_.lock(); }
+
+Expected<std::shared_ptr<NativeWindow>> FakeBackend::create_window(const WindowOptions& options) {
+  std::lock_guard lock(mutex_);
+  if (next_window_error_) {
+    std::string error = *next_window_error_;
+    next_window_error_.reset();
+    return make_error(error);
+  }
+  auto window = std::make_shared<FakeWindow>(options);
+  windows_[options.label] = window;
+  events_[options.label].clear();
+  if (auto app = core()) page_labels_[app->add_page(options.label)] = options.label;
+  return std::shared_ptr<NativeWindow>(window);
+}
+
+void FakeBackend::post_to_main(std::function<void()> fn) {
+  std::lock_guard lock(mutex_);
+  main_queue_.push_back(std::move(fn));
+  wake_.notify_all();
+}
+
+int FakeBackend::pump() {
+  int ran = 0;
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(mutex_);
+      if (main_queue_.empty()) return ran;
+      fn = std::move(main_queue_.front());
+      main_queue_.pop_front();
+    }
+    fn();
+    ++ran;
+  }
+}
+
+int FakeBackend::run_loop() {
+  for (;;) {
+    pump();
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return exit_code_.has_value() || !main_queue_.empty(); });
+    if (exit_code_ && main_queue_.empty()) return *exit_code_;
+  }
+}
+
+void FakeBackend::exit_loop(int code) {
+  std::lock_guard lock(mutex_);
+  if (!exit_code_) exit_code_ = code;
+  wake_.notify_all();
+}
+
+std::optional<int> FakeBackend::exit_code() const {
+  std::lock_guard lock(mutex_);
+  return exit_code_;
+}
+
+void FakeBackend::deliver_event(int page_id, const std::string& name, const Json& payload) {
+  std::lock_guard lock(mutex_);
+  auto label = page_labels_.find(page_id);
+  if (label != page_labels_.end()) events_[label->second].push_back(FakeEvent{name, payload});
+}
+
+std::future<Answer> FakeBackend::invoke(const std::string& label, const std::string& name, RequestBody body,
+                                        std::vector<Header> headers) {
+  auto answer = std::make_shared<std::promise<Answer>>();
+  auto result = answer->get_future();
+  std::string origin;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = origins_.find(label);
+    origin = found == origins_.end() ? kAppOrigin : found->second;
+  }
+  CommandRequest request{name, label, origin, std::move(body), std::move(headers),
+                         Reply(name, [answer](Answer a) { answer->set_value(std::move(a)); })};
+  if (auto app = core()) app->handle_invoke(std::move(request));
+  return result;
+}
+
+std::future<Answer> FakeBackend::invoke_json(const std::string& label, const std::string& name, const Json& args) {
+  return invoke(label, name, JsonBody{args.dump()});
+}
+
+void FakeBackend::set_page_origin(const std::string& label, std::string origin) {
+  std::lock_guard lock(mutex_);
+  origins_[label] = std::move(origin);
+}
+
+void FakeBackend::request_close(const std::string& label) {
+  if (auto app = core()) app->handle_close_requested(label);
+}
+
+void FakeBackend::load_page(const std::string& label, const std::string& url) {
+  auto app = core();
+  if (!app) return;
+  app->handle_page_load(PageLoadEvent{label, url, PageLoadPhase::Started});
+  app->handle_page_load(PageLoadEvent{label, url, PageLoadPhase::Finished});
+}
+
+std::vector<FakeEvent> FakeBackend::events_of(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  auto found = events_.find(label);
+  return found == events_.end() ? std::vector<FakeEvent>{} : found->second;
+}
+
+std::shared_ptr<FakeWindow> FakeBackend::window(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+void FakeBackend::fail_next_window(std::string error) {
+  std::lock_guard lock(mutex_);
+  next_window_error_ = std::move(error);
+}
+
+}  // namespace nimbra

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "nimbra/events.h"
+#include "nimbra/result.h"
+#include "nimbra/window.h"
+
+namespace nimbra {
+
+class AppCore;
+
+// What a display backend (Qt, or the in-memory fake) gives the shell core.
+// The backend calls back into the core on its main thread for page commands,
+// close requests, destroyed windows and page loads.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual void attach(std::weak_ptr<AppCore> core) = 0;
+  virtual Expected<std::shared_ptr<NativeWindow>> create_window(const WindowOptions& options) = 0;
+  // Runs the function on the main thread, soon; callable from any thread.
+  virtual void post_to_main(std::function<void()> fn) = 0;
+  // Runs the event loop until exit_loop; answers the exit code.
+  virtual int run_loop() = 0;
+  virtual void exit_loop(int code) = 0;
+  // Sends an event to one page; callable from any thread.
+  virtual void deliver_event(int page_id, const std::string& name, const Json& payload) = 0;
+};
+
+}  // namespace nimbra

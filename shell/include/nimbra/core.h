@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nimbra/app.h"
+
+namespace nimbra {
+
+// The backend-free heart of an application: windows by label, pages, the
+// command router, the event bus, states and the task runtime. Backends call
+// the handle_* functions on the main thread.
+class AppCore : public std::enable_shared_from_this<AppCore> {
+ public:
+  struct Hooks {
+    PageLoadHook page_load;
+    SetupHook setup;
+    WindowEventHandler window_event;
+    CommandHandler invoke;
+  };
+
+  AppCore(Context context, std::shared_ptr<Backend> backend, Hooks hooks);
+
+  // Called by backends.
+  void handle_invoke(CommandRequest request);
+  void handle_close_requested(const std::string& label);
+  void handle_page_load(const PageLoadEvent& event);
+  int add_page(const std::string& label);
+  void remove_page(int page_id);
+
+  // Used by the handles.
+  Expected<std::shared_ptr<Window>> create_window(const WindowOptions& options);
+  std::shared_ptr<Window> get_window(const std::string& label) const;
+  std::vector<std::string> window_labels() const;
+  void destroy_window(const std::string& label);
+  Status emit(const std::string* label, const std::string& name, const Json& payload);
+  void run_on_main(std::function<void()> fn);
+  bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+  void add_plugin(std::shared_ptr<Plugin> plugin);
+  std::shared_ptr<Plugin> plugin(const std::string& name) const;
+  // Initialises the plug-ins, creates the configured windows, runs the setup hook.
+  Status start();
+
+  Backend& backend() { return *backend_; }
+  const Context& context() const { return context_; }
+  StateRegistry& states() { return states_; }
+  TaskRuntime& runtime() { return runtime_; }
+  std::vector<std::string>& registration_order() { return registration_order_; }
+
+ private:
+  void dispatch_window_event(Window& window, WindowEvent& event);
+
+  Context context_;
+  std::shared_ptr<Backend> backend_;
+  Hooks hooks_;
+  std::thread::id main_thread_;
+  StateRegistry states_;
+  TaskRuntime runtime_;
+  std::vector<std::string> registration_order_;
+  std::vector<std::shared_ptr<Plugin>> plugins_;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Window>> windows_;
+  std::map<int, std::string> pages_;
+  int next_page_id_ = 1;
+};
+
+}  // namespace nimbra

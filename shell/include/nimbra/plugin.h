@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "nimbra/command.h"
+
+namespace nimbra {
+
+class HostApp;
+
+// A shell plug-in. Pages call its commands as "plugin:" + name + "|" + command.
+class Plugin {
+ public:
+  virtual ~Plugin() = default;
+  virtual std::string name() const = 0;
+  // Called once when the application is built, before the setup hook.
+  virtual void initialize(HostApp&) {}
+  // Returns true when it took the request; `command` is the part after "|".
+  virtual bool handle(HostApp&, const std::string& /*command*/, CommandRequest&) { return false; }
+};
+
+}  // namespace nimbra

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "nimbra/result.h"
+
+namespace nimbra {
+
+// The options a window is created with, in logical pixels. Defaults are the
+// shell's own: a framed, visible, focused, resizable 800 x 600 window.
+struct WindowOptions {
+  std::string label;
+  std::string url = "index.html";
+  std::string title;
+  double width = 800;
+  double height = 600;
+  std::optional<double> x;
+  std::optional<double> y;
+  bool decorations = true;
+  bool visible = true;
+  bool focus = true;
+  bool resizable = true;
+  bool transparent = false;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+  bool shadow = true;
+  bool ignore_cursor_events = false;
+  bool drag_drop_enabled = true;
+  bool background_throttling = true;
+};
+
+// The web view of one window, reached through Window::run_on_webview on the
+// thread that owns it.
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual std::string url() const = 0;
+};
+
+struct CursorPosition {
+  double x;
+  double y;
+};
+
+// What a backend implements for one window. Every call may come from any
+// thread; the backend forwards it to the thread that owns the window.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual Status show() = 0;
+  virtual Status hide() = 0;
+  virtual Status unminimize() = 0;
+  virtual Status set_focus() = 0;
+  virtual Status set_ignore_cursor_events(bool ignore) = 0;
+  virtual Expected<CursorPosition> cursor_position() = 0;
+  virtual Status run_on_webview(std::function<void(WebView&)> fn) = 0;
+  // Tears the native window down; no close request is raised.
+  virtual void destroy() = 0;
+};
+
+class AppCore;
+
+// A window found by label. The handle stays valid after the window is gone;
+// its operations then fail with an error text.
+class Window {
+ public:
+  Window(std::string label, std::shared_ptr<NativeWindow> native, std::weak_ptr<AppCore> core);
+
+  const std::string& label() const { return label_; }
+  Status show();
+  Status hide();
+  Status unminimize();
+  Status set_focus();
+  Status set_ignore_cursor_events(bool ignore);
+  Expected<CursorPosition> cursor_position();
+  Status run_on_webview(std::function<void(WebView&)> fn);
+  // Asks the window to close, as the user's close button does: the window
+  // event handler sees a close request and may prevent it.
+  void close();
+  // Destroys the window without a close request.
+  void destroy();
+  bool destroyed() const { return destroyed_.load(); }
+
+ private:
+  friend class AppCore;
+  template <class T, class F>
+  T with_native(F fn);
+
+  std::string label_;
+  std::shared_ptr<NativeWindow> native_;
+  std::weak_ptr<AppCore> core_;
+  std::atomic<bool> destroyed_{false};
+};
+
+enum class WindowEventKind { CloseRequested, Destroyed };
+
+class WindowEvent {
+ public:
+  explicit WindowEvent(WindowEventKind kind) : kind_(kind) {}
+  WindowEventKind kind() const { return kind_; }
+  // Only a close request can be prevented.
+  void prevent_close() { prevented_ = kind_ == WindowEventKind::CloseRequested; }
+  bool close_prevented() const { return prevented_; }
+
+ private:
+  WindowEventKind kind_;
+  bool prevented_ = false;
+};
+
+}  // namespace nimbra

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "fake_backend.h"
+#include "nimbra/app.h"
+
+namespace nimbra {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct First {
+  int value = 1;
+};
+struct Second {
+  int value = 2;
+};
+
+Context test_context() {
+  Context context;
+  context.product_name = "Test";
+  context.version = "1.0.0";
+  context.identifier = "com.example.test";
+  WindowOptions main;
+  main.label = "main";
+  context.windows.push_back(main);
+  return context;
+}
+
+Answer answer_of(std::future<Answer> future) {
+  EXPECT_EQ(future.wait_for(5s), std::future_status::ready);
+  return future.get();
+}
+
+std::string rejection_of(std::future<Answer> future) {
+  Answer answer = answer_of(std::move(future));
+  if (auto* rejection = std::get_if<Rejection>(&answer)) return rejection->message;
+  ADD_FAILURE() << "expected a rejection";
+  return {};
+}
+
+class EchoPlugin : public Plugin {
+ public:
+  std::string name() const override { return "echo"; }
+  bool handle(HostApp&, const std::string& command, CommandRequest& request) override {
+    if (command != "say") return false;
+    request.reply.resolve(Json::parse(request.json()->text));
+    return true;
+  }
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  App build(Builder builder = Builder(), Context context = test_context()) {
+    auto app = builder.build(std::move(context), backend);
+    EXPECT_TRUE(app.ok()) << (app.ok() ? "" : app.error());
+    return std::move(app.value());
+  }
+
+  std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
+};
+
+TEST_F(AppTest, CommandsReachTheHandlerOrGetTheNotFoundText) {
+  Builder builder;
+  builder.invoke_handler([](CommandRequest& request) {
+    if (request.name != "greet") return false;
+    request.reply.resolve("hi " + Json::parse(request.json()->text)["name"].get<std::string>());
+    return true;
+  });
+  App app = build(std::move(builder));
+  EXPECT_EQ(std::get<Json>(answer_of(backend->invoke_json("main", "greet", {{"name", "Ana"}}))), "hi Ana");
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "Greet", Json::object())), "Command Greet not found");
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "quit_app ", Json::object())), "Command quit_app  not found");
+}
+
+TEST_F(AppTest, ATakenRequestLeftUnansweredIsDetected) {
+  Builder builder;
+  builder.invoke_handler([](CommandRequest&) { return true; });
+  App app = build(std::move(builder));
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "lost", Json::object())), Reply::dropped_text("lost"));
+}
+
+TEST_F(AppTest, TasksAnswerFromAnotherThread) {
+  Builder builder;
+  std::shared_ptr<HostApp> handle;
+  builder.invoke_handler([&handle](CommandRequest& request) {
+    handle->runtime().spawn([request = std::make_shared<CommandRequest>(std::move(request))] {
+      request->reply.resolve_bytes({1, 2, 3});
+    });
+    return true;
+  });
+  App app = build(std::move(builder));
+  handle = std::make_shared<HostApp>(app.handle());
+  EXPECT_EQ(std::get<Bytes>(answer_of(backend->invoke_json("main", "clips_read", Json::object()))), (Bytes{1, 2, 3}));
+}
+
+TEST_F(AppTest, OnlyTheAppOriginReachesTheHost) {
+  bool called = false;
+  Builder builder;
+  builder.invoke_handler([&called](CommandRequest& request) {
+    called = true;
+    return request.reply.resolve(nullptr);
+  });
+  App app = build(std::move(builder));
+  backend->set_page_origin("main", "https://evil.example");
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "greet", Json::object())),
+            "command greet is not allowed from origin https://evil.example");
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "plugin:event|emit", {{"event", "x"}})),
+            "command plugin:event|emit is not allowed from origin https://evil.example");
+  EXPECT_FALSE(called);
+}
+
+TEST_F(AppTest, PluginCommandsRouteByName) {
+  Builder builder;
+  builder.plugin(std::make_shared<EchoPlugin>());
+  App app = build(std::move(builder));
+  EXPECT_EQ(std::get<Json>(answer_of(backend->invoke_json("main", "plugin:echo|say", {{"a", 1}}))), Json({{"a", 1}}));
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "plugin:echo|shout", Json::object())),
+            "Command plugin:echo|shout not found");
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "plugin:nope|say", Json::object())),
+            "Command plugin:nope|say not found");
+}
+
+TEST_F(AppTest, StatesAreFoundByTypeAndRegisteredOnce) {
+  Builder builder;
+  builder.plugin(std::make_shared<EchoPlugin>()).manage(std::make_shared<First>()).manage(std::make_shared<Second>());
+  App app = build(std::move(builder));
+  EXPECT_EQ(app.registration_order(), (std::vector<std::string>{"plugin echo", "state First", "state Second"}));
+  EXPECT_EQ(app.handle().states().try_get<Second>()->value, 2);
+  EXPECT_FALSE(app.handle().states().manage(std::make_shared<First>()));
+  EXPECT_EQ(app.handle().states().try_get<First>()->value, 1);
+
+  Builder twice;
+  twice.manage(std::make_shared<First>()).manage(std::make_shared<First>());
+  auto failed = twice.build(test_context(), std::make_shared<FakeBackend>());
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "state First is managed twice");
+}
+
+TEST_F(AppTest, EventsReachEveryPageOrOnlyTheNamedLabel) {
+  App app = build();
+  HostApp host = app.handle();
+  WindowOptions overlay;
+  overlay.label = "overlay-hud";
+  ASSERT_TRUE(host.create_window(overlay).ok());
+
+  EXPECT_TRUE(host.emit_event("recording-file", {{"path", "a.mp4"}}).ok());
+  EXPECT_TRUE(host.emit_event_to("main", "overlay:tick", nullptr).ok());
+  EXPECT_TRUE(host.emit_event_to("nobody", "global-key", nullptr).ok());
+
+  auto main_events = backend->events_of("main");
+  ASSERT_EQ(main_events.size(), 2u);
+  EXPECT_EQ(main_events[0].name, "recording-file");
+  EXPECT_EQ(main_events[0].payload, Json({{"path", "a.mp4"}}));
+  EXPECT_EQ(main_events[1].name, "overlay:tick");
+  auto overlay_events = backend->events_of("overlay-hud");
+  ASSERT_EQ(overlay_events.size(), 1u);
+  EXPECT_EQ(overlay_events[0].name, "recording-file");
+}
+
+TEST_F(AppTest, BadEventNamesAreRefused) {
+  App app = build();
+  HostApp host = app.handle();
+  for (const char* name : {"", "with space", "dot.ted", "ñ", "semi;colon"}) {
+    EXPECT_FALSE(host.emit_event(name, nullptr).ok()) << name;
+  }
+  EXPECT_TRUE(host.emit_event("a-Z_0/9:x", nullptr).ok());
+  EXPECT_EQ(backend->events_of("main").size(), 1u);
+}
+
+TEST_F(AppTest, PagesEmitEventsThroughTheHost) {
+  App app = build();
+  WindowOptions popout;
+  popout.label = "popout-map";
+  ASSERT_TRUE(app.handle().create_window(popout).ok());
+  EXPECT_EQ(std::get<Json>(answer_of(backend->invoke_json(
+                "main", "plugin:event|emit_to", {{"target", "popout-map"}, {"event", "map:data"}, {"payload", 5}}))),
+            nullptr);
+  EXPECT_EQ(backend->events_of("popout-map").size(), 1u);
+  EXPECT_TRUE(backend->events_of("main").empty());
+  EXPECT_FALSE(rejection_of(backend->invoke_json("main", "plugin:event|emit", {{"event", "bad name"}})).empty());
+  EXPECT_FALSE(rejection_of(backend->invoke_json("main", "plugin:event|emit_to", {{"event", "x"}})).empty());
+}
+
+TEST_F(AppTest, APreventedCloseLeavesTheWindowOpen) {
+  std::vector<std::string> seen;
+  bool prevent = true;
+  Builder builder;
+  builder.on_window_event([&](Window& window, WindowEvent& event) {
+    seen.push_back(window.label() + (event.kind() == WindowEventKind::CloseRequested ? " close" : " destroyed"));
+    if (prevent) event.prevent_close();
+  });
+  App app = build(std::move(builder));
+  backend->request_close("main");
+  EXPECT_NE(app.handle().get_window("main"), nullptr);
+  EXPECT_FALSE(backend->window("main")->destroyed());
+
+  prevent = false;
+  auto handle = app.handle().get_window("main");
+  handle->close();
+  EXPECT_EQ(app.handle().get_window("main"), nullptr);
+  EXPECT_TRUE(backend->window("main")->destroyed());
+  EXPECT_FALSE(handle->show().ok());
+  EXPECT_EQ(seen, (std::vector<std::string>{"main close", "main close", "main destroyed"}));
+}
+
+TEST_F(AppTest, DestroyRaisesNoCloseRequest) {
+  std::vector<WindowEventKind> seen;
+  Builder builder;
+  builder.on_window_event([&](Window&, WindowEvent& event) { seen.push_back(event.kind()); });
+  App app = build(std::move(builder));
+  app.handle().get_window("main")->destroy();
+  EXPECT_EQ(seen, (std::vector<WindowEventKind>{WindowEventKind::Destroyed}));
+  EXPECT_TRUE(app.handle().emit_event("after", nullptr).ok());
+  EXPECT_TRUE(backend->events_of("main").empty());
+}
+
+TEST_F(AppTest, CallsFromOtherThreadsRunOnTheMainThread) {
+  App app = build();
+  HostApp host = app.handle();
+  std::thread::id ran_on;
+  std::thread([&] {
+    EXPECT_FALSE(host.on_main_thread());
+    host.run_on_main([&] { ran_on = std::this_thread::get_id(); });
+    host.get_window("main")->close();
+  }).join();
+  EXPECT_NE(host.get_window("main"), nullptr);  // nothing ran yet
+  EXPECT_EQ(backend->pump(), 2);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+  EXPECT_EQ(host.get_window("main"), nullptr);
+}
+
+TEST_F(AppTest, RunDeliversReadyAndExitWithTheLoopsCode) {
+  App app = build();
+  std::vector<std::string> seen;
+  HostApp host = app.handle();
+  std::thread exiter([host] { host.exit(3); });
+  int code = app.run([&](HostApp&, const RunEvent& event) {
+    seen.push_back(event.kind == RunEventKind::Ready ? "ready" : "exit " + std::to_string(event.exit_code));
+  });
+  exiter.join();
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ready", "exit 3"}));
+}
+
+TEST_F(AppTest, BuildFailsWhenSetupOrAWindowFails) {
+  Builder failing_setup;
+  failing_setup.setup([](HostApp&) { return Status(make_error("no tray")); });
+  auto failed = failing_setup.build(test_context(), std::make_shared<FakeBackend>());
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "no tray");
+
+  auto no_display = std::make_shared<FakeBackend>();
+  no_display->fail_next_window("no display");
+  auto no_window = Builder().build(test_context(), no_display);
+  ASSERT_FALSE(no_window.ok());
+  EXPECT_EQ(no_window.error(), "window main: no display");
+
+  App app = build();
+  WindowOptions again;
+  again.label = "main";
+  EXPECT_FALSE(app.handle().create_window(again).ok());
+}
+
+TEST_F(AppTest, TheSetupHookSeesTheConfiguredWindows) {
+  bool had_main = false;
+  Builder builder;
+  builder.setup([&](HostApp& app) {
+    had_main = app.get_window("main") != nullptr;
+    return Status::success();
+  });
+  App app = build(std::move(builder));
+  EXPECT_TRUE(had_main);
+}
+
+TEST_F(AppTest, PageLoadsReachTheHook) {
+  std::vector<std::string> phases;
+  Builder builder;
+  builder.on_page_load([&](Window& window, const PageLoadEvent& event) {
+    phases.push_back(window.label() + (event.phase == PageLoadPhase::Started ? " started " : " finished ") +
+                     event.url);
+  });
+  App app = build(std::move(builder));
+  backend->load_page("main", "app://localhost/index.html");
+  EXPECT_EQ(phases, (std::vector<std::string>{"main started app://localhost/index.html",
+                                              "main finished app://localhost/index.html"}));
+}
+
+TEST_F(AppTest, TheAppFolderFollowsXdgConfigHome) {
+  App app = build();
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  std::string saved_value = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", "/tmp/xdg-test", 1);
+  EXPECT_EQ(app.handle().app_config_dir().value(), "/tmp/xdg-test/com.example.test");
+  EXPECT_EQ(app.handle().app_data_dir().value(), app.handle().app_config_dir().value());
+  setenv("XDG_CONFIG_HOME", "relative/path", 1);
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(app.handle().app_config_dir().value(), "/home/someone/.config/com.example.test");
+  if (saved) {
+    setenv("XDG_CONFIG_HOME", saved_value.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+}  // namespace
+}  // namespace nimbra

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+
+#include "nimbra/task_runtime.h"
+
+namespace nimbra {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(TaskRuntime, SpawnedTasksRunConcurrently) {
+  TaskRuntime runtime(2);
+  std::latch both(2);
+  std::promise<void> done;
+  // Each task waits for the other, so this only finishes when two run at once.
+  runtime.spawn([&] { both.arrive_and_wait(); });
+  runtime.spawn([&] {
+    both.arrive_and_wait();
+    done.set_value();
+  });
+  EXPECT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+}
+
+TEST(TaskRuntime, BlockingPoolGrowsForWaitingJobs) {
+  TaskRuntime runtime(1);
+  constexpr int kJobs = 8;
+  std::latch all(kJobs);
+  std::vector<std::future<int>> results;
+  for (int i = 0; i < kJobs; ++i) {
+    results.push_back(runtime.spawn_blocking([&all, i] {
+      all.arrive_and_wait();
+      return i * i;
+    }));
+  }
+  for (int i = 0; i < kJobs; ++i) {
+    ASSERT_EQ(results[i].wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(results[i].get(), i * i);
+  }
+}
+
+TEST(TaskRuntime, QueuedTasksStillRunAtShutdown) {
+  std::atomic<int> ran = 0;
+  {
+    TaskRuntime runtime(1);
+    for (int i = 0; i < 100; ++i) runtime.spawn([&] { ++ran; });
+  }
+  EXPECT_EQ(ran.load(), 100);
+}
+
+TEST(TaskRuntime, ATaskMayDestroyTheRuntime) {
+  auto runtime = std::make_shared<TaskRuntime>(1);
+  std::promise<void> done;
+  auto* raw = runtime.get();
+  raw->spawn([runtime = std::move(runtime), &done]() mutable {
+    runtime.reset();
+    done.set_value();
+  });
+  EXPECT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+}
+
+}  // namespace
+}  // namespace nimbra
