@@ -24,11 +24,11 @@ const Context& HostApp::context() const { return core_->context(); }
 std::shared_ptr<Plugin> HostApp::plugin(const std::string& name) const { return core_->plugin(name); }
 
 Status HostApp::emit_event(const std::string& name, const Json& payload) const {
-  return core_->emit(nullptr, name, payload);
+  return core_->emit_to_pages(nullptr, name, payload);
 }
 
 Status HostApp::emit_event_to(const std::string& label, const std::string& name, const Json& payload) const {
-  return core_->emit(&label, name, payload);
+  return core_->emit_to_pages(&label, name, payload);
 }
 
 Expected<std::filesystem::path> HostApp::app_config_dir() const { return app_folder(core_->context().identifier); }

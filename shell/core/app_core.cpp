@@ -116,7 +116,7 @@ std::vector<std::string> AppCore::window_labels() const {
   return labels;
 }
 
-Status AppCore::emit(const std::string* label, const std::string& name, const Json& payload) {
+Status AppCore::emit_to_pages(const std::string* label, const std::string& name, const Json& payload) {
   if (!is_valid_event_name(name)) return make_error(invalid_event_name_text(name));
   std::vector<int> targets;
   {

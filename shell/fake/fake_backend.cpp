@@ -8,11 +8,13 @@ namespace {
 
 class FakeWebView : public WebView {
  public:
-  explicit FakeWebView(std::string url) : url_(std::move(url)) {}
+  FakeWebView(std::string url, PermissionHandler& handler) : url_(std::move(url)), handler_(handler) {}
   std::string url() const override { return url_; }
+  void on_permission_requested(PermissionHandler handler) override { handler_ = std::move(handler); }
 
  private:
   std::string url_;
+  PermissionHandler& handler_;
 };
 
 }  // namespace
@@ -71,7 +73,7 @@ Expected<CursorPosition> FakeWindow::cursor_position() {
 }
 
 Status FakeWindow::run_on_webview(std::function<void(WebView&)> fn) {
-  FakeWebView view(options_.url);
+  FakeWebView view(options_.url, permission_handler_);
   {
     std::lock_guard lock(mutex_);
     if (Status status = record("run_on_webview"); !status) return status;
@@ -85,6 +87,10 @@ void FakeWindow::destroy() {
   calls_.push_back("destroy");
   destroyed_ = true;
   visible_ = focused_ = false;
+}
+
+PermissionAnswer FakeWindow::request_permission(Permission permission) {
+  return permission_handler_ ? permission_handler_(permission) : PermissionAnswer::Default;
 }
 
 void FakeWindow::minimize() {

@@ -32,6 +32,8 @@ class FakeWindow : public NativeWindow {
 
   // Test controls and readings.
   void minimize();
+  // The page asks for a permission; answers what the host decided.
+  PermissionAnswer request_permission(Permission permission);
   void set_cursor(std::optional<CursorPosition> position);
   bool visible() const;
   bool minimized() const;
@@ -52,6 +54,7 @@ class FakeWindow : public NativeWindow {
   bool ignores_cursor_;
   bool destroyed_ = false;
   std::optional<CursorPosition> cursor_;
+  PermissionHandler permission_handler_;
   std::vector<std::string> calls_;
 };
 

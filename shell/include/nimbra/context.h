@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "nimbra/assets.h"
 #include "nimbra/json.h"
 #include "nimbra/window.h"
 
@@ -16,6 +18,10 @@ struct Context {
   std::string identifier;
   std::vector<WindowOptions> windows;
   Json plugin_config = Json::object();
+  // The files of the app origin, and the security policy put into every
+  // page served from them.
+  std::shared_ptr<const AssetProvider> assets;
+  std::string content_security_policy;
 };
 
 // The origin of pages served by the app protocol.

@@ -37,7 +37,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::shared_ptr<Window> get_window(const std::string& label) const;
   std::vector<std::string> window_labels() const;
   void destroy_window(const std::string& label);
-  Status emit(const std::string* label, const std::string& name, const Json& payload);
+  Status emit_to_pages(const std::string* label, const std::string& name, const Json& payload);
   void run_on_main(std::function<void()> fn);
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 

@@ -30,9 +30,11 @@ struct WindowOptions {
   bool skip_taskbar = false;
   bool shadow = true;
   bool ignore_cursor_events = false;
-  bool drag_drop_enabled = true;
-  bool background_throttling = true;
 };
+
+enum class Permission { Microphone, Camera, Other };
+enum class PermissionAnswer { Allow, Default };
+using PermissionHandler = std::function<PermissionAnswer(Permission)>;
 
 // The web view of one window, reached through Window::run_on_webview on the
 // thread that owns it.
@@ -40,6 +42,9 @@ class WebView {
  public:
   virtual ~WebView() = default;
   virtual std::string url() const = 0;
+  // Decides the page's permission requests from now on; Default leaves a
+  // request to the web view's own handling.
+  virtual void on_permission_requested(PermissionHandler handler) = 0;
 };
 
 struct CursorPosition {

@@ -1,0 +1,133 @@
+// The page side of the shell, injected into every page at document creation,
+// before the page's own scripts. The host wraps it in a function that
+// receives `config` ({label}) and `QWebChannel` (Qt's channel client), so
+// nothing but the internals object becomes visible to the page.
+'use strict';
+
+if (!window.__NIMBRA_INTERNALS__) {
+  const pendingCalls = new Map();
+  const listeners = new Map();
+  let nextCallId = 1;
+  let nextListenerId = 1;
+  let bridge = null;
+  const queuedCalls = [];
+
+  const fetchBytes = (url, method = 'GET', headers = {}, body = null) =>
+    new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open(method, url, true);
+      xhr.responseType = 'arraybuffer';
+      for (const [name, value] of Object.entries(headers)) xhr.setRequestHeader(name, value);
+      xhr.onload = () => resolve(xhr);
+      xhr.onerror = () => reject(new TypeError('Failed to fetch ' + url));
+      xhr.onabort = () => reject(new DOMException('The request was aborted.', 'AbortError'));
+      xhr.send(body);
+    });
+
+  const settle = (callId, ok, json) => {
+    const call = pendingCalls.get(callId);
+    if (!call) return;
+    pendingCalls.delete(callId);
+    const value = JSON.parse(json);
+    if (!ok) {
+      call.reject(value);
+    } else if (value && typeof value === 'object' && typeof value.__nimbraBytes === 'string') {
+      // Raw answers are fetched as bytes from the app origin, never as JSON.
+      fetchBytes('app://localhost/__nimbra/bytes/' + value.__nimbraBytes)
+        .then((xhr) => call.resolve(xhr.response))
+        .catch(call.reject);
+    } else {
+      call.resolve(value);
+    }
+  };
+
+  const deliver = (name, payloadJson) => {
+    const handlers = listeners.get(name);
+    if (!handlers) return;
+    const payload = JSON.parse(payloadJson);
+    for (const [id, handler] of [...handlers]) {
+      try {
+        handler({ event: name, id, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
+
+  const send = (call) => (bridge ? bridge.invoke(call.name, call.args, call.id) : queuedCalls.push(call));
+
+  const connect = () => {
+    if (typeof qt === 'undefined' || !qt.webChannelTransport) {
+      setTimeout(connect, 0);
+      return;
+    }
+    new QWebChannel(qt.webChannelTransport, (channel) => {
+      bridge = channel.objects.nimbra;
+      bridge.answered.connect(settle);
+      bridge.event.connect(deliver);
+      queuedCalls.splice(0).forEach(send);
+    });
+  };
+  connect();
+
+  const invoke = (name, args = {}) =>
+    new Promise((resolve, reject) => {
+      const id = nextCallId++;
+      pendingCalls.set(id, { resolve, reject });
+      send({ name, args: JSON.stringify(args === undefined ? {} : args), id });
+    });
+
+  const listen = (event, handler) => {
+    const id = nextListenerId++;
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(id, handler);
+    return id;
+  };
+
+  const unlisten = (event, id) => {
+    const handlers = listeners.get(event);
+    if (handlers) handlers.delete(id);
+  };
+
+  // Qt's web view refuses fetch() on custom schemes; XHR works, so fetches of
+  // app and asset addresses go through XHR.
+  const nativeFetch = window.fetch.bind(window);
+  const shellSchemes = ['app:', 'asset:'];
+  window.fetch = (input, init = {}) => {
+    const request = input instanceof Request ? input : null;
+    const url = new URL(request ? request.url : String(input), location.href);
+    if (!shellSchemes.includes(url.protocol)) return nativeFetch(input, init);
+    if (init.signal && init.signal.aborted) {
+      return Promise.reject(new DOMException('The request was aborted.', 'AbortError'));
+    }
+    const headers = {};
+    new Headers(init.headers || (request ? request.headers : undefined)).forEach((value, name) => {
+      headers[name] = value;
+    });
+    const method = init.method || (request ? request.method : 'GET');
+    return fetchBytes(url.href, method, headers, init.body === undefined ? null : init.body).then((xhr) => {
+      const status = xhr.status === 0 ? 200 : xhr.status;
+      const responseHeaders = new Headers();
+      for (const line of xhr.getAllResponseHeaders().trim().split(/[\r\n]+/)) {
+        const colon = line.indexOf(':');
+        if (colon > 0) responseHeaders.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+      }
+      const body = status === 204 || status === 304 ? null : xhr.response;
+      return new Response(body, { status, statusText: xhr.statusText, headers: responseHeaders });
+    });
+  };
+
+  Object.defineProperty(window, '__NIMBRA_INTERNALS__', {
+    value: Object.freeze({
+      metadata: Object.freeze({ currentWindow: Object.freeze({ label: config.label }) }),
+      invoke,
+      listen,
+      unlisten,
+      emit: (event, payload) => invoke('plugin:event|emit', { event, payload }),
+      emitTo: (target, event, payload) => invoke('plugin:event|emit_to', { target, event, payload }),
+    }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWebEngineUrlSchemeHandler>
+#include <memory>
+
+#include "byte_answers.h"
+#include "nimbra/context.h"
+
+namespace nimbra {
+
+// Serves the app origin "app://localhost": the embedded files, and the raw
+// answers of commands waiting in ByteAnswers.
+class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
+ public:
+  AppSchemeHandler(const Context& context, std::shared_ptr<ByteAnswers> answers, QObject* parent);
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+  // Must run before the Qt application exists.
+  static void register_scheme();
+
+ private:
+  const Context& context_;
+  std::shared_ptr<ByteAnswers> answers_;
+};
+
+}  // namespace nimbra

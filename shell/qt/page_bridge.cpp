@@ -1,0 +1,57 @@
+#include "page_bridge.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+
+#include "nimbra/core.h"
+
+namespace nimbra {
+
+PageBridge::PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core,
+                       std::shared_ptr<ByteAnswers> answers)
+    : QObject(page), page_(page), label_(std::move(label)), core_(std::move(core)), answers_(std::move(answers)) {}
+
+std::string PageBridge::origin_of(const QUrl& url) {
+  if (!url.isValid() || url.host().isEmpty()) return "null";
+  std::string origin = url.scheme().toStdString() + "://" + url.host(QUrl::FullyEncoded).toStdString();
+  if (url.port() != -1) origin += ":" + std::to_string(url.port());
+  return origin;
+}
+
+void PageBridge::invoke(const QString& name, const QString& args, double callId) {
+  auto core = core_.lock();
+  if (!core) return;
+  std::string command = name.toStdString();
+  QPointer<PageBridge> self(this);
+  AnswerSink sink = [self, callId](Answer answer) {
+    // Answers may come from any task thread; pages are served on the main one.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, callId, answer = std::move(answer)] {
+          if (self) self->answer(callId, answer);
+        },
+        Qt::QueuedConnection);
+  };
+  core->handle_invoke(CommandRequest{command, label_, origin_of(page_->url()), JsonBody{args.toStdString()}, {},
+                                     Reply(command, std::move(sink))});
+}
+
+void PageBridge::answer(double call_id, const Answer& answer) {
+  if (const auto* value = std::get_if<Json>(&answer)) {
+    emit answered(call_id, true, QString::fromStdString(value->dump(-1, ' ', false, Json::error_handler_t::replace)));
+  } else if (const auto* bytes = std::get_if<Bytes>(&answer)) {
+    Json token = {{"__nimbraBytes", answers_->put(*bytes)}};
+    emit answered(call_id, true, QString::fromStdString(token.dump()));
+  } else {
+    Json message = std::get<Rejection>(answer).message;
+    emit answered(call_id, false, QString::fromStdString(message.dump(-1, ' ', false, Json::error_handler_t::replace)));
+  }
+}
+
+void PageBridge::send_event(const std::string& name, const std::string& payload_json) {
+  emit event(QString::fromStdString(name), QString::fromStdString(payload_json));
+}
+
+}  // namespace nimbra

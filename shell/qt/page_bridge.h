@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "byte_answers.h"
+#include "nimbra/command.h"
+
+class QWebEnginePage;
+
+namespace nimbra {
+
+class AppCore;
+
+// The host end of one page's web channel: commands in, answers and events
+// out. The caller's label and origin are taken from the page the call came
+// on, never from what the page sends.
+class PageBridge : public QObject {
+  Q_OBJECT
+
+ public:
+  PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core,
+             std::shared_ptr<ByteAnswers> answers);
+
+  Q_INVOKABLE void invoke(const QString& name, const QString& args, double callId);
+  void send_event(const std::string& name, const std::string& payload_json);
+
+  static std::string origin_of(const QUrl& url);
+
+ signals:
+  void answered(double callId, bool ok, const QString& json);
+  void event(const QString& name, const QString& payload);
+
+ private:
+  void answer(double call_id, const Answer& answer);
+
+  QWebEnginePage* page_;
+  std::string label_;
+  std::weak_ptr<AppCore> core_;
+  std::shared_ptr<ByteAnswers> answers_;
+};
+
+}  // namespace nimbra

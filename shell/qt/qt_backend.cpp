@@ -1,0 +1,188 @@
+#include "qt_backend.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "app_scheme.h"
+#include "nimbra/core.h"
+#include "nimbra/paths.h"
+#include "page_bridge.h"
+#include "qt_window.h"
+
+namespace nimbra {
+
+namespace {
+
+std::string read_resource(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource %s", qPrintable(path));
+  return file.readAll().toStdString();
+}
+
+QUrl page_url(const std::string& url) {
+  QUrl parsed(QString::fromStdString(url));
+  if (!parsed.scheme().isEmpty()) return parsed;
+  return QUrl("app://localhost/").resolved(parsed);
+}
+
+Permission permission_of(QWebEnginePage::Feature feature) {
+  switch (feature) {
+    case QWebEnginePage::MediaAudioCapture:
+      return Permission::Microphone;
+    case QWebEnginePage::MediaVideoCapture:
+      return Permission::Camera;
+    default:
+      return Permission::Other;
+  }
+}
+
+Qt::WindowFlags flags_for(const WindowOptions& options) {
+  Qt::WindowFlags flags = Qt::Window;
+  if (!options.decorations) flags |= Qt::FramelessWindowHint;
+  if (options.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  // A tool window stays out of the taskbar on X11 window managers.
+  if (options.skip_taskbar) flags |= Qt::Tool;
+  if (options.ignore_cursor_events) flags |= Qt::WindowTransparentForInput;
+  if (!options.focus) flags |= Qt::WindowDoesNotAcceptFocus;
+  return flags;
+}
+
+}  // namespace
+
+std::shared_ptr<QtBackend> QtBackend::create(int& argc, char** argv) {
+  AppSchemeHandler::register_scheme();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  std::shared_ptr<QtBackend> backend(new QtBackend());
+  backend->app_ = std::make_unique<QApplication>(argc, argv);
+  // Which window's end ends the program is the application's decision.
+  QApplication::setQuitOnLastWindowClosed(false);
+  return backend;
+}
+
+QtBackend::~QtBackend() {
+  // Pages before their profile, and everything before the application.
+  for (auto& view : views_) delete view.data();
+  delete profile_;
+  app_.reset();
+}
+
+void QtBackend::attach(std::weak_ptr<AppCore> core) { core_ = std::move(core); }
+
+Expected<QWebEngineProfile*> QtBackend::profile() {
+  if (profile_) return profile_;
+  auto core = core_.lock();
+  if (!core) return make_error("the application is gone");
+  auto folder = app_folder(core->context().identifier);
+  if (!folder) return make_error(folder.error());
+  profile_ = new QWebEngineProfile(QString::fromStdString(core->context().identifier));
+  profile_->setPersistentStoragePath(QString::fromStdString((*folder / "webview").string()));
+  profile_->setCachePath(QString::fromStdString((*folder / "webview-cache").string()));
+  profile_->installUrlSchemeHandler("app", new AppSchemeHandler(core->context(), byte_answers_, profile_));
+  return profile_;
+}
+
+std::string QtBackend::page_script(const std::string& label) const {
+  static const std::string channel = read_resource(":/qtwebchannel/qwebchannel.js");
+  static const std::string internals = read_resource(":/nimbra/internals.js");
+  return "(function (config) {\nvar QWebChannel = (function () {\n" + channel + "\nreturn QWebChannel;\n})();\n" +
+         internals + "\n})(" + Json{{"label", label}}.dump() + ");\n";
+}
+
+Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOptions& options) {
+  auto core = core_.lock();
+  if (!core) return make_error("the application is gone");
+  auto shared_profile = profile();
+  if (!shared_profile) return make_error(shared_profile.error());
+
+  auto* view = new ShellView();
+  auto* page = new QWebEnginePage(*shared_profile, view);
+  view->setPage(page);
+  views_.emplace_back(view);
+
+  auto* bridge = new PageBridge(page, options.label, core_, byte_answers_);
+  auto* channel = new QWebChannel(page);
+  channel->registerObject("nimbra", bridge);
+  page->setWebChannel(channel, QWebEngineScript::MainWorld);
+  pages_[core->add_page(options.label)] = bridge;
+
+  QWebEngineScript script;
+  script.setName("nimbra-internals");
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(QString::fromStdString(page_script(options.label)));
+  page->scripts().insert(script);
+
+  std::string label = options.label;
+  std::weak_ptr<AppCore> weak = core_;
+  auto page_load = [weak, label, page](PageLoadPhase phase) {
+    if (auto app = weak.lock()) app->handle_page_load(PageLoadEvent{label, page->url().toString().toStdString(), phase});
+  };
+  QObject::connect(page, &QWebEnginePage::loadStarted, [page_load] { page_load(PageLoadPhase::Started); });
+  QObject::connect(page, &QWebEnginePage::loadFinished, [page_load](bool) { page_load(PageLoadPhase::Finished); });
+
+  auto permissions = std::make_shared<PermissionHandler>();
+  QObject::connect(page, &QWebEnginePage::featurePermissionRequested,
+                   [page, permissions](const QUrl& origin, QWebEnginePage::Feature feature) {
+                     if (*permissions && (*permissions)(permission_of(feature)) == PermissionAnswer::Allow) {
+                       page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionGrantedByUser);
+                     }
+                   });
+  view->on_close_requested = [weak, label] {
+    if (auto app = weak.lock()) app->handle_close_requested(label);
+  };
+
+  view->setWindowFlags(flags_for(options));
+  view->setWindowTitle(QString::fromStdString(options.title));
+  view->resize(static_cast<int>(options.width), static_cast<int>(options.height));
+  if (options.x && options.y) view->move(static_cast<int>(*options.x), static_cast<int>(*options.y));
+  if (!options.resizable) view->setFixedSize(view->size());
+  if (options.transparent) {
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    page->setBackgroundColor(Qt::transparent);
+  }
+  view->setUrl(page_url(options.url));
+  if (options.visible) {
+    view->show();
+    if (options.focus) {
+      view->raise();
+      view->activateWindow();
+    }
+  }
+  return std::shared_ptr<NativeWindow>(std::make_shared<QtWindow>(view, permissions));
+}
+
+void QtBackend::post_to_main(std::function<void()> fn) {
+  QMetaObject::invokeMethod(app_.get(), std::move(fn), Qt::QueuedConnection);
+}
+
+int QtBackend::run_loop() {
+  if (exit_requested_.load()) return exit_code_.load();
+  return QApplication::exec();
+}
+
+void QtBackend::exit_loop(int code) {
+  if (exit_requested_.exchange(true)) return;
+  exit_code_ = code;
+  QMetaObject::invokeMethod(app_.get(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void QtBackend::deliver_event(int page_id, const std::string& name, const Json& payload) {
+  std::string json = payload.dump(-1, ' ', false, Json::error_handler_t::replace);
+  post_to_main([this, page_id, name, json = std::move(json)] {
+    auto found = pages_.find(page_id);
+    if (found == pages_.end()) return;
+    if (!found->second) {
+      pages_.erase(found);
+      return;
+    }
+    found->second->send_event(name, json);
+  });
+}
+
+}  // namespace nimbra

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "byte_answers.h"
+#include "nimbra/backend.h"
+
+class QApplication;
+class QWebEngineProfile;
+
+namespace nimbra {
+
+class PageBridge;
+class ShellView;
+
+// The Qt WebEngine backend: top-level web views on a shared profile, the app
+// scheme, and a web channel per page.
+class QtBackend : public Backend {
+ public:
+  // Registers the app scheme and creates the Qt application; `argc` must
+  // outlive the backend. Chromium switches on the command line (such as
+  // --remote-debugging-port) reach the web engine.
+  static std::shared_ptr<QtBackend> create(int& argc, char** argv);
+  ~QtBackend() override;
+
+  void attach(std::weak_ptr<AppCore> core) override;
+  Expected<std::shared_ptr<NativeWindow>> create_window(const WindowOptions& options) override;
+  void post_to_main(std::function<void()> fn) override;
+  int run_loop() override;
+  void exit_loop(int code) override;
+  void deliver_event(int page_id, const std::string& name, const Json& payload) override;
+
+ private:
+  QtBackend() = default;
+  Expected<QWebEngineProfile*> profile();
+  std::string page_script(const std::string& label) const;
+
+  std::unique_ptr<QApplication> app_;
+  std::weak_ptr<AppCore> core_;
+  QWebEngineProfile* profile_ = nullptr;
+  std::shared_ptr<ByteAnswers> byte_answers_ = std::make_shared<ByteAnswers>();
+  std::map<int, QPointer<PageBridge>> pages_;
+  std::vector<QPointer<ShellView>> views_;
+  std::atomic<bool> exit_requested_{false};
+  std::atomic<int> exit_code_{0};
+};
+
+}  // namespace nimbra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+
+#include "nimbra/window.h"
+
+class QCloseEvent;
+
+namespace nimbra {
+
+// The top-level web view of one window. Closing it only asks: the shell core
+// decides whether the window goes.
+class ShellView : public QWebEngineView {
+ public:
+  std::function<void()> on_close_requested;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+class QtWindow : public NativeWindow {
+ public:
+  QtWindow(ShellView* view, std::shared_ptr<PermissionHandler> permissions);
+
+  Status show() override;
+  Status hide() override;
+  Status unminimize() override;
+  Status set_focus() override;
+  Status set_ignore_cursor_events(bool ignore) override;
+  Expected<CursorPosition> cursor_position() override;
+  Status run_on_webview(std::function<void(WebView&)> fn) override;
+  void destroy() override;
+
+ private:
+  // Runs `fn` with the view on the main thread: now when already there.
+  Status on_view(std::function<void(ShellView&)> fn);
+
+  QPointer<ShellView> view_;
+  std::shared_ptr<PermissionHandler> permissions_;
+};
+
+}  // namespace nimbra

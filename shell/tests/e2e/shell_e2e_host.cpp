@@ -1,0 +1,87 @@
+// A small application on the Qt shell for the end-to-end suite: it serves
+// the pages of a folder on the app origin and answers a few test commands.
+#include <cstdlib>
+#include <iostream>
+
+#include "nimbra/app.h"
+#include "nimbra/assets.h"
+#include "qt_backend.h"
+
+namespace {
+
+using nimbra::CommandRequest;
+using nimbra::Json;
+
+bool handle(nimbra::HostApp& app, CommandRequest& request) {
+  Json args = Json::parse(request.json() ? request.json()->text : "{}", nullptr, false);
+  if (request.name == "echo") return request.reply.resolve(args), true;
+  if (request.name == "whoami") {
+    return request.reply.resolve({{"label", request.window_label}, {"origin", request.origin}}), true;
+  }
+  if (request.name == "fail") return request.reply.reject(args.value("message", "")), true;
+  if (request.name == "bytes") {
+    nimbra::Bytes bytes(args.value("size", 0));
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+    return request.reply.resolve_bytes(std::move(bytes)), true;
+  }
+  if (request.name == "emit") {
+    nimbra::Status sent = args.contains("label")
+                              ? app.emit_event_to(args["label"], args.value("event", ""), args["payload"])
+                              : app.emit_event(args.value("event", ""), args["payload"]);
+    return (sent ? request.reply.resolve(nullptr) : request.reply.reject(sent.error())), true;
+  }
+  if (request.name == "open_window") {
+    nimbra::WindowOptions options;
+    options.label = args.value("label", "");
+    options.url = args.value("url", "index.html");
+    options.width = 400;
+    options.height = 300;
+    auto window = app.create_window(options);
+    return (window ? request.reply.resolve(nullptr) : request.reply.reject(window.error())), true;
+  }
+  if (request.name == "task") {
+    app.runtime().spawn([request = std::make_shared<CommandRequest>(std::move(request))] {
+      request->reply.resolve("from a task");
+    });
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* pages = std::getenv("NIMBRA_E2E_PAGES");
+  if (pages == nullptr) {
+    std::cerr << "shell_e2e_host: set NIMBRA_E2E_PAGES to the test pages folder\n";
+    return 2;
+  }
+  auto backend = nimbra::QtBackend::create(argc, argv);
+  nimbra::Context context;
+  context.product_name = "Nimbra test";
+  context.version = "0.0.1";
+  context.identifier = "com.example.nimbra-e2e";
+  context.assets = std::make_shared<nimbra::DirectoryAssets>(pages);
+  context.content_security_policy = "default-src 'self'; script-src 'self'; connect-src 'self' app: http://127.0.0.1:*";
+  nimbra::WindowOptions main;
+  main.label = "main";
+  main.title = "Nimbra test";
+  context.windows.push_back(main);
+
+  std::shared_ptr<nimbra::HostApp> host;
+  nimbra::Builder builder;
+  builder.invoke_handler([&host](CommandRequest& request) { return handle(*host, request); });
+  builder.on_window_event([](nimbra::Window& window, nimbra::WindowEvent& event) {
+    if (window.label() == "main" && event.kind() == nimbra::WindowEventKind::Destroyed) {
+      // The main window's end is the program's end.
+      std::exit(0);
+    }
+  });
+  auto app = builder.build(context, backend);
+  if (!app) {
+    std::cerr << "shell_e2e_host: " << app.error() << "\n";
+    return 101;
+  }
+  host = std::make_shared<nimbra::HostApp>(app->handle());
+  return app->run(nullptr);
+}

@@ -1,0 +1,142 @@
+// Starts a desktop program under Xvfb with remote debugging, and connects
+// playwright-core to it through a small proxy (Qt's DevTools endpoint
+// rejects Browser.setDownloadBehavior, which playwright sends on connect).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { WebSocket, WebSocketServer } from 'ws';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+export async function startDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const display = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);
+    xvfb.stdio[3].on('data', (data) => {
+      clearTimeout(timer);
+      resolve(':' + String(data).trim());
+    });
+    xvfb.on('exit', (code) => reject(new Error('Xvfb exited with ' + code)));
+  });
+  return { display, stop: () => xvfb.kill('SIGTERM') };
+}
+
+async function waitForDevTools(port, child, deadline) {
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error('the program exited with ' + child.exitCode);
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/json/version`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(100);
+  }
+  throw new Error('DevTools did not answer on port ' + port);
+}
+
+function startProxy(targetPort) {
+  const server = http.createServer(async (request, response) => {
+    try {
+      const upstream = await fetch(`http://127.0.0.1:${targetPort}${request.url}`);
+      const port = server.address().port;
+      const text = (await upstream.text()).replaceAll(`127.0.0.1:${targetPort}`, `127.0.0.1:${port}`);
+      response.writeHead(upstream.status, { 'content-type': 'application/json' });
+      response.end(text);
+    } catch (error) {
+      response.writeHead(502);
+      response.end(String(error));
+    }
+  });
+  const sockets = new WebSocketServer({ server });
+  sockets.on('connection', (client, request) => {
+    const upstream = new WebSocket(`ws://127.0.0.1:${targetPort}${request.url}`, { perMessageDeflate: false });
+    const pending = [];
+    upstream.on('open', () => pending.splice(0).forEach((m) => upstream.send(m)));
+    upstream.on('message', (data, binary) => client.readyState === 1 && client.send(data, { binary }));
+    upstream.on('close', () => client.close());
+    upstream.on('error', () => client.close());
+    client.on('message', (data) => {
+      const message = JSON.parse(String(data));
+      if (message.method === 'Browser.setDownloadBehavior') {
+        client.send(JSON.stringify({ id: message.id, result: {}, sessionId: message.sessionId }));
+        return;
+      }
+      if (upstream.readyState === 1) upstream.send(String(data));
+      else pending.push(String(data));
+    });
+    client.on('close', () => upstream.close());
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
+export async function startApp({ binary, display, env = {}, args = [] }) {
+  const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
+  const port = await freePort();
+  const childEnv = { ...process.env, DISPLAY: display, XDG_CONFIG_HOME: configHome, ...env };
+  if (process.getuid && process.getuid() === 0) childEnv.QTWEBENGINE_DISABLE_SANDBOX = '1';
+  const child = spawn(binary, [...args, '--webEngineArgs', `--remote-debugging-port=${port}`], {
+    env: childEnv,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  child.stdout.on('data', (d) => (output += d));
+  child.stderr.on('data', (d) => (output += d));
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  let proxy;
+  let browser;
+  try {
+    await waitForDevTools(port, child, Date.now() + 30_000);
+    proxy = await startProxy(port);
+    browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 15_000 });
+  } catch (error) {
+    child.kill('SIGKILL');
+    throw new Error(error.message + '\n--- program output ---\n' + output);
+  }
+
+  const pageOf = async (label, timeout = 15_000) => {
+    const deadline = Date.now() + timeout;
+    while (Date.now() < deadline) {
+      for (const context of browser.contexts()) {
+        for (const page of context.pages()) {
+          const found = await page
+            .evaluate(() => window.__NIMBRA_INTERNALS__?.metadata.currentWindow.label)
+            .catch(() => undefined);
+          if (found === label) return page;
+        }
+      }
+      await sleep(100);
+    }
+    throw new Error('no page for window ' + label + '\n--- program output ---\n' + output);
+  };
+
+  const stop = async () => {
+    await browser.close().catch(() => {});
+    proxy.close();
+    if (child.exitCode === null) child.kill('SIGTERM');
+    const timer = setTimeout(() => child.kill('SIGKILL'), 5_000);
+    await exited;
+    clearTimeout(timer);
+    rmSync(configHome, { recursive: true, force: true });
+  };
+
+  return { browser, pageOf, stop, exited, output: () => output, configHome };
+}
