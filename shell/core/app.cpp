@@ -19,6 +19,7 @@ Expected<std::shared_ptr<Window>> HostApp::create_window(const WindowOptions& op
 }
 
 StateRegistry& HostApp::states() const { return core_->states(); }
+AssetScope& HostApp::asset_scope() const { return core_->asset_scope(); }
 TaskRuntime& HostApp::runtime() const { return core_->runtime(); }
 const Context& HostApp::context() const { return core_->context(); }
 std::shared_ptr<Plugin> HostApp::plugin(const std::string& name) const { return core_->plugin(name); }

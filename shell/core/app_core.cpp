@@ -137,6 +137,16 @@ void AppCore::run_on_main(std::function<void()> fn) {
   }
 }
 
+Expected<IpcServer*> AppCore::ipc() {
+  std::lock_guard lock(ipc_mutex_);
+  if (!ipc_) {
+    auto server = std::make_unique<IpcServer>(weak_from_this());
+    if (Status started = server->start(); !started) return make_error(started.error());
+    ipc_ = std::move(server);
+  }
+  return ipc_.get();
+}
+
 void AppCore::add_plugin(std::shared_ptr<Plugin> plugin) { plugins_.push_back(std::move(plugin)); }
 
 std::shared_ptr<Plugin> AppCore::plugin(const std::string& name) const {

@@ -92,10 +92,9 @@ class FakeBackend : public Backend {
   // Fails the next window creation with this text.
   void fail_next_window(std::string error);
   std::optional<int> exit_code() const;
-
- private:
   std::shared_ptr<AppCore> core() const;
 
+ private:
   std::weak_ptr<AppCore> core_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;

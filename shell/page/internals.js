@@ -1,7 +1,8 @@
 // The page side of the shell, injected into every page at document creation,
 // before the page's own scripts. The host wraps it in a function that
-// receives `config` ({label}) and `QWebChannel` (Qt's channel client), so
-// nothing but the internals object becomes visible to the page.
+// receives `config` ({label, ipc: {origin, token}}) and `QWebChannel` (Qt's
+// channel client), so nothing but the internals object becomes visible to
+// the page.
 'use strict';
 
 if (!window.__NIMBRA_INTERNALS__) {
@@ -70,12 +71,33 @@ if (!window.__NIMBRA_INTERNALS__) {
   };
   connect();
 
-  const invoke = (name, args = {}) =>
-    new Promise((resolve, reject) => {
+  const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+
+  // Raw bodies go to the host's loopback endpoint; the page token tells the
+  // host which window is calling.
+  const invokeWithBytes = async (name, body, headers) => {
+    const response = await nativeFetch(config.ipc.origin + '/invoke/' + encodeURIComponent(name), {
+      method: 'POST',
+      body,
+      headers: { ...headers, 'content-type': 'application/octet-stream', 'x-nimbra-token': config.ipc.token },
+    });
+    const kind = response.headers.get('x-nimbra-answer');
+    if (kind === 'bytes') return response.arrayBuffer();
+    const text = await response.text();
+    if (kind === 'json') return JSON.parse(text);
+    throw kind === 'rejection' ? JSON.parse(text) : 'ipc endpoint refused the call: ' + response.status;
+  };
+
+  const invoke = (name, args = {}, options = {}) => {
+    if (isBytes(args)) return invokeWithBytes(name, args, options.headers || {});
+    return new Promise((resolve, reject) => {
       const id = nextCallId++;
       pendingCalls.set(id, { resolve, reject });
       send({ name, args: JSON.stringify(args === undefined ? {} : args), id });
     });
+  };
+
+  const convertFileSrc = (filePath) => 'asset://localhost/' + encodeURIComponent(filePath);
 
   const listen = (event, handler) => {
     const id = nextListenerId++;
@@ -121,6 +143,7 @@ if (!window.__NIMBRA_INTERNALS__) {
     value: Object.freeze({
       metadata: Object.freeze({ currentWindow: Object.freeze({ label: config.label }) }),
       invoke,
+      convertFileSrc,
       listen,
       unlisten,
       emit: (event, payload) => invoke('plugin:event|emit', { event, payload }),

@@ -5,6 +5,7 @@
 #include <QWebEngineUrlScheme>
 
 #include "nimbra/assets.h"
+#include "nimbra/ipc_server.h"
 
 namespace nimbra {
 
@@ -21,8 +22,13 @@ void reply_with(QWebEngineUrlRequestJob* job, const QByteArray& type, const Byte
 
 }  // namespace
 
-AppSchemeHandler::AppSchemeHandler(const Context& context, std::shared_ptr<ByteAnswers> answers, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), context_(context), answers_(std::move(answers)) {}
+AppSchemeHandler::AppSchemeHandler(const Context& context, int ipc_port, std::shared_ptr<ByteAnswers> answers,
+                                   QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent),
+      context_(context),
+      policy_(context.content_security_policy.empty() ? ""
+                                                       : policy_with_ipc(context.content_security_policy, ipc_port)),
+      answers_(std::move(answers)) {}
 
 void AppSchemeHandler::register_scheme() {
   QWebEngineUrlScheme scheme("app");
@@ -47,7 +53,7 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     return;
   }
-  auto served = context_.assets ? serve_app_asset(*context_.assets, path, context_.content_security_policy)
+  auto served = context_.assets ? serve_app_asset(*context_.assets, path, policy_)
                                 : std::nullopt;
   if (!served) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -12,7 +12,7 @@ namespace nimbra {
 // answers of commands waiting in ByteAnswers.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
-  AppSchemeHandler(const Context& context, std::shared_ptr<ByteAnswers> answers, QObject* parent);
+  AppSchemeHandler(const Context& context, int ipc_port, std::shared_ptr<ByteAnswers> answers, QObject* parent);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
   // Must run before the Qt application exists.
@@ -20,6 +20,7 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
 
  private:
   const Context& context_;
+  std::string policy_;
   std::shared_ptr<ByteAnswers> answers_;
 };
 

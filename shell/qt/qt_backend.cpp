@@ -9,6 +9,7 @@
 #include <QWebEngineScriptCollection>
 
 #include "app_scheme.h"
+#include "asset_scheme.h"
 #include "nimbra/core.h"
 #include "nimbra/paths.h"
 #include "page_bridge.h"
@@ -56,6 +57,7 @@ Qt::WindowFlags flags_for(const WindowOptions& options) {
 
 std::shared_ptr<QtBackend> QtBackend::create(int& argc, char** argv) {
   AppSchemeHandler::register_scheme();
+  AssetSchemeHandler::register_scheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   std::shared_ptr<QtBackend> backend(new QtBackend());
   backend->app_ = std::make_unique<QApplication>(argc, argv);
@@ -82,15 +84,21 @@ Expected<QWebEngineProfile*> QtBackend::profile() {
   profile_ = new QWebEngineProfile(QString::fromStdString(core->context().identifier));
   profile_->setPersistentStoragePath(QString::fromStdString((*folder / "webview").string()));
   profile_->setCachePath(QString::fromStdString((*folder / "webview-cache").string()));
-  profile_->installUrlSchemeHandler("app", new AppSchemeHandler(core->context(), byte_answers_, profile_));
+  auto ipc = core->ipc();
+  if (!ipc) return make_error(ipc.error());
+  profile_->installUrlSchemeHandler(
+      "app", new AppSchemeHandler(core->context(), (*ipc)->port(), byte_answers_, profile_));
+  profile_->installUrlSchemeHandler("asset", new AssetSchemeHandler(core->asset_scope(), profile_));
   return profile_;
 }
 
-std::string QtBackend::page_script(const std::string& label) const {
+std::string QtBackend::page_script(const std::string& label, IpcServer& ipc) const {
   static const std::string channel = read_resource(":/qtwebchannel/qwebchannel.js");
   static const std::string internals = read_resource(":/nimbra/internals.js");
   return "(function (config) {\nvar QWebChannel = (function () {\n" + channel + "\nreturn QWebChannel;\n})();\n" +
-         internals + "\n})(" + Json{{"label", label}}.dump() + ");\n";
+         internals + "\n})(" +
+         Json{{"label", label}, {"ipc", {{"origin", ipc.origin()}, {"token", ipc.register_page(label)}}}}.dump() +
+         ");\n";
 }
 
 Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOptions& options) {
@@ -115,7 +123,7 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(false);
-  script.setSourceCode(QString::fromStdString(page_script(options.label)));
+  script.setSourceCode(QString::fromStdString(page_script(options.label, **core->ipc())));
   page->scripts().insert(script);
 
   std::string label = options.label;

@@ -9,6 +9,7 @@
 
 #include "byte_answers.h"
 #include "nimbra/backend.h"
+#include "nimbra/ipc_server.h"
 
 class QApplication;
 class QWebEngineProfile;
@@ -38,7 +39,7 @@ class QtBackend : public Backend {
  private:
   QtBackend() = default;
   Expected<QWebEngineProfile*> profile();
-  std::string page_script(const std::string& label) const;
+  std::string page_script(const std::string& label, IpcServer& ipc) const;
 
   std::unique_ptr<QApplication> app_;
   std::weak_ptr<AppCore> core_;

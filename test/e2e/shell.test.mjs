@@ -1,7 +1,9 @@
 // The Qt shell end to end: app protocol, policy, commands and events in real
 // windows under Xvfb.
 import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -118,4 +120,91 @@ test('a page of another origin gets rejections from the host', async () => {
   const answer = await invoke(foreign, 'echo', { a: 1 });
   assert.equal(answer.ok, false);
   assert.match(answer.error, /not allowed from origin http:\/\/127\.0\.0\.1/);
+});
+
+// A page-side check of a 16 MiB pattern, so only a verdict crosses CDP.
+const roundTrip = (page, how) =>
+  page.evaluate(async (how) => {
+    const size = 16 * 1024 * 1024;
+    const expected = new Uint8Array(size);
+    for (let i = 0; i < size; i++) expected[i] = (i * 7) & 255;
+    const shell = window.__NIMBRA_INTERNALS__;
+    const answer =
+      how === 'body' ? await shell.invoke('echo_bytes', expected) : await shell.invoke('bytes', { size });
+    const got = new Uint8Array(answer);
+    if (got.length !== size) return 'length ' + got.length;
+    for (let i = 0; i < size; i++) if (got[i] !== expected[i]) return 'differs at ' + i;
+    return 'same';
+  }, how);
+
+test('16 MiB travel byte-exact in both directions', async () => {
+  assert.equal(await roundTrip(main, 'body'), 'same');
+  assert.equal(await roundTrip(main, 'answer'), 'same');
+  const header = await main.evaluate(() =>
+    window.__NIMBRA_INTERNALS__.invoke('header', new Uint8Array([1]), { headers: { 'x-export-id': '12' } }),
+  );
+  assert.equal(header, '12');
+});
+
+test('the byte endpoint refuses calls without the token or from another origin', async () => {
+  const endpoint = await main.evaluate(
+    () => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content.match(/http:\/\/127\.0\.0\.1:\d+/)[0],
+  );
+  const withoutToken = await main.evaluate(
+    (url) =>
+      fetch(url + '/invoke/echo_bytes', { method: 'POST', body: new Uint8Array([1]) }).then(
+        (r) => r.status,
+        (e) => 'refused: ' + e.name,
+      ),
+    endpoint,
+  );
+  assert.equal(withoutToken, 403);
+  const fromNode = await fetch(endpoint + '/invoke/echo_bytes', {
+    method: 'POST',
+    body: 'x',
+    headers: { 'content-type': 'text/plain' },
+  });
+  assert.equal(fromNode.status, 403);
+
+  const foreign = await app.pageOf('foreign');
+  const answer = await foreign.evaluate(() =>
+    window.__NIMBRA_INTERNALS__.invoke('echo_bytes', new Uint8Array([1])).then(
+      () => 'answered',
+      (error) => String(error),
+    ),
+  );
+  assert.notEqual(answer, 'answered');
+});
+
+test('asset URLs load only inside the allowed folders', async () => {
+  const base = mkdtempSync(path.join(os.tmpdir(), 'nimbra-assets-'));
+  try {
+    mkdirSync(path.join(base, 'tiles/z1'), { recursive: true });
+    mkdirSync(path.join(base, 'clips/sub'), { recursive: true });
+    writeFileSync(path.join(base, 'tiles/z1/1_2.webp'), 'tile');
+    writeFileSync(path.join(base, 'clips/a.mp4'), 'clip');
+    writeFileSync(path.join(base, 'clips/sub/b.mp4'), 'nested');
+    writeFileSync(path.join(base, 'secret.txt'), 'secret');
+    symlinkSync(path.join(base, 'secret.txt'), path.join(base, 'clips/link.mp4'));
+    assert.equal((await invoke(main, 'allow_folder', { path: path.join(base, 'tiles'), recursive: true })).ok, true);
+    assert.equal((await invoke(main, 'allow_folder', { path: path.join(base, 'clips'), recursive: false })).ok, true);
+
+    const load = (file) =>
+      main.evaluate(
+        (file) =>
+          fetch(window.__NIMBRA_INTERNALS__.convertFileSrc(file)).then(
+            (r) => r.text(),
+            () => 'blocked',
+          ),
+        file,
+      );
+    assert.equal(await load(path.join(base, 'tiles/z1/1_2.webp')), 'tile');
+    assert.equal(await load(path.join(base, 'clips/a.mp4')), 'clip');
+    assert.equal(await load(path.join(base, 'clips/sub/b.mp4')), 'blocked');
+    assert.equal(await load(path.join(base, 'clips/../secret.txt')), 'blocked');
+    assert.equal(await load(base + '/tiles/z1/../../secret.txt'), 'blocked');
+    assert.equal(await load(path.join(base, 'clips/link.mp4')), 'blocked');
+  } finally {
+    rmSync(base, { recursive: true, force: true });
+  }
 });

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "nimbra/asset_scope.h"
 #include "nimbra/backend.h"
 #include "nimbra/command.h"
 #include "nimbra/context.h"
@@ -40,6 +41,8 @@ class HostApp {
   Expected<std::shared_ptr<Window>> create_window(const WindowOptions& options) const;
 
   StateRegistry& states() const;
+  // The local folders that pages may load through the asset protocol.
+  AssetScope& asset_scope() const;
   TaskRuntime& runtime() const;
   const Context& context() const;
   std::shared_ptr<Plugin> plugin(const std::string& name) const;

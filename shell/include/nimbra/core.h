@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "nimbra/app.h"
+#include "nimbra/asset_scope.h"
+#include "nimbra/ipc_server.h"
 
 namespace nimbra {
 
@@ -49,6 +51,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   Backend& backend() { return *backend_; }
   const Context& context() const { return context_; }
   StateRegistry& states() { return states_; }
+  AssetScope& asset_scope() { return asset_scope_; }
+  // The raw-body endpoint, started on first use.
+  Expected<IpcServer*> ipc();
   TaskRuntime& runtime() { return runtime_; }
   std::vector<std::string>& registration_order() { return registration_order_; }
 
@@ -61,6 +66,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::thread::id main_thread_;
   StateRegistry states_;
   TaskRuntime runtime_;
+  AssetScope asset_scope_;
+  std::mutex ipc_mutex_;
+  std::unique_ptr<IpcServer> ipc_;
   std::vector<std::string> registration_order_;
   std::vector<std::shared_ptr<Plugin>> plugins_;
 

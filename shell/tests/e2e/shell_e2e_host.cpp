@@ -13,6 +13,13 @@ using nimbra::CommandRequest;
 using nimbra::Json;
 
 bool handle(nimbra::HostApp& app, CommandRequest& request) {
+  if (request.name == "echo_bytes") {
+    if (!request.bytes()) return request.reply.reject("expected raw bytes"), true;
+    return request.reply.resolve_bytes(*request.bytes()), true;
+  }
+  if (request.name == "header") {
+    return request.reply.resolve(request.header("x-export-id").value_or("none")), true;
+  }
   Json args = Json::parse(request.json() ? request.json()->text : "{}", nullptr, false);
   if (request.name == "echo") return request.reply.resolve(args), true;
   if (request.name == "whoami") {
@@ -39,6 +46,12 @@ bool handle(nimbra::HostApp& app, CommandRequest& request) {
     auto window = app.create_window(options);
     return (window ? request.reply.resolve(nullptr) : request.reply.reject(window.error())), true;
   }
+  if (request.name == "allow_folder") {
+    auto depth = args.value("recursive", false) ? nimbra::AssetScope::Depth::WithSubfolders
+                                                : nimbra::AssetScope::Depth::DirectFilesOnly;
+    nimbra::Status allowed = app.asset_scope().allow_directory(args.value("path", ""), depth);
+    return (allowed ? request.reply.resolve(nullptr) : request.reply.reject(allowed.error())), true;
+  }
   if (request.name == "task") {
     app.runtime().spawn([request = std::make_shared<CommandRequest>(std::move(request))] {
       request->reply.resolve("from a task");
@@ -62,7 +75,8 @@ int main(int argc, char** argv) {
   context.version = "0.0.1";
   context.identifier = "com.example.nimbra-e2e";
   context.assets = std::make_shared<nimbra::DirectoryAssets>(pages);
-  context.content_security_policy = "default-src 'self'; script-src 'self'; connect-src 'self' app: http://127.0.0.1:*";
+  context.content_security_policy =
+      "default-src 'self'; script-src 'self'; connect-src 'self' app: asset:; img-src 'self' asset:; media-src asset:";
   nimbra::WindowOptions main;
   main.label = "main";
   main.title = "Nimbra test";
