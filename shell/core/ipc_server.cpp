@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <future>
 #include <random>
 #include <sstream>
@@ -14,6 +15,7 @@ namespace nimbra {
 namespace {
 
 constexpr const char* kInvokePrefix = "/invoke/";
+constexpr std::uint64_t kMaxBody = std::uint64_t{1} << 30;
 constexpr const char* kAllowedHeaders = "x-nimbra-token, x-export-id, x-position, content-type";
 
 void allow_app_origin(httplib::Response& response) {
@@ -92,7 +94,7 @@ Status IpcServer::start() {
   server_ = std::make_unique<httplib::Server>();
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(100000);
-  server_->set_payload_max_length(std::size_t{1} << 30);
+  server_->set_payload_max_length(kMaxBody);
 
   // Everything is checked here, before the body is read: a plain text/plain
   // POST from any local web page reaches this port too.
@@ -119,13 +121,21 @@ Status IpcServer::start() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  server_->Post(R"(/invoke/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+  server_->Post(R"(/invoke/(.+))", [this](const httplib::Request& request, httplib::Response& response,
+                                          const httplib::ContentReader& read_content) {
     auto core = core_.lock();
     auto label = label_of(request.get_header_value(kTokenHeader));
     if (!core || !label || !core->get_window(*label)) {
       refuse(response, 403, "forbidden");
       return;
     }
+    // Straight into the command's buffer: no second copy of a large body.
+    Bytes body;
+    body.reserve(std::min<std::uint64_t>(request.get_header_value<std::uint64_t>("Content-Length"), kMaxBody));
+    read_content([&body](const char* data, std::size_t length) {
+      body.insert(body.end(), data, data + length);
+      return true;
+    });
     std::vector<Header> headers;
     for (const auto& [name, value] : request.headers) {
       if (name != kTokenHeader) headers.push_back(Header{name, value});
@@ -133,7 +143,7 @@ Status IpcServer::start() {
     auto answer = std::make_shared<std::promise<Answer>>();
     auto result = answer->get_future();
     std::string name = httplib::detail::decode_url(request.matches[1], false);
-    CommandRequest call{name, *label, kAppOrigin, Bytes(request.body.begin(), request.body.end()), headers,
+    CommandRequest call{name, *label, kAppOrigin, std::move(body), headers,
                         Reply(name, [answer](Answer a) { answer->set_value(std::move(a)); })};
     core->run_on_main([core, call = std::make_shared<CommandRequest>(std::move(call))] {
       core->handle_invoke(std::move(*call));

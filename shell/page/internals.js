@@ -33,9 +33,10 @@ if (!window.__NIMBRA_INTERNALS__) {
     if (!ok) {
       call.reject(value);
     } else if (value && typeof value === 'object' && typeof value.__nimbraBytes === 'string') {
-      // Raw answers are fetched as bytes from the app origin, never as JSON.
+      // Raw answers are fetched once as bytes from the app origin, never
+      // sent as JSON.
       fetchBytes('app://localhost/__nimbra/bytes/' + value.__nimbraBytes)
-        .then((xhr) => call.resolve(xhr.response))
+        .then((xhr) => (xhr.status === 200 ? call.resolve(xhr.response) : call.reject('raw answer lost')))
         .catch(call.reject);
     } else {
       call.resolve(value);
@@ -78,7 +79,8 @@ if (!window.__NIMBRA_INTERNALS__) {
   const invokeWithBytes = async (name, body, headers) => {
     const response = await nativeFetch(config.ipc.origin + '/invoke/' + encodeURIComponent(name), {
       method: 'POST',
-      body,
+      // As a blob: the engine hands a blob to the network faster than a buffer.
+      body: new Blob([body]),
       headers: { ...headers, 'content-type': 'application/octet-stream', 'x-nimbra-token': config.ipc.token },
     });
     const kind = response.headers.get('x-nimbra-answer');

@@ -1,6 +1,8 @@
 #include "app_scheme.h"
 
-#include <QBuffer>
+#include <QIODevice>
+#include <algorithm>
+#include <cstring>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -13,22 +15,41 @@ namespace {
 
 constexpr std::string_view kBytesPath = "/__nimbra/bytes/";
 
-void reply_with(QWebEngineUrlRequestJob* job, const QByteArray& type, const Bytes& body) {
-  auto* buffer = new QBuffer(job);
-  buffer->setData(reinterpret_cast<const char*>(body.data()), static_cast<qsizetype>(body.size()));
-  buffer->open(QIODevice::ReadOnly);
-  job->reply(type, buffer);
+// A read-only device over bytes it owns, so an answer is not copied again
+// on its way to the page.
+class BytesDevice : public QIODevice {
+ public:
+  BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+    open(QIODevice::ReadOnly);
+  }
+  qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+
+ protected:
+  qint64 readData(char* data, qint64 max_length) override {
+    qint64 left = size() - pos();
+    qint64 count = std::min(left, max_length);
+    if (count <= 0) return left < 0 ? -1 : 0;
+    std::memcpy(data, bytes_.data() + pos(), static_cast<std::size_t>(count));
+    return count;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  Bytes bytes_;
+};
+
+void reply_with(QWebEngineUrlRequestJob* job, const QByteArray& type, Bytes body) {
+  job->reply(type, new BytesDevice(std::move(body), job));
 }
 
 }  // namespace
 
-AppSchemeHandler::AppSchemeHandler(const Context& context, int ipc_port, std::shared_ptr<ByteAnswers> answers,
-                                   QObject* parent)
+AppSchemeHandler::AppSchemeHandler(const Context& context, int ipc_port, ByteAnswers& answers, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent),
       context_(context),
       policy_(context.content_security_policy.empty() ? ""
                                                        : policy_with_ipc(context.content_security_policy, ipc_port)),
-      answers_(std::move(answers)) {}
+      answers_(answers) {}
 
 void AppSchemeHandler::register_scheme() {
   QWebEngineUrlScheme scheme("app");
@@ -45,9 +66,9 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   }
   std::string path = job->requestUrl().path(QUrl::FullyEncoded).toStdString();
   if (path.rfind(kBytesPath, 0) == 0) {
-    auto bytes = answers_->take(path.substr(kBytesPath.size()));
+    auto bytes = answers_.take(path.substr(kBytesPath.size()));
     if (bytes) {
-      reply_with(job, "application/octet-stream", *bytes);
+      reply_with(job, "application/octet-stream", std::move(*bytes));
     } else {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     }
@@ -59,7 +80,7 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  reply_with(job, QByteArray::fromStdString(served->content_type), served->body);
+  reply_with(job, QByteArray::fromStdString(served->content_type), std::move(served->body));
 }
 
 }  // namespace nimbra

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <QWebEngineUrlSchemeHandler>
-#include <memory>
 
-#include "byte_answers.h"
+#include "nimbra/byte_answers.h"
 #include "nimbra/context.h"
 
 namespace nimbra {
 
-// Serves the app origin "app://localhost": the embedded files, and the raw
+// Serves the app origin "app://localhost": the embedded files, with the
+// security policy (naming the byte endpoint) in every page, and the raw
 // answers of commands waiting in ByteAnswers.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
-  AppSchemeHandler(const Context& context, int ipc_port, std::shared_ptr<ByteAnswers> answers, QObject* parent);
+  AppSchemeHandler(const Context& context, int ipc_port, ByteAnswers& answers, QObject* parent);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
   // Must run before the Qt application exists.
@@ -21,7 +21,7 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
  private:
   const Context& context_;
   std::string policy_;
-  std::shared_ptr<ByteAnswers> answers_;
+  ByteAnswers& answers_;
 };
 
 }  // namespace nimbra

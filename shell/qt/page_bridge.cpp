@@ -9,9 +9,8 @@
 
 namespace nimbra {
 
-PageBridge::PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core,
-                       std::shared_ptr<ByteAnswers> answers)
-    : QObject(page), page_(page), label_(std::move(label)), core_(std::move(core)), answers_(std::move(answers)) {}
+PageBridge::PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core, ByteAnswers& answers)
+    : QObject(page), page_(page), label_(std::move(label)), core_(std::move(core)), answers_(answers) {}
 
 std::string PageBridge::origin_of(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return "null";
@@ -29,8 +28,8 @@ void PageBridge::invoke(const QString& name, const QString& args, double callId)
     // Answers may come from any task thread; pages are served on the main one.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, callId, answer = std::move(answer)] {
-          if (self) self->answer(callId, answer);
+        [self, callId, answer = std::move(answer)]() mutable {
+          if (self) self->answer(callId, std::move(answer));
         },
         Qt::QueuedConnection);
   };
@@ -38,11 +37,11 @@ void PageBridge::invoke(const QString& name, const QString& args, double callId)
                                      Reply(command, std::move(sink))});
 }
 
-void PageBridge::answer(double call_id, const Answer& answer) {
+void PageBridge::answer(double call_id, Answer answer) {
   if (const auto* value = std::get_if<Json>(&answer)) {
     emit answered(call_id, true, QString::fromStdString(value->dump(-1, ' ', false, Json::error_handler_t::replace)));
-  } else if (const auto* bytes = std::get_if<Bytes>(&answer)) {
-    Json token = {{"__nimbraBytes", answers_->put(*bytes)}};
+  } else if (auto* bytes = std::get_if<Bytes>(&answer)) {
+    Json token = {{"__nimbraBytes", answers_.put(std::move(*bytes))}};
     emit answered(call_id, true, QString::fromStdString(token.dump()));
   } else {
     Json message = std::get<Rejection>(answer).message;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "byte_answers.h"
 #include "nimbra/command.h"
 
 class QWebEnginePage;
@@ -13,6 +12,7 @@ class QWebEnginePage;
 namespace nimbra {
 
 class AppCore;
+class ByteAnswers;
 
 // The host end of one page's web channel: commands in, answers and events
 // out. The caller's label and origin are taken from the page the call came
@@ -21,8 +21,7 @@ class PageBridge : public QObject {
   Q_OBJECT
 
  public:
-  PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core,
-             std::shared_ptr<ByteAnswers> answers);
+  PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core, ByteAnswers& answers);
 
   Q_INVOKABLE void invoke(const QString& name, const QString& args, double callId);
   void send_event(const std::string& name, const std::string& payload_json);
@@ -34,12 +33,12 @@ class PageBridge : public QObject {
   void event(const QString& name, const QString& payload);
 
  private:
-  void answer(double call_id, const Answer& answer);
+  void answer(double call_id, Answer answer);
 
   QWebEnginePage* page_;
   std::string label_;
   std::weak_ptr<AppCore> core_;
-  std::shared_ptr<ByteAnswers> answers_;
+  ByteAnswers& answers_;
 };
 
 }  // namespace nimbra

@@ -87,7 +87,7 @@ Expected<QWebEngineProfile*> QtBackend::profile() {
   auto ipc = core->ipc();
   if (!ipc) return make_error(ipc.error());
   profile_->installUrlSchemeHandler(
-      "app", new AppSchemeHandler(core->context(), (*ipc)->port(), byte_answers_, profile_));
+      "app", new AppSchemeHandler(core->context(), (*ipc)->port(), core->byte_answers(), profile_));
   profile_->installUrlSchemeHandler("asset", new AssetSchemeHandler(core->asset_scope(), profile_));
   return profile_;
 }
@@ -112,7 +112,7 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   view->setPage(page);
   views_.emplace_back(view);
 
-  auto* bridge = new PageBridge(page, options.label, core_, byte_answers_);
+  auto* bridge = new PageBridge(page, options.label, core_, core->byte_answers());
   auto* channel = new QWebChannel(page);
   channel->registerObject("nimbra", bridge);
   page->setWebChannel(channel, QWebEngineScript::MainWorld);

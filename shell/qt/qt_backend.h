@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "byte_answers.h"
 #include "nimbra/backend.h"
 #include "nimbra/ipc_server.h"
 
@@ -44,7 +43,6 @@ class QtBackend : public Backend {
   std::unique_ptr<QApplication> app_;
   std::weak_ptr<AppCore> core_;
   QWebEngineProfile* profile_ = nullptr;
-  std::shared_ptr<ByteAnswers> byte_answers_ = std::make_shared<ByteAnswers>();
   std::map<int, QPointer<PageBridge>> pages_;
   std::vector<QPointer<ShellView>> views_;
   std::atomic<bool> exit_requested_{false};

@@ -9,6 +9,7 @@
 
 #include "nimbra/app.h"
 #include "nimbra/asset_scope.h"
+#include "nimbra/byte_answers.h"
 #include "nimbra/ipc_server.h"
 
 namespace nimbra {
@@ -52,6 +53,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   const Context& context() const { return context_; }
   StateRegistry& states() { return states_; }
   AssetScope& asset_scope() { return asset_scope_; }
+  // Raw answers of JSON commands, waiting for their page to fetch them.
+  ByteAnswers& byte_answers() { return byte_answers_; }
   // The raw-body endpoint, started on first use.
   Expected<IpcServer*> ipc();
   TaskRuntime& runtime() { return runtime_; }
@@ -67,6 +70,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   StateRegistry states_;
   TaskRuntime runtime_;
   AssetScope asset_scope_;
+  ByteAnswers byte_answers_;
   std::mutex ipc_mutex_;
   std::unique_ptr<IpcServer> ipc_;
   std::vector<std::string> registration_order_;

@@ -2,6 +2,7 @@
 // the pages of a folder on the app origin and answers a few test commands.
 #include <cstdlib>
 #include <iostream>
+#include <map>
 
 #include "nimbra/app.h"
 #include "nimbra/assets.h"
@@ -17,6 +18,10 @@ bool handle(nimbra::HostApp& app, CommandRequest& request) {
     if (!request.bytes()) return request.reply.reject("expected raw bytes"), true;
     return request.reply.resolve_bytes(*request.bytes()), true;
   }
+  if (request.name == "sink") {
+    if (!request.bytes()) return request.reply.reject("expected raw bytes"), true;
+    return request.reply.resolve(request.bytes()->size()), true;
+  }
   if (request.name == "header") {
     return request.reply.resolve(request.header("x-export-id").value_or("none")), true;
   }
@@ -27,9 +32,14 @@ bool handle(nimbra::HostApp& app, CommandRequest& request) {
   }
   if (request.name == "fail") return request.reply.reject(args.value("message", "")), true;
   if (request.name == "bytes") {
-    nimbra::Bytes bytes(args.value("size", 0));
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
-    return request.reply.resolve_bytes(std::move(bytes)), true;
+    // Made once per size, so the benchmark measures the transfer alone.
+    static std::map<std::size_t, nimbra::Bytes> patterns;
+    std::size_t size = args.value("size", 0);
+    auto [pattern, made] = patterns.try_emplace(size, size);
+    if (made) {
+      for (std::size_t i = 0; i < size; ++i) pattern->second[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return request.reply.resolve_bytes(pattern->second), true;
   }
   if (request.name == "emit") {
     nimbra::Status sent = args.contains("label")
@@ -51,6 +61,13 @@ bool handle(nimbra::HostApp& app, CommandRequest& request) {
                                                 : nimbra::AssetScope::Depth::DirectFilesOnly;
     nimbra::Status allowed = app.asset_scope().allow_directory(args.value("path", ""), depth);
     return (allowed ? request.reply.resolve(nullptr) : request.reply.reject(allowed.error())), true;
+  }
+  if (request.name == "report") {
+    // The benchmark page's results, printed for the script that started us.
+    std::cout << request.json()->text << std::endl;
+    request.reply.resolve(nullptr);
+    app.exit(0);
+    return true;
   }
   if (request.name == "task") {
     app.runtime().spawn([request = std::make_shared<CommandRequest>(std::move(request))] {
@@ -80,6 +97,7 @@ int main(int argc, char** argv) {
   nimbra::WindowOptions main;
   main.label = "main";
   main.title = "Nimbra test";
+  if (const char* url = std::getenv("NIMBRA_E2E_MAIN_URL")) main.url = url;
   context.windows.push_back(main);
 
   std::shared_ptr<nimbra::HostApp> host;

@@ -1,4 +1,4 @@
-#include "byte_answers.h"
+#include "nimbra/byte_answers.h"
 
 #include <random>
 
