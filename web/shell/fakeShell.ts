@@ -1,0 +1,92 @@
+// An in-memory shell with the same interface, for tests: commands answer
+// from handlers the test registers, and events travel between fake windows
+// that share one bus.
+import type { Bytes, EventHandler, Shell, ShellEvent, Unlisten } from './shell';
+
+export type CommandHandler = (args: Record<string, unknown>, call: FakeCall) => unknown;
+
+export interface FakeCall {
+  command: string;
+  args: Record<string, unknown>;
+  body?: Uint8Array;
+  headers?: Record<string, string>;
+  window: string;
+}
+
+export interface FakeBus {
+  calls: FakeCall[];
+  handlers: Map<string, CommandHandler>;
+  /** Registers what a command answers; a thrown error becomes the rejection. */
+  handle(command: string, handler: CommandHandler): void;
+  /** Sends an event from the host to every window, or to one label. */
+  hostEmit(event: string, payload: unknown, label?: string): void;
+  /** A fake window on this bus. */
+  window(label: string): FakeShell;
+}
+
+export interface FakeShell extends Shell {
+  readonly bus: FakeBus;
+}
+
+const toBytes = (body: Bytes) =>
+  body instanceof ArrayBuffer
+    ? new Uint8Array(body)
+    : new Uint8Array(body.buffer, body.byteOffset, body.byteLength);
+
+export function createFakeBus(): FakeBus {
+  const listeners: { label: string; event: string; id: number; handler: EventHandler<unknown> }[] = [];
+  let nextId = 1;
+  const validName = /^[A-Za-z0-9\-/:_]+$/;
+
+  const deliver = (event: string, payload: unknown, label?: string) => {
+    if (!validName.test(event)) throw new Error('invalid event name ' + event);
+    for (const listener of [...listeners]) {
+      if (listener.event !== event || (label !== undefined && listener.label !== label)) continue;
+      const message: ShellEvent<unknown> = { event, id: listener.id, payload };
+      listener.handler(message);
+    }
+  };
+
+  const answer = async (call: FakeCall) => {
+    bus.calls.push(call);
+    const handler = bus.handlers.get(call.command);
+    if (!handler) throw `Command ${call.command} not found`;
+    try {
+      return await handler(call.args, call);
+    } catch (error) {
+      throw error instanceof Error ? error.message : error;
+    }
+  };
+
+  const bus: FakeBus = {
+    calls: [],
+    handlers: new Map(),
+    handle: (command, handler) => void bus.handlers.set(command, handler),
+    hostEmit: (event, payload, label) => deliver(event, payload, label),
+    window: (label) => ({
+      bus,
+      windowLabel: label,
+      invoke: <T>(command: string, args: Record<string, unknown> = {}) =>
+        answer({ command, args, window: label }) as Promise<T>,
+      invokeBytes: <T>(command: string, body: Bytes, headers: Record<string, string> = {}) =>
+        answer({ command, args: {}, body: toBytes(body), headers, window: label }) as Promise<T>,
+      listen: <T>(event: string, handler: EventHandler<T>): Promise<Unlisten> => {
+        const entry = { label, event, id: nextId++, handler: handler as EventHandler<unknown> };
+        listeners.push(entry);
+        return Promise.resolve(() => {
+          const at = listeners.indexOf(entry);
+          if (at >= 0) listeners.splice(at, 1);
+        });
+      },
+      emit: async (event, payload = null) => deliver(event, payload),
+      emitTo: async (target, event, payload = null) => deliver(event, payload, target),
+      assetUrl: (filePath) => 'asset://localhost/' + encodeURIComponent(filePath),
+    }),
+  };
+  return bus;
+}
+
+/** A fake shell for one window ("main" unless named) on a bus of its own. */
+export function createFakeShell(label = 'main'): FakeShell {
+  return createFakeBus().window(label);
+}
