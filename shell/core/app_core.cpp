@@ -48,7 +48,8 @@ void AppCore::handle_invoke(CommandRequest request) {
 }
 
 void AppCore::dispatch_window_event(Window& window, WindowEvent& event) {
-  if (hooks_.window_event) hooks_.window_event(window, event);
+  HostApp app(shared_from_this());
+  if (hooks_.window_event) hooks_.window_event(app, window, event);
 }
 
 void AppCore::handle_close_requested(const std::string& label) {

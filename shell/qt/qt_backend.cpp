@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -147,6 +150,10 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
 
   view->setWindowFlags(flags_for(options));
   view->setWindowTitle(QString::fromStdString(options.title));
+  if (const Icon& icon = core->context().icon; !icon.rgba.empty()) {
+    QImage image(icon.rgba.data(), icon.width, icon.height, icon.width * 4, QImage::Format_RGBA8888);
+    view->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
+  }
   view->resize(static_cast<int>(options.width), static_cast<int>(options.height));
   if (options.x && options.y) view->move(static_cast<int>(*options.x), static_cast<int>(*options.y));
   if (!options.resizable) view->setFixedSize(view->size());

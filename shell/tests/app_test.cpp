@@ -189,7 +189,7 @@ TEST_F(AppTest, APreventedCloseLeavesTheWindowOpen) {
   std::vector<std::string> seen;
   bool prevent = true;
   Builder builder;
-  builder.on_window_event([&](Window& window, WindowEvent& event) {
+  builder.on_window_event([&](HostApp&, Window& window, WindowEvent& event) {
     seen.push_back(window.label() + (event.kind() == WindowEventKind::CloseRequested ? " close" : " destroyed"));
     if (prevent) event.prevent_close();
   });
@@ -210,7 +210,7 @@ TEST_F(AppTest, APreventedCloseLeavesTheWindowOpen) {
 TEST_F(AppTest, DestroyRaisesNoCloseRequest) {
   std::vector<WindowEventKind> seen;
   Builder builder;
-  builder.on_window_event([&](Window&, WindowEvent& event) { seen.push_back(event.kind()); });
+  builder.on_window_event([&](HostApp&, Window&, WindowEvent& event) { seen.push_back(event.kind()); });
   App app = build(std::move(builder));
   app.handle().get_window("main")->destroy();
   EXPECT_EQ(seen, (std::vector<WindowEventKind>{WindowEventKind::Destroyed}));

@@ -26,7 +26,7 @@ class HostApp;
 
 using PageLoadHook = std::function<void(Window&, const PageLoadEvent&)>;
 using SetupHook = std::function<Status(HostApp&)>;
-using WindowEventHandler = std::function<void(Window&, WindowEvent&)>;
+using WindowEventHandler = std::function<void(HostApp&, Window&, WindowEvent&)>;
 using RunEventHandler = std::function<void(HostApp&, const RunEvent&)>;
 
 // The application handle. Cheap to copy, usable from any thread, and valid

@@ -10,6 +10,13 @@
 
 namespace nimbra {
 
+// A window and tray icon: 8-bit RGBA pixels, row by row.
+struct Icon {
+  int width = 0;
+  int height = 0;
+  Bytes rgba;
+};
+
 // The application's built-in configuration: its record, the windows created
 // at start, and the configuration of plug-ins keyed by plug-in name.
 struct Context {
@@ -22,6 +29,7 @@ struct Context {
   // page served from them.
   std::shared_ptr<const AssetProvider> assets;
   std::string content_security_policy;
+  Icon icon;
 };
 
 // The origin of pages served by the app protocol.

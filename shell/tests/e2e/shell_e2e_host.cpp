@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   std::shared_ptr<nimbra::HostApp> host;
   nimbra::Builder builder;
   builder.invoke_handler([&host](CommandRequest& request) { return handle(*host, request); });
-  builder.on_window_event([](nimbra::Window& window, nimbra::WindowEvent& event) {
+  builder.on_window_event([](nimbra::HostApp&, nimbra::Window& window, nimbra::WindowEvent& event) {
     if (window.label() == "main" && event.kind() == nimbra::WindowEventKind::Destroyed) {
       // The main window's end is the program's end.
       std::exit(0);

@@ -1,0 +1,162 @@
+#include "startup.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "app_flags.h"
+#include "bodycam/bodycam_state.h"
+#include "clips/clips_state.h"
+#include "close_behavior.h"
+#include "config/app_config.h"
+#include "error_reports.h"
+#include "nimbra/paths.h"
+#include "recording/recording_state.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kFixedBrowserArgs =
+    "--disable-features=Translate,MediaRouter,OptimizationHints,Autofill,EdgeShopping,CalculateNativeWinOcclusion,"
+    "InterestFeedContentSuggestions --disable-component-update --disable-background-networking --disable-breakpad "
+    "--disable-speech-api --disable-site-isolation-trials --disable-ipc-flooding-protection "
+    "--disable-renderer-backgrounding --disable-background-timer-throttling --disable-backgrounding-occluded-windows "
+    "--disable-client-side-phishing-detection --disable-default-apps ";
+constexpr const char* kPerformanceArgs =
+    "--renderer-process-limit=1 --disable-gpu-shader-disk-cache --enable-low-end-device-mode "
+    "--js-flags=\"--max-old-space-size=128\"";
+constexpr const char* kNormalArgs = "--js-flags=\"--max-old-space-size=512\"";
+
+constexpr std::size_t kConfigStackBytes = 8 * 1024 * 1024;
+
+bool is_valid_utf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+struct ConfigJob {
+  const std::function<nimbra::Context()>* build;
+  std::optional<nimbra::Context> context;
+};
+
+void* build_context_on_thread(void* argument) {
+  auto* job = static_cast<ConfigJob*>(argument);
+  pthread_setname_np(pthread_self(), "generated nimbr");
+  try {
+    job->context = (*job->build)();
+  } catch (...) {
+    job->context.reset();
+  }
+  return nullptr;
+}
+
+// Builds the configuration on a thread with an 8 MiB stack and waits for it.
+nimbra::Context build_context_on_big_stack(const std::function<nimbra::Context()>& build) {
+  ConfigJob job{&build, std::nullopt};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kConfigStackBytes);
+  pthread_t thread;
+  int error = pthread_create(&thread, &attributes, build_context_on_thread, &job);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    std::cerr << "unable to create thread with 8MiB stack: " << std::strerror(error) << std::endl;
+    std::exit(101);
+  }
+  pthread_join(thread, nullptr);
+  if (!job.context) {
+    std::cerr << "the generated Nimbra `Context` panicked during creation" << std::endl;
+    std::exit(101);
+  }
+  return std::move(*job.context);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> settings_file_path() {
+  auto folder = nimbra::app_folder(kIdentifier);
+  if (!folder) return std::nullopt;
+  return *folder / "settings.json";
+}
+
+bool read_performance_mode(const std::optional<std::filesystem::path>& settings_file) {
+  if (!settings_file) return false;
+  std::ifstream in(*settings_file, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Our JSON reader would skip a byte-order mark; the file format has none,
+  // so a file that starts with one does not count.
+  if (!is_valid_utf8(text) || text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
+  nimbra::Json settings = nimbra::Json::parse(text, nullptr, false);
+  if (!settings.is_object()) return false;
+  auto mode = settings.find("tolvo-performance-mode");
+  return mode != settings.end() && mode->is_string() && mode->get<std::string>() == "true";
+}
+
+std::string webview_browser_args(bool performance_mode) {
+  return std::string(kFixedBrowserArgs) + (performance_mode ? kPerformanceArgs : kNormalArgs);
+}
+
+std::optional<std::filesystem::path> session_marker_path(const nimbra::HostApp& app) {
+  auto folder = app.app_data_dir();
+  if (!folder) return std::nullopt;
+  std::error_code ignored;
+  std::filesystem::create_directories(*folder, ignored);
+  return *folder / "session.json";
+}
+
+void on_run_event(nimbra::HostApp& app, const nimbra::RunEvent& event) {
+  if (event.kind != nimbra::RunEventKind::Exit) return;
+  // Before the marker goes, so a session watch waking in between writes no
+  // new heartbeat.
+  session_watch_stop = true;
+  if (auto marker = session_marker_path(app)) {
+    std::error_code ignored;
+    std::filesystem::remove(*marker, ignored);
+  }
+}
+
+int run(int& argc, char** argv, const StartupParts& parts) {
+  // The TLS stack of our HTTPS clients (libcurl) sets itself up; there is no
+  // process-wide provider to install first.
+  std::string browser_args = webview_browser_args(read_performance_mode(settings_file_path()));
+  // Our web view reads the first; the second keeps the name the rest of the
+  // system knows the arguments by.
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", browser_args.c_str(), 1);
+  setenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", browser_args.c_str(), 1);
+
+  nimbra::Context context = build_context_on_big_stack(parts.build_context);
+  std::shared_ptr<ReportTransaction> startup = init_error_reporting(context.version);
+
+  auto backend = parts.make_backend(argc, argv);
+  nimbra::Builder builder;
+  builder.manage(std::make_shared<BodycamState>())
+      .manage(std::make_shared<RecordingState>())
+      .manage(std::make_shared<ClipsState>())
+      .on_window_event(on_main_window_event);
+
+  auto app = builder.build(std::move(context), backend);
+  if (!app) {
+    std::cerr << "error while building nimbra application: " << app.error() << std::endl;
+    report_error("error while building nimbra application: " + app.error());
+    std::exit(101);
+  }
+  return app->run(on_run_event);
+}
+
+}  // namespace corvane

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_flags.h"
+#include "app/startup.h"
+#include "config/app_config.h"
+#include "fake_backend.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(home / kIdentifier);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(home); }
+
+  fs::path write_settings(const std::string& text) {
+    fs::path file = home / kIdentifier / "settings.json";
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+
+  StartupParts fake_parts(std::function<nimbra::Context()> build = generated_context) {
+    return StartupParts{std::move(build), [this](int&, char**) {
+                          backend = std::make_shared<nimbra::FakeBackend>();
+                          // The user closes the main window as soon as the loop runs.
+                          backend->post_to_main([b = backend.get()] { b->request_close("main"); });
+                          return backend;
+                        }};
+  }
+
+  fs::path home = fs::temp_directory_path() / ("corvane-startup-" + std::to_string(::getpid()));
+  std::shared_ptr<nimbra::FakeBackend> backend;
+};
+
+TEST_F(StartupTest, PerformanceModeIsOnOnlyForTheStringTrue) {
+  struct Case {
+    const char* text;
+    bool on;
+  } cases[] = {
+      {R"({"tolvo-performance-mode":"true"})", true},
+      {R"({"theme":"dark","tolvo-performance-mode":"true"})", true},
+      {R"({"tolvo-performance-mode":true})", false},
+      {R"({"tolvo-performance-mode":"TRUE"})", false},
+      {R"({"tolvo-performance-mode":"true "})", false},
+      {R"({"tolvo-performance-mode":" true"})", false},
+      {R"({"tolvo-performance-mode":"1"})", false},
+      {R"(["tolvo-performance-mode","true"])", false},
+      {"", false},
+      {"{not json", false},
+      {"\xEF\xBB\xBF{\"tolvo-performance-mode\":\"true\"}", false},
+      {"{\"tolvo-performance-mode\":\"true\",\"x\":\"\xFF\"}", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_performance_mode(write_settings(c.text)), c.on) << c.text;
+  }
+  EXPECT_FALSE(read_performance_mode(home / "missing" / "settings.json"));
+  EXPECT_FALSE(read_performance_mode(std::nullopt));
+  EXPECT_EQ(settings_file_path(), home / kIdentifier / "settings.json");
+}
+
+TEST_F(StartupTest, BrowserArgumentsAreTheFixedListAndOneAddition) {
+  std::string normal = webview_browser_args(false);
+  std::string performance = webview_browser_args(true);
+  ASSERT_EQ(normal.size(), 481u + 37u);
+  ASSERT_EQ(performance.size(), 481u + 125u);
+  EXPECT_EQ(normal.substr(0, 481), performance.substr(0, 481));
+  EXPECT_EQ(normal.substr(481), "--js-flags=\"--max-old-space-size=512\"");
+  EXPECT_EQ(performance.substr(481),
+            "--renderer-process-limit=1 --disable-gpu-shader-disk-cache --enable-low-end-device-mode "
+            "--js-flags=\"--max-old-space-size=128\"");
+  for (const std::string& args : {normal, performance}) {
+    EXPECT_EQ(args.find("  "), std::string::npos);
+    EXPECT_NE(args.back(), ' ');
+    EXPECT_EQ(args.rfind("--disable-features=Translate,", 0), 0u);
+  }
+}
+
+TEST_F(StartupTest, RunsQuietlyAndCleansUpAtExit) {
+  write_settings(R"({"tolvo-performance-mode":"true"})");
+  std::ofstream(home / kIdentifier / "session.json") << "{}";
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--stale", 1);
+  session_watch_stop = false;
+  int argc = 1;
+  char name[] = "corvane";
+  char* argv[] = {name, nullptr};
+
+  testing::internal::CaptureStderr();
+  int code = run(argc, argv, fake_parts());
+  std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(errors, "");
+  EXPECT_TRUE(session_watch_stop.load());
+  EXPECT_TRUE(app_quitting.load());
+  EXPECT_FALSE(fs::exists(home / kIdentifier / "session.json"));
+  EXPECT_EQ(std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"), webview_browser_args(true));
+  EXPECT_EQ(std::getenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS"), webview_browser_args(true));
+  auto main = backend->window("main");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->options().width, 1350);
+  EXPECT_EQ(main->options().height, 800);
+  EXPECT_FALSE(main->options().decorations);
+  EXPECT_EQ(main->options().title, "Corvane");
+  EXPECT_TRUE(main->destroyed());
+}
+
+TEST_F(StartupTest, AFailingConfigurationEndsWith101) {
+  int argc = 1;
+  char name[] = "corvane";
+  char* argv[] = {name, nullptr};
+  auto failing = fake_parts([]() -> nimbra::Context { throw std::runtime_error("broken"); });
+  EXPECT_EXIT(run(argc, argv, failing), testing::ExitedWithCode(101),
+              "^the generated Nimbra `Context` panicked during creation\n$");
+}
+
+TEST_F(StartupTest, AFailingBuildEndsWith101) {
+  int argc = 1;
+  char name[] = "corvane";
+  char* argv[] = {name, nullptr};
+  StartupParts parts{generated_context, [](int&, char**) {
+                       auto failing = std::make_shared<nimbra::FakeBackend>();
+                       failing->fail_next_window("no display");
+                       return failing;
+                     }};
+  EXPECT_EXIT(run(argc, argv, parts), testing::ExitedWithCode(101),
+              "^error while building nimbra application: window main: no display\n$");
+}
+
+TEST(GeneratedContext, CarriesTheApplicationRecords) {
+  setenv("CORVANE_SERVICE_ORIGIN", "http://localhost:4100", 1);
+  nimbra::Context context = generated_context();
+  unsetenv("CORVANE_SERVICE_ORIGIN");
+  EXPECT_EQ(context.product_name, "Corvane");
+  EXPECT_EQ(context.version, "0.57.0");
+  EXPECT_EQ(context.identifier, "com.velqur5a.nimbra-app");
+  ASSERT_EQ(context.windows.size(), 1u);
+  EXPECT_EQ(context.windows[0].label, "main");
+  EXPECT_EQ(context.windows[0].url, "index.html");
+  EXPECT_EQ(context.plugin_config["deep-link"]["desktop"]["schemes"], nimbra::Json({"tolvo"}));
+  EXPECT_EQ(context.plugin_config["updater"]["endpoints"][0], "http://localhost:4100/updater/{{target}}/{{arch}}/latest.json");
+  EXPECT_EQ(context.plugin_config["updater"]["endpoints"][1], "http://localhost:4100/updater/latest.json");
+  EXPECT_EQ(context.icon.rgba.size(), 4096u);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,75 @@
+#include "app_config.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kDefaultServiceOrigin = "https://api.corvane.app";
+
+}  // namespace
+
+std::string service_origin() {
+  const char* origin = std::getenv("CORVANE_SERVICE_ORIGIN");
+  return origin != nullptr && *origin != '\0' ? origin : kDefaultServiceOrigin;
+}
+
+nimbra::WindowOptions main_window_record() {
+  nimbra::WindowOptions main;
+  main.label = "main";
+  main.url = "index.html";
+  main.title = kProductName;
+  main.width = 1350;
+  main.height = 800;
+  main.decorations = false;
+  main.visible = true;
+  main.focus = true;
+  main.resizable = true;
+  main.shadow = true;
+  return main;
+}
+
+nimbra::Icon app_icon() {
+  // A blue disc with a white ring open to the right: a radio wave.
+  constexpr int kSize = 32;
+  nimbra::Icon icon{kSize, kSize, nimbra::Bytes(kSize * kSize * 4, 0)};
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      double dx = x + 0.5 - kSize / 2.0;
+      double dy = y + 0.5 - kSize / 2.0;
+      double radius = std::hypot(dx, dy);
+      bool gap = std::abs(std::atan2(dy, dx)) < std::numbers::pi / 4;
+      std::uint8_t* pixel = &icon.rgba[(y * kSize + x) * 4];
+      if (radius >= 15.5) continue;
+      bool ring = radius >= 8 && radius <= 11.5 && !gap;
+      bool dot = radius < 4;
+      pixel[0] = ring || dot ? 255 : 31;
+      pixel[1] = ring || dot ? 255 : 111;
+      pixel[2] = ring || dot ? 255 : 235;
+      pixel[3] = 255;
+    }
+  }
+  return icon;
+}
+
+nimbra::Context generated_context() {
+  nimbra::Context context;
+  context.product_name = kProductName;
+  context.version = kVersion;
+  context.identifier = kIdentifier;
+  context.windows.push_back(main_window_record());
+  std::string origin = service_origin();
+  context.plugin_config = {
+      {"deep-link", {{"desktop", {{"schemes", {"tolvo"}}}}}},
+      {"updater",
+       {{"endpoints", {origin + "/updater/{{target}}/{{arch}}/latest.json", origin + "/updater/latest.json"}},
+        {"windows", {{"installMode", "passive"}}}}},
+  };
+  context.icon = app_icon();
+  return context;
+}
+
+}  // namespace corvane

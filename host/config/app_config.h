@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "nimbra/context.h"
+
+namespace corvane {
+
+inline constexpr const char* kProductName = "Corvane";
+inline constexpr const char* kVersion = "0.57.0";
+inline constexpr const char* kIdentifier = "com.velqur5a.nimbra-app";
+
+// The community service's origin: $CORVANE_SERVICE_ORIGIN, else the built-in
+// default.
+std::string service_origin();
+
+// Everything the shell needs to know about the application, built into the
+// program: records, the main window, plug-in configuration and the icon.
+nimbra::Context generated_context();
+
+nimbra::WindowOptions main_window_record();
+nimbra::Icon app_icon();
+
+}  // namespace corvane
