@@ -1,5 +1,7 @@
 #include "app_config.h"
 
+#include "asset_table.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -69,6 +71,7 @@ nimbra::Context generated_context() {
         {"windows", {{"installMode", "passive"}}}}},
   };
   context.icon = app_icon();
+  context.assets = std::make_shared<EmbeddedAssets>();
   return context;
 }
 

@@ -147,6 +147,8 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   view->on_close_requested = [weak, label] {
     if (auto app = weak.lock()) app->handle_close_requested(label);
   };
+  // A page's window.close() asks like the close button does.
+  QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [view] { view->close(); });
 
   view->setWindowFlags(flags_for(options));
   view->setWindowTitle(QString::fromStdString(options.title));

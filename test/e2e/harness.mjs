@@ -91,9 +91,17 @@ function startProxy(targetPort) {
 export async function startApp({ binary, display, env = {}, args = [] }) {
   const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   const port = await freePort();
-  const childEnv = { ...process.env, DISPLAY: display, XDG_CONFIG_HOME: configHome, ...env };
+  // Remote debugging through its own variable: when QTWEBENGINE_CHROMIUM_FLAGS
+  // is set (start-up sets it), Qt ignores Chromium switches on the command line.
+  const childEnv = {
+    ...process.env,
+    DISPLAY: display,
+    XDG_CONFIG_HOME: configHome,
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    ...env,
+  };
   if (process.getuid && process.getuid() === 0) childEnv.QTWEBENGINE_DISABLE_SANDBOX = '1';
-  const child = spawn(binary, [...args, '--webEngineArgs', `--remote-debugging-port=${port}`], {
+  const child = spawn(binary, args, {
     env: childEnv,
     stdio: ['ignore', 'pipe', 'pipe'],
   });

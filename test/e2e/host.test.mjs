@@ -1,0 +1,38 @@
+// The Corvane program itself under Xvfb: its main window on the embedded
+// front end, and the default close path.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { startApp, startDisplay } from './harness.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+let display;
+let app;
+
+before(async () => {
+  display = await startDisplay();
+  app = await startApp({ binary: path.join(root, 'build/release/host/corvane'), display: display.display });
+});
+
+after(async () => {
+  await app?.stop();
+  display?.stop();
+});
+
+test('the main window shows the embedded front end at 1350 x 800', async () => {
+  const main = await app.pageOf('main');
+  assert.equal(main.url(), 'app://localhost/index.html');
+  await main.waitForFunction(() => document.querySelector('#root')?.textContent?.includes('Corvane'));
+  assert.deepEqual(
+    await main.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight, title: document.title })),
+    { width: 1350, height: 800, title: 'Corvane' },
+  );
+});
+
+test('closing the main window ends the program with exit code 0', async () => {
+  const main = await app.pageOf('main');
+  await main.evaluate(() => setTimeout(() => window.close(), 50));
+  const code = await Promise.race([app.exited, new Promise((resolve) => setTimeout(() => resolve('running'), 10_000))]);
+  assert.equal(code, 0);
+});
