@@ -1,10 +1,10 @@
 #include "app_config.h"
 
-#include "asset_table.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+
+#include "asset_table.h"
 
 namespace corvane {
 

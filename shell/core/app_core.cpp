@@ -1,7 +1,7 @@
-#include "nimbra/core.h"
-
 #include <cstdio>
 #include <exception>
+
+#include "nimbra/core.h"
 
 namespace nimbra {
 

@@ -93,13 +93,13 @@ std::string percent_decode(std::string_view text) {
 
 std::string content_type_for(std::string_view path, const Bytes& body) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kTypes{{
-      {".html", "text/html"},        {".htm", "text/html"},          {".js", "text/javascript"},
-      {".mjs", "text/javascript"},   {".css", "text/css"},           {".json", "application/json"},
-      {".svg", "image/svg+xml"},     {".png", "image/png"},          {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},       {".webp", "image/webp"},        {".gif", "image/gif"},
-      {".ico", "image/x-icon"},      {".woff2", "font/woff2"},       {".woff", "font/woff"},
-      {".ttf", "font/ttf"},          {".wav", "audio/wav"},          {".mp3", "audio/mpeg"},
-      {".mp4", "video/mp4"},         {".wasm", "application/wasm"},  {".txt", "text/plain"},
+      {".html", "text/html"},       {".htm", "text/html"},         {".js", "text/javascript"},
+      {".mjs", "text/javascript"},  {".css", "text/css"},          {".json", "application/json"},
+      {".svg", "image/svg+xml"},    {".png", "image/png"},         {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},      {".webp", "image/webp"},       {".gif", "image/gif"},
+      {".ico", "image/x-icon"},     {".woff2", "font/woff2"},      {".woff", "font/woff"},
+      {".ttf", "font/ttf"},         {".wav", "audio/wav"},         {".mp3", "audio/mpeg"},
+      {".mp4", "video/mp4"},        {".wasm", "application/wasm"}, {".txt", "text/plain"},
       {".map", "application/json"},
   }};
   std::string name = lower(path);

@@ -21,8 +21,8 @@ bool EventPlugin::handle(HostApp& app, const std::string& command, CommandReques
   }
   Json payload = args.value("payload", Json());
   std::string event = args["event"];
-  Status sent = to_label ? app.emit_event_to(args["target"].get<std::string>(), event, payload)
-                         : app.emit_event(event, payload);
+  Status sent =
+      to_label ? app.emit_event_to(args["target"].get<std::string>(), event, payload) : app.emit_event(event, payload);
   if (sent) {
     request.reply.resolve(nullptr);
   } else {

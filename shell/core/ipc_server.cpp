@@ -143,11 +143,11 @@ Status IpcServer::start() {
     auto answer = std::make_shared<std::promise<Answer>>();
     auto result = answer->get_future();
     std::string name = httplib::detail::decode_url(request.matches[1], false);
-    CommandRequest call{name, *label, kAppOrigin, std::move(body), headers,
-                        Reply(name, [answer](Answer a) { answer->set_value(std::move(a)); })};
-    core->run_on_main([core, call = std::make_shared<CommandRequest>(std::move(call))] {
-      core->handle_invoke(std::move(*call));
-    });
+    CommandRequest call{name,       *label,
+                        kAppOrigin, std::move(body),
+                        headers,    Reply(name, [answer](Answer a) { answer->set_value(std::move(a)); })};
+    core->run_on_main(
+        [core, call = std::make_shared<CommandRequest>(std::move(call))] { core->handle_invoke(std::move(*call)); });
     // Not held while waiting: this thread must never be the one that ends
     // the application.
     core.reset();

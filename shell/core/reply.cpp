@@ -12,8 +12,7 @@ struct Reply::State {
   std::atomic<bool> answered{false};
 };
 
-Reply::Reply(std::string command, AnswerSink sink)
-    : state_(std::make_unique<State>()) {
+Reply::Reply(std::string command, AnswerSink sink) : state_(std::make_unique<State>()) {
   state_->command = std::move(command);
   state_->sink = std::move(sink);
 }

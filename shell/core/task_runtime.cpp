@@ -49,8 +49,7 @@ void TaskRuntime::spawn_blocking_job(std::function<void()> job) {
   blocking_->jobs.push_back(std::move(job));
   // A blocking job may wait for a long time, so it gets a thread of its own
   // unless one is idle; the pool grows up to its cap, after which jobs queue.
-  if (!blocking_->stopping && blocking_->idle < blocking_->jobs.size() &&
-      blocking_threads_.size() < max_blocking_) {
+  if (!blocking_->stopping && blocking_->idle < blocking_->jobs.size() && blocking_threads_.size() < max_blocking_) {
     blocking_threads_.emplace_back([queue = blocking_] { work(queue, "nimbra-blocking"); });
   }
   blocking_->wake.notify_one();

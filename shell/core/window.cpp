@@ -13,10 +13,18 @@ T Window::with_native(F fn) {
   return fn(*native_);
 }
 
-Status Window::show() { return with_native<Status>([](NativeWindow& w) { return w.show(); }); }
-Status Window::hide() { return with_native<Status>([](NativeWindow& w) { return w.hide(); }); }
-Status Window::unminimize() { return with_native<Status>([](NativeWindow& w) { return w.unminimize(); }); }
-Status Window::set_focus() { return with_native<Status>([](NativeWindow& w) { return w.set_focus(); }); }
+Status Window::show() {
+  return with_native<Status>([](NativeWindow& w) { return w.show(); });
+}
+Status Window::hide() {
+  return with_native<Status>([](NativeWindow& w) { return w.hide(); });
+}
+Status Window::unminimize() {
+  return with_native<Status>([](NativeWindow& w) { return w.unminimize(); });
+}
+Status Window::set_focus() {
+  return with_native<Status>([](NativeWindow& w) { return w.set_focus(); });
+}
 
 Status Window::set_ignore_cursor_events(bool ignore) {
   return with_native<Status>([ignore](NativeWindow& w) { return w.set_ignore_cursor_events(ignore); });

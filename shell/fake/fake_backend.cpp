@@ -209,8 +209,9 @@ std::future<Answer> FakeBackend::invoke(const std::string& label, const std::str
     auto found = origins_.find(label);
     origin = found == origins_.end() ? kAppOrigin : found->second;
   }
-  CommandRequest request{name, label, origin, std::move(body), std::move(headers),
-                         Reply(name, [answer](Answer a) { answer->set_value(std::move(a)); })};
+  CommandRequest request{name, label, origin, std::move(body), std::move(headers), Reply(name, [answer](Answer a) {
+                           answer->set_value(std::move(a));
+                         })};
   if (auto app = core()) app->handle_invoke(std::move(request));
   return result;
 }

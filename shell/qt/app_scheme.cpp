@@ -1,10 +1,10 @@
 #include "app_scheme.h"
 
 #include <QIODevice>
-#include <algorithm>
-#include <cstring>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <algorithm>
+#include <cstring>
 
 #include "nimbra/assets.h"
 #include "nimbra/ipc_server.h"
@@ -19,9 +19,7 @@ constexpr std::string_view kBytesPath = "/__nimbra/bytes/";
 // on its way to the page.
 class BytesDevice : public QIODevice {
  public:
-  BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
-    open(QIODevice::ReadOnly);
-  }
+  BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
   qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
 
  protected:
@@ -48,7 +46,7 @@ AppSchemeHandler::AppSchemeHandler(const Context& context, int ipc_port, ByteAns
     : QWebEngineUrlSchemeHandler(parent),
       context_(context),
       policy_(context.content_security_policy.empty() ? ""
-                                                       : policy_with_ipc(context.content_security_policy, ipc_port)),
+                                                      : policy_with_ipc(context.content_security_policy, ipc_port)),
       answers_(answers) {}
 
 void AppSchemeHandler::register_scheme() {
@@ -74,8 +72,7 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     return;
   }
-  auto served = context_.assets ? serve_app_asset(*context_.assets, path, policy_)
-                                : std::nullopt;
+  auto served = context_.assets ? serve_app_asset(*context_.assets, path, policy_) : std::nullopt;
   if (!served) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;

@@ -33,8 +33,8 @@ void PageBridge::invoke(const QString& name, const QString& args, double callId)
         },
         Qt::QueuedConnection);
   };
-  core->handle_invoke(CommandRequest{command, label_, origin_of(page_->url()), JsonBody{args.toStdString()}, {},
-                                     Reply(command, std::move(sink))});
+  core->handle_invoke(CommandRequest{
+      command, label_, origin_of(page_->url()), JsonBody{args.toStdString()}, {}, Reply(command, std::move(sink))});
 }
 
 void PageBridge::answer(double call_id, Answer answer) {

@@ -132,7 +132,8 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   std::string label = options.label;
   std::weak_ptr<AppCore> weak = core_;
   auto page_load = [weak, label, page](PageLoadPhase phase) {
-    if (auto app = weak.lock()) app->handle_page_load(PageLoadEvent{label, page->url().toString().toStdString(), phase});
+    if (auto app = weak.lock())
+      app->handle_page_load(PageLoadEvent{label, page->url().toString().toStdString(), phase});
   };
   QObject::connect(page, &QWebEnginePage::loadStarted, [page_load] { page_load(PageLoadPhase::Started); });
   QObject::connect(page, &QWebEnginePage::loadFinished, [page_load](bool) { page_load(PageLoadPhase::Finished); });
@@ -186,7 +187,8 @@ int QtBackend::run_loop() {
 void QtBackend::exit_loop(int code) {
   if (exit_requested_.exchange(true)) return;
   exit_code_ = code;
-  QMetaObject::invokeMethod(app_.get(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      app_.get(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 void QtBackend::deliver_event(int page_id, const std::string& name, const Json& payload) {

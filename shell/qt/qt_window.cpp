@@ -39,7 +39,8 @@ QtWindow::QtWindow(ShellView* view, std::shared_ptr<PermissionHandler> permissio
 Status QtWindow::on_view(std::function<void(ShellView&)> fn) {
   if (!on_main_thread()) {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [view = view_, fn = std::move(fn)] {
+        QCoreApplication::instance(),
+        [view = view_, fn = std::move(fn)] {
           if (view) fn(*view);
         },
         Qt::QueuedConnection);

@@ -1,3 +1,5 @@
+#include "nimbra/app.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "fake_backend.h"
-#include "nimbra/app.h"
 
 namespace nimbra {
 namespace {
@@ -280,8 +281,7 @@ TEST_F(AppTest, PageLoadsReachTheHook) {
   std::vector<std::string> phases;
   Builder builder;
   builder.on_page_load([&](Window& window, const PageLoadEvent& event) {
-    phases.push_back(window.label() + (event.phase == PageLoadPhase::Started ? " started " : " finished ") +
-                     event.url);
+    phases.push_back(window.label() + (event.phase == PageLoadPhase::Started ? " started " : " finished ") + event.url);
   });
   App app = build(std::move(builder));
   backend->load_page("main", "app://localhost/index.html");

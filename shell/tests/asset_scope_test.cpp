@@ -1,9 +1,9 @@
+#include "nimbra/asset_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "nimbra/asset_scope.h"
 
 namespace nimbra {
 namespace {
@@ -35,11 +35,16 @@ TEST_F(AssetScopeTest, ServesOnlyInsideTheAllowedFolders) {
     const char* path;
     bool allowed;
   } cases[] = {
-      {"tiles/z1/1_2.webp", true},        {"clips/a.mp4", true},
-      {"clips/sub/b.mp4", false},         {"clips/sub/../a.mp4", true},
-      {"clips/../other/secret.txt", false}, {"tiles/z1/../../other/secret.txt", false},
-      {"clips/link.mp4", false},          {"tiles/escape/secret.txt", false},
-      {"clips/missing.mp4", false},       {"clips", false},
+      {"tiles/z1/1_2.webp", true},
+      {"clips/a.mp4", true},
+      {"clips/sub/b.mp4", false},
+      {"clips/sub/../a.mp4", true},
+      {"clips/../other/secret.txt", false},
+      {"tiles/z1/../../other/secret.txt", false},
+      {"clips/link.mp4", false},
+      {"tiles/escape/secret.txt", false},
+      {"clips/missing.mp4", false},
+      {"clips", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(scope.resolve(base / c.path).ok(), c.allowed) << c.path;

@@ -1,10 +1,10 @@
+#include "nimbra/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include "nimbra/assets.h"
 
 namespace nimbra {
 namespace {

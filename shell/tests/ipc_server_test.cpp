@@ -114,7 +114,8 @@ TEST_F(IpcServerTest, RefusesStrangersBeforeAnyWork) {
 
 TEST_F(IpcServerTest, AnswersThePreflightForTheAppOrigin) {
   auto preflight = send("OPTIONS", "/invoke/sink",
-                        {{"Origin", kAppOrigin}, {"Access-Control-Request-Method", "POST"},
+                        {{"Origin", kAppOrigin},
+                         {"Access-Control-Request-Method", "POST"},
                          {"Access-Control-Request-Headers", "x-export-id,x-position,x-nimbra-token"}});
   EXPECT_EQ(preflight->status, 204);
   EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), kAppOrigin);

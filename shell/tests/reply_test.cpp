@@ -50,8 +50,9 @@ TEST(Reply, OverwritingAnUnansweredReplyAnswersIt) {
 }
 
 TEST(CommandRequest, HeaderLookupIgnoresCase) {
-  CommandRequest request{"clips_export_write", "main", "app://localhost", Bytes{}, {{"X-Export-Id", "7"}},
-                         Reply("clips_export_write", nullptr)};
+  CommandRequest request{"clips_export_write",   "main",
+                         "app://localhost",      Bytes{},
+                         {{"X-Export-Id", "7"}}, Reply("clips_export_write", nullptr)};
   EXPECT_EQ(request.header("x-export-id"), std::optional<std::string>("7"));
   EXPECT_EQ(request.header("x-position"), std::nullopt);
   EXPECT_EQ(request.header("x-export-i"), std::nullopt);

@@ -1,11 +1,11 @@
+#include "nimbra/task_runtime.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <latch>
-
-#include "nimbra/task_runtime.h"
 
 namespace nimbra {
 namespace {

@@ -1,7 +1,8 @@
+#include "app/close_behavior.h"
+
 #include <gtest/gtest.h>
 
 #include "app/app_flags.h"
-#include "app/close_behavior.h"
 #include "fake_backend.h"
 
 namespace corvane {

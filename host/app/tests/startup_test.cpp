@@ -1,3 +1,5 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <fstream>
 
 #include "app/app_flags.h"
-#include "app/startup.h"
 #include "config/app_config.h"
 #include "fake_backend.h"
 
@@ -146,7 +147,8 @@ TEST(GeneratedContext, CarriesTheApplicationRecords) {
   EXPECT_EQ(context.windows[0].label, "main");
   EXPECT_EQ(context.windows[0].url, "index.html");
   EXPECT_EQ(context.plugin_config["deep-link"]["desktop"]["schemes"], nimbra::Json({"tolvo"}));
-  EXPECT_EQ(context.plugin_config["updater"]["endpoints"][0], "http://localhost:4100/updater/{{target}}/{{arch}}/latest.json");
+  EXPECT_EQ(context.plugin_config["updater"]["endpoints"][0],
+            "http://localhost:4100/updater/{{target}}/{{arch}}/latest.json");
   EXPECT_EQ(context.plugin_config["updater"]["endpoints"][1], "http://localhost:4100/updater/latest.json");
   EXPECT_EQ(context.icon.rgba.size(), 4096u);
 }

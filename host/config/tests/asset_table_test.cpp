@@ -1,10 +1,10 @@
+#include "config/asset_table.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include "config/asset_table.h"
 
 namespace corvane {
 namespace {

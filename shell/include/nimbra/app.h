@@ -90,9 +90,8 @@ class Builder {
 
   template <class T>
   Builder& manage(std::shared_ptr<T> state) {
-    steps_.push_back(Step{type_name(typeid(T)), nullptr, [state](StateRegistry& registry) {
-                            return registry.manage<T>(state);
-                          }});
+    steps_.push_back(
+        Step{type_name(typeid(T)), nullptr, [state](StateRegistry& registry) { return registry.manage<T>(state); }});
     return *this;
   }
 

@@ -70,9 +70,8 @@ bool handle(nimbra::HostApp& app, CommandRequest& request) {
     return true;
   }
   if (request.name == "task") {
-    app.runtime().spawn([request = std::make_shared<CommandRequest>(std::move(request))] {
-      request->reply.resolve("from a task");
-    });
+    app.runtime().spawn(
+        [request = std::make_shared<CommandRequest>(std::move(request))] { request->reply.resolve("from a task"); });
     return true;
   }
   return false;
