@@ -2,10 +2,10 @@
 
 #include <QIODevice>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 #include <algorithm>
 #include <cstring>
 
+#include "local_scheme.h"
 #include "nimbra/assets.h"
 #include "nimbra/ipc_server.h"
 
@@ -50,18 +50,12 @@ AppSchemeHandler::AppSchemeHandler(const Context& context, int ipc_port, ByteAns
       answers_(answers) {}
 
 void AppSchemeHandler::register_scheme() {
-  QWebEngineUrlScheme scheme("app");
-  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-                  QWebEngineUrlScheme::LocalAccessAllowed);
-  QWebEngineUrlScheme::registerScheme(scheme);
+  register_local_scheme("app", QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                                   QWebEngineUrlScheme::LocalAccessAllowed);
 }
 
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-  if (job->requestMethod() != "GET" || job->requestUrl().host() != "localhost") {
-    job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    return;
-  }
+  if (refused_unless_local_get(job)) return;
   std::string path = job->requestUrl().path(QUrl::FullyEncoded).toStdString();
   if (path.rfind(kBytesPath, 0) == 0) {
     auto bytes = answers_.take(path.substr(kBytesPath.size()));

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
+#include "local_scheme.h"
 #include "nimbra/assets.h"
 
 namespace nimbra {
@@ -12,17 +12,11 @@ AssetSchemeHandler::AssetSchemeHandler(const AssetScope& scope, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), scope_(scope) {}
 
 void AssetSchemeHandler::register_scheme() {
-  QWebEngineUrlScheme scheme("asset");
-  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-  QWebEngineUrlScheme::registerScheme(scheme);
+  register_local_scheme("asset", QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
 }
 
 void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-  if (job->requestMethod() != "GET" || job->requestUrl().host() != "localhost") {
-    job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    return;
-  }
+  if (refused_unless_local_get(job)) return;
   std::string encoded = job->requestUrl().path(QUrl::FullyEncoded).toStdString();
   std::string path = percent_decode(encoded.empty() ? encoded : encoded.substr(1));
   auto file = scope_.resolve(path);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWebEngineUrlScheme>
+
+class QWebEngineUrlRequestJob;
+
+namespace nimbra {
+
+// Registers a scheme of our own with the host "localhost"; must run before
+// the Qt application exists.
+void register_local_scheme(const char* name, QWebEngineUrlScheme::Flags flags);
+
+// Our schemes answer GET requests for the host "localhost" only; anything
+// else is failed here and true is returned.
+bool refused_unless_local_get(QWebEngineUrlRequestJob* job);
+
+}  // namespace nimbra
