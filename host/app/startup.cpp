@@ -16,7 +16,9 @@
 #include "config/app_config.h"
 #include "error_reports.h"
 #include "nimbra/paths.h"
+#include "nimbra/single_instance.h"
 #include "recording/recording_state.h"
+#include "second_instance.h"
 
 namespace corvane {
 
@@ -147,9 +149,11 @@ int run(int& argc, char** argv, const StartupParts& parts) {
   nimbra::Context context = build_context_on_big_stack(parts.build_context);
   std::shared_ptr<ReportTransaction> startup = init_error_reporting(context.version);
 
+  std::vector<std::string> args(argv, argv + argc);
   auto backend = parts.make_backend(argc, argv);
   nimbra::Builder builder;
-  builder.manage(std::make_shared<BodycamState>())
+  builder.plugin(std::make_shared<nimbra::SingleInstancePlugin>(std::move(args), on_second_instance))
+      .manage(std::make_shared<BodycamState>())
       .manage(std::make_shared<RecordingState>())
       .manage(std::make_shared<ClipsState>())
       .on_window_event(on_main_window_event);

@@ -97,6 +97,8 @@ export async function startApp({ binary, display, env = {}, args = [] }) {
     ...process.env,
     DISPLAY: display,
     XDG_CONFIG_HOME: configHome,
+    // The single-instance lock lives here: each run has its own.
+    XDG_RUNTIME_DIR: configHome,
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
     ...env,
   };
@@ -146,5 +148,5 @@ export async function startApp({ binary, display, env = {}, args = [] }) {
     rmSync(configHome, { recursive: true, force: true });
   };
 
-  return { browser, pageOf, stop, exited, output: () => output, configHome };
+  return { browser, pageOf, stop, exited, output: () => output, env: childEnv };
 }

@@ -1,6 +1,7 @@
 // The Corvane program itself under Xvfb: its main window on the embedded
 // front end, and the default close path.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -28,6 +29,22 @@ test('the main window shows the embedded front end at 1350 x 800', async () => {
     await main.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight, title: document.title })),
     { width: 1350, height: 800, title: 'Corvane' },
   );
+});
+
+test('a second start hands over to the running program and exits 0', async () => {
+  const second = spawn(path.join(root, 'build/release/host/corvane'), ['tolvo://auth?token=x'], {
+    env: { ...app.env, QTWEBENGINE_REMOTE_DEBUGGING: '' },
+    stdio: 'ignore',
+  });
+  const code = await new Promise((resolve) => {
+    const timer = setTimeout(() => second.kill('SIGKILL'), 20_000);
+    second.on('exit', (exitCode) => {
+      clearTimeout(timer);
+      resolve(exitCode);
+    });
+  });
+  assert.equal(code, 0);
+  assert.equal((await app.pageOf('main')).url(), 'app://localhost/index.html');
 });
 
 test('closing the main window ends the program with exit code 0', async () => {

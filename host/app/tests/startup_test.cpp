@@ -19,7 +19,9 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(home / kIdentifier);
+    fs::create_directories(home / "runtime");
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
   }
   void TearDown() override { fs::remove_all(home); }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nimbra/plugin.h"
+
+namespace nimbra {
+
+// Keeps one running instance per user session. The first instance listens on
+// a Unix socket in the runtime folder; a later start hands its arguments and
+// working folder to it, waits until the running instance's callback has
+// returned, and exits with code 0.
+class SingleInstancePlugin : public Plugin {
+ public:
+  using Callback = std::function<void(HostApp&, const std::vector<std::string>& args, const std::string& cwd)>;
+
+  SingleInstancePlugin(std::vector<std::string> args, Callback callback);
+  ~SingleInstancePlugin() override;
+
+  std::string name() const override { return "single-instance"; }
+  void initialize(HostApp& app) override;
+
+  // The socket for this application: $XDG_RUNTIME_DIR, else a folder of this
+  // user's in the temporary folder.
+  static std::filesystem::path socket_path(const std::string& identifier);
+  // Hands the arguments to a running instance; false when none answers.
+  static bool hand_over(const std::filesystem::path& socket, const std::vector<std::string>& args,
+                        const std::string& cwd);
+
+ private:
+  void listen(HostApp app, int server);
+
+  std::vector<std::string> args_;
+  Callback callback_;
+  std::filesystem::path socket_;
+  int server_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread listener_;
+};
+
+}  // namespace nimbra
