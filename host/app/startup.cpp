@@ -17,6 +17,7 @@
 #include "error_reports.h"
 #include "nimbra/paths.h"
 #include "nimbra/single_instance.h"
+#include "nimbra/window_state.h"
 #include "recording/recording_state.h"
 #include "second_instance.h"
 
@@ -153,6 +154,8 @@ int run(int& argc, char** argv, const StartupParts& parts) {
   auto backend = parts.make_backend(argc, argv);
   nimbra::Builder builder;
   builder.plugin(std::make_shared<nimbra::SingleInstancePlugin>(std::move(args), on_second_instance))
+      .plugin(std::make_shared<nimbra::WindowStatePlugin>(
+          std::set<std::string>(std::begin(kAuxWindows), std::end(kAuxWindows))))
       .manage(std::make_shared<BodycamState>())
       .manage(std::make_shared<RecordingState>())
       .manage(std::make_shared<ClipsState>())

@@ -70,6 +70,8 @@ void AppCore::destroy_window(const std::string& label) {
     windows_.erase(found);
     std::erase_if(pages_, [&](const auto& page) { return page.second == label; });
   }
+  HostApp app(shared_from_this());
+  for (const auto& plugin : plugins_) plugin->window_closing(app, *window);
   window->destroyed_ = true;
   window->native_->destroy();
   WindowEvent event(WindowEventKind::Destroyed);
@@ -96,7 +98,10 @@ void AppCore::remove_page(int page_id) {
 Expected<std::shared_ptr<Window>> AppCore::create_window(const WindowOptions& options) {
   if (options.label.empty()) return make_error("a window needs a label");
   if (get_window(options.label)) return make_error("a window with the label " + options.label + " already exists");
-  auto native = backend_->create_window(options);
+  WindowOptions adjusted = options;
+  HostApp app(shared_from_this());
+  for (const auto& plugin : plugins_) plugin->adjust_window(app, adjusted);
+  auto native = backend_->create_window(adjusted);
   if (!native) return make_error(native.error());
   auto window = std::make_shared<Window>(options.label, *native, weak_from_this());
   std::lock_guard lock(mutex_);

@@ -74,9 +74,10 @@ SingleInstancePlugin::~SingleInstancePlugin() {
 
 std::filesystem::path SingleInstancePlugin::socket_path(const std::string& identifier) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::filesystem::path folder = runtime != nullptr && std::filesystem::path(runtime).is_absolute()
-                                     ? std::filesystem::path(runtime)
-                                     : std::filesystem::temp_directory_path() / ("nimbra-" + std::to_string(::getuid()));
+  std::filesystem::path folder =
+      runtime != nullptr && std::filesystem::path(runtime).is_absolute()
+          ? std::filesystem::path(runtime)
+          : std::filesystem::temp_directory_path() / ("nimbra-" + std::to_string(::getuid()));
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);

@@ -34,6 +34,10 @@ Expected<CursorPosition> Window::cursor_position() {
   return with_native<Expected<CursorPosition>>([](NativeWindow& w) { return w.cursor_position(); });
 }
 
+Expected<WindowState> Window::state() {
+  return with_native<Expected<WindowState>>([](NativeWindow& w) { return w.state(); });
+}
+
 Status Window::run_on_webview(std::function<void(WebView&)> fn) {
   return with_native<Status>([&fn](NativeWindow& w) { return w.run_on_webview(std::move(fn)); });
 }

@@ -22,6 +22,8 @@ class FakeWebView : public WebView {
 FakeWindow::FakeWindow(WindowOptions options)
     : options_(std::move(options)),
       visible_(options_.visible),
+      x_(options_.x.value_or(0)),
+      y_(options_.y.value_or(0)),
       focused_(options_.visible && options_.focus),
       ignores_cursor_(options_.ignore_cursor_events) {}
 
@@ -91,6 +93,18 @@ void FakeWindow::destroy() {
 
 PermissionAnswer FakeWindow::request_permission(Permission permission) {
   return permission_handler_ ? permission_handler_(permission) : PermissionAnswer::Default;
+}
+
+Expected<WindowState> FakeWindow::state() {
+  std::lock_guard lock(mutex_);
+  return WindowState{
+      x_, y_, options_.width, options_.height, options_.maximized, visible_, options_.decorations, options_.fullscreen};
+}
+
+void FakeWindow::move_to(double x, double y) {
+  std::lock_guard lock(mutex_);
+  x_ = x;
+  y_ = y;
 }
 
 void FakeWindow::minimize() {

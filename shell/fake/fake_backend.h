@@ -27,11 +27,13 @@ class FakeWindow : public NativeWindow {
   Status set_focus() override;
   Status set_ignore_cursor_events(bool ignore) override;
   Expected<CursorPosition> cursor_position() override;
+  Expected<WindowState> state() override;
   Status run_on_webview(std::function<void(WebView&)> fn) override;
   void destroy() override;
 
   // Test controls and readings.
   void minimize();
+  void move_to(double x, double y);
   // The page asks for a permission; answers what the host decided.
   PermissionAnswer request_permission(Permission permission);
   void set_cursor(std::optional<CursorPosition> position);
@@ -50,6 +52,8 @@ class FakeWindow : public NativeWindow {
   mutable std::mutex mutex_;
   bool visible_;
   bool minimized_ = false;
+  double x_;
+  double y_;
   bool focused_;
   bool ignores_cursor_;
   bool destroyed_ = false;

@@ -166,7 +166,13 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   }
   view->setUrl(page_url(options.url));
   if (options.visible) {
-    view->show();
+    if (options.fullscreen) {
+      view->showFullScreen();
+    } else if (options.maximized) {
+      view->showMaximized();
+    } else {
+      view->show();
+    }
     if (options.focus) {
       view->raise();
       view->activateWindow();

@@ -98,6 +98,29 @@ Expected<CursorPosition> QtWindow::cursor_position() {
   return result;
 }
 
+Expected<WindowState> QtWindow::state() {
+  Expected<WindowState> result = make_error("window state: the window is gone");
+  auto read = [this, &result] {
+    if (!view_) return;
+    // The normal geometry, so a maximised window comes back to its own size.
+    QRect normal = view_->isMaximized() || view_->isFullScreen() ? view_->normalGeometry() : view_->geometry();
+    result = WindowState{double(normal.x()),
+                         double(normal.y()),
+                         double(normal.width()),
+                         double(normal.height()),
+                         view_->isMaximized(),
+                         view_->isVisible(),
+                         !(view_->windowFlags() & Qt::FramelessWindowHint),
+                         view_->isFullScreen()};
+  };
+  if (on_main_thread()) {
+    read();
+  } else {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), read, Qt::BlockingQueuedConnection);
+  }
+  return result;
+}
+
 Status QtWindow::run_on_webview(std::function<void(WebView&)> fn) {
   return on_view([fn = std::move(fn), permissions = permissions_](ShellView& view) {
     QtWebView web_view(view.page(), permissions);

@@ -31,6 +31,7 @@ class QtWindow : public NativeWindow {
   Status set_focus() override;
   Status set_ignore_cursor_events(bool ignore) override;
   Expected<CursorPosition> cursor_position() override;
+  Expected<WindowState> state() override;
   Status run_on_webview(std::function<void(WebView&)> fn) override;
   void destroy() override;
 

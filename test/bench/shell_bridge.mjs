@@ -21,7 +21,10 @@ const env = {
   NIMBRA_E2E_MAIN_URL: 'bench.html',
 };
 if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
-const host = spawn(path.join(root, 'build/release/shell/shell_e2e_host'), [], { env, stdio: ['ignore', 'pipe', 'ignore'] });
+const host = spawn(path.join(root, 'build/release/shell/shell_e2e_host'), [], {
+  env,
+  stdio: ['ignore', 'pipe', 'ignore'],
+});
 let output = '';
 host.stdout.on('data', (data) => (output += data));
 const timer = setTimeout(() => host.kill('SIGKILL'), 120_000);
@@ -35,8 +38,14 @@ if (!line) throw new Error('the benchmark page reported nothing');
 const results = JSON.parse(line);
 if (results.error) throw new Error(results.error);
 const ms = (value) => value.toFixed(1) + ' ms';
-console.log(`JSON round trip        p50 ${ms(results.jsonP50)}  p99 ${ms(results.jsonP99)}  (target p50 < 1 ms)`);
+console.log(
+  `JSON round trip        p50 ${ms(results.jsonP50)}  p99 ${ms(results.jsonP99)}  (target p50 < 1 ms)`,
+);
 console.log(`engine copy of 16 MiB  ${ms(results.engine)}`);
-console.log(`16 MiB page to host    ${ms(results.toHost)}  ratio ${(results.toHost / results.engine).toFixed(2)}`);
-console.log(`16 MiB host to page    ${ms(results.toPage)}  ratio ${(results.toPage / results.engine).toFixed(2)}`);
+console.log(
+  `16 MiB page to host    ${ms(results.toHost)}  ratio ${(results.toHost / results.engine).toFixed(2)}`,
+);
+console.log(
+  `16 MiB host to page    ${ms(results.toPage)}  ratio ${(results.toPage / results.engine).toFixed(2)}`,
+);
 console.log('(target: each ratio within 1.5)');

@@ -67,7 +67,9 @@ function startProxy(targetPort) {
   });
   const sockets = new WebSocketServer({ server });
   sockets.on('connection', (client, request) => {
-    const upstream = new WebSocket(`ws://127.0.0.1:${targetPort}${request.url}`, { perMessageDeflate: false });
+    const upstream = new WebSocket(`ws://127.0.0.1:${targetPort}${request.url}`, {
+      perMessageDeflate: false,
+    });
     const pending = [];
     upstream.on('open', () => pending.splice(0).forEach((m) => upstream.send(m)));
     upstream.on('message', (data, binary) => client.readyState === 1 && client.send(data, { binary }));
@@ -88,8 +90,10 @@ function startProxy(targetPort) {
 }
 
 // Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
-export async function startApp({ binary, display, env = {}, args = [] }) {
+// `prepare(configHome)` may put files in place before the program starts.
+export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
   const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
+  prepare(configHome);
   const port = await freePort();
   // Remote debugging through its own variable: when QTWEBENGINE_CHROMIUM_FLAGS
   // is set (start-up sets it), Qt ignores Chromium switches on the command line.
@@ -148,5 +152,5 @@ export async function startApp({ binary, display, env = {}, args = [] }) {
     rmSync(configHome, { recursive: true, force: true });
   };
 
-  return { browser, pageOf, stop, exited, output: () => output, env: childEnv };
+  return { browser, pageOf, stop, exited, output: () => output, env: childEnv, configHome };
 }

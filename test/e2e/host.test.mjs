@@ -2,6 +2,7 @@
 // front end, and the default close path.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -13,7 +14,19 @@ let app;
 
 before(async () => {
   display = await startDisplay();
-  app = await startApp({ binary: path.join(root, 'build/release/host/corvane'), display: display.display });
+  // The window-state file of an earlier run: the main window comes back there.
+  const prepare = (configHome) => {
+    const folder = path.join(configHome, 'com.velqur5a.nimbra-app');
+    mkdirSync(folder, { recursive: true });
+    const main = { width: 1350, height: 800, x: 120, y: 70, prev_x: 120, prev_y: 70 };
+    Object.assign(main, { maximized: false, visible: true, decorated: false, fullscreen: false });
+    writeFileSync(path.join(folder, '.window-state.json'), JSON.stringify({ main }));
+  };
+  app = await startApp({
+    binary: path.join(root, 'build/release/host/corvane'),
+    display: display.display,
+    prepare,
+  });
 });
 
 after(async () => {
@@ -26,8 +39,14 @@ test('the main window shows the embedded front end at 1350 x 800', async () => {
   assert.equal(main.url(), 'app://localhost/index.html');
   await main.waitForFunction(() => document.querySelector('#root')?.textContent?.includes('Corvane'));
   assert.deepEqual(
-    await main.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight, title: document.title })),
-    { width: 1350, height: 800, title: 'Corvane' },
+    await main.evaluate(() => ({
+      width: window.innerWidth,
+      height: window.innerHeight,
+      title: document.title,
+      x: window.screenX,
+      y: window.screenY,
+    })),
+    { width: 1350, height: 800, title: 'Corvane', x: 120, y: 70 },
   );
 });
 
@@ -47,9 +66,26 @@ test('a second start hands over to the running program and exits 0', async () =>
   assert.equal((await app.pageOf('main')).url(), 'app://localhost/index.html');
 });
 
-test('closing the main window ends the program with exit code 0', async () => {
+test('closing the main window saves its place and ends the program with exit code 0', async () => {
   const main = await app.pageOf('main');
   await main.evaluate(() => setTimeout(() => window.close(), 50));
-  const code = await Promise.race([app.exited, new Promise((resolve) => setTimeout(() => resolve('running'), 10_000))]);
+  const code = await Promise.race([
+    app.exited,
+    new Promise((resolve) => setTimeout(() => resolve('running'), 10_000)),
+  ]);
   assert.equal(code, 0);
+  const file = path.join(app.configHome, 'com.velqur5a.nimbra-app', '.window-state.json');
+  const saved = JSON.parse(readFileSync(file, 'utf8'));
+  assert.deepEqual(saved.main, {
+    width: 1350,
+    height: 800,
+    x: 120,
+    y: 70,
+    prev_x: 120,
+    prev_y: 70,
+    maximized: false,
+    visible: true,
+    decorated: false,
+    fullscreen: false,
+  });
 });

@@ -66,7 +66,10 @@ test('fetch of an app URL works', async () => {
 
 test('commands round-trip, reject with the host text, and know their caller', async () => {
   assert.deepEqual(await invoke(main, 'echo', { a: [1, 'ü'] }), { ok: true, value: { a: [1, 'ü'] } });
-  assert.deepEqual(await invoke(main, 'fail', { message: 'no such clip' }), { ok: false, error: 'no such clip' });
+  assert.deepEqual(await invoke(main, 'fail', { message: 'no such clip' }), {
+    ok: false,
+    error: 'no such clip',
+  });
   assert.deepEqual(await invoke(main, 'nope', {}), { ok: false, error: 'Command nope not found' });
   assert.deepEqual(await invoke(main, 'task', {}), { ok: true, value: 'from a task' });
   assert.deepEqual(await invoke(main, 'whoami', { label: 'forged' }), {
@@ -148,7 +151,10 @@ test('16 MiB travel byte-exact in both directions', async () => {
 
 test('the byte endpoint refuses calls without the token or from another origin', async () => {
   const endpoint = await main.evaluate(
-    () => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content.match(/http:\/\/127\.0\.0\.1:\d+/)[0],
+    () =>
+      document
+        .querySelector('meta[http-equiv="Content-Security-Policy"]')
+        .content.match(/http:\/\/127\.0\.0\.1:\d+/)[0],
   );
   const withoutToken = await main.evaluate(
     (url) =>
@@ -186,8 +192,14 @@ test('asset URLs load only inside the allowed folders', async () => {
     writeFileSync(path.join(base, 'clips/sub/b.mp4'), 'nested');
     writeFileSync(path.join(base, 'secret.txt'), 'secret');
     symlinkSync(path.join(base, 'secret.txt'), path.join(base, 'clips/link.mp4'));
-    assert.equal((await invoke(main, 'allow_folder', { path: path.join(base, 'tiles'), recursive: true })).ok, true);
-    assert.equal((await invoke(main, 'allow_folder', { path: path.join(base, 'clips'), recursive: false })).ok, true);
+    assert.equal(
+      (await invoke(main, 'allow_folder', { path: path.join(base, 'tiles'), recursive: true })).ok,
+      true,
+    );
+    assert.equal(
+      (await invoke(main, 'allow_folder', { path: path.join(base, 'clips'), recursive: false })).ok,
+      true,
+    );
 
     const load = (file) =>
       main.evaluate(

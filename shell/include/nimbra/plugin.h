@@ -3,6 +3,7 @@
 #include <string>
 
 #include "nimbra/command.h"
+#include "nimbra/window.h"
 
 namespace nimbra {
 
@@ -15,6 +16,10 @@ class Plugin {
   virtual std::string name() const = 0;
   // Called once when the application is built, before the setup hook.
   virtual void initialize(HostApp&) {}
+  // May change the options of a window about to be created.
+  virtual void adjust_window(HostApp&, WindowOptions&) {}
+  // The window is about to be destroyed.
+  virtual void window_closing(HostApp&, Window&) {}
   // Returns true when it took the request; `command` is the part after "|".
   virtual bool handle(HostApp&, const std::string& /*command*/, CommandRequest&) { return false; }
 };

@@ -30,6 +30,20 @@ struct WindowOptions {
   bool skip_taskbar = false;
   bool shadow = true;
   bool ignore_cursor_events = false;
+  bool maximized = false;
+  bool fullscreen = false;
+};
+
+// Where a window is and how it shows, in logical pixels.
+struct WindowState {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool maximized = false;
+  bool visible = false;
+  bool decorated = true;
+  bool fullscreen = false;
 };
 
 enum class Permission { Microphone, Camera, Other };
@@ -63,6 +77,8 @@ class NativeWindow {
   virtual Status set_focus() = 0;
   virtual Status set_ignore_cursor_events(bool ignore) = 0;
   virtual Expected<CursorPosition> cursor_position() = 0;
+  // Read on the main thread.
+  virtual Expected<WindowState> state() = 0;
   virtual Status run_on_webview(std::function<void(WebView&)> fn) = 0;
   // Tears the native window down; no close request is raised.
   virtual void destroy() = 0;
@@ -83,6 +99,7 @@ class Window {
   Status set_focus();
   Status set_ignore_cursor_events(bool ignore);
   Expected<CursorPosition> cursor_position();
+  Expected<WindowState> state();
   Status run_on_webview(std::function<void(WebView&)> fn);
   // Asks the window to close, as the user's close button does: the window
   // event handler sees a close request and may prevent it.

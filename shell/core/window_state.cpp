@@ -1,0 +1,74 @@
+#include "nimbra/window_state.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "nimbra/app.h"
+
+namespace nimbra {
+
+namespace {
+
+bool complete(const Json& record) {
+  for (const char* number : {"width", "height", "x", "y", "prev_x", "prev_y"}) {
+    if (!record.contains(number) || !record[number].is_number()) return false;
+  }
+  for (const char* flag : {"maximized", "visible", "decorated", "fullscreen"}) {
+    if (!record.contains(flag) || !record[flag].is_boolean()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+WindowStatePlugin::WindowStatePlugin(std::set<std::string> denied) : denied_(std::move(denied)) {}
+
+void WindowStatePlugin::initialize(HostApp& app) {
+  auto folder = app.app_config_dir();
+  if (!folder) return;
+  std::ifstream in(*folder / kFileName, std::ios::binary);
+  if (!in) return;
+  Json saved =
+      Json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), nullptr, false);
+  std::lock_guard lock(mutex_);
+  if (saved.is_object()) saved_ = std::move(saved);
+}
+
+void WindowStatePlugin::adjust_window(HostApp&, WindowOptions& options) {
+  if (denied_.count(options.label)) return;
+  std::lock_guard lock(mutex_);
+  auto found = saved_.find(options.label);
+  if (found == saved_.end() || !complete(*found)) return;
+  const Json& record = *found;
+  options.width = record["width"];
+  options.height = record["height"];
+  options.x = record["x"].get<double>();
+  options.y = record["y"].get<double>();
+  options.maximized = record["maximized"];
+  options.visible = record["visible"];
+  options.decorations = record["decorated"];
+  options.fullscreen = record["fullscreen"];
+}
+
+void WindowStatePlugin::window_closing(HostApp& app, Window& window) {
+  if (denied_.count(window.label())) return;
+  auto state = window.state();
+  auto folder = app.app_config_dir();
+  if (!state || !folder) return;
+  std::lock_guard lock(mutex_);
+  saved_[window.label()] = {{"width", state->width},
+                            {"height", state->height},
+                            {"x", state->x},
+                            {"y", state->y},
+                            {"prev_x", state->x},
+                            {"prev_y", state->y},
+                            {"maximized", state->maximized},
+                            {"visible", state->visible},
+                            {"decorated", state->decorated},
+                            {"fullscreen", state->fullscreen}};
+  std::error_code ignored;
+  std::filesystem::create_directories(*folder, ignored);
+  std::ofstream(*folder / kFileName, std::ios::binary | std::ios::trunc) << saved_.dump();
+}
+
+}  // namespace nimbra
