@@ -14,6 +14,15 @@ namespace {
 
 bool on_main_thread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
+// Runs `fn` on the main thread and waits for it.
+void on_main_and_wait(const std::function<void()>& fn) {
+  if (on_main_thread()) {
+    fn();
+  } else {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::BlockingQueuedConnection);
+  }
+}
+
 class QtWebView : public WebView {
  public:
   QtWebView(QWebEnginePage* page, std::shared_ptr<PermissionHandler> permissions)
@@ -90,11 +99,7 @@ Expected<CursorPosition> QtWindow::cursor_position() {
     QPoint position = QCursor::pos();
     result = CursorPosition{position.x() * scale, position.y() * scale};
   };
-  if (on_main_thread()) {
-    read();
-  } else {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), read, Qt::BlockingQueuedConnection);
-  }
+  on_main_and_wait(read);
   return result;
 }
 
@@ -113,11 +118,7 @@ Expected<WindowState> QtWindow::state() {
                          !(view_->windowFlags() & Qt::FramelessWindowHint),
                          view_->isFullScreen()};
   };
-  if (on_main_thread()) {
-    read();
-  } else {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), read, Qt::BlockingQueuedConnection);
-  }
+  on_main_and_wait(read);
   return result;
 }
 
