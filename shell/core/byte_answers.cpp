@@ -1,5 +1,6 @@
 #include "nimbra/byte_answers.h"
 
+#include <algorithm>
 #include <random>
 
 namespace nimbra {
@@ -18,22 +19,29 @@ std::string random_token() {
 
 }  // namespace
 
-std::string ByteAnswers::put(Bytes bytes) {
+std::vector<std::string> ByteAnswers::put(Bytes bytes) {
   auto now = std::chrono::steady_clock::now();
-  std::string token = random_token();
+  auto shared = std::make_shared<const Bytes>(std::move(bytes));
+  std::vector<std::string> tokens;
   std::lock_guard lock(mutex_);
   std::erase_if(entries_, [now](const auto& entry) { return now - entry.second.stored > kLifetime; });
-  entries_[token] = Entry{std::move(bytes), now};
-  return token;
+  std::size_t offset = 0;
+  do {
+    std::size_t length = std::min(kPieceBytes, shared->size() - offset);
+    tokens.push_back(random_token());
+    entries_[tokens.back()] = Entry{Piece{shared, offset, length}, now};
+    offset += length;
+  } while (offset < shared->size());
+  return tokens;
 }
 
-std::optional<Bytes> ByteAnswers::take(const std::string& token) {
+std::optional<ByteAnswers::Piece> ByteAnswers::take(const std::string& token) {
   std::lock_guard lock(mutex_);
   auto found = entries_.find(token);
   if (found == entries_.end()) return std::nullopt;
-  Bytes bytes = std::move(found->second.bytes);
+  Piece piece = std::move(found->second.piece);
   entries_.erase(found);
-  return bytes;
+  return piece;
 }
 
 }  // namespace nimbra

@@ -25,6 +25,26 @@ if (!window.__NIMBRA_INTERNALS__) {
       xhr.send(body);
     });
 
+  // Raw answers are fetched as bytes from the app origin, never sent as
+  // JSON; a large one comes in pieces, fetched side by side and joined.
+  const fetchRawAnswer = async (tokens) => {
+    const pieces = await Promise.all(
+      tokens.map((token) =>
+        fetchBytes('app://localhost/__nimbra/bytes/' + token).then((xhr) =>
+          xhr.status === 200 ? xhr.response : Promise.reject('raw answer lost'),
+        ),
+      ),
+    );
+    if (pieces.length === 1) return pieces[0];
+    const joined = new Uint8Array(pieces.reduce((size, piece) => size + piece.byteLength, 0));
+    let offset = 0;
+    for (const piece of pieces) {
+      joined.set(new Uint8Array(piece), offset);
+      offset += piece.byteLength;
+    }
+    return joined.buffer;
+  };
+
   const settle = (callId, ok, json) => {
     const call = pendingCalls.get(callId);
     if (!call) return;
@@ -32,12 +52,8 @@ if (!window.__NIMBRA_INTERNALS__) {
     const value = JSON.parse(json);
     if (!ok) {
       call.reject(value);
-    } else if (value && typeof value === 'object' && typeof value.__nimbraBytes === 'string') {
-      // Raw answers are fetched once as bytes from the app origin, never
-      // sent as JSON.
-      fetchBytes('app://localhost/__nimbra/bytes/' + value.__nimbraBytes)
-        .then((xhr) => (xhr.status === 200 ? call.resolve(xhr.response) : call.reject('raw answer lost')))
-        .catch(call.reject);
+    } else if (value && typeof value === 'object' && Array.isArray(value.__nimbraBytes)) {
+      fetchRawAnswer(value.__nimbraBytes).then(call.resolve, call.reject);
     } else {
       call.resolve(value);
     }

@@ -19,25 +19,27 @@ constexpr std::string_view kBytesPath = "/__nimbra/bytes/";
 // on its way to the page.
 class BytesDevice : public QIODevice {
  public:
-  BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
-  qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+  BytesDevice(ByteAnswers::Piece piece, QObject* parent) : QIODevice(parent), piece_(std::move(piece)) {
+    open(QIODevice::ReadOnly);
+  }
+  qint64 size() const override { return static_cast<qint64>(piece_.length); }
 
  protected:
   qint64 readData(char* data, qint64 max_length) override {
     qint64 left = size() - pos();
     qint64 count = std::min(left, max_length);
     if (count <= 0) return left < 0 ? -1 : 0;
-    std::memcpy(data, bytes_.data() + pos(), static_cast<std::size_t>(count));
+    std::memcpy(data, piece_.bytes->data() + piece_.offset + pos(), static_cast<std::size_t>(count));
     return count;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  Bytes bytes_;
+  ByteAnswers::Piece piece_;
 };
 
-void reply_with(QWebEngineUrlRequestJob* job, const QByteArray& type, Bytes body) {
-  job->reply(type, new BytesDevice(std::move(body), job));
+void reply_with(QWebEngineUrlRequestJob* job, const QByteArray& type, ByteAnswers::Piece piece) {
+  job->reply(type, new BytesDevice(std::move(piece), job));
 }
 
 }  // namespace
@@ -58,9 +60,9 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   if (refused_unless_local_get(job)) return;
   std::string path = job->requestUrl().path(QUrl::FullyEncoded).toStdString();
   if (path.rfind(kBytesPath, 0) == 0) {
-    auto bytes = answers_.take(path.substr(kBytesPath.size()));
-    if (bytes) {
-      reply_with(job, "application/octet-stream", std::move(*bytes));
+    auto piece = answers_.take(path.substr(kBytesPath.size()));
+    if (piece) {
+      reply_with(job, "application/octet-stream", std::move(*piece));
     } else {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     }
@@ -71,7 +73,9 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  reply_with(job, QByteArray::fromStdString(served->content_type), std::move(served->body));
+  std::size_t size = served->body.size();
+  reply_with(job, QByteArray::fromStdString(served->content_type),
+             ByteAnswers::Piece{std::make_shared<const Bytes>(std::move(served->body)), 0, size});
 }
 
 }  // namespace nimbra
