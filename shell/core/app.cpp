@@ -12,7 +12,6 @@
 namespace nimbra {
 
 std::shared_ptr<Window> HostApp::get_window(const std::string& label) const { return core_->get_window(label); }
-std::vector<std::string> HostApp::window_labels() const { return core_->window_labels(); }
 
 Expected<std::shared_ptr<Window>> HostApp::create_window(const WindowOptions& options) const {
   return core_->create_window(options);

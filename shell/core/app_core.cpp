@@ -115,13 +115,6 @@ std::shared_ptr<Window> AppCore::get_window(const std::string& label) const {
   return found == windows_.end() ? nullptr : found->second;
 }
 
-std::vector<std::string> AppCore::window_labels() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> labels;
-  for (const auto& entry : windows_) labels.push_back(entry.first);
-  return labels;
-}
-
 Status AppCore::emit_to_pages(const std::string* label, const std::string& name, const Json& payload) {
   if (!is_valid_event_name(name)) return make_error(invalid_event_name_text(name));
   std::vector<int> targets;

@@ -1,21 +1,14 @@
 #include "nimbra/byte_answers.h"
 
 #include <algorithm>
-#include <random>
+
+#include "nimbra/random.h"
 
 namespace nimbra {
 
 namespace {
 
 constexpr auto kLifetime = std::chrono::seconds(60);
-
-std::string random_token() {
-  static thread_local std::random_device device;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (int i = 0; i < 32; ++i) token += kHex[device() % 16];
-  return token;
-}
 
 }  // namespace
 
@@ -28,7 +21,7 @@ std::vector<std::string> ByteAnswers::put(Bytes bytes) {
   std::size_t offset = 0;
   do {
     std::size_t length = std::min(kPieceBytes, shared->size() - offset);
-    tokens.push_back(random_token());
+    tokens.push_back(random_hex(32));
     entries_[tokens.back()] = Entry{Piece{shared, offset, length}, now};
     offset += length;
   } while (offset < shared->size());

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <future>
-#include <random>
 #include <sstream>
 #include <vector>
 
 #include "nimbra/core.h"
+#include "nimbra/random.h"
 
 namespace nimbra {
 
@@ -41,14 +41,6 @@ std::vector<std::string> split_directives(const std::string& policy) {
 }
 
 }  // namespace
-
-std::string random_hex(std::size_t length) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::random_device device;
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) text += kHex[device() % 16];
-  return text;
-}
 
 std::string policy_with_ipc(const std::string& policy, int port) {
   std::string ipc = "http://127.0.0.1:" + std::to_string(port) + " http://localhost:" + std::to_string(port);

@@ -55,6 +55,4 @@ class IpcServer {
 // default-src sources when the policy has no connect-src of its own).
 std::string policy_with_ipc(const std::string& policy, int port);
 
-std::string random_hex(std::size_t length);
-
 }  // namespace nimbra

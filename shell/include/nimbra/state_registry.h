@@ -30,11 +30,6 @@ class StateRegistry {
     return std::static_pointer_cast<T>(found->second);
   }
 
-  template <class T>
-  bool has() const {
-    return try_get<T>() != nullptr;
-  }
-
  private:
   mutable std::mutex mutex_;
   std::map<std::type_index, std::shared_ptr<void>> states_;
