@@ -16,10 +16,12 @@
 #include "config/app_config.h"
 #include "error_reports.h"
 #include "nimbra/paths.h"
+#include "nimbra/process_plugin.h"
 #include "nimbra/single_instance.h"
 #include "nimbra/window_state.h"
 #include "recording/recording_state.h"
 #include "second_instance.h"
+#include "updater/updater_plugin.h"
 
 namespace corvane {
 
@@ -153,7 +155,9 @@ int run(int& argc, char** argv, const StartupParts& parts) {
   std::vector<std::string> args(argv, argv + argc);
   auto backend = parts.make_backend(argc, argv);
   nimbra::Builder builder;
-  builder.plugin(std::make_shared<nimbra::SingleInstancePlugin>(std::move(args), on_second_instance))
+  builder.plugin(std::make_shared<nimbra::SingleInstancePlugin>(args, on_second_instance))
+      .plugin(std::make_shared<UpdaterPlugin>())
+      .plugin(std::make_shared<nimbra::ProcessPlugin>(args))
       .plugin(std::make_shared<nimbra::WindowStatePlugin>(
           std::set<std::string>(std::begin(kAuxWindows), std::end(kAuxWindows))))
       .manage(std::make_shared<BodycamState>())

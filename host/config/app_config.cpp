@@ -12,6 +12,12 @@ namespace {
 
 constexpr const char* kDefaultServiceOrigin = "https://api.corvane.app";
 
+// The public half of the key our release packages are signed with, as the
+// base64 form of the signing tool's key file. Only this half ships.
+constexpr const char* kUpdatePublicKey =
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgODZEOTZDQjZBRUY4MkU0QgpSV1JMTHZpdXRtelpodmpaVnBjcmdzZWZ6TWU5"
+    "b0YvbGZBdTNGYVFvNFh5Mng3K1hMM0hWWVNTMAo=";
+
 }  // namespace
 
 std::string service_origin() {
@@ -68,6 +74,7 @@ nimbra::Context generated_context() {
       {"deep-link", {{"desktop", {{"schemes", {"tolvo"}}}}}},
       {"updater",
        {{"endpoints", {origin + "/updater/{{target}}/{{arch}}/latest.json", origin + "/updater/latest.json"}},
+        {"pubkey", kUpdatePublicKey},
         {"windows", {{"installMode", "passive"}}}}},
   };
   context.icon = app_icon();

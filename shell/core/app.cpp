@@ -45,6 +45,7 @@ int App::run(RunEventHandler on_run_event) {
   if (on_run_event) on_run_event(app, RunEvent{RunEventKind::Ready});
   int code = core_->backend().run_loop();
   if (on_run_event) on_run_event(app, RunEvent{RunEventKind::Exit, code});
+  for (const auto& plugin : core_->plugins()) plugin->loop_ended(app);
   return code;
 }
 

@@ -9,6 +9,7 @@
 #include "app/app_flags.h"
 #include "config/app_config.h"
 #include "fake_backend.h"
+#include "nimbra/core.h"
 
 namespace corvane {
 namespace {
@@ -114,6 +115,10 @@ TEST_F(StartupTest, RunsQuietlyAndCleansUpAtExit) {
   EXPECT_FALSE(main->options().decorations);
   EXPECT_EQ(main->options().title, "Corvane");
   EXPECT_TRUE(main->destroyed());
+  EXPECT_EQ(
+      backend->core()->registration_order(),
+      (std::vector<std::string>{"plugin single-instance", "plugin updater", "plugin process", "plugin window-state",
+                                "state BodycamState", "state RecordingState", "state ClipsState"}));
 }
 
 TEST_F(StartupTest, AFailingConfigurationEndsWith101) {

@@ -45,6 +45,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
   void add_plugin(std::shared_ptr<Plugin> plugin);
   std::shared_ptr<Plugin> plugin(const std::string& name) const;
+  const std::vector<std::shared_ptr<Plugin>>& plugins() const { return plugins_; }
   // Initialises the plug-ins, creates the configured windows, runs the setup hook.
   Status start();
 

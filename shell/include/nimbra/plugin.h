@@ -22,6 +22,8 @@ class Plugin {
   virtual void window_closing(HostApp&, Window&) {}
   // Returns true when it took the request; `command` is the part after "|".
   virtual bool handle(HostApp&, const std::string& /*command*/, CommandRequest&) { return false; }
+  // The event loop has ended and the exit event has been handled.
+  virtual void loop_ended(HostApp&) {}
 };
 
 }  // namespace nimbra

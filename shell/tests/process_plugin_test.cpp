@@ -1,0 +1,80 @@
+#include "nimbra/process_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "fake_backend.h"
+#include "nimbra/app.h"
+
+namespace nimbra {
+namespace {
+
+using namespace std::chrono_literals;
+
+Context one_window() {
+  Context context;
+  context.identifier = "com.example.process";
+  WindowOptions main;
+  main.label = "main";
+  context.windows.push_back(main);
+  return context;
+}
+
+struct Started {
+  std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
+  std::shared_ptr<ProcessPlugin> process;
+  std::optional<App> app;
+
+  explicit Started(std::vector<std::string> args) : process(std::make_shared<ProcessPlugin>(std::move(args))) {
+    Builder builder;
+    builder.plugin(process);
+    app.emplace(std::move(builder.build(one_window(), backend).value()));
+  }
+
+  Answer call(const std::string& command, const Json& args) {
+    auto answer = backend->invoke_json("main", "plugin:process|" + command, args);
+    EXPECT_EQ(answer.wait_for(5s), std::future_status::ready);
+    return answer.get();
+  }
+};
+
+TEST(ProcessPlugin, ExitEndsTheLoopWithThePagesCode) {
+  struct Case {
+    Json args;
+    std::optional<int> code;
+  } cases[] = {
+      {{{"code", 3}}, 3},
+      {Json::object(), 0},
+      {{{"code", -1}}, -1},
+      {{{"code", "3"}}, std::nullopt},
+      {{{"code", 1.5}}, std::nullopt},
+      {{{"code", 4294967296}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Started started({});
+    Answer answer = started.call("exit", c.args);
+    EXPECT_EQ(started.backend->exit_code(), c.code) << c.args;
+    EXPECT_EQ(std::holds_alternative<Rejection>(answer), !c.code) << c.args;
+  }
+}
+
+TEST(ProcessPlugin, RestartEndsTheLoopAndStartsTheProgramOver) {
+  Started started({});
+  started.call("restart", Json::object());
+  EXPECT_TRUE(started.process->restart_requested());
+  EXPECT_EQ(started.backend->exit_code(), 0);
+
+  // The new image is this test program listing its tests: it exits 0, while
+  // a restart that did nothing would return from loop_ended.
+  auto restarts = [] {
+    Started again({testing::internal::GetArgvs()[0], "--gtest_list_tests"});
+    again.call("restart", Json::object());
+    HostApp handle = again.app->handle();
+    again.process->loop_ended(handle);
+  };
+  EXPECT_EXIT(restarts(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace nimbra
