@@ -2,18 +2,22 @@
 import { defineConfig } from 'vite';
 import solid from 'vite-plugin-solid';
 import tailwindcss from '@tailwindcss/vite';
+import { layerStatementsAsBlocks } from './build/layerStatements';
 
 export default defineConfig({
-  plugins: [solid(), tailwindcss()],
+  plugins: [solid(), tailwindcss(), layerStatementsAsBlocks()],
   build: {
     // The host's web view may be as old as Chromium 102.
     target: 'es2020',
     cssTarget: 'chrome102',
     outDir: 'dist',
     emptyOutDir: true,
+    // Every asset stays a file of its own: the pages' policy and the host's
+    // table both expect them by name.
+    assetsInlineLimit: 0,
     rolldownOptions: {
       input: {
-        index: 'index.html',
+        main: 'index.html',
         overlay: 'overlay.html',
       },
     },

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "asset_table.h"
+#include "security_policy.h"
 
 namespace corvane {
 
@@ -79,6 +80,8 @@ nimbra::Context generated_context() {
   };
   context.icon = app_icon();
   context.assets = std::make_shared<EmbeddedAssets>();
+  context.content_security_policy = content_security_policy();
+  context.csp_script_hashes = csp_script_hashes();
   return context;
 }
 

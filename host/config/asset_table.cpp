@@ -8,6 +8,12 @@ namespace corvane {
 
 std::span<const AssetEntry> asset_table() { return {kAssetTable, kAssetCount}; }
 
+std::vector<std::string> csp_script_hashes() {
+  std::vector<std::string> hashes;
+  for (const char* const* hash = kCspScriptHashes; *hash != nullptr; ++hash) hashes.emplace_back(*hash);
+  return hashes;
+}
+
 std::optional<nimbra::Bytes> decompress(const AssetEntry& entry) {
   nimbra::Bytes bytes(entry.original_size);
   std::size_t size = bytes.size();

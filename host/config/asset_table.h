@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "nimbra/assets.h"
 
@@ -20,8 +22,11 @@ struct AssetEntry {
 // Generated at build time from the front-end build, sorted by key.
 extern const AssetEntry kAssetTable[];
 extern const std::size_t kAssetCount;
+// The policy hash sources of the scripts the shell injects, ending with null.
+extern const char* const kCspScriptHashes[];
 
 std::span<const AssetEntry> asset_table();
+std::vector<std::string> csp_script_hashes();
 
 // The embedded files, decompressed on every request: nothing is kept
 // decompressed in memory.

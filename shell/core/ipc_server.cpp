@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <future>
-#include <sstream>
 #include <vector>
 
 #include "nimbra/core.h"
@@ -29,37 +28,7 @@ void refuse(httplib::Response& response, int status, const std::string& why) {
   response.set_content(why, "application/octet-stream");
 }
 
-std::vector<std::string> split_directives(const std::string& policy) {
-  std::vector<std::string> directives;
-  std::stringstream in(policy);
-  for (std::string part; std::getline(in, part, ';');) {
-    auto first = part.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    directives.push_back(part.substr(first, part.find_last_not_of(' ') - first + 1));
-  }
-  return directives;
-}
-
 }  // namespace
-
-std::string policy_with_ipc(const std::string& policy, int port) {
-  std::string ipc = "http://127.0.0.1:" + std::to_string(port) + " http://localhost:" + std::to_string(port);
-  auto directives = split_directives(policy);
-  std::string default_sources;
-  bool has_connect = false;
-  for (auto& directive : directives) {
-    if (directive.rfind("connect-src", 0) == 0) {
-      directive += " " + ipc;
-      has_connect = true;
-    } else if (directive.rfind("default-src", 0) == 0) {
-      default_sources = directive.substr(std::string("default-src").size());
-    }
-  }
-  if (!has_connect) directives.push_back("connect-src" + default_sources + " " + ipc);
-  std::string joined;
-  for (const auto& directive : directives) joined += (joined.empty() ? "" : "; ") + directive;
-  return joined;
-}
 
 IpcServer::IpcServer(std::weak_ptr<AppCore> core) : core_(std::move(core)) {}
 

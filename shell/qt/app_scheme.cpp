@@ -7,7 +7,7 @@
 
 #include "local_scheme.h"
 #include "nimbra/assets.h"
-#include "nimbra/ipc_server.h"
+#include "nimbra/page_policy.h"
 
 namespace nimbra {
 
@@ -47,8 +47,9 @@ void reply_with(QWebEngineUrlRequestJob* job, const QByteArray& type, ByteAnswer
 AppSchemeHandler::AppSchemeHandler(const Context& context, int ipc_port, ByteAnswers& answers, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent),
       context_(context),
-      policy_(context.content_security_policy.empty() ? ""
-                                                      : policy_with_ipc(context.content_security_policy, ipc_port)),
+      policy_(context.content_security_policy.empty()
+                  ? ""
+                  : page_policy(context.content_security_policy, ipc_port, context.csp_script_hashes)),
       answers_(answers) {}
 
 void AppSchemeHandler::register_scheme() {

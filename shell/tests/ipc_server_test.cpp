@@ -129,13 +129,5 @@ TEST_F(IpcServerTest, ATokenOfAGoneWindowIsRefused) {
   EXPECT_EQ(send("POST", "/invoke/sink", good_headers(), "x")->status, 403);
 }
 
-TEST(PolicyWithIpc, AddsTheEndpointToConnectSrc) {
-  EXPECT_EQ(policy_with_ipc("default-src 'self'; connect-src 'self' ipc:", 7000),
-            "default-src 'self'; connect-src 'self' ipc: http://127.0.0.1:7000 http://localhost:7000");
-  EXPECT_EQ(policy_with_ipc("default-src 'self' app:; img-src data:", 7000),
-            "default-src 'self' app:; img-src data:; connect-src 'self' app: http://127.0.0.1:7000 "
-            "http://localhost:7000");
-}
-
 }  // namespace
 }  // namespace nimbra

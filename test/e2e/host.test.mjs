@@ -50,6 +50,65 @@ test('the main window shows the embedded front end at 1350 x 800', async () => {
   );
 });
 
+test('the embedded pages carry their markup and the policy is in force', async () => {
+  const main = await app.pageOf('main');
+  const page = await main.evaluate(() => {
+    const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content;
+    const directives = Object.fromEntries(
+      policy
+        .split('; ')
+        .map((directive) => [directive.split(' ')[0], directive.slice(directive.indexOf(' ') + 1)]),
+    );
+    const inline = document.createElement('script');
+    inline.textContent = 'window.inlineRan = true;';
+    document.head.append(inline);
+    const styled = document.createElement('div');
+    styled.setAttribute('style', 'color: rgb(1, 2, 3)');
+    document.body.append(styled);
+    const color = getComputedStyle(styled).color;
+    styled.remove();
+    const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content;
+    return {
+      directives,
+      inlineRan: window.inlineRan === true,
+      color,
+      theme: meta('theme-color'),
+      appTitle: meta('apple-mobile-web-app-title'),
+      capable: meta('mobile-web-app-capable'),
+      icon: document.querySelector('link[rel="icon"]').getAttribute('href'),
+      noscript: document.querySelector('noscript').textContent,
+      lang: document.documentElement.lang,
+    };
+  });
+  assert.equal(page.directives['style-src'], "'self' 'unsafe-inline'");
+  assert.match(
+    page.directives['script-src'],
+    /^'self' 'wasm-unsafe-eval' 'unsafe-eval' blob:( 'sha256-[A-Za-z0-9+/]{43}=')+$/,
+  );
+  assert.match(page.directives['connect-src'], / http:\/\/127\.0\.0\.1:\d+ /);
+  assert.match(page.directives['img-src'], / asset:\/\/localhost$/);
+  assert.equal(page.directives['object-src'], "'none'");
+  assert.equal(page.inlineRan, false);
+  assert.equal(page.color, 'rgb(1, 2, 3)');
+  assert.equal(page.theme, '#000000');
+  assert.equal(page.appTitle, 'Corvane');
+  assert.equal(page.capable, 'yes');
+  assert.match(page.icon, /^\/assets\/logo-[\w-]{8}\.svg$/);
+  assert.equal(page.noscript, 'You need to enable JavaScript to run this app.');
+  assert.equal(page.lang, 'en');
+
+  await main.evaluate(() => location.replace('/overlay.html?overlay=hud'));
+  await main.waitForFunction(() => document.title === 'Corvane Overlay' && document.readyState === 'complete');
+  const overlay = await main.evaluate(() => ({
+    title: document.title,
+    html: getComputedStyle(document.documentElement).backgroundColor,
+    body: getComputedStyle(document.body).backgroundColor,
+  }));
+  await main.evaluate(() => location.replace('/index.html'));
+  await main.waitForFunction(() => document.title === 'Corvane' && document.readyState === 'complete');
+  assert.deepEqual(overlay, { title: 'Corvane Overlay', html: 'rgba(0, 0, 0, 0)', body: 'rgba(0, 0, 0, 0)' });
+});
+
 test('a second start hands over to the running program and exits 0', async () => {
   const second = spawn(path.join(root, 'build/release/host/corvane'), ['tolvo://auth?token=x'], {
     env: { ...app.env, QTWEBENGINE_REMOTE_DEBUGGING: '' },

@@ -46,5 +46,37 @@ TEST(AssetTable, ServesTheMainPageForUnknownPaths) {
   EXPECT_FALSE(assets.get("index.html"));
 }
 
+TEST(AssetTable, CarriesTheDefaultMediaByType) {
+  EmbeddedAssets assets;
+  struct Case {
+    const char* path;
+    const char* type;
+  } cases[] = {
+      {"/audios/ppt/own/mic_click_on.wav", "audio/wav"},
+      {"/audios/ppt/own/mic_click_off.wav", "audio/wav"},
+      {"/audios/ppt/others/mic_click_on.wav", "audio/wav"},
+      {"/audios/ppt/others/mic_click_off.wav", "audio/wav"},
+      {"/audios/whisper/whisper_notify.wav", "audio/wav"},
+      {"/images/overlay-preview-game.webp", "image/webp"},
+      {"/overlay.html", "text/html"},
+  };
+  for (const auto& c : cases) {
+    auto served = nimbra::serve_app_asset(assets, c.path, "");
+    ASSERT_TRUE(served) << c.path;
+    EXPECT_EQ(served->content_type, c.type) << c.path;
+    EXPECT_NE(served->body, *assets.get("/index.html")) << c.path;
+  }
+}
+
+TEST(AssetTable, HashesEveryInjectedScriptInThePolicysForm) {
+  auto hashes = csp_script_hashes();
+  ASSERT_FALSE(hashes.empty());
+  for (const auto& hash : hashes) {
+    EXPECT_EQ(hash.size(), 53u) << hash;
+    EXPECT_EQ(hash.rfind("'sha256-", 0), 0u) << hash;
+    EXPECT_EQ(hash.back(), '\'') << hash;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,7 +1,10 @@
 // Turns the front-end build output into the embedded asset table: every file
-// Brotli-compressed, written as C++ arrays with a sorted key table.
-// Usage: asset_table_gen <web build folder> <output .cpp>
+// Brotli-compressed, written as C++ arrays with a sorted key table, and the
+// policy hash sources of the scripts the shell injects into every page.
+// Usage: asset_table_gen <web build folder> <output .cpp> [injected script...]
 #include <brotli/encode.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +30,21 @@ std::vector<unsigned char> compress(const std::vector<unsigned char>& data) {
   return out;
 }
 
+std::vector<unsigned char> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The policy's source form of a script's SHA-256: 'sha256-<base64>'.
+std::string hash_source(const std::vector<unsigned char>& script) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(script.data(), script.size(), digest);
+  unsigned char base64[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
+  EVP_EncodeBlock(base64, digest, SHA256_DIGEST_LENGTH);
+  return "'sha256-" + std::string(reinterpret_cast<char*>(base64)) + "'";
+}
+
 std::string cpp_string(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -39,8 +57,8 @@ std::string cpp_string(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: asset_table_gen <web build folder> <output .cpp>\n";
+  if (argc < 3) {
+    std::cerr << "usage: asset_table_gen <web build folder> <output .cpp> [injected script...]\n";
     return 2;
   }
   fs::path root = argv[1];
@@ -56,8 +74,7 @@ int main(int argc, char** argv) {
   out << "// Generated from the front-end build by asset_table_gen. Do not edit.\n"
          "#include \"config/asset_table.h\"\n\nnamespace corvane {\nnamespace {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    std::ifstream in(files[i].second, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data = read_file(files[i].second);
     std::vector<unsigned char> packed = compress(data);
     out << "// " << files[i].first << ": " << data.size() << " bytes\n";
     out << "constexpr unsigned char kFile" << i << "[] = {";
@@ -70,6 +87,8 @@ int main(int argc, char** argv) {
         << "},\n";
   }
   if (files.empty()) out << "    {\"\", nullptr, 0, 0},\n";
-  out << "};\nconst std::size_t kAssetCount = " << files.size() << ";\n\n}  // namespace corvane\n";
+  out << "};\nconst std::size_t kAssetCount = " << files.size() << ";\n\nconst char* const kCspScriptHashes[] = {\n";
+  for (int i = 3; i < argc; ++i) out << "    " << cpp_string(hash_source(read_file(argv[i]))) << ",\n";
+  out << "    nullptr,\n};\n\n}  // namespace corvane\n";
   return out ? 0 : 1;
 }

@@ -26,9 +26,10 @@ struct Context {
   std::vector<WindowOptions> windows;
   Json plugin_config = Json::object();
   // The files of the app origin, and the security policy put into every
-  // page served from them.
+  // page served from them with the hashes of the scripts the shell injects.
   std::shared_ptr<const AssetProvider> assets;
   std::string content_security_policy;
+  std::vector<std::string> csp_script_hashes;
   Icon icon;
 };
 

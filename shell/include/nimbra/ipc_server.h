@@ -51,8 +51,5 @@ class IpcServer {
   std::map<std::string, std::string> page_labels_;
 };
 
-// The policy with the endpoint allowed in connect-src (added to the
-// default-src sources when the policy has no connect-src of its own).
-std::string policy_with_ipc(const std::string& policy, int port);
 
 }  // namespace nimbra

@@ -1,0 +1,11 @@
+import { startApp, startDisplay } from './harness.mjs';
+const log = (...a) => console.error(new Date().toISOString(), ...a);
+const display = await startDisplay();
+const app = await startApp({ binary: process.argv[2], display: display.display, env: {NIMBRA_E2E_PAGES: process.argv[3]} });
+const main = await app.pageOf('main');
+log('url', main.url());
+await main.evaluate(() => setTimeout(() => location.reload(), 0));
+await new Promise((r) => setTimeout(r, 3000));
+log('reload', await Promise.race([main.evaluate(() => [location.href, document.title, document.readyState]).catch((e) => 'ERR ' + e.message), new Promise((r) => setTimeout(() => r('timeout'), 5000))]));
+log(app.output().split('\n').filter(l => !l.includes('*')).join('\n'));
+await app.stop(); display.stop();
