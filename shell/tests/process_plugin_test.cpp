@@ -66,7 +66,9 @@ TEST(ProcessPlugin, RestartEndsTheLoopAndStartsTheProgramOver) {
   EXPECT_EQ(started.backend->exit_code(), 0);
 
   // The new image is this test program listing its tests: it exits 0, while
-  // a restart that did nothing would return from loop_ended.
+  // a restart that did nothing would return from loop_ended. The child starts
+  // afresh rather than forking a process with running threads.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto restarts = [] {
     Started again({testing::internal::GetArgvs()[0], "--gtest_list_tests"});
     again.call("restart", Json::object());
