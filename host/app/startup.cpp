@@ -18,6 +18,7 @@
 #include "nimbra/paths.h"
 #include "nimbra/process_plugin.h"
 #include "nimbra/single_instance.h"
+#include "nimbra/system_plugins.h"
 #include "nimbra/window_state.h"
 #include "recording/recording_state.h"
 #include "second_instance.h"
@@ -39,24 +40,6 @@ constexpr const char* kPerformanceArgs =
 constexpr const char* kNormalArgs = "--js-flags=\"--max-old-space-size=512\"";
 
 constexpr std::size_t kConfigStackBytes = 8 * 1024 * 1024;
-
-bool is_valid_utf8(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80           ? 1
-                         : (byte >> 5) == 0x6  ? 2
-                         : (byte >> 4) == 0xE  ? 3
-                         : (byte >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 struct ConfigJob {
   const std::function<nimbra::Context()>* build;
@@ -110,7 +93,7 @@ bool read_performance_mode(const std::optional<std::filesystem::path>& settings_
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Our JSON reader would skip a byte-order mark; the file format has none,
   // so a file that starts with one does not count.
-  if (!is_valid_utf8(text) || text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
+  if (!nimbra::is_valid_utf8(text) || text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
   nimbra::Json settings = nimbra::Json::parse(text, nullptr, false);
   if (!settings.is_object()) return false;
   auto mode = settings.find("tolvo-performance-mode");
@@ -163,6 +146,10 @@ int run(int& argc, char** argv, const StartupParts& parts) {
       .manage(std::make_shared<BodycamState>())
       .manage(std::make_shared<RecordingState>())
       .manage(std::make_shared<ClipsState>())
+      .plugin(std::make_shared<nimbra::OpenerPlugin>())
+      .plugin(std::make_shared<nimbra::DeepLinkPlugin>(args))
+      .plugin(std::make_shared<nimbra::DialogPlugin>())
+      .plugin(std::make_shared<nimbra::FsPlugin>())
       .on_window_event(on_main_window_event);
 
   auto app = builder.build(std::move(context), backend);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "app_capability.h"
 #include "asset_table.h"
 #include "security_policy.h"
 
@@ -82,6 +83,7 @@ nimbra::Context generated_context() {
   context.assets = std::make_shared<EmbeddedAssets>();
   context.content_security_policy = content_security_policy();
   context.csp_script_hashes = csp_script_hashes();
+  context.capability = app_capability();
   return context;
 }
 

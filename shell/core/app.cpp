@@ -5,13 +5,17 @@
 #include <cstdlib>
 #include <memory>
 
-#include "event_plugin.h"
 #include "nimbra/core.h"
 #include "nimbra/paths.h"
+#include "plugins/app_plugins.h"
 
 namespace nimbra {
 
 std::shared_ptr<Window> HostApp::get_window(const std::string& label) const { return core_->get_window(label); }
+
+std::vector<std::string> HostApp::window_labels() const { return core_->window_labels(); }
+std::vector<Monitor> HostApp::monitors() const { return core_->backend().monitors(); }
+Backend& HostApp::backend() const { return core_->backend(); }
 
 Expected<std::shared_ptr<Window>> HostApp::create_window(const WindowOptions& options) const {
   return core_->create_window(options);
@@ -87,7 +91,11 @@ Expected<App> Builder::build(Context context, std::shared_ptr<Backend> backend) 
   auto core = std::make_shared<AppCore>(std::move(context), backend,
                                         AppCore::Hooks{page_load_, setup_, window_event_, invoke_});
   backend->attach(core);
-  core->add_plugin(std::make_shared<EventPlugin>());
+  for (std::shared_ptr<Plugin> built_in : std::initializer_list<std::shared_ptr<Plugin>>{
+           std::make_shared<EventPlugin>(), std::make_shared<AppInfoPlugin>(), std::make_shared<PathPlugin>(),
+           std::make_shared<WindowPlugin>(), std::make_shared<WebviewPlugin>()}) {
+    core->add_plugin(built_in);
+  }
   for (const auto& step : steps_) {
     if (step.plugin) {
       if (core->plugin(step.name)) return make_error("plug-in " + step.name + " is registered twice");

@@ -32,6 +32,10 @@ void AppCore::handle_invoke(CommandRequest request) {
     std::string_view name = request.name;
     if (name.substr(0, kPluginPrefix.size()) == kPluginPrefix) {
       auto bar = name.find('|');
+      if (!context_.capability.allows(request.window_label, request.name)) {
+        request.reply.reject(request.name + " not allowed on window \"" + request.window_label + "\"");
+        return;
+      }
       if (bar != std::string_view::npos) {
         auto plugin_name = std::string(name.substr(kPluginPrefix.size(), bar - kPluginPrefix.size()));
         HostApp app(shared_from_this());
@@ -93,6 +97,13 @@ int AppCore::add_page(const std::string& label) {
 void AppCore::remove_page(int page_id) {
   std::lock_guard lock(mutex_);
   pages_.erase(page_id);
+}
+
+std::vector<std::string> AppCore::window_labels() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> labels;
+  for (const auto& [label, window] : windows_) labels.push_back(label);
+  return labels;
 }
 
 Expected<std::shared_ptr<Window>> AppCore::create_window(const WindowOptions& options) {

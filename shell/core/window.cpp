@@ -42,6 +42,10 @@ Status Window::run_on_webview(std::function<void(WebView&)> fn) {
   return with_native<Status>([&fn](NativeWindow& w) { return w.run_on_webview(std::move(fn)); });
 }
 
+Status Window::apply(const std::function<Status(NativeWindow&)>& fn) {
+  return with_native<Status>([&fn](NativeWindow& w) { return fn(w); });
+}
+
 void Window::close() {
   if (auto core = core_.lock()) {
     core->run_on_main([core, label = label_] { core->handle_close_requested(label); });

@@ -50,11 +50,10 @@ void WindowStatePlugin::adjust_window(HostApp&, WindowOptions& options) {
   options.fullscreen = record["fullscreen"];
 }
 
-void WindowStatePlugin::window_closing(HostApp& app, Window& window) {
+void WindowStatePlugin::remember(Window& window) {
   if (denied_.count(window.label())) return;
   auto state = window.state();
-  auto folder = app.app_config_dir();
-  if (!state || !folder) return;
+  if (!state) return;
   std::lock_guard lock(mutex_);
   saved_[window.label()] = {{"width", state->width},
                             {"height", state->height},
@@ -66,9 +65,49 @@ void WindowStatePlugin::window_closing(HostApp& app, Window& window) {
                             {"visible", state->visible},
                             {"decorated", state->decorated},
                             {"fullscreen", state->fullscreen}};
+}
+
+Status WindowStatePlugin::write(HostApp& app) {
+  auto folder = app.app_config_dir();
+  if (!folder) return make_error(folder.error());
   std::error_code ignored;
   std::filesystem::create_directories(*folder, ignored);
-  std::ofstream(*folder / kFileName, std::ios::binary | std::ios::trunc) << saved_.dump();
+  std::lock_guard lock(mutex_);
+  std::ofstream out(*folder / kFileName, std::ios::binary | std::ios::trunc);
+  if (!(out << saved_.dump())) return make_error("failed to write " + (*folder / kFileName).string());
+  return Status::success();
+}
+
+void WindowStatePlugin::window_closing(HostApp& app, Window& window) {
+  if (denied_.count(window.label())) return;
+  remember(window);
+  write(app);
+}
+
+bool WindowStatePlugin::handle(HostApp& app, const std::string& command, CommandRequest& request) {
+  if (command == "filename") return request.reply.resolve(kFileName), true;
+  if (command == "save_window_state") {
+    for (const auto& label : app.window_labels()) {
+      if (auto window = app.get_window(label)) remember(*window);
+    }
+    Status written = write(app);
+    return (written ? request.reply.resolve(nullptr) : request.reply.reject(written.error())), true;
+  }
+  if (command != "restore_state") return false;
+  const JsonBody* body = request.json();
+  Json args = body == nullptr ? Json() : Json::parse(body->text, nullptr, false);
+  std::string label = args.is_object() ? args.value("label", request.window_label) : request.window_label;
+  auto window = app.get_window(label);
+  if (!window) return request.reply.reject("window not found: " + label), true;
+  WindowOptions restored;
+  restored.label = label;
+  adjust_window(app, restored);
+  if (!restored.x || !restored.y) return request.reply.resolve(nullptr), true;
+  Status done = window->apply([&restored](NativeWindow& native) {
+    Status moved = native.set_position(*restored.x, *restored.y);
+    return moved ? native.set_size(restored.width, restored.height) : moved;
+  });
+  return (done ? request.reply.resolve(nullptr) : request.reply.reject(done.error())), true;
 }
 
 }  // namespace nimbra

@@ -19,53 +19,73 @@ class FakeWebView : public WebView {
 
 }  // namespace
 
-FakeWindow::FakeWindow(WindowOptions options)
-    : options_(std::move(options)),
-      visible_(options_.visible),
-      x_(options_.x.value_or(0)),
-      y_(options_.y.value_or(0)),
-      focused_(options_.visible && options_.focus),
-      ignores_cursor_(options_.ignore_cursor_events) {}
+FakeWindow::FakeWindow(WindowOptions options) : options_(std::move(options)) {
+  state_.x = options_.x.value_or(0);
+  state_.y = options_.y.value_or(0);
+  state_.width = options_.width;
+  state_.height = options_.height;
+  state_.maximized = options_.maximized;
+  state_.visible = options_.visible;
+  state_.decorated = options_.decorations;
+  state_.fullscreen = options_.fullscreen;
+  state_.focused = options_.visible && options_.focus;
+  state_.always_on_top = options_.always_on_top;
+  state_.resizable = options_.resizable;
+  state_.title = options_.title;
+  ignores_cursor_ = options_.ignore_cursor_events;
+}
 
-Status FakeWindow::record(const std::string& call) {
+Status FakeWindow::change(const std::string& call, const std::function<void(WindowState&)>& apply) {
+  std::lock_guard lock(mutex_);
   calls_.push_back(call);
   if (destroyed_) return make_error("window " + options_.label + " is destroyed");
+  apply(state_);
   return Status::success();
 }
 
 Status FakeWindow::show() {
-  std::lock_guard lock(mutex_);
-  Status status = record("show");
-  if (status) visible_ = true;
-  return status;
+  return change("show", [](WindowState& s) { s.visible = true; });
 }
 
 Status FakeWindow::hide() {
-  std::lock_guard lock(mutex_);
-  Status status = record("hide");
-  if (status) visible_ = focused_ = false;
-  return status;
+  return change("hide", [](WindowState& s) { s.visible = s.focused = false; });
 }
 
 Status FakeWindow::unminimize() {
-  std::lock_guard lock(mutex_);
-  Status status = record("unminimize");
-  if (status) minimized_ = false;
-  return status;
+  return change("unminimize", [](WindowState& s) { s.minimized = false; });
 }
 
 Status FakeWindow::set_focus() {
-  std::lock_guard lock(mutex_);
-  Status status = record("set_focus");
-  if (status) focused_ = true;
-  return status;
+  return change("set_focus", [](WindowState& s) { s.focused = true; });
 }
 
 Status FakeWindow::set_ignore_cursor_events(bool ignore) {
-  std::lock_guard lock(mutex_);
-  Status status = record(ignore ? "ignore_cursor_events" : "accept_cursor_events");
-  if (status) ignores_cursor_ = ignore;
-  return status;
+  return change(ignore ? "ignore_cursor_events" : "accept_cursor_events",
+                [this, ignore](WindowState&) { ignores_cursor_ = ignore; });
+}
+
+Status FakeWindow::minimize() {
+  return change("minimize", [](WindowState& s) { s.minimized = true, s.focused = false; });
+}
+
+Status FakeWindow::toggle_maximize() {
+  return change("toggle_maximize", [](WindowState& s) { s.maximized = !s.maximized; });
+}
+
+Status FakeWindow::set_always_on_top(bool on_top) {
+  return change("set_always_on_top", [on_top](WindowState& s) { s.always_on_top = on_top; });
+}
+
+Status FakeWindow::set_position(double x, double y) {
+  return change("set_position", [x, y](WindowState& s) { s.x = x, s.y = y; });
+}
+
+Status FakeWindow::set_size(double width, double height) {
+  return change("set_size", [width, height](WindowState& s) { s.width = width, s.height = height; });
+}
+
+Status FakeWindow::start_dragging() {
+  return change("start_dragging", [](WindowState&) {});
 }
 
 Expected<CursorPosition> FakeWindow::cursor_position() {
@@ -76,10 +96,7 @@ Expected<CursorPosition> FakeWindow::cursor_position() {
 
 Status FakeWindow::run_on_webview(std::function<void(WebView&)> fn) {
   FakeWebView view(options_.url, permission_handler_);
-  {
-    std::lock_guard lock(mutex_);
-    if (Status status = record("run_on_webview"); !status) return status;
-  }
+  if (Status status = change("run_on_webview", [](WindowState&) {}); !status) return status;
   fn(view);
   return Status::success();
 }
@@ -88,7 +105,7 @@ void FakeWindow::destroy() {
   std::lock_guard lock(mutex_);
   calls_.push_back("destroy");
   destroyed_ = true;
-  visible_ = focused_ = false;
+  state_.visible = state_.focused = false;
 }
 
 PermissionAnswer FakeWindow::request_permission(Permission permission) {
@@ -97,20 +114,15 @@ PermissionAnswer FakeWindow::request_permission(Permission permission) {
 
 Expected<WindowState> FakeWindow::state() {
   std::lock_guard lock(mutex_);
-  return WindowState{
-      x_, y_, options_.width, options_.height, options_.maximized, visible_, options_.decorations, options_.fullscreen};
+  WindowState state = state_;
+  state.inner = state.outer = Rect{state.x, state.y, state.width, state.height};
+  return state;
 }
 
 void FakeWindow::move_to(double x, double y) {
   std::lock_guard lock(mutex_);
-  x_ = x;
-  y_ = y;
-}
-
-void FakeWindow::minimize() {
-  std::lock_guard lock(mutex_);
-  minimized_ = true;
-  focused_ = false;
+  state_.x = x;
+  state_.y = y;
 }
 
 void FakeWindow::set_cursor(std::optional<CursorPosition> position) {
@@ -120,17 +132,17 @@ void FakeWindow::set_cursor(std::optional<CursorPosition> position) {
 
 bool FakeWindow::visible() const {
   std::lock_guard lock(mutex_);
-  return visible_;
+  return state_.visible;
 }
 
 bool FakeWindow::minimized() const {
   std::lock_guard lock(mutex_);
-  return minimized_;
+  return state_.minimized;
 }
 
 bool FakeWindow::focused() const {
   std::lock_guard lock(mutex_);
-  return focused_;
+  return state_.focused;
 }
 
 bool FakeWindow::ignores_cursor() const {
@@ -149,6 +161,48 @@ std::vector<std::string> FakeWindow::calls() const {
 }
 
 void FakeBackend::attach(std::weak_ptr<AppCore> core) { core_ = std::move(core); }
+
+std::vector<Monitor> FakeBackend::monitors() { return {Monitor{"fake-0", Rect{0, 0, 1920, 1080}, 1}}; }
+
+Status FakeBackend::open_url(const std::string& url) {
+  std::lock_guard lock(mutex_);
+  opened_.push_back(url);
+  return Status::success();
+}
+
+Status FakeBackend::reveal_path(const std::filesystem::path& path) {
+  std::lock_guard lock(mutex_);
+  opened_.push_back("reveal " + path.string());
+  return Status::success();
+}
+
+void FakeBackend::show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) {
+  DialogAnswer answer;
+  {
+    std::lock_guard lock(mutex_);
+    dialogs_.push_back(request);
+    if (!dialog_answers_.empty()) {
+      answer = dialog_answers_.front();
+      dialog_answers_.pop_front();
+    }
+  }
+  post_to_main([done = std::move(done), answer] { done(answer); });
+}
+
+std::vector<std::string> FakeBackend::opened() const {
+  std::lock_guard lock(mutex_);
+  return opened_;
+}
+
+std::vector<DialogRequest> FakeBackend::dialogs() const {
+  std::lock_guard lock(mutex_);
+  return dialogs_;
+}
+
+void FakeBackend::answer_next_dialog(DialogAnswer answer) {
+  std::lock_guard lock(mutex_);
+  dialog_answers_.push_back(std::move(answer));
+}
 
 std::shared_ptr<AppCore> FakeBackend::core() const { return core_.lock(); }
 

@@ -26,13 +26,18 @@ class FakeWindow : public NativeWindow {
   Status unminimize() override;
   Status set_focus() override;
   Status set_ignore_cursor_events(bool ignore) override;
+  Status minimize() override;
+  Status toggle_maximize() override;
+  Status set_always_on_top(bool on_top) override;
+  Status set_position(double x, double y) override;
+  Status set_size(double width, double height) override;
+  Status start_dragging() override;
   Expected<CursorPosition> cursor_position() override;
   Expected<WindowState> state() override;
   Status run_on_webview(std::function<void(WebView&)> fn) override;
   void destroy() override;
 
   // Test controls and readings.
-  void minimize();
   void move_to(double x, double y);
   // The page asks for a permission; answers what the host decided.
   PermissionAnswer request_permission(Permission permission);
@@ -46,15 +51,12 @@ class FakeWindow : public NativeWindow {
   const WindowOptions& options() const { return options_; }
 
  private:
-  Status record(const std::string& call);
+  // Records the call and, unless the window is destroyed, applies the change.
+  Status change(const std::string& call, const std::function<void(WindowState&)>& apply);
 
   WindowOptions options_;
   mutable std::mutex mutex_;
-  bool visible_;
-  bool minimized_ = false;
-  double x_;
-  double y_;
-  bool focused_;
+  WindowState state_;
   bool ignores_cursor_;
   bool destroyed_ = false;
   std::optional<CursorPosition> cursor_;
@@ -77,6 +79,16 @@ class FakeBackend : public Backend {
   int run_loop() override;
   void exit_loop(int code) override;
   void deliver_event(int page_id, const std::string& name, const Json& payload) override;
+  std::vector<Monitor> monitors() override;
+  Status open_url(const std::string& url) override;
+  Status reveal_path(const std::filesystem::path& path) override;
+  void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
+
+  // What the system was asked to open or reveal, and the dialogs shown.
+  std::vector<std::string> opened() const;
+  std::vector<DialogRequest> dialogs() const;
+  // The member's answer to the next dialog; without one they cancel.
+  void answer_next_dialog(DialogAnswer answer);
 
   // A page of window `label` calls a command. The answer arrives through the
   // future, now or when a task answers.
@@ -109,6 +121,9 @@ class FakeBackend : public Backend {
   std::map<int, std::string> page_labels_;
   std::map<std::string, std::vector<FakeEvent>> events_;
   std::optional<std::string> next_window_error_;
+  std::vector<std::string> opened_;
+  std::vector<DialogRequest> dialogs_;
+  std::deque<DialogAnswer> dialog_answers_;
 };
 
 }  // namespace nimbra

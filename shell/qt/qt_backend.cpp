@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -13,6 +15,7 @@
 
 #include "app_scheme.h"
 #include "asset_scheme.h"
+#include "main_thread.h"
 #include "nimbra/core.h"
 #include "nimbra/paths.h"
 #include "page_bridge.h"
@@ -188,6 +191,25 @@ void QtBackend::post_to_main(std::function<void()> fn) {
 int QtBackend::run_loop() {
   if (exit_requested_.load()) return exit_code_.load();
   return QApplication::exec();
+}
+
+std::vector<Monitor> QtBackend::monitors() {
+  std::vector<Monitor> monitors;
+  on_main_and_wait([&monitors] {
+    QList<QScreen*> screens = QGuiApplication::screens();
+    // The primary screen first.
+    screens.removeOne(QGuiApplication::primaryScreen());
+    screens.prepend(QGuiApplication::primaryScreen());
+    for (QScreen* screen : screens) {
+      if (screen == nullptr) continue;
+      double scale = screen->devicePixelRatio();
+      QRect area = screen->geometry();
+      monitors.push_back(Monitor{screen->name().toStdString(),
+                                 Rect{area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale},
+                                 scale});
+    }
+  });
+  return monitors;
 }
 
 void QtBackend::exit_loop(int code) {

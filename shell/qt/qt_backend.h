@@ -34,6 +34,10 @@ class QtBackend : public Backend {
   int run_loop() override;
   void exit_loop(int code) override;
   void deliver_event(int page_id, const std::string& name, const Json& payload) override;
+  std::vector<Monitor> monitors() override;
+  Status open_url(const std::string& url) override;
+  Status reveal_path(const std::filesystem::path& path) override;
+  void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
 
  private:
   QtBackend() = default;

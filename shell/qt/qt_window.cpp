@@ -8,20 +8,11 @@
 #include <QWebEnginePage>
 #include <QWindow>
 
+#include "main_thread.h"
+
 namespace nimbra {
 
 namespace {
-
-bool on_main_thread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
-
-// Runs `fn` on the main thread and waits for it.
-void on_main_and_wait(const std::function<void()>& fn) {
-  if (on_main_thread()) {
-    fn();
-  } else {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::BlockingQueuedConnection);
-  }
-}
 
 class QtWebView : public WebView {
  public:
@@ -35,6 +26,16 @@ class QtWebView : public WebView {
   std::shared_ptr<PermissionHandler> permissions_;
 };
 
+// On the native window when there is one, so a visible window is not hidden
+// and re-created as QWidget::setWindowFlag would.
+void set_window_flag(ShellView& view, Qt::WindowType flag, bool on) {
+  if (QWindow* window = view.windowHandle()) {
+    window->setFlag(flag, on);
+  } else {
+    view.setWindowFlag(flag, on);
+  }
+}
+
 }  // namespace
 
 void ShellView::closeEvent(QCloseEvent* event) {
@@ -46,7 +47,7 @@ QtWindow::QtWindow(ShellView* view, std::shared_ptr<PermissionHandler> permissio
     : view_(view), permissions_(std::move(permissions)) {}
 
 Status QtWindow::on_view(std::function<void(ShellView&)> fn) {
-  if (!on_main_thread()) {
+  if (!on_qt_main_thread()) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [view = view_, fn = std::move(fn)] {
@@ -80,13 +81,32 @@ Status QtWindow::set_focus() {
 }
 
 Status QtWindow::set_ignore_cursor_events(bool ignore) {
-  return on_view([ignore](ShellView& view) {
-    // On the native window, so a visible window is not hidden and re-created.
-    if (QWindow* window = view.windowHandle()) {
-      window->setFlag(Qt::WindowTransparentForInput, ignore);
-    } else {
-      view.setWindowFlag(Qt::WindowTransparentForInput, ignore);
-    }
+  return on_view([ignore](ShellView& view) { set_window_flag(view, Qt::WindowTransparentForInput, ignore); });
+}
+
+Status QtWindow::minimize() {
+  return on_view([](ShellView& view) { view.showMinimized(); });
+}
+
+Status QtWindow::toggle_maximize() {
+  return on_view([](ShellView& view) { view.isMaximized() ? view.showNormal() : view.showMaximized(); });
+}
+
+Status QtWindow::set_always_on_top(bool on_top) {
+  return on_view([on_top](ShellView& view) { set_window_flag(view, Qt::WindowStaysOnTopHint, on_top); });
+}
+
+Status QtWindow::set_position(double x, double y) {
+  return on_view([x, y](ShellView& view) { view.move(qRound(x), qRound(y)); });
+}
+
+Status QtWindow::set_size(double width, double height) {
+  return on_view([width, height](ShellView& view) { view.resize(qRound(width), qRound(height)); });
+}
+
+Status QtWindow::start_dragging() {
+  return on_view([](ShellView& view) {
+    if (QWindow* window = view.windowHandle()) window->startSystemMove();
   });
 }
 
@@ -109,14 +129,27 @@ Expected<WindowState> QtWindow::state() {
     if (!view_) return;
     // The normal geometry, so a maximised window comes back to its own size.
     QRect normal = view_->isMaximized() || view_->isFullScreen() ? view_->normalGeometry() : view_->geometry();
-    result = WindowState{double(normal.x()),
-                         double(normal.y()),
-                         double(normal.width()),
-                         double(normal.height()),
-                         view_->isMaximized(),
-                         view_->isVisible(),
-                         !(view_->windowFlags() & Qt::FramelessWindowHint),
-                         view_->isFullScreen()};
+    auto rect = [](const QRect& r) {
+      return Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+    };
+    WindowState state;
+    state.x = normal.x();
+    state.y = normal.y();
+    state.width = normal.width();
+    state.height = normal.height();
+    state.maximized = view_->isMaximized();
+    state.visible = view_->isVisible();
+    state.decorated = !(view_->windowFlags() & Qt::FramelessWindowHint);
+    state.fullscreen = view_->isFullScreen();
+    state.minimized = view_->isMinimized();
+    state.focused = view_->isActiveWindow();
+    state.always_on_top = bool(view_->windowFlags() & Qt::WindowStaysOnTopHint);
+    state.resizable = view_->minimumSize() != view_->maximumSize();
+    state.title = view_->windowTitle().toStdString();
+    state.scale_factor = view_->devicePixelRatioF();
+    state.inner = rect(view_->geometry());
+    state.outer = rect(view_->frameGeometry());
+    result = state;
   };
   on_main_and_wait(read);
   return result;

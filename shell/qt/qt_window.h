@@ -30,6 +30,12 @@ class QtWindow : public NativeWindow {
   Status unminimize() override;
   Status set_focus() override;
   Status set_ignore_cursor_events(bool ignore) override;
+  Status minimize() override;
+  Status toggle_maximize() override;
+  Status set_always_on_top(bool on_top) override;
+  Status set_position(double x, double y) override;
+  Status set_size(double width, double height) override;
+  Status start_dragging() override;
   Expected<CursorPosition> cursor_position() override;
   Expected<WindowState> state() override;
   Status run_on_webview(std::function<void(WebView&)> fn) override;

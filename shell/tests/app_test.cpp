@@ -28,6 +28,8 @@ Context test_context() {
   WindowOptions main;
   main.label = "main";
   context.windows.push_back(main);
+  context.capability.windows = {"main", "overlay-*"};
+  context.capability.commands = {"plugin:echo|say", "plugin:echo|shout", "plugin:event|emit", "plugin:event|emit_to"};
   return context;
 }
 
@@ -121,8 +123,14 @@ TEST_F(AppTest, PluginCommandsRouteByName) {
   EXPECT_EQ(std::get<Json>(answer_of(backend->invoke_json("main", "plugin:echo|say", {{"a", 1}}))), Json({{"a", 1}}));
   EXPECT_EQ(rejection_of(backend->invoke_json("main", "plugin:echo|shout", Json::object())),
             "Command plugin:echo|shout not found");
+  // Outside the capability: a command it does not grant, a window it does not name.
   EXPECT_EQ(rejection_of(backend->invoke_json("main", "plugin:nope|say", Json::object())),
-            "Command plugin:nope|say not found");
+            "plugin:nope|say not allowed on window \"main\"");
+  WindowOptions other;
+  other.label = "other";
+  ASSERT_TRUE(app.handle().create_window(other).ok());
+  EXPECT_EQ(rejection_of(backend->invoke_json("other", "plugin:echo|say", {{"a", 1}})),
+            "plugin:echo|say not allowed on window \"other\"");
 }
 
 TEST_F(AppTest, StatesAreFoundByTypeAndRegisteredOnce) {

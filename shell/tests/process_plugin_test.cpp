@@ -18,6 +18,8 @@ Context one_window() {
   WindowOptions main;
   main.label = "main";
   context.windows.push_back(main);
+  context.capability.windows = {"main"};
+  context.capability.commands = {"plugin:process|exit", "plugin:process|restart"};
   return context;
 }
 

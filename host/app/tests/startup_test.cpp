@@ -118,7 +118,8 @@ TEST_F(StartupTest, RunsQuietlyAndCleansUpAtExit) {
   EXPECT_EQ(
       backend->core()->registration_order(),
       (std::vector<std::string>{"plugin single-instance", "plugin updater", "plugin process", "plugin window-state",
-                                "state BodycamState", "state RecordingState", "state ClipsState"}));
+                                "state BodycamState", "state RecordingState", "state ClipsState", "plugin opener",
+                                "plugin deep-link", "plugin dialog", "plugin fs"}));
 }
 
 TEST_F(StartupTest, AFailingConfigurationEndsWith101) {

@@ -36,6 +36,11 @@ class HostApp {
   explicit HostApp(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
 
   std::shared_ptr<Window> get_window(const std::string& label) const;
+  std::vector<std::string> window_labels() const;
+  // The displays, the primary one first.
+  std::vector<Monitor> monitors() const;
+  // The display and system layer: opening URLs, file managers, dialogs.
+  Backend& backend() const;
   // Creates a window at run time; on the main thread only.
   Expected<std::shared_ptr<Window>> create_window(const WindowOptions& options) const;
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "nimbra/dialogs.h"
 #include "nimbra/events.h"
 #include "nimbra/result.h"
 #include "nimbra/window.h"
@@ -26,6 +29,14 @@ class Backend {
   virtual void exit_loop(int code) = 0;
   // Sends an event to one page; callable from any thread.
   virtual void deliver_event(int page_id, const std::string& name, const Json& payload) = 0;
+  // The displays, the primary one first.
+  virtual std::vector<Monitor> monitors() = 0;
+  // Hands a URL to the system's handler for its scheme.
+  virtual Status open_url(const std::string& url) = 0;
+  // Shows the file in the system's file manager.
+  virtual Status reveal_path(const std::filesystem::path& path) = 0;
+  // Shows a native dialog without blocking; `done` runs on the main thread.
+  virtual void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) = 0;
 };
 
 }  // namespace nimbra

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nimbra/assets.h"
+#include "nimbra/capability.h"
 #include "nimbra/json.h"
 #include "nimbra/window.h"
 
@@ -31,6 +32,8 @@ struct Context {
   std::string content_security_policy;
   std::vector<std::string> csp_script_hashes;
   Icon icon;
+  // The shell's plug-in commands the windows may call; none when empty.
+  Capability capability;
 };
 
 // The origin of pages served by the app protocol.

@@ -38,6 +38,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // Used by the handles.
   Expected<std::shared_ptr<Window>> create_window(const WindowOptions& options);
   std::shared_ptr<Window> get_window(const std::string& label) const;
+  std::vector<std::string> window_labels() const;
   void destroy_window(const std::string& label);
   Status emit_to_pages(const std::string* label, const std::string& name, const Json& payload);
   void run_on_main(std::function<void()> fn);

@@ -1,7 +1,13 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace nimbra {
+
 using Json = nlohmann::json;
-}
+
+// JSON texts must be UTF-8; check bytes from outside before they become one.
+bool is_valid_utf8(std::string_view text);
+
+}  // namespace nimbra

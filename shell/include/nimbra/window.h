@@ -34,7 +34,16 @@ struct WindowOptions {
   bool fullscreen = false;
 };
 
-// Where a window is and how it shows, in logical pixels.
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// Where a window is and how it shows, in logical pixels. x, y, width and
+// height are the normal geometry, the one a maximised window returns to;
+// `inner` (the web view) and `outer` (with the frame) are where it is now.
 struct WindowState {
   double x = 0;
   double y = 0;
@@ -44,6 +53,21 @@ struct WindowState {
   bool visible = false;
   bool decorated = true;
   bool fullscreen = false;
+  bool minimized = false;
+  bool focused = false;
+  bool always_on_top = false;
+  bool resizable = true;
+  std::string title;
+  double scale_factor = 1;
+  Rect inner;
+  Rect outer;
+};
+
+// A display, in physical pixels, with its scale to logical pixels.
+struct Monitor {
+  std::string name;
+  Rect area;
+  double scale_factor = 1;
 };
 
 enum class Permission { Microphone, Camera, Other };
@@ -76,6 +100,13 @@ class NativeWindow {
   virtual Status unminimize() = 0;
   virtual Status set_focus() = 0;
   virtual Status set_ignore_cursor_events(bool ignore) = 0;
+  virtual Status minimize() = 0;
+  virtual Status toggle_maximize() = 0;
+  virtual Status set_always_on_top(bool on_top) = 0;
+  virtual Status set_position(double x, double y) = 0;
+  virtual Status set_size(double width, double height) = 0;
+  // Lets the window manager move the window with the pressed mouse button.
+  virtual Status start_dragging() = 0;
   virtual Expected<CursorPosition> cursor_position() = 0;
   // Read on the main thread.
   virtual Expected<WindowState> state() = 0;
@@ -101,6 +132,8 @@ class Window {
   Expected<CursorPosition> cursor_position();
   Expected<WindowState> state();
   Status run_on_webview(std::function<void(WebView&)> fn);
+  // Any other operation of the native window, refused once it is destroyed.
+  Status apply(const std::function<Status(NativeWindow&)>& fn);
   // Asks the window to close, as the user's close button does: the window
   // event handler sees a close request and may prevent it.
   void close();

@@ -22,8 +22,13 @@ class WindowStatePlugin : public Plugin {
   void initialize(HostApp& app) override;
   void adjust_window(HostApp& app, WindowOptions& options) override;
   void window_closing(HostApp& app, Window& window) override;
+  // filename, save_window_state and restore_state.
+  bool handle(HostApp& app, const std::string& command, CommandRequest& request) override;
 
  private:
+  void remember(Window& window);
+  Status write(HostApp& app);
+
   std::set<std::string> denied_;
   std::mutex mutex_;
   Json saved_ = Json::object();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nimbra/plugin.h"
+
+namespace nimbra {
+
+// "fs": text and byte files for pages, inside the capability's path scope,
+// plus the single files the member chose in a file dialog.
+class FsPlugin : public Plugin {
+ public:
+  std::string name() const override { return "fs"; }
+  bool handle(HostApp& app, const std::string& command, CommandRequest& request) override;
+  // A file the member picked joins the scope, that file only.
+  void allow_file(const std::filesystem::path& file);
+
+ private:
+  bool allowed(HostApp& app, const std::vector<std::string>& patterns, const std::filesystem::path& path);
+
+  std::mutex mutex_;
+  std::set<std::filesystem::path> chosen_files_;
+};
+
+// "opener": URLs within the capability's URL scope go to the system's
+// handler; files are shown in the file manager.
+class OpenerPlugin : public Plugin {
+ public:
+  std::string name() const override { return "opener"; }
+  bool handle(HostApp& app, const std::string& command, CommandRequest& request) override;
+};
+
+// "dialog": native message, open and save dialogs. Chosen files join the fs
+// plug-in's scope.
+class DialogPlugin : public Plugin {
+ public:
+  std::string name() const override { return "dialog"; }
+  bool handle(HostApp& app, const std::string& command, CommandRequest& request) override;
+};
+
+// "deep-link": links of the configured schemes the program was started or
+// reached with.
+class DeepLinkPlugin : public Plugin {
+ public:
+  // The links among the program's start arguments are the current ones.
+  explicit DeepLinkPlugin(std::vector<std::string> start_args = {}) : start_args_(std::move(start_args)) {}
+  std::string name() const override { return "deep-link"; }
+  void initialize(HostApp& app) override;
+  bool handle(HostApp& app, const std::string& command, CommandRequest& request) override;
+  // Keeps the links among `args` whose scheme is configured; answers them.
+  std::vector<std::string> take_links(const std::vector<std::string>& args);
+  std::vector<std::string> current() const;
+
+ private:
+  std::vector<std::string> start_args_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> schemes_;
+  std::vector<std::string> current_;
+};
+
+}  // namespace nimbra
