@@ -126,7 +126,7 @@ export const enTexts: TextTable = {
   'login.finishing': 'Signing in…',
   'login.reopen': 'Open the browser again',
   'login.cancel': 'Cancel',
-  'login.errorStart': "Signing in couldn't start. Please try again.",
+  'login.errorStart': "Couldn't start signing in. Please try again.",
   'login.errorFailed': "Signing in didn't complete. Please try again.",
   'login.errorStale': 'That sign-in link expired or was from an earlier attempt. Please try again.',
   'login.errorNoSession':

@@ -127,7 +127,7 @@ export const esTexts: TextTable = {
   'login.finishing': 'Iniciando sesión…',
   'login.reopen': 'Abrir de nuevo el navegador',
   'login.cancel': 'Cancelar',
-  'login.errorStart': 'No se ha podido empezar a iniciar sesión. Inténtalo de nuevo.',
+  'login.errorStart': 'No se ha podido abrir el inicio de sesión. Inténtalo de nuevo.',
   'login.errorFailed': 'No se ha completado el inicio de sesión. Inténtalo de nuevo.',
   'login.errorStale':
     'Ese enlace de inicio de sesión ha caducado o era de un intento anterior. Inténtalo de nuevo.',
