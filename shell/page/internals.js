@@ -157,6 +157,20 @@ if (!window.__NIMBRA_INTERNALS__) {
     });
   };
 
+  // A link that would open a new window (a target, or Ctrl or Shift held) goes
+  // to the system's handler instead, for the schemes the opener takes.
+  const systemSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0) return;
+    const link = event.target instanceof Element ? event.target.closest('a[href]') : null;
+    if (!link) return;
+    const url = new URL(link.href, location.href);
+    const newWindow = (link.target && link.target !== '_self') || event.ctrlKey || event.shiftKey;
+    if (!newWindow || !systemSchemes.includes(url.protocol)) return;
+    event.preventDefault();
+    invoke('plugin:opener|open_url', { url: url.href }).catch(() => {});
+  });
+
   Object.defineProperty(window, '__NIMBRA_INTERNALS__', {
     value: Object.freeze({
       metadata: Object.freeze({ currentWindow: Object.freeze({ label: config.label }) }),

@@ -43,7 +43,8 @@ bool PathPlugin::handle(HostApp& app, const std::string& command, CommandRequest
     if (!directory) return true;
     auto folder = named_directory(*directory, app.context().identifier);
     if (!folder) return request.reply.reject(folder.error()), true;
-    fs::path path = *folder / args->value("path", "");
+    std::string inside = args->value("path", "");
+    fs::path path = inside.empty() ? *folder : *folder / inside;
     return request.reply.resolve(path.lexically_normal().string()), true;
   }
   if (command == "join" || command == "resolve") {

@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
   context.assets = std::make_shared<nimbra::DirectoryAssets>(pages);
   context.content_security_policy =
       "default-src 'self'; script-src 'self'; connect-src 'self' app: asset:; img-src 'self' asset:; media-src asset:";
+  // Every test window may send events between pages.
+  context.capability.windows = {"*"};
+  context.capability.commands = {"plugin:event|emit", "plugin:event|emit_to"};
   nimbra::WindowOptions main;
   main.label = "main";
   main.title = "Nimbra test";

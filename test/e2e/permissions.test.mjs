@@ -1,0 +1,135 @@
+// The shell's plug-in commands in the real program: what the permission set
+// lets the app's windows do, and what it refuses.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { startApp, startDisplay } from './harness.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+let display;
+let app;
+
+before(async () => {
+  display = await startDisplay();
+  app = await startApp({ binary: path.join(root, 'build/release/host/corvane'), display: display.display });
+});
+
+after(async () => {
+  await app?.stop();
+  display?.stop();
+});
+
+// Calls a shell command from the page; answers { value } or { error }.
+const call = (page, command, args = {}) =>
+  page.evaluate(
+    ([command, args]) =>
+      window.__NIMBRA_INTERNALS__.invoke(command, args).then(
+        (value) => ({ value }),
+        (error) => ({ error: String(error) }),
+      ),
+    [command, args],
+  );
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
+
+test('a page moves, resizes, minimizes and maximizes its own window', async () => {
+  const main = await app.pageOf('main');
+  assert.deepEqual(await call(main, 'plugin:window|set_position', { x: 200, y: 150 }), { value: null });
+  assert.deepEqual(await call(main, 'plugin:window|set_size', { width: 900, height: 600 }), { value: null });
+  await settle();
+  assert.deepEqual((await call(main, 'plugin:window|inner_position')).value, { x: 200, y: 150 });
+  assert.deepEqual((await call(main, 'plugin:window|inner_size')).value, { width: 900, height: 600 });
+  assert.deepEqual(
+    await main.evaluate(() => [window.screenX, window.screenY, window.innerWidth, window.innerHeight]),
+    [200, 150, 900, 600],
+  );
+
+  await call(main, 'plugin:window|toggle_maximize');
+  await settle();
+  assert.equal((await call(main, 'plugin:window|is_maximized')).value, true);
+  await call(main, 'plugin:window|toggle_maximize');
+  await settle();
+  assert.equal((await call(main, 'plugin:window|is_maximized')).value, false);
+
+  await call(main, 'plugin:window|minimize');
+  await settle();
+  assert.equal((await call(main, 'plugin:window|is_minimized')).value, true);
+  await call(main, 'plugin:window|show');
+  await call(main, 'plugin:window|set_focus');
+  assert.equal(
+    (await call(main, 'plugin:window|set_title', { title: 'x' })).error.includes('not allowed'),
+    true,
+  );
+});
+
+test('files in the config folder can be written and read, elsewhere not', async () => {
+  const main = await app.pageOf('main');
+  const folder = (await call(main, 'plugin:path|resolve_directory', { directory: 'AppConfig' })).value;
+  assert.equal(folder, path.join(app.configHome, 'com.velqur5a.nimbra-app'));
+  assert.deepEqual(await call(main, 'plugin:fs|mkdir', { path: folder, recursive: true }), { value: null });
+  const file = path.join(folder, 'settings.json');
+  const text = '{"tolvo-locale":"es","name":"Ñandú"}';
+  assert.deepEqual(await call(main, 'plugin:fs|write_text_file', { path: file, data: text }), {
+    value: null,
+  });
+  assert.equal(readFileSync(file, 'utf8'), text);
+  assert.deepEqual(await call(main, 'plugin:fs|read_text_file', { path: file }), { value: text });
+
+  const outside = path.join(app.configHome, 'Desktop-notes.txt');
+  const refused = await call(main, 'plugin:fs|write_text_file', { path: outside, data: 'x' });
+  assert.match(refused.error, /forbidden path/);
+  const escaping = await call(main, 'plugin:fs|write_text_file', {
+    path: path.join(folder, '..', 'x.txt'),
+    data: 'x',
+  });
+  assert.match(escaping.error, /forbidden path/);
+  assert.equal(existsSync(outside), false);
+});
+
+test('overlay.html opens transparent in a window labelled overlay-hud', async () => {
+  const main = await app.pageOf('main');
+  const options = {
+    label: 'overlay-hud',
+    url: 'overlay.html?overlay=hud',
+    transparent: true,
+    decorations: false,
+    width: 640,
+    height: 360,
+  };
+  assert.deepEqual(await call(main, 'plugin:webview|create_webview_window', { options }), { value: null });
+  const hud = await app.pageOf('overlay-hud');
+  await hud.waitForFunction(() => document.readyState === 'complete');
+  assert.deepEqual(
+    await hud.evaluate(() => ({
+      title: document.title,
+      html: getComputedStyle(document.documentElement).backgroundColor,
+      body: getComputedStyle(document.body).backgroundColor,
+      search: location.search,
+    })),
+    { title: 'Corvane Overlay', html: 'rgba(0, 0, 0, 0)', body: 'rgba(0, 0, 0, 0)', search: '?overlay=hud' },
+  );
+  assert.deepEqual(await call(hud, 'plugin:app|version'), { value: '0.57.0' });
+  const external = { label: 'popout-x', url: 'https://example.com' };
+  assert.match(
+    (await call(main, 'plugin:webview|create_webview_window', { options: external })).error,
+    /own pages/,
+  );
+});
+
+test('a window whose label matches no pattern is refused every shell command', async () => {
+  const main = await app.pageOf('main');
+  const options = { label: 'other', url: 'index.html', width: 400, height: 300 };
+  assert.deepEqual(await call(main, 'plugin:webview|create_webview_window', { options }), { value: null });
+  const other = await app.pageOf('other');
+  for (const [command, args] of [
+    ['plugin:app|version', {}],
+    ['plugin:window|minimize', {}],
+    ['plugin:event|emit', { event: 'x' }],
+    ['plugin:fs|read_text_file', { path: '/etc/hostname' }],
+  ]) {
+    const answer = await call(other, command, args);
+    assert.equal(answer.error, `${command} not allowed on window "other"`);
+  }
+});

@@ -1,0 +1,82 @@
+// A window of the app by label, in logical pixels. Without a label: the
+// window this page runs in.
+import { callPlugin } from './plugin';
+
+export interface Size {
+  width: number;
+  height: number;
+}
+export interface Position {
+  x: number;
+  y: number;
+}
+/** A display, in physical pixels. */
+export interface Monitor {
+  name: string;
+  position: Position;
+  size: Size;
+  scaleFactor: number;
+}
+
+export interface AppWindow {
+  readonly label: string | undefined;
+  show(): Promise<void>;
+  hide(): Promise<void>;
+  close(): Promise<void>;
+  minimize(): Promise<void>;
+  toggleMaximize(): Promise<void>;
+  setFocus(): Promise<void>;
+  startDragging(): Promise<void>;
+  setAlwaysOnTop(value: boolean): Promise<void>;
+  setIgnoreCursorEvents(value: boolean): Promise<void>;
+  setPosition(position: Position): Promise<void>;
+  setSize(size: Size): Promise<void>;
+  isMaximized(): Promise<boolean>;
+  isMinimized(): Promise<boolean>;
+  isVisible(): Promise<boolean>;
+  isFocused(): Promise<boolean>;
+  innerSize(): Promise<Size>;
+  outerSize(): Promise<Size>;
+  innerPosition(): Promise<Position>;
+  outerPosition(): Promise<Position>;
+  scaleFactor(): Promise<number>;
+  title(): Promise<string>;
+  cursorPosition(): Promise<Position>;
+  currentMonitor(): Promise<Monitor | null>;
+}
+
+export function windowOf(label?: string): AppWindow {
+  const target = label === undefined ? {} : { label };
+  const call = <T>(command: string, args: Record<string, unknown> = {}) =>
+    callPlugin<T>('window', command, { ...target, ...args });
+  return {
+    label,
+    show: () => call('show'),
+    hide: () => call('hide'),
+    close: () => call('close'),
+    minimize: () => call('minimize'),
+    toggleMaximize: () => call('toggle_maximize'),
+    setFocus: () => call('set_focus'),
+    startDragging: () => call('start_dragging'),
+    setAlwaysOnTop: (value) => call('set_always_on_top', { value }),
+    setIgnoreCursorEvents: (value) => call('set_ignore_cursor_events', { value }),
+    setPosition: ({ x, y }) => call('set_position', { x, y }),
+    setSize: ({ width, height }) => call('set_size', { width, height }),
+    isMaximized: () => call('is_maximized'),
+    isMinimized: () => call('is_minimized'),
+    isVisible: () => call('is_visible'),
+    isFocused: () => call('is_focused'),
+    innerSize: () => call('inner_size'),
+    outerSize: () => call('outer_size'),
+    innerPosition: () => call('inner_position'),
+    outerPosition: () => call('outer_position'),
+    scaleFactor: () => call('scale_factor'),
+    title: () => call('title'),
+    cursorPosition: () => call('cursor_position'),
+    currentMonitor: () => call('current_monitor'),
+  };
+}
+
+export const allWindows = () => callPlugin<string[]>('window', 'get_all_windows');
+export const primaryMonitor = () => callPlugin<Monitor | null>('window', 'primary_monitor');
+export const availableMonitors = () => callPlugin<Monitor[]>('window', 'available_monitors');
