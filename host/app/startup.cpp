@@ -13,6 +13,7 @@
 #include "bodycam/bodycam_state.h"
 #include "clips/clips_state.h"
 #include "close_behavior.h"
+#include "commands/dispatcher.h"
 #include "config/app_config.h"
 #include "error_reports.h"
 #include "nimbra/paths.h"
@@ -150,7 +151,8 @@ int run(int& argc, char** argv, const StartupParts& parts) {
       .plugin(std::make_shared<nimbra::DeepLinkPlugin>(args))
       .plugin(std::make_shared<nimbra::DialogPlugin>())
       .plugin(std::make_shared<nimbra::FsPlugin>())
-      .on_window_event(on_main_window_event);
+      .on_window_event(on_main_window_event)
+      .invoke_handler(invoke_handler);
 
   auto app = builder.build(std::move(context), backend);
   if (!app) {

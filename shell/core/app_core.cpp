@@ -42,7 +42,7 @@ void AppCore::handle_invoke(CommandRequest request) {
         if (auto found = plugin(plugin_name); found && found->handle(app, std::string(name.substr(bar + 1)), request))
           return;
       }
-    } else if (hooks_.invoke && hooks_.invoke(request)) {
+    } else if (HostApp app(shared_from_this()); hooks_.invoke && hooks_.invoke(app, request)) {
       return;
     }
     request.reply.reject(command_not_found_text(request.name));

@@ -68,7 +68,7 @@ class AppTest : public ::testing::Test {
 
 TEST_F(AppTest, CommandsReachTheHandlerOrGetTheNotFoundText) {
   Builder builder;
-  builder.invoke_handler([](CommandRequest& request) {
+  builder.invoke_handler([](HostApp&, CommandRequest& request) {
     if (request.name != "greet") return false;
     request.reply.resolve("hi " + Json::parse(request.json()->text)["name"].get<std::string>());
     return true;
@@ -81,7 +81,7 @@ TEST_F(AppTest, CommandsReachTheHandlerOrGetTheNotFoundText) {
 
 TEST_F(AppTest, ATakenRequestLeftUnansweredIsDetected) {
   Builder builder;
-  builder.invoke_handler([](CommandRequest&) { return true; });
+  builder.invoke_handler([](HostApp&, CommandRequest&) { return true; });
   App app = build(std::move(builder));
   EXPECT_EQ(rejection_of(backend->invoke_json("main", "lost", Json::object())), Reply::dropped_text("lost"));
 }
@@ -89,7 +89,7 @@ TEST_F(AppTest, ATakenRequestLeftUnansweredIsDetected) {
 TEST_F(AppTest, TasksAnswerFromAnotherThread) {
   Builder builder;
   std::shared_ptr<HostApp> handle;
-  builder.invoke_handler([&handle](CommandRequest& request) {
+  builder.invoke_handler([&handle](HostApp&, CommandRequest& request) {
     handle->runtime().spawn([request = std::make_shared<CommandRequest>(std::move(request))] {
       request->reply.resolve_bytes({1, 2, 3});
     });
@@ -103,7 +103,7 @@ TEST_F(AppTest, TasksAnswerFromAnotherThread) {
 TEST_F(AppTest, OnlyTheAppOriginReachesTheHost) {
   bool called = false;
   Builder builder;
-  builder.invoke_handler([&called](CommandRequest& request) {
+  builder.invoke_handler([&called](HostApp&, CommandRequest& request) {
     called = true;
     return request.reply.resolve(nullptr);
   });

@@ -22,7 +22,7 @@ class IpcServerTest : public ::testing::Test {
     main.label = "main";
     context.windows.push_back(main);
     Builder builder;
-    builder.invoke_handler([this](CommandRequest& request) {
+    builder.invoke_handler([this](HostApp&, CommandRequest& request) {
       calls++;
       seen_label = request.window_label;
       seen_position = request.header("x-position").value_or("");

@@ -118,7 +118,7 @@ test('overlay.html opens transparent in a window labelled overlay-hud', async ()
   );
 });
 
-test('a window whose label matches no pattern is refused every shell command', async () => {
+test('a window whose label matches no pattern is refused every shell command but reaches the host', async () => {
   const main = await app.pageOf('main');
   const options = { label: 'other', url: 'index.html', width: 400, height: 300 };
   assert.deepEqual(await call(main, 'plugin:webview|create_webview_window', { options }), { value: null });
@@ -132,4 +132,6 @@ test('a window whose label matches no pattern is refused every shell command', a
     const answer = await call(other, command, args);
     assert.equal(answer.error, `${command} not allowed on window "other"`);
   }
+  assert.deepEqual(await call(other, 'global_keys_status'), { value: { state: 'starting', detail: null } });
+  assert.deepEqual(await call(other, 'Greet', { name: 'x' }), { error: 'Command Greet not found' });
 });

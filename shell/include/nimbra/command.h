@@ -13,6 +13,8 @@
 
 namespace nimbra {
 
+class HostApp;
+
 using Bytes = std::vector<std::uint8_t>;
 
 // The arguments of a command as the page sent them: the raw JSON text, kept
@@ -84,7 +86,7 @@ struct CommandRequest {
 
 // The application's handler for the commands the shell does not answer
 // itself. It returns true when it took the request (and so owns its answer).
-using CommandHandler = std::function<bool(CommandRequest&)>;
+using CommandHandler = std::function<bool(HostApp&, CommandRequest&)>;
 
 std::string command_not_found_text(const std::string& name);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace nimbra {
@@ -9,5 +10,7 @@ using Json = nlohmann::json;
 
 // JSON texts must be UTF-8; check bytes from outside before they become one.
 bool is_valid_utf8(std::string_view text);
+// The text with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string lossy_utf8(std::string_view text);
 
 }  // namespace nimbra

@@ -102,9 +102,8 @@ int main(int argc, char** argv) {
   if (const char* url = std::getenv("NIMBRA_E2E_MAIN_URL")) main.url = url;
   context.windows.push_back(main);
 
-  std::shared_ptr<nimbra::HostApp> host;
   nimbra::Builder builder;
-  builder.invoke_handler([&host](CommandRequest& request) { return handle(*host, request); });
+  builder.invoke_handler(handle);
   builder.on_window_event([](nimbra::HostApp&, nimbra::Window& window, nimbra::WindowEvent& event) {
     if (window.label() == "main" && event.kind() == nimbra::WindowEventKind::Destroyed) {
       // The main window's end is the program's end.
@@ -116,6 +115,5 @@ int main(int argc, char** argv) {
     std::cerr << "shell_e2e_host: " << app.error() << "\n";
     return 101;
   }
-  host = std::make_shared<nimbra::HostApp>(app->handle());
   return app->run(nullptr);
 }

@@ -1,0 +1,171 @@
+#include "commands/host_commands.h"
+
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "keys/keys_state.h"
+#include "map/map_tiles.h"
+#include "overlay/hit_regions.h"
+
+namespace corvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nimbra::CommandRequest;
+using nimbra::HostApp;
+using nimbra::Json;
+using K = ArgKind;
+
+void global_keys_status(HostApp&, CommandRequest& request, const CommandArgs&) {
+  request.reply.resolve(global_keys_status_json(keys_status()));
+}
+
+void global_keys_held(HostApp&, CommandRequest& request, const CommandArgs&) {
+  request.reply.resolve(held_keys().codes());
+}
+
+void map_tiles_dir(HostApp& app, CommandRequest& request, const CommandArgs&) {
+  auto root = map_tiles_root(app);
+  if (!root) return void(request.reply.reject(root.error()));
+  // The page loads tile files by asset URL.
+  nimbra::Status allowed = app.asset_scope().allow_directory(*root, nimbra::AssetScope::Depth::WithSubfolders);
+  if (!allowed) return void(request.reply.reject("asset scope: " + allowed.error()));
+  request.reply.resolve(nimbra::lossy_utf8(root->string()));
+}
+
+void map_tiles_level(HostApp& app, CommandRequest& request, const CommandArgs& args) {
+  auto folder = map_tiles_folder(app, args.text("map").value());
+  if (!folder) return void(request.reply.reject(folder.error()));
+  request.reply.resolve(tile_names(*folder / ("z" + std::to_string(args.u32("z").value()))));
+}
+
+void map_tiles_size(HostApp& app, CommandRequest& request, const CommandArgs& args) {
+  auto folder = map_tiles_folder(app, args.text("map").value());
+  if (!folder) return void(request.reply.reject(folder.error()));
+  request.reply.resolve(dir_size(*folder));
+}
+
+void map_tiles_delete(HostApp& app, CommandRequest& request, const CommandArgs& args) {
+  auto folder = map_tiles_folder(app, args.text("map").value());
+  if (!folder) return void(request.reply.reject(folder.error()));
+  std::error_code error;
+  if (fs::exists(*folder, error)) fs::remove_all(*folder, error);
+  if (error) return void(request.reply.reject(error.message()));
+  request.reply.resolve(nullptr);
+}
+
+// The overlay's click-through state follows its hit regions alone, and the
+// front end shows the window itself: nothing to do beyond decoding.
+void answer_null(HostApp&, CommandRequest& request, const CommandArgs&) { request.reply.resolve(nullptr); }
+
+void set_overlay_hit_regions(HostApp&, CommandRequest& request, const CommandArgs& args) {
+  std::string label = args.text("label").value();
+  // Another window would stop taking clicks wherever the cursor left a rectangle.
+  if (label.rfind("overlay-", 0) != 0) {
+    return void(request.reply.reject("hit regions are only for overlay windows, not " + label));
+  }
+  set_hit_regions(HitRegions{label, args.decoded("rects", hit_rects_from).value()});
+  request.reply.resolve(nullptr);
+}
+
+void recording_disk_space(HostApp&, CommandRequest& request, const CommandArgs& args) {
+  std::string folder = args.text("folder").value();
+  struct statvfs info;
+  if (::statvfs(folder.c_str(), &info) != 0) {
+    return void(request.reply.reject("disk space of " + folder + ": " + std::strerror(errno)));
+  }
+  std::uint64_t block = info.f_frsize;
+  request.reply.resolve(Json{{"free", block * info.f_bavail}, {"total", block * info.f_blocks}});
+}
+
+std::optional<std::uint64_t> decimal_header(const CommandRequest& request, const char* name, std::uint64_t max) {
+  auto value = request.header(name);
+  if (!value || value->empty()) return std::nullopt;
+  std::uint64_t number = 0;
+  auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
+  if (error != std::errc() || end != value->data() + value->size() || number > max) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+nimbra::Expected<ExportWrite> export_write_target(const CommandRequest& request) {
+  auto id = decimal_header(request, "x-export-id", std::numeric_limits<std::uint32_t>::max());
+  if (!id) return nimbra::make_error("missing x-export-id");
+  auto position = decimal_header(request, "x-position", std::numeric_limits<std::uint64_t>::max());
+  if (!position) return nimbra::make_error("missing x-position");
+  if (request.bytes() == nullptr) return nimbra::make_error("expected raw bytes");
+  return ExportWrite{static_cast<std::uint32_t>(*id), *position};
+}
+
+const std::vector<CommandRow>& command_table() {
+  static const std::vector<CommandRow> kTable = {
+      {"greet", Runs::Main, {{"name", K::Text}}, nullptr},
+      {"log_to_console", Runs::Main, {{"msg", K::Text}}, nullptr},
+      {"foreground_window", Runs::Main, {}, nullptr},
+      {"clean_memory", Runs::Main, {}, nullptr},
+      {"windows_ducking_preference", Runs::Main, {}, nullptr},
+      {"disable_windows_ducking", Runs::Main, {}, nullptr},
+      {"open_windows_sound_settings", Runs::Main, {}, nullptr},
+      {"host_platform", Runs::Main, {}, nullptr},
+      {"global_keys_status", Runs::Main, {}, global_keys_status},
+      {"global_keys_held", Runs::Main, {}, global_keys_held},
+      {"map_tiles_dir", Runs::Main, {}, map_tiles_dir},
+      {"map_tiles_level", Runs::Main, {{"map", K::Text}, {"z", K::U32}}, map_tiles_level},
+      {"map_tiles_size", Runs::Main, {{"map", K::Text}}, map_tiles_size},
+      {"map_tiles_delete", Runs::Main, {{"map", K::Text}}, map_tiles_delete},
+      {"open_input_monitoring_settings", Runs::Main, {}, answer_null},
+      {"configure_overlay_window", Runs::Main, {{"label", K::Text}, {"interactive", K::Bool}}, answer_null},
+      {"show_overlay_window", Runs::Main, {{"label", K::Text}}, answer_null},
+      {"set_overlay_hit_regions", Runs::Main, {{"label", K::Text}, {"rects", K::HitRects}}, set_overlay_hit_regions},
+      {"list_capture_sources", Runs::Task, {}, nullptr},
+      {"capture_thumbnail", Runs::Task, {{"sourceId", K::Text}}, nullptr},
+      {"start_bodycam",
+       Runs::Task,
+       {{"sourceId", K::Text},
+        {"url", K::OptionalText},
+        {"token", K::OptionalText},
+        {"width", K::U32},
+        {"height", K::U32},
+        {"fps", K::U32},
+        {"maxBitrate", K::U64}},
+       nullptr},
+      {"stop_bodycam", Runs::Task, {}, nullptr},
+      {"start_recording", Runs::Task, {{"config", K::RecordingConfig}}, nullptr},
+      {"stop_recording", Runs::Task, {}, nullptr},
+      {"save_clip", Runs::Task, {{"seconds", K::OptionalU32}}, nullptr},
+      {"recording_mark", Runs::Task, {}, nullptr},
+      {"recording_disk_space", Runs::Task, {{"folder", K::Text}}, recording_disk_space},
+      {"clips_open", Runs::Task, {{"folder", K::Text}}, nullptr},
+      {"clips_list", Runs::Task, {}, nullptr},
+      {"clips_size", Runs::Task, {{"path", K::Text}}, nullptr},
+      {"clips_read", Runs::Task, {{"path", K::Text}, {"offset", K::U64}, {"len", K::U64}}, nullptr},
+      {"clips_read_edit", Runs::Task, {{"path", K::Text}}, nullptr},
+      {"clips_write_edit", Runs::Task, {{"path", K::Text}, {"json", K::Text}}, nullptr},
+      {"clips_export_begin", Runs::Task, {}, nullptr},
+      {"clips_export_write", Runs::Task, {{"", K::ExportHeaders}}, nullptr},
+      {"clips_export_finish",
+       Runs::Task,
+       {{"id", K::U32}, {"meta", K::OptionalText}, {"replace", K::OptionalText}},
+       nullptr},
+      {"clips_export_abort", Runs::Task, {{"id", K::U32}}, nullptr},
+      {"clips_trash", Runs::Task, {{"paths", K::Texts}}, nullptr},
+      {"clips_import_audio", Runs::Task, {}, nullptr},
+      {"clips_import_begin", Runs::Task, {{"name", K::Text}}, nullptr},
+      {"clips_import_pick", Runs::Task, {}, nullptr},
+      {"clips_import_copy", Runs::Task, {{"token", K::Text}, {"meta", K::Text}}, nullptr},
+      {"clips_reveal", Runs::Task, {{"path", K::Text}}, nullptr},
+      {"set_close_behavior", Runs::Main, {{"behavior", K::Text}, {"labels", K::TrayLabels}}, nullptr},
+      {"hide_to_tray", Runs::Main, {}, nullptr},
+      {"quit_app", Runs::Main, {}, nullptr},
+  };
+  return kTable;
+}
+
+}  // namespace corvane

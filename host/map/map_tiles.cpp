@@ -1,0 +1,63 @@
+#include "map/map_tiles.h"
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+nimbra::Expected<fs::path> map_tiles_root(const nimbra::HostApp& app) {
+  auto data = app.app_data_dir();
+  if (!data) return data;
+  fs::path root = *data / "map-tiles";
+  std::error_code error;
+  fs::create_directories(root, error);
+  if (error) return nimbra::make_error(error.message());
+  return root;
+}
+
+nimbra::Expected<fs::path> map_tiles_folder(const nimbra::HostApp& app, const std::string& map) {
+  if (map != "summer" && map != "fall2026") return nimbra::make_error("unknown map");
+  auto root = map_tiles_root(app);
+  if (!root) return root;
+  return *root / map;
+}
+
+std::vector<std::string> tile_names(const fs::path& level_folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  fs::directory_iterator entries(level_folder, error);
+  if (error) return names;
+  const std::string suffix = ".webp";
+  for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(error)) {
+    if (error) break;
+    std::string name = nimbra::lossy_utf8(entry->path().filename().string());
+    std::error_code size_error;
+    auto size = entry->is_regular_file(size_error) ? entry->file_size(size_error) : 0;
+    if (size_error || size == 0 || name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    names.push_back(name.substr(0, name.size() - suffix.size()));
+  }
+  return names;
+}
+
+std::uint64_t dir_size(const fs::path& folder) {
+  std::uint64_t total = 0;
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) return 0;
+  for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(error)) {
+    if (error) break;
+    std::error_code entry_error;
+    if (entry->is_symlink(entry_error) || entry_error) continue;
+    if (entry->is_directory(entry_error)) {
+      total += dir_size(entry->path());
+    } else if (entry->is_regular_file(entry_error)) {
+      auto size = entry->file_size(entry_error);
+      if (!entry_error) total += size;
+    }
+  }
+  return total;
+}
+
+}  // namespace corvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "nimbra/app.h"
+#include "nimbra/result.h"
+
+namespace corvane {
+
+// The folder of downloaded map tiles: the app data folder joined with
+// "map-tiles", created with its parents on every call.
+nimbra::Expected<std::filesystem::path> map_tiles_root(const nimbra::HostApp& app);
+
+// The folder of one of the known maps, "summer" and "fall2026"; the map
+// folder itself is not created. Any other name is "unknown map".
+nimbra::Expected<std::filesystem::path> map_tiles_folder(const nimbra::HostApp& app, const std::string& map);
+
+// The tiles of a level folder: names of non-empty ".webp" files without that
+// ending, in listing order; nothing when the folder cannot be read.
+std::vector<std::string> tile_names(const std::filesystem::path& level_folder);
+
+// The bytes of all files below the folder. Links are not followed: a link
+// loop would never end and a link would count files outside the folder.
+std::uint64_t dir_size(const std::filesystem::path& folder);
+
+}  // namespace corvane

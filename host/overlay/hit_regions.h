@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nimbra/json.h"
+#include "nimbra/result.h"
+
+namespace corvane {
+
+// A rectangle of an overlay window that takes clicks, in screen pixels.
+struct HitRect {
+  double x = 0;
+  double y = 0;
+  double w = 0;
+  double h = 0;
+};
+
+// From an object with x, y, w and h (other fields ignored) or an array of
+// exactly those four numbers; the reader's message on failure.
+nimbra::Expected<HitRect> hit_rect_from(const nimbra::Json& value);
+
+// A JSON array of rectangles.
+nimbra::Expected<std::vector<HitRect>> hit_rects_from(const nimbra::Json& value);
+
+struct HitRegions {
+  std::string label;
+  std::vector<HitRect> rects;
+};
+
+// The regions of the one overlay window that has them; none at start.
+std::optional<HitRegions> hit_regions();
+void set_hit_regions(HitRegions regions);
+
+// What the hit-test thread last applied: 0 nothing (apply afresh), 1 the
+// window lets clicks through, 2 it takes them.
+inline std::atomic<std::uint8_t> hit_test_state{0};
+
+}  // namespace corvane
