@@ -33,6 +33,7 @@ class ReportTransaction {
   // Ends the transaction now; a sampled one is then sent. Later calls do
   // nothing.
   void finish();
+  bool finished() const { return finished_; }
 
  private:
   std::weak_ptr<ReportClient> client_;

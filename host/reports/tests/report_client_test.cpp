@@ -114,7 +114,9 @@ TEST_F(ReportClientTest, TheTransactionFollowsTheSampleRate) {
     client->set_tag("runtime", "desktop-core");
     auto startup = client->start_transaction("app.startup", "app.lifecycle");
     EXPECT_EQ(startup->name(), "app.startup");
+    EXPECT_FALSE(startup->finished());
     startup->finish();
+    EXPECT_TRUE(startup->finished());
     startup->finish();
     client->capture_message("errors are sent whatever the rate", ReportLevel::Error);
 
