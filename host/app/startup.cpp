@@ -157,7 +157,7 @@ int run(int& argc, char** argv, const StartupParts& parts) {
   auto app = builder.build(std::move(context), backend);
   if (!app) {
     std::cerr << "error while building nimbra application: " << app.error() << std::endl;
-    report_error("error while building nimbra application: " + app.error());
+    report_fatal_error("error while building nimbra application: " + app.error());
     std::exit(101);
   }
   return app->run(on_run_event);

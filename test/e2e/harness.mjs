@@ -104,6 +104,8 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     // The single-instance lock lives here: each run has its own.
     XDG_RUNTIME_DIR: configHome,
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    // No error reports leave the machine; a suite that wants them sets its own DSN.
+    SENTRY_DSN: '',
     ...env,
   };
   if (process.getuid && process.getuid() === 0) childEnv.QTWEBENGINE_DISABLE_SANDBOX = '1';
