@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "commands/system_commands.h"
 #include "keys/keys_state.h"
 #include "map/map_tiles.h"
 #include "overlay/hit_regions.h"
@@ -106,14 +107,14 @@ nimbra::Expected<ExportWrite> export_write_target(const CommandRequest& request)
 
 const std::vector<CommandRow>& command_table() {
   static const std::vector<CommandRow> kTable = {
-      {"greet", Runs::Main, {{"name", K::Text}}, nullptr},
-      {"log_to_console", Runs::Main, {{"msg", K::Text}}, nullptr},
-      {"foreground_window", Runs::Main, {}, nullptr},
-      {"clean_memory", Runs::Main, {}, nullptr},
-      {"windows_ducking_preference", Runs::Main, {}, nullptr},
-      {"disable_windows_ducking", Runs::Main, {}, nullptr},
-      {"open_windows_sound_settings", Runs::Main, {}, nullptr},
-      {"host_platform", Runs::Main, {}, nullptr},
+      {"greet", Runs::Main, {{"name", K::Text}}, greet},
+      {"log_to_console", Runs::Main, {{"msg", K::Text}}, log_to_console},
+      {"foreground_window", Runs::Main, {}, foreground_window},
+      {"clean_memory", Runs::Main, {}, clean_memory},
+      {"windows_ducking_preference", Runs::Main, {}, windows_ducking_preference},
+      {"disable_windows_ducking", Runs::Main, {}, disable_windows_ducking},
+      {"open_windows_sound_settings", Runs::Main, {}, open_windows_sound_settings},
+      {"host_platform", Runs::Main, {}, host_platform},
       {"global_keys_status", Runs::Main, {}, global_keys_status},
       {"global_keys_held", Runs::Main, {}, global_keys_held},
       {"map_tiles_dir", Runs::Main, {}, map_tiles_dir},

@@ -6,7 +6,8 @@
 
 namespace nimbra {
 
-using Json = nlohmann::json;
+// Objects keep their members in the order they were written.
+using Json = nlohmann::ordered_json;
 
 // JSON texts must be UTF-8; check bytes from outside before they become one.
 bool is_valid_utf8(std::string_view text);

@@ -1,0 +1,123 @@
+// gtest must come before Xlib, whose macros (None, Bool, Status) would
+// break it.
+// clang-format off
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/foreground_window.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t start(std::vector<std::string> args, int keep_fd = -1) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (keep_fd < 0) {
+      // Quiet: the programs' own chatter is not ours.
+      freopen("/dev/null", "w", stderr);
+    }
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+void stop(pid_t child) {
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+}
+
+// A display of our own for the test, started on a free number.
+class XvfbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    xvfb = start({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
+                 ends[1]);
+    close(ends[1]);
+    char number[16] = {};
+    ASSERT_GT(read(ends[0], number, sizeof number - 1), 0) << "Xvfb did not start";
+    close(ends[0]);
+    display_name = ":" + std::string(number, strcspn(number, "\n"));
+    setenv("DISPLAY", display_name.c_str(), 1);
+    display = XOpenDisplay(display_name.c_str());
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    if (display) XCloseDisplay(display);
+    if (openbox > 0) stop(openbox);
+    stop(xvfb);
+  }
+
+  Window open_window(const std::string& title, const char* app_class, int x, int y) {
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 300, 200, 0, 0, 0);
+    XStoreName(display, window, "fallback");
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XClassHint hint{const_cast<char*>("test"), const_cast<char*>(app_class)};
+    XSetClassHint(display, window, &hint);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+  }
+
+  std::optional<WindowInfo> wait_for_title(ForegroundWindowSource& source, const std::string& title) {
+    std::optional<WindowInfo> info;
+    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;) {
+      info = source.current();
+      if (info && info->title == title) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return info;
+  }
+
+  pid_t xvfb = -1;
+  pid_t openbox = -1;
+  std::string display_name;
+  Display* display = nullptr;
+};
+
+TEST_F(XvfbTest, NamesTheFocusedWindowWithAndWithoutAWindowManager) {
+  auto source = make_x11_foreground_window();
+  // Without a window manager the input focus decides.
+  Window game = open_window("Roblox — Emergency Response", "RobloxPlayer", 50, 60);
+  XSetInputFocus(display, game, RevertToParent, CurrentTime);
+  XSync(display, False);
+  auto info = wait_for_title(*source, "Roblox — Emergency Response");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->app, "RobloxPlayer");
+  EXPECT_EQ(info->x, 50);
+  EXPECT_EQ(info->y, 60);
+  EXPECT_EQ(info->width, 300);
+  EXPECT_EQ(info->height, 200);
+
+  // With one, its active window, frame included.
+  openbox = start({"openbox", "--sm-disable"});
+  std::this_thread::sleep_for(500ms);
+  open_window("Notes", "Mousepad", 400, 300);
+  info = wait_for_title(*source, "Notes");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->app, "Mousepad");
+  EXPECT_GE(info->width, 300);
+  EXPECT_GE(info->height, 200);
+}
+
+}  // namespace
+}  // namespace corvane
