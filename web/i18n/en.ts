@@ -1,4 +1,5 @@
 // English texts: the second language, and the fallback for any text that Spanish lacks.
+import { enSettingsTexts } from './en/settings';
 import type { TextTable } from './keys';
 
 export const enTexts: TextTable = {
@@ -250,4 +251,5 @@ export const enTexts: TextTable = {
   'userpanel.updateFailed': "Couldn't install the update. Try again in a moment.",
   'userpanel.editMode': 'Edit mode',
   'userpanel.editModeDesc': 'Rearrange and edit the channels and categories in the sidebar.',
+  ...enSettingsTexts,
 };

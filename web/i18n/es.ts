@@ -1,4 +1,5 @@
 // Spanish texts: the default language.
+import { esSettingsTexts } from './es/settings';
 import type { TextTable } from './keys';
 
 export const esTexts: TextTable = {
@@ -257,4 +258,5 @@ export const esTexts: TextTable = {
   'userpanel.updateFailed': 'No se ha podido instalar la actualización. Inténtalo de nuevo en un momento.',
   'userpanel.editMode': 'Modo edición',
   'userpanel.editModeDesc': 'Reordena y edita los canales y las categorías de la barra lateral.',
+  ...esSettingsTexts,
 };

@@ -20,6 +20,7 @@ const completedAreas = [
   'profileform',
   'restricted',
   'rolePreview',
+  'settings',
   'titlebar',
   'tray',
   'update',
