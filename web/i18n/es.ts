@@ -1,7 +1,9 @@
 // Spanish texts: the default language.
 import type { TextTable } from './keys';
+import { communityTexts } from './es/community';
 
 export const esTexts: TextTable = {
+  ...communityTexts,
   'app.checkingAccess': 'Comprobando el acceso…',
   'changelog.title': 'Novedades',
   'changelog.close': 'Entendido',

@@ -7,10 +7,15 @@ import { textKeys, type TextTable } from './keys';
 const completedAreas = [
   'app',
   'changelog',
+  'chat',
   'closeDialog',
+  'cmd',
   'common',
+  'connstats',
   'feedback',
+  'gif',
   'group',
+  'keybinds',
   'legal',
   'login',
   'mapPicker',
@@ -20,11 +25,15 @@ const completedAreas = [
   'profileform',
   'restricted',
   'rolePreview',
+  'tap',
   'titlebar',
   'tray',
   'update',
   'uploads',
   'userpanel',
+  'voice',
+  'vs',
+  'whisper',
 ];
 
 const listedKeys: Record<string, readonly string[]> = textKeys;
