@@ -6,7 +6,9 @@ import { textKeys, type TextTable } from './keys';
 // Areas whose texts are written in both languages; each area joins this list once all its texts exist.
 const completedAreas = [
   'app',
+  'badges',
   'ban',
+  'beta',
   'bodycamTeams',
   'bots',
   'catcfg',
@@ -35,7 +37,9 @@ const completedAreas = [
   'permdesc',
   'popout',
   'profileLaunch',
+  'profileStyle',
   'profileform',
+  'profilemodal',
   'report',
   'reportUser',
   'reports',
