@@ -40,6 +40,7 @@ const completedAreas = [
   'profileStyle',
   'profileform',
   'profilemodal',
+  'proposals',
   'report',
   'reportUser',
   'reports',
