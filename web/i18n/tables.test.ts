@@ -30,6 +30,7 @@ const completedAreas = [
   'mapPicker',
   'mapTeams',
   'mic',
+  'mobile',
   'move',
   'nickname',
   'perm',
