@@ -1,8 +1,10 @@
 // English texts: the second language, and the fallback for any text that Spanish lacks.
 import { enSettingsTexts } from './en/settings';
 import type { TextTable } from './keys';
+import { communityTexts } from './en/community';
 
 export const enTexts: TextTable = {
+  ...communityTexts,
   'app.checkingAccess': 'Checking access…',
   'changelog.title': "What's new",
   'changelog.close': 'Got it',

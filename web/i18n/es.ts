@@ -1,8 +1,10 @@
 // Spanish texts: the default language.
 import { esSettingsTexts } from './es/settings';
 import type { TextTable } from './keys';
+import { communityTexts } from './es/community';
 
 export const esTexts: TextTable = {
+  ...communityTexts,
   'app.checkingAccess': 'Comprobando el acceso…',
   'changelog.title': 'Novedades',
   'changelog.close': 'Entendido',
