@@ -23,6 +23,7 @@
 #include "nimbra/window_state.h"
 #include "recording/recording_state.h"
 #include "second_instance.h"
+#include "setup.h"
 #include "updater/updater_plugin.h"
 
 namespace corvane {
@@ -151,6 +152,7 @@ int run(int& argc, char** argv, const StartupParts& parts) {
       .plugin(std::make_shared<nimbra::DeepLinkPlugin>(args))
       .plugin(std::make_shared<nimbra::DialogPlugin>())
       .plugin(std::make_shared<nimbra::FsPlugin>())
+      .setup([startup](nimbra::HostApp& app) { return setup_app(app, startup); })
       .on_window_event(on_main_window_event)
       .invoke_handler(invoke_handler);
 

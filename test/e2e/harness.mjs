@@ -101,6 +101,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     ...process.env,
     DISPLAY: display,
     XDG_CONFIG_HOME: configHome,
+    XDG_DATA_HOME: path.join(configHome, 'data'),
     // The single-instance lock lives here: each run has its own.
     XDG_RUNTIME_DIR: configHome,
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
@@ -154,5 +155,13 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     rmSync(configHome, { recursive: true, force: true });
   };
 
-  return { browser, pageOf, stop, exited, output: () => output, env: childEnv, configHome };
+  // Ends the program the way a crash would: no exit path runs.
+  const crash = async () => {
+    child.kill('SIGKILL');
+    await exited;
+    await browser.close().catch(() => {});
+    proxy.close();
+  };
+
+  return { browser, pageOf, stop, crash, exited, output: () => output, env: childEnv, configHome };
 }

@@ -22,6 +22,7 @@ class StartupTest : public ::testing::Test {
     fs::create_directories(home / kIdentifier);
     fs::create_directories(home / "runtime");
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
     // Tests never report to the real service.
     setenv("SENTRY_DSN", "", 1);

@@ -1,4 +1,11 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "nimbra/app.h"
+#include "nimbra/paths.h"
 #include "nimbra/system_plugins.h"
 
 namespace nimbra {
@@ -35,6 +42,81 @@ std::vector<std::string> DeepLinkPlugin::take_links(const std::vector<std::strin
 std::vector<std::string> DeepLinkPlugin::current() const {
   std::lock_guard lock(mutex_);
   return current_;
+}
+
+std::vector<std::string> DeepLinkPlugin::schemes() const {
+  std::lock_guard lock(mutex_);
+  return schemes_;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Expected<fs::path> data_home() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && fs::path(xdg).is_absolute()) return fs::path(xdg);
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && fs::path(home).is_absolute()) return fs::path(home) / ".local" / "share";
+  return make_error("no data folder: neither XDG_DATA_HOME nor HOME is an absolute path");
+}
+
+// Sets `entry` as the default of `mime` in the [Default Applications] group,
+// keeping every other line of the file.
+Status set_default(const fs::path& list, const std::string& mime, const std::string& entry) {
+  std::ifstream in(list);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string setting = mime + "=" + entry;
+  bool in_group = false, done = false;
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    if (!line.empty() && line.front() == '[') {
+      if (in_group && !done) out.push_back(setting), done = true;
+      in_group = line == "[Default Applications]";
+    } else if (in_group && line.rfind(mime + "=", 0) == 0) {
+      if (!done) out.push_back(setting), done = true;
+      continue;
+    }
+    out.push_back(line);
+  }
+  if (!done) {
+    if (!in_group) out.push_back("[Default Applications]");
+    out.push_back(setting);
+  }
+  std::error_code error;
+  fs::create_directories(list.parent_path(), error);
+  std::ofstream file(list, std::ios::trunc);
+  for (const auto& line : out) file << line << "\n";
+  if (!file.flush()) return make_error("cannot write " + list.string());
+  return Status::success();
+}
+
+}  // namespace
+
+Status DeepLinkPlugin::register_scheme(HostApp& app, const std::string& scheme) {
+  auto data = data_home();
+  if (!data) return make_error(data.error());
+  auto config = user_config_dir();
+  if (!config) return make_error(config.error());
+  std::error_code error;
+  fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (error) return make_error("cannot find our program: " + error.message());
+  const Context& context = app.context();
+  std::string entry = context.identifier + "-" + scheme + ".desktop";
+  fs::path folder = *data / "applications";
+  fs::create_directories(folder, error);
+  std::ofstream desktop(folder / entry, std::ios::trunc);
+  // Exec quotes the path: the desktop-entry rules escape quotes and backslashes.
+  std::string quoted;
+  for (char c : executable.string()) {
+    if (c == '"' || c == '\\' || c == '`' || c == '$') quoted += '\\';
+    quoted += c;
+  }
+  desktop << "[Desktop Entry]\nType=Application\nName=" << context.product_name << "\nExec=\"" << quoted
+          << "\" %u\nNoDisplay=true\nTerminal=false\nMimeType=x-scheme-handler/" << scheme << ";\n";
+  if (!desktop.flush()) return make_error("cannot write " + (folder / entry).string());
+  return set_default(*config / "mimeapps.list", "x-scheme-handler/" + scheme, entry);
 }
 
 bool DeepLinkPlugin::handle(HostApp&, const std::string& command, CommandRequest& request) {

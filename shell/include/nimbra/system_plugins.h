@@ -54,6 +54,11 @@ class DeepLinkPlugin : public Plugin {
   // Keeps the links among `args` whose scheme is configured; answers them.
   std::vector<std::string> take_links(const std::vector<std::string>& args);
   std::vector<std::string> current() const;
+  // The schemes of the configuration's desktop entry; none without one.
+  std::vector<std::string> schemes() const;
+  // Makes this program the user's handler of `scheme`: a desktop entry in
+  // $XDG_DATA_HOME/applications and the default in $XDG_CONFIG_HOME/mimeapps.list.
+  Status register_scheme(HostApp& app, const std::string& scheme);
 
  private:
   std::vector<std::string> start_args_;

@@ -1,0 +1,44 @@
+#include "app/setup.h"
+
+#include "app/error_reports.h"
+#include "app/startup.h"
+#include "nimbra/system_plugins.h"
+#include "session/session_watch.h"
+
+namespace corvane {
+
+namespace {
+
+void register_deep_link_schemes(nimbra::HostApp& app) {
+  auto deep_link = std::dynamic_pointer_cast<nimbra::DeepLinkPlugin>(app.plugin("deep-link"));
+  if (!deep_link) return;
+  for (const auto& scheme : deep_link->schemes()) {
+    // The first failure ends the step; nobody is told.
+    if (!deep_link->register_scheme(app, scheme)) return;
+  }
+}
+
+void report_unclean_exit(const std::string& message, const nimbra::Json& extras) {
+  EventScope scope;
+  scope.tags["unclean_exit"] = "true";
+  scope.extra = extras;
+  capture_message(message, ReportLevel::Warning, scope);
+}
+
+}  // namespace
+
+nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTransaction>& startup) {
+  register_deep_link_schemes(app);
+  const std::string& version = app.context().version;
+  if (auto marker = session_marker_path(app)) {
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    // Before the first heartbeat of this run replaces the file it reads.
+    check_previous_session(*marker, version, executable, report_unclean_exit);
+    start_session_watch(app, *marker, version);
+  }
+  if (startup) startup->finish();
+  return nimbra::Status::success();
+}
+
+}  // namespace corvane

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "nimbra/app.h"
+#include "reports/report_client.h"
+
+namespace corvane {
+
+// The one place the host starts its long-lived work, called once by the
+// shell when the application is built: the deep-link scheme, the unclean-exit
+// check and the session watch, then the end of the start-up transaction.
+// Nothing in here stops the program from starting: it always succeeds.
+nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTransaction>& startup);
+
+}  // namespace corvane
