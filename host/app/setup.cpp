@@ -2,6 +2,7 @@
 
 #include "app/error_reports.h"
 #include "app/startup.h"
+#include "app/webview_hardening.h"
 #include "nimbra/system_plugins.h"
 #include "session/session_watch.h"
 
@@ -29,6 +30,7 @@ void report_unclean_exit(const std::string& message, const nimbra::Json& extras)
 
 nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTransaction>& startup) {
   register_deep_link_schemes(app);
+  if (auto main = app.get_window("main")) main->run_on_webview(grant_microphone_permission);
   const std::string& version = app.context().version;
   if (auto marker = session_marker_path(app)) {
     std::error_code error;

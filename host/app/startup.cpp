@@ -25,6 +25,7 @@
 #include "second_instance.h"
 #include "setup.h"
 #include "updater/updater_plugin.h"
+#include "webview_hardening.h"
 
 namespace corvane {
 
@@ -152,6 +153,7 @@ int run(int& argc, char** argv, const StartupParts& parts) {
       .plugin(std::make_shared<nimbra::DeepLinkPlugin>(args))
       .plugin(std::make_shared<nimbra::DialogPlugin>())
       .plugin(std::make_shared<nimbra::FsPlugin>())
+      .on_page_load(on_page_load)
       .setup([startup](nimbra::HostApp& app) { return setup_app(app, startup); })
       .on_window_event(on_main_window_event)
       .invoke_handler(invoke_handler);

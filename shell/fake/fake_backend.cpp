@@ -8,13 +8,16 @@ namespace {
 
 class FakeWebView : public WebView {
  public:
-  FakeWebView(std::string url, PermissionHandler& handler) : url_(std::move(url)), handler_(handler) {}
+  FakeWebView(std::string url, PermissionHandler& handler, bool& shortcuts_off)
+      : url_(std::move(url)), handler_(handler), shortcuts_off_(shortcuts_off) {}
   std::string url() const override { return url_; }
   void on_permission_requested(PermissionHandler handler) override { handler_ = std::move(handler); }
+  void disable_browser_shortcuts() override { shortcuts_off_ = true; }
 
  private:
   std::string url_;
   PermissionHandler& handler_;
+  bool& shortcuts_off_;
 };
 
 }  // namespace
@@ -95,7 +98,7 @@ Expected<CursorPosition> FakeWindow::cursor_position() {
 }
 
 Status FakeWindow::run_on_webview(std::function<void(WebView&)> fn) {
-  FakeWebView view(options_.url, permission_handler_);
+  FakeWebView view(options_.url, permission_handler_, shortcuts_off_);
   if (Status status = change("run_on_webview", [](WindowState&) {}); !status) return status;
   fn(view);
   return Status::success();
@@ -108,8 +111,13 @@ void FakeWindow::destroy() {
   state_.visible = state_.focused = false;
 }
 
-PermissionAnswer FakeWindow::request_permission(Permission permission) {
-  return permission_handler_ ? permission_handler_(permission) : PermissionAnswer::Default;
+PermissionAnswer FakeWindow::request_permission(Permission permission, const std::string& origin) {
+  return permission_handler_ ? permission_handler_(permission, origin) : PermissionAnswer::Default;
+}
+
+bool FakeWindow::shortcuts_off() const {
+  std::lock_guard lock(mutex_);
+  return shortcuts_off_;
 }
 
 Expected<WindowState> FakeWindow::state() {

@@ -40,7 +40,8 @@ class FakeWindow : public NativeWindow {
   // Test controls and readings.
   void move_to(double x, double y);
   // The page asks for a permission; answers what the host decided.
-  PermissionAnswer request_permission(Permission permission);
+  PermissionAnswer request_permission(Permission permission, const std::string& origin = kAppOrigin);
+  bool shortcuts_off() const;
   void set_cursor(std::optional<CursorPosition> position);
   bool visible() const;
   bool minimized() const;
@@ -61,6 +62,7 @@ class FakeWindow : public NativeWindow {
   bool destroyed_ = false;
   std::optional<CursorPosition> cursor_;
   PermissionHandler permission_handler_;
+  bool shortcuts_off_ = false;
   std::vector<std::string> calls_;
 };
 

@@ -144,9 +144,13 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   auto permissions = std::make_shared<PermissionHandler>();
   QObject::connect(page, &QWebEnginePage::featurePermissionRequested,
                    [page, permissions](const QUrl& origin, QWebEnginePage::Feature feature) {
-                     if (*permissions && (*permissions)(permission_of(feature)) == PermissionAnswer::Allow) {
-                       page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionGrantedByUser);
-                     }
+                     // Without a prompt of our own, what the host does not allow is refused.
+                     std::string asking = origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash).toStdString();
+                     bool allowed =
+                         *permissions && (*permissions)(permission_of(feature), asking) == PermissionAnswer::Allow;
+                     page->setFeaturePermission(
+                         origin, feature,
+                         allowed ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
                    });
   view->on_close_requested = [weak, label] {
     if (auto app = weak.lock()) app->handle_close_requested(label);

@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QThread>
 #include <QWebEnginePage>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "main_thread.h"
@@ -14,15 +16,69 @@ namespace nimbra {
 
 namespace {
 
+// Swallows the keys and wheel turns the web view would act on itself:
+// reload, zoom, back and forward, developer tools, print and find.
+class BrowserShortcutFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel) {
+      return static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+      return QObject::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    QKeyCombination pressed = key->keyCombination();
+    static const QKeyCombination kBrowserKeys[] = {Qt::Key_F5,
+                                                   Qt::CTRL | Qt::Key_R,
+                                                   Qt::CTRL | Qt::SHIFT | Qt::Key_R,
+                                                   Qt::Key_F12,
+                                                   Qt::CTRL | Qt::SHIFT | Qt::Key_I,
+                                                   Qt::CTRL | Qt::SHIFT | Qt::Key_J,
+                                                   Qt::CTRL | Qt::Key_Plus,
+                                                   Qt::CTRL | Qt::Key_Equal,
+                                                   Qt::CTRL | Qt::Key_Minus,
+                                                   Qt::CTRL | Qt::Key_0,
+                                                   Qt::ALT | Qt::Key_Left,
+                                                   Qt::ALT | Qt::Key_Right,
+                                                   Qt::CTRL | Qt::Key_P,
+                                                   Qt::CTRL | Qt::Key_F,
+                                                   Qt::Key_Back,
+                                                   Qt::Key_Forward,
+                                                   Qt::Key_Refresh};
+    for (QKeyCombination browser : kBrowserKeys) {
+      if (pressed == browser) {
+        event->accept();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 class QtWebView : public WebView {
  public:
-  QtWebView(QWebEnginePage* page, std::shared_ptr<PermissionHandler> permissions)
-      : page_(page), permissions_(std::move(permissions)) {}
-  std::string url() const override { return page_->url().toString().toStdString(); }
+  QtWebView(ShellView* view, std::shared_ptr<PermissionHandler> permissions)
+      : view_(view), permissions_(std::move(permissions)) {}
+  std::string url() const override { return view_->page()->url().toString().toStdString(); }
   void on_permission_requested(PermissionHandler handler) override { *permissions_ = std::move(handler); }
+  void disable_browser_shortcuts() override {
+    // Key and wheel events reach the view's render widget, its focus proxy;
+    // a new page may bring a new one, so each load installs the filter again.
+    auto* filter = view_->findChild<BrowserShortcutFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    if (filter == nullptr) filter = new BrowserShortcutFilter(view_);
+    for (QWidget* target : {static_cast<QWidget*>(view_), view_->focusProxy()}) {
+      if (target == nullptr) continue;
+      target->removeEventFilter(filter);
+      target->installEventFilter(filter);
+    }
+  }
 
  private:
-  QWebEnginePage* page_;
+  ShellView* view_;
   std::shared_ptr<PermissionHandler> permissions_;
 };
 
@@ -157,7 +213,7 @@ Expected<WindowState> QtWindow::state() {
 
 Status QtWindow::run_on_webview(std::function<void(WebView&)> fn) {
   return on_view([fn = std::move(fn), permissions = permissions_](ShellView& view) {
-    QtWebView web_view(view.page(), permissions);
+    QtWebView web_view(&view, permissions);
     fn(web_view);
   });
 }

@@ -2,7 +2,7 @@
 // playwright-core to it through a small proxy (Qt's DevTools endpoint
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
@@ -91,6 +91,38 @@ function startProxy(targetPort) {
 
 // Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
 // `prepare(configHome)` may put files in place before the program starts.
+// A sound server of our own with one silent device, so pages find a
+// microphone; the program reaches it through PULSE_SERVER.
+export async function startSoundServer() {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-pulse-'));
+  const socket = path.join(folder, 'native');
+  const child = spawn(
+    'pulseaudio',
+    [
+      '--daemonize=no',
+      '--exit-idle-time=-1',
+      '--disallow-exit',
+      '-n',
+      `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+      '--load=module-null-sink sink_name=silence',
+      '--load=module-null-source source_name=microphone',
+    ],
+    { env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder }, stdio: 'ignore' },
+  );
+  const deadline = Date.now() + 10_000;
+  while (!existsSync(socket)) {
+    if (Date.now() > deadline || child.exitCode !== null) throw new Error('pulseaudio did not start');
+    await sleep(50);
+  }
+  return {
+    server: `unix:${socket}`,
+    stop: () => {
+      child.kill('SIGKILL');
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
 export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
   const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   prepare(configHome);

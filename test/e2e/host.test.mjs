@@ -6,14 +6,16 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay } from './harness.mjs';
+import { startApp, startDisplay, startSoundServer } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 let display;
+let sound;
 let app;
 
 before(async () => {
   display = await startDisplay();
+  sound = await startSoundServer();
   // The window-state file of an earlier run: the main window comes back there.
   const prepare = (configHome) => {
     const folder = path.join(configHome, 'com.velqur5a.nimbra-app');
@@ -25,6 +27,7 @@ before(async () => {
   app = await startApp({
     binary: path.join(root, 'build/release/host/corvane'),
     display: display.display,
+    env: { PULSE_SERVER: sound.server },
     prepare,
   });
 });
@@ -32,6 +35,7 @@ before(async () => {
 after(async () => {
   await app?.stop();
   display?.stop();
+  sound?.stop();
 });
 
 test('the main window shows the embedded front end at 1350 x 800', async () => {
@@ -98,7 +102,9 @@ test('the embedded pages carry their markup and the policy is in force', async (
   assert.equal(page.lang, 'en');
 
   await main.evaluate(() => location.replace('/overlay.html?overlay=hud'));
-  await main.waitForFunction(() => document.title === 'Corvane Overlay' && document.readyState === 'complete');
+  await main.waitForFunction(
+    () => document.title === 'Corvane Overlay' && document.readyState === 'complete',
+  );
   const overlay = await main.evaluate(() => ({
     title: document.title,
     html: getComputedStyle(document.documentElement).backgroundColor,
@@ -109,20 +115,65 @@ test('the embedded pages carry their markup and the policy is in force', async (
   assert.deepEqual(overlay, { title: 'Corvane Overlay', html: 'rgba(0, 0, 0, 0)', body: 'rgba(0, 0, 0, 0)' });
 });
 
-test('a second start hands over to the running program and exits 0', async () => {
-  const second = spawn(path.join(root, 'build/release/host/corvane'), ['tolvo://auth?token=x'], {
+// Starts the program again with these arguments; answers its exit code.
+function startAgain(args) {
+  const second = spawn(path.join(root, 'build/release/host/corvane'), args, {
     env: { ...app.env, QTWEBENGINE_REMOTE_DEBUGGING: '' },
     stdio: 'ignore',
   });
-  const code = await new Promise((resolve) => {
+  return new Promise((resolve) => {
     const timer = setTimeout(() => second.kill('SIGKILL'), 20_000);
     second.on('exit', (exitCode) => {
       clearTimeout(timer);
       resolve(exitCode);
     });
   });
-  assert.equal(code, 0);
-  assert.equal((await app.pageOf('main')).url(), 'app://localhost/index.html');
+}
+
+test('a second start hands its link to the running page and raises the window', async () => {
+  const main = await app.pageOf('main');
+  await main.evaluate(() => {
+    window.heardLinks = [];
+    window.__NIMBRA_INTERNALS__.listen('deep-link://new-url', (event) =>
+      window.heardLinks.push(event.payload),
+    );
+  });
+  await main.evaluate(() => window.__NIMBRA_INTERNALS__.invoke('plugin:window|minimize', {}));
+  assert.equal(await startAgain(['tolvo://auth?token=x&nonce=n']), 0);
+  assert.equal(await startAgain(['tolvo://auth?token=y', '--second-argument']), 0);
+  assert.equal(await startAgain(['https://corvane.app/auth']), 0);
+  assert.deepEqual(await main.evaluate(() => window.heardLinks), [['tolvo://auth?token=x&nonce=n']]);
+  const answer = await main.evaluate(() =>
+    window.__NIMBRA_INTERNALS__.invoke('plugin:deep-link|get_current', {}),
+  );
+  assert.deepEqual(answer, ['tolvo://auth?token=x&nonce=n']);
+  const minimized = await main.evaluate(() =>
+    window.__NIMBRA_INTERNALS__.invoke('plugin:window|is_minimized', {}),
+  );
+  assert.equal(minimized, false);
+  assert.equal(main.url(), 'app://localhost/index.html');
+});
+
+test('the main window may use the microphone, other windows may not', async () => {
+  const main = await app.pageOf('main');
+  const askMicrophone = (page) =>
+    page.evaluate(() =>
+      navigator.mediaDevices.getUserMedia({ audio: true }).then(
+        (stream) => (stream.getTracks().forEach((track) => track.stop()), 'granted'),
+        (error) => error.name,
+      ),
+    );
+  assert.equal(await askMicrophone(main), 'granted');
+  const options = { label: 'popout-map', url: 'index.html?popout=map', width: 400, height: 300 };
+  await main.evaluate(
+    (options) => window.__NIMBRA_INTERNALS__.invoke('plugin:webview|create_webview_window', { options }),
+    options,
+  );
+  const popout = await app.pageOf('popout-map');
+  assert.equal(await askMicrophone(popout), 'NotAllowedError');
+  await main.evaluate(() =>
+    window.__NIMBRA_INTERNALS__.invoke('plugin:window|close', { label: 'popout-map' }),
+  );
 });
 
 test('closing the main window saves its place and ends the program with exit code 0', async () => {

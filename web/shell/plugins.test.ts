@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { appVersion } from './app';
 import { ask, open, save } from './dialog';
-import { currentDeepLinks } from './deepLink';
+import { currentDeepLinks, onOpenUrl } from './deepLink';
 import { readFile, writeFile, writeTextFile } from './fs';
 import { openUrl } from './opener';
 import { join, resolveDirectory } from './path';
@@ -77,6 +77,17 @@ describe('plug-in modules', () => {
       headers: { 'x-fs-path': '%2Fc%2Fbackup%201.json' },
     });
     expect(await readFile('/c/x')).toEqual(new Uint8Array([1, 2]));
+  });
+
+  it('hear the links of later starts', async () => {
+    const bus = createFakeBus();
+    setShellForTests(bus.window('main'));
+    const heard: string[][] = [];
+    const stop = await onOpenUrl((urls) => heard.push(urls));
+    bus.hostEmit('deep-link://new-url', ['tolvo://auth?token=t']);
+    stop();
+    bus.hostEmit('deep-link://new-url', ['tolvo://late']);
+    expect(heard).toEqual([['tolvo://auth?token=t']]);
   });
 
   it('fail outside the desktop host', async () => {

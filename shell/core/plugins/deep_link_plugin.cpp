@@ -21,22 +21,25 @@ void DeepLinkPlugin::initialize(HostApp& app) {
       if (scheme.is_string()) schemes_.push_back(scheme);
     }
   }
-  take_links(start_args_);
+  take_link(start_args_);
 }
 
-std::vector<std::string> DeepLinkPlugin::take_links(const std::vector<std::string>& args) {
-  std::vector<std::string> links;
+std::optional<std::string> DeepLinkPlugin::take_link(const std::vector<std::string>& args) {
+  // The program path, then the link alone.
+  if (args.size() != 2) return std::nullopt;
+  const std::string& link = args[1];
   std::lock_guard lock(mutex_);
-  for (const auto& arg : args) {
-    for (const auto& scheme : schemes_) {
-      if (arg.size() > scheme.size() + 1 && arg.compare(0, scheme.size() + 1, scheme + ":") == 0) {
-        links.push_back(arg);
-        break;
-      }
+  for (const auto& scheme : schemes_) {
+    if (link.size() > scheme.size() + 1 && link.compare(0, scheme.size() + 1, scheme + ":") == 0) {
+      current_ = {link};
+      return link;
     }
   }
-  if (!links.empty()) current_ = links;
-  return links;
+  return std::nullopt;
+}
+
+void DeepLinkPlugin::open_from(HostApp& app, const std::vector<std::string>& args) {
+  if (auto link = take_link(args)) app.emit_event(kNewUrlEvent, Json::array({*link}));
 }
 
 std::vector<std::string> DeepLinkPlugin::current() const {

@@ -1,5 +1,4 @@
 #include "app_plugins.h"
-
 #include "nimbra/app.h"
 #include "plugin_args.h"
 

@@ -51,5 +51,4 @@ class IpcServer {
   std::map<std::string, std::string> page_labels_;
 };
 
-
 }  // namespace nimbra

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,8 +52,14 @@ class DeepLinkPlugin : public Plugin {
   std::string name() const override { return "deep-link"; }
   void initialize(HostApp& app) override;
   bool handle(HostApp& app, const std::string& command, CommandRequest& request) override;
-  // Keeps the links among `args` whose scheme is configured; answers them.
-  std::vector<std::string> take_links(const std::vector<std::string>& args);
+  // The event pages hear a newly opened link on, with the links as payload.
+  static constexpr const char* kNewUrlEvent = "deep-link://new-url";
+  // A program started with exactly one argument, a link of a configured
+  // scheme, was opened by that link: it becomes the current one. Answers it.
+  std::optional<std::string> take_link(const std::vector<std::string>& args);
+  // A later start's arguments: a link among them becomes current and is
+  // announced to the pages.
+  void open_from(HostApp& app, const std::vector<std::string>& args);
   std::vector<std::string> current() const;
   // The schemes of the configuration's desktop entry; none without one.
   std::vector<std::string> schemes() const;

@@ -72,7 +72,8 @@ struct Monitor {
 
 enum class Permission { Microphone, Camera, Other };
 enum class PermissionAnswer { Allow, Default };
-using PermissionHandler = std::function<PermissionAnswer(Permission)>;
+// Decides one permission request of the page of `origin` ("app://localhost").
+using PermissionHandler = std::function<PermissionAnswer(Permission, const std::string& origin)>;
 
 // The web view of one window, reached through Window::run_on_webview on the
 // thread that owns it.
@@ -83,6 +84,9 @@ class WebView {
   // Decides the page's permission requests from now on; Default leaves a
   // request to the web view's own handling.
   virtual void on_permission_requested(PermissionHandler handler) = 0;
+  // Switches off the web view's own browser shortcuts (reload, zoom,
+  // navigation, developer tools) for its pages.
+  virtual void disable_browser_shortcuts() = 0;
 };
 
 struct CursorPosition {
