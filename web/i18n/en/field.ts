@@ -1,7 +1,7 @@
 // English texts of the field screens: in-game overlay, live map and GPS, dispatch, bodycam and clip library.
-import type { TextTable } from '../keys';
+import type { TextTablePart } from '../keys';
 
-export const enFieldTexts: TextTable = {
+export const enFieldTexts = {
   'alert.alert': 'Alert',
   'alert.respondHint': 'to respond',
   'alert.responding': 'Responding',
@@ -626,4 +626,4 @@ export const enFieldTexts: TextTable = {
   'roadAlert.failed.full': 'There are too many alerts. Remove one first.',
   'roadAlert.failed.cooldown': "You're placing alerts too fast. Wait a moment.",
   'roadAlert.failed.invalid': "That alert isn't valid. Check it and try again.",
-};
+} satisfies TextTablePart;

@@ -1,7 +1,7 @@
 // Spanish texts of the field screens: in-game overlay, live map and GPS, dispatch, bodycam and clip library.
-import type { TextTable } from '../keys';
+import type { TextTablePart } from '../keys';
 
-export const esFieldTexts: TextTable = {
+export const esFieldTexts = {
   'alert.alert': 'Aviso',
   'alert.respondHint': 'para acudir',
   'alert.responding': 'Acudiendo',
@@ -636,4 +636,4 @@ export const esFieldTexts: TextTable = {
   'roadAlert.failed.full': 'Hay demasiadas alertas. Quita alguna primero.',
   'roadAlert.failed.cooldown': 'Estás poniendo alertas demasiado rápido. Espera un momento.',
   'roadAlert.failed.invalid': 'Esa alerta no es válida. Revísala e inténtalo de nuevo.',
-};
+} satisfies TextTablePart;
