@@ -2,9 +2,11 @@
 import { enSettingsTexts } from './en/settings';
 import type { TextTable } from './keys';
 import { communityTexts } from './en/community';
+import { enFieldTexts } from './en/field';
 
 export const enTexts: TextTable = {
   ...communityTexts,
+  ...enFieldTexts,
   'app.checkingAccess': 'Checking access…',
   'changelog.title': "What's new",
   'changelog.close': 'Got it',

@@ -2,9 +2,11 @@
 import { esSettingsTexts } from './es/settings';
 import type { TextTable } from './keys';
 import { communityTexts } from './es/community';
+import { esFieldTexts } from './es/field';
 
 export const esTexts: TextTable = {
   ...communityTexts,
+  ...esFieldTexts,
   'app.checkingAccess': 'Comprobando el acceso…',
   'changelog.title': 'Novedades',
   'changelog.close': 'Entendido',

@@ -3143,5 +3143,9 @@ export const textKeys = {
 
 export type TextKey = keyof typeof textKeys;
 
-// Areas still without texts are left out, so a table holds only some of the keys.
-export type TextTable = Partial<Record<TextKey, string>>;
+// A language table holds a text for every key.
+export type TextTable = Record<TextKey, string>;
+
+// The texts of a group of screens; the parts are spread together into each language table. A part states its
+// type with `satisfies`, so that the table built from the parts is checked for every key.
+export type TextTablePart = Partial<TextTable>;

@@ -3,71 +3,79 @@ import { enTexts } from './en';
 import { esTexts } from './es';
 import { textKeys, type TextTable } from './keys';
 
-// Areas whose texts are written in both languages; each area joins this list once all its texts exist.
-const completedAreas = [
-  'app',
-  'badges',
-  'ban',
-  'beta',
-  'bodycamTeams',
-  'bots',
-  'catcfg',
-  'changelog',
-  'chat',
-  'chcfg',
-  'closeDialog',
-  'cmd',
-  'common',
-  'connected',
-  'connstats',
-  'feedback',
-  'gif',
-  'group',
-  'keybinds',
-  'kick',
-  'legal',
-  'login',
-  'mapPicker',
-  'mapTeams',
-  'mic',
-  'mobile',
-  'move',
-  'nickname',
-  'perm',
-  'permcat',
-  'permdesc',
-  'popout',
-  'profileLaunch',
-  'profileStyle',
-  'profileform',
-  'profilemodal',
-  'proposals',
-  'report',
-  'reportUser',
-  'reports',
-  'restricted',
-  'role',
-  'rolePreview',
-  'roles',
-  'server',
-  'settings',
-  'sidebar',
-  'tap',
-  'titlebar',
-  'tray',
-  'update',
-  'uploads',
-  'usermenu',
-  'userpanel',
-  'voice',
-  'vs',
-  'whisper',
+// Texts that are rightly written the same in both languages. Any other Spanish text that equals its English one is
+// taken for an English text left untranslated; a word no longer used by such a pair must leave this list too.
+const sameInBothLanguages = [
+  // Abbreviations, units, symbols and key names.
+  'BOLO',
+  'BOT',
+  'Ctrl F',
+  'DOT',
+  'E',
+  'GPS',
+  'MDT',
+  'N',
+  'OLED',
+  'PTT',
+  'QRR',
+  'REC',
+  'S',
+  'km/h',
+  '{h} h {min} min',
+  '{min} min',
+  '{n} h',
+  '{n} min',
+  '{n} s',
+  '.',
+  // Names of the app and of the platforms.
+  'Corvane · {device}',
+  'Windows',
+  'macOS',
+  // English words that Spanish speakers in Spain use as they are.
+  'App',
+  'Banner',
+  'Banners',
+  'Beta',
+  'Beta {n}',
+  'Bodycam',
+  'Bodycams',
+  'Chat',
+  'Clip',
+  'Clips',
+  'Dashcam',
+  'Overlays',
+  'Pop',
+  'Sheriff',
+  'Spam',
+  'Staff',
+  'Testers',
+  'Toon',
+  'Zoom',
+  // Words spelled the same in both languages.
+  'Audio',
+  'Color',
+  'Error',
+  'General',
+  'Global',
+  'Manual',
+  'Mentor',
+  'No',
+  'Normal',
+  'Original',
+  'Retro',
+  'Roles',
+  'Subtotal',
 ];
 
 const listedKeys: Record<string, readonly string[]> = textKeys;
-const areaOf = (key: string) => key.slice(0, key.indexOf('.'));
 const placeholderNames = (text: string) =>
   [...new Set(Array.from(text.matchAll(/\{(\w+)\}/g), (match) => match[1]))].sort();
+
+it('lists 3,066 keys in 71 areas', () => {
+  const keys = Object.keys(textKeys);
+  expect(keys).toHaveLength(3066);
+  expect(new Set(keys.map((key) => key.slice(0, key.indexOf('.')))).size).toBe(71);
+});
 
 describe.each([
   ['English', enTexts],
@@ -75,9 +83,8 @@ describe.each([
 ])('%s table', (_language, table: TextTable) => {
   const entries = Object.entries(table);
 
-  it('holds exactly the listed keys of the completed areas', () => {
-    const expected = Object.keys(textKeys).filter((key) => completedAreas.includes(areaOf(key)));
-    expect(Object.keys(table).sort()).toEqual(expected.sort());
+  it('holds exactly the listed keys', () => {
+    expect(Object.keys(table).sort()).toEqual(Object.keys(textKeys).sort());
   });
 
   it('uses exactly the listed placeholders in every text', () => {
@@ -91,4 +98,20 @@ describe.each([
   it('has no empty text', () => {
     expect(entries.filter(([, text]) => text.trim() === '')).toEqual([]);
   });
+});
+
+it('has a Spanish text that differs from the English one, except for the words written the same in both', () => {
+  const english: Record<string, string> = enTexts;
+  const sameTexts = Object.entries(esTexts)
+    .filter(([key, text]) => english[key] === text)
+    .map(([, text]) => text);
+  expect([...new Set(sameTexts)].sort()).toEqual([...sameInBothLanguages].sort());
+});
+
+// Members' clients recognise a "responding" duty status written in either language, so these texts are fixed.
+it.each([
+  ['English', enTexts, 'Responding to call #{call}'],
+  ['Spanish', esTexts, 'Acudiendo a llamado #{call}'],
+])('writes the responding duty status as other clients read it in %s', (_language, table, text) => {
+  expect(table['duty.respondingToCall']).toBe(text);
 });

@@ -1,7 +1,7 @@
 // English texts of the voice radio, channel, moderation and community screens.
-import type { TextTable } from '../keys';
+import type { TextTablePart } from '../keys';
 
-export const communityTexts: TextTable = {
+export const communityTexts = {
   'badges.beta.name': 'Beta tester',
   'badges.beta.desc': "Tests Corvane's beta versions before anyone else.",
   'badges.contributor.name': 'Top contributor',
@@ -926,4 +926,4 @@ export const communityTexts: TextTable = {
   'whisper.userNotAllowed': "You don't have permission to whisper to users.",
   'whisper.noListeners': 'No listeners in the whispered channel.',
   'whisper.noReplyTarget': 'Nobody has whispered to your channel recently.',
-};
+} satisfies TextTablePart;

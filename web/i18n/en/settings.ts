@@ -1,7 +1,7 @@
 // English texts of the settings window, its pages and the administration pages.
-import type { TextTable } from '../keys';
+import type { TextTablePart } from '../keys';
 
-export const enSettingsTexts: TextTable = {
+export const enSettingsTexts = {
   'settings.account.avatarAlt': 'Profile picture of {name}',
   'settings.account.actionRequired': 'Action Required',
   'settings.account.linkRequired':
@@ -1446,4 +1446,4 @@ export const enSettingsTexts: TextTable = {
   'settings.whispers.unavailableHint':
     "You can't reach these channels right now. They stay in the whisper and work again if you get access back.",
   'settings.whispers.removeUnavailable': 'Remove unavailable channels',
-};
+} satisfies TextTablePart;

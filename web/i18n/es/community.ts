@@ -1,7 +1,7 @@
 // Spanish texts of the voice radio, channel, moderation and community screens.
-import type { TextTable } from '../keys';
+import type { TextTablePart } from '../keys';
 
-export const communityTexts: TextTable = {
+export const communityTexts = {
   'badges.beta.name': 'Tester de la beta',
   'badges.beta.desc': 'Prueba las versiones beta de Corvane antes que nadie.',
   'badges.contributor.name': 'Colaborador destacado',
@@ -937,4 +937,4 @@ export const communityTexts: TextTable = {
   'whisper.userNotAllowed': 'No tienes permiso para susurrar a usuarios.',
   'whisper.noListeners': 'No hay nadie escuchando en el canal al que susurras.',
   'whisper.noReplyTarget': 'Nadie ha susurrado a tu canal últimamente.',
-};
+} satisfies TextTablePart;

@@ -1,7 +1,7 @@
 // Spanish texts of the settings window, its pages and the administration pages.
-import type { TextTable } from '../keys';
+import type { TextTablePart } from '../keys';
 
-export const esSettingsTexts: TextTable = {
+export const esSettingsTexts = {
   'settings.account.avatarAlt': 'Foto de perfil de {name}',
   'settings.account.actionRequired': 'Acción necesaria',
   'settings.account.linkRequired':
@@ -1476,4 +1476,4 @@ export const esSettingsTexts: TextTable = {
   'settings.whispers.unavailableHint':
     'Ahora mismo no puedes llegar a estos canales. Se quedan en el susurro y volverán a funcionar si recuperas el acceso.',
   'settings.whispers.removeUnavailable': 'Quitar los canales no disponibles',
-};
+} satisfies TextTablePart;
