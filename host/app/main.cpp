@@ -1,10 +1,14 @@
 #include "config/app_config.h"
+#include "global_keys/key_listener.h"
 #include "qt_backend.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
-  return corvane::run(argc, argv, corvane::StartupParts{corvane::generated_context, [](int& count, char** values) {
-                                                          return std::shared_ptr<nimbra::Backend>(
-                                                              nimbra::QtBackend::create(count, values));
-                                                        }});
+  corvane::StartupParts parts;
+  parts.build_context = corvane::generated_context;
+  parts.make_backend = [](int& count, char** values) {
+    return std::shared_ptr<nimbra::Backend>(nimbra::QtBackend::create(count, values));
+  };
+  parts.start_global_keys = corvane::start_global_keys;
+  return corvane::run(argc, argv, parts);
 }

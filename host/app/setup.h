@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "nimbra/app.h"
@@ -8,9 +9,11 @@
 namespace corvane {
 
 // The one place the host starts its long-lived work, called once by the
-// shell when the application is built: the deep-link scheme, the unclean-exit
-// check and the session watch, then the end of the start-up transaction.
+// shell when the application is built: the deep-link scheme, the global-key
+// listener, the main window's microphone, the unclean-exit check and the
+// session watch, then the end of the start-up transaction.
 // Nothing in here stops the program from starting: it always succeeds.
-nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTransaction>& startup);
+nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTransaction>& startup,
+                         const std::function<void(const nimbra::HostApp&)>& start_global_keys);
 
 }  // namespace corvane

@@ -154,7 +154,9 @@ int run(int& argc, char** argv, const StartupParts& parts) {
       .plugin(std::make_shared<nimbra::DialogPlugin>())
       .plugin(std::make_shared<nimbra::FsPlugin>())
       .on_page_load(on_page_load)
-      .setup([startup](nimbra::HostApp& app) { return setup_app(app, startup); })
+      .setup([startup, start_keys = parts.start_global_keys](nimbra::HostApp& app) {
+        return setup_app(app, startup, start_keys);
+      })
       .on_window_event(on_main_window_event)
       .invoke_handler(invoke_handler);
 

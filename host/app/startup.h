@@ -24,6 +24,9 @@ std::string webview_browser_args(bool performance_mode);
 struct StartupParts {
   std::function<nimbra::Context()> build_context;
   std::function<std::shared_ptr<nimbra::Backend>(int& argc, char** argv)> make_backend;
+  // Starts the global-key listener's threads; tests without a display pass
+  // their own.
+  std::function<void(const nimbra::HostApp&)> start_global_keys;
 };
 
 // The host's entry point: prepares the process, builds the configuration on

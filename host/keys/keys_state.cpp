@@ -1,6 +1,7 @@
 #include "keys/keys_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvane {
 
@@ -28,14 +29,20 @@ void set_keys_status(GlobalKeysStatus value) {
   status = std::move(value);
 }
 
-void HeldKeys::press(const std::string& code, std::chrono::steady_clock::time_point at) {
+std::optional<std::chrono::steady_clock::time_point> HeldKeys::press(const std::string& code,
+                                                                     std::chrono::steady_clock::time_point at) {
   std::lock_guard lock(mutex_);
   auto found = std::find_if(keys_.begin(), keys_.end(), [&](const auto& key) { return key.first == code; });
-  if (found != keys_.end()) {
-    found->second = at;
-  } else {
+  if (found == keys_.end()) {
     keys_.emplace_back(code, at);
+    return std::nullopt;
   }
+  return std::exchange(found->second, at);
+}
+
+void HeldKeys::clear() {
+  std::lock_guard lock(mutex_);
+  keys_.clear();
 }
 
 void HeldKeys::release(const std::string& code) {

@@ -28,8 +28,12 @@ void set_keys_status(GlobalKeysStatus status);
 // key-down, in the order they went down.
 class HeldKeys {
  public:
-  void press(const std::string& code, std::chrono::steady_clock::time_point at);
+  // Records a key-down; answers the instant of the key's previous one when
+  // it was still held.
+  std::optional<std::chrono::steady_clock::time_point> press(const std::string& code,
+                                                             std::chrono::steady_clock::time_point at);
   void release(const std::string& code);
+  void clear();
   std::vector<std::string> codes() const;
 
  private:

@@ -36,12 +36,15 @@ class StartupTest : public ::testing::Test {
   }
 
   StartupParts fake_parts(std::function<nimbra::Context()> build = generated_context) {
-    return StartupParts{std::move(build), [this](int&, char**) {
+    return StartupParts{std::move(build),
+                        [this](int&, char**) {
                           backend = std::make_shared<nimbra::FakeBackend>();
                           // The user closes the main window as soon as the loop runs.
                           backend->post_to_main([b = backend.get()] { b->request_close("main"); });
                           return backend;
-                        }};
+                        },
+                        // No display here: the listener's own tests cover it.
+                        [](const nimbra::HostApp&) {}};
   }
 
   fs::path home = fs::temp_directory_path() / ("corvane-startup-" + std::to_string(::getpid()));
@@ -138,11 +141,13 @@ TEST_F(StartupTest, AFailingBuildEndsWith101) {
   int argc = 1;
   char name[] = "corvane";
   char* argv[] = {name, nullptr};
-  StartupParts parts{generated_context, [](int&, char**) {
+  StartupParts parts{generated_context,
+                     [](int&, char**) {
                        auto failing = std::make_shared<nimbra::FakeBackend>();
                        failing->fail_next_window("no display");
                        return failing;
-                     }};
+                     },
+                     [](const nimbra::HostApp&) {}};
   EXPECT_EXIT(run(argc, argv, parts), testing::ExitedWithCode(101),
               "^error while building nimbra application: window main: no display\n$");
 }
