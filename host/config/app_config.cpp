@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "app_capability.h"
 #include "asset_table.h"
+#include "reports/report_options.h"
 #include "security_policy.h"
 
 namespace corvane {
@@ -25,6 +27,13 @@ constexpr const char* kUpdatePublicKey =
 std::string service_origin() {
   const char* origin = std::getenv("CORVANE_SERVICE_ORIGIN");
   return origin != nullptr && *origin != '\0' ? origin : kDefaultServiceOrigin;
+}
+
+nimbra::Json page_config() {
+  // The secret half of a DSN, if one was given, is dropped here as it is for
+  // the host's own reports.
+  std::optional<Dsn> dsn = report_settings_from_environment(kVersion).options.dsn;
+  return {{"errorReportDsn", dsn ? dsn->text() : ""}, {"serviceOrigin", service_origin()}};
 }
 
 nimbra::WindowOptions main_window_record() {
@@ -71,6 +80,7 @@ nimbra::Context generated_context() {
   context.version = kVersion;
   context.identifier = kIdentifier;
   context.windows.push_back(main_window_record());
+  context.page_config = page_config();
   std::string origin = service_origin();
   context.plugin_config = {
       {"deep-link", {{"desktop", {{"schemes", {"tolvo"}}}}}},

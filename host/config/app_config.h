@@ -14,6 +14,11 @@ inline constexpr const char* kIdentifier = "com.velqur5a.nimbra-app";
 // default.
 std::string service_origin();
 
+// The settings the front end shares with the host, handed to every page: the
+// DSN the host reports to (empty while reports are off) and the service
+// origin, so that one setting covers both halves of the program.
+nimbra::Json page_config();
+
 // Everything the shell needs to know about the application, built into the
 // program: records, the main window, plug-in configuration and the icon.
 nimbra::Context generated_context();

@@ -1,8 +1,8 @@
 // The page side of the shell, injected into every page at document creation,
 // before the page's own scripts. The host wraps it in a function that
-// receives `config` ({label, ipc: {origin, token}}) and `QWebChannel` (Qt's
-// channel client), so nothing but the internals object becomes visible to
-// the page.
+// receives `config` ({label, ipc: {origin, token}, pageConfig}) and
+// `QWebChannel` (Qt's channel client), so nothing but the internals object
+// becomes visible to the page.
 'use strict';
 
 if (!window.__NIMBRA_INTERNALS__) {
@@ -173,7 +173,10 @@ if (!window.__NIMBRA_INTERNALS__) {
 
   Object.defineProperty(window, '__NIMBRA_INTERNALS__', {
     value: Object.freeze({
-      metadata: Object.freeze({ currentWindow: Object.freeze({ label: config.label }) }),
+      metadata: Object.freeze({
+        currentWindow: Object.freeze({ label: config.label }),
+        pageConfig: Object.freeze({ ...config.pageConfig }),
+      }),
       invoke,
       convertFileSrc,
       listen,

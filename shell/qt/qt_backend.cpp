@@ -98,12 +98,15 @@ Expected<QWebEngineProfile*> QtBackend::profile() {
   return profile_;
 }
 
-std::string QtBackend::page_script(const std::string& label, IpcServer& ipc) const {
+std::string QtBackend::page_script(const std::string& label, IpcServer& ipc, const Json& page_config) const {
   static const std::string channel = read_resource(":/qtwebchannel/qwebchannel.js");
   static const std::string internals = read_resource(":/nimbra/internals.js");
   return "(function (config) {\nvar QWebChannel = (function () {\n" + channel + "\nreturn QWebChannel;\n})();\n" +
          internals + "\n})(" +
-         Json{{"label", label}, {"ipc", {{"origin", ipc.origin()}, {"token", ipc.register_page(label)}}}}.dump() +
+         Json{{"label", label},
+              {"ipc", {{"origin", ipc.origin()}, {"token", ipc.register_page(label)}}},
+              {"pageConfig", page_config}}
+             .dump() +
          ");\n";
 }
 
@@ -129,7 +132,7 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(false);
-  script.setSourceCode(QString::fromStdString(page_script(options.label, **core->ipc())));
+  script.setSourceCode(QString::fromStdString(page_script(options.label, **core->ipc(), core->context().page_config)));
   page->scripts().insert(script);
 
   std::string label = options.label;

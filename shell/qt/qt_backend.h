@@ -42,7 +42,7 @@ class QtBackend : public Backend {
  private:
   QtBackend() = default;
   Expected<QWebEngineProfile*> profile();
-  std::string page_script(const std::string& label, IpcServer& ipc) const;
+  std::string page_script(const std::string& label, IpcServer& ipc, const Json& page_config) const;
 
   std::unique_ptr<QApplication> app_;
   std::weak_ptr<AppCore> core_;

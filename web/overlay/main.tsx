@@ -1,5 +1,15 @@
 import { render } from 'solid-js/web';
+import { initErrorReports } from '../errorReports/errorReports';
+import { installWebviewLockdown } from '../platform/lockdown';
+import { initPlatform } from '../platform/platform';
 import { OverlayApp } from './OverlayApp';
 import '../foundation/styles.css';
 
-render(() => <OverlayApp />, document.getElementById('root')!);
+async function boot() {
+  initErrorReports();
+  installWebviewLockdown();
+  await Promise.allSettled([initPlatform()]);
+  render(() => <OverlayApp />, document.getElementById('root')!);
+}
+
+void boot();

@@ -20,8 +20,8 @@ export interface FakeBus {
   handle(command: string, handler: CommandHandler): void;
   /** Sends an event from the host to every window, or to one label. */
   hostEmit(event: string, payload: unknown, label?: string): void;
-  /** A fake window on this bus. */
-  window(label: string): FakeShell;
+  /** A fake window on this bus, with the settings the host would hand its page. */
+  window(label: string, pageConfig?: Record<string, unknown>): FakeShell;
 }
 
 export interface FakeShell extends Shell {
@@ -63,9 +63,10 @@ export function createFakeBus(): FakeBus {
     handlers: new Map(),
     handle: (command, handler) => void bus.handlers.set(command, handler),
     hostEmit: (event, payload, label) => deliver(event, payload, label),
-    window: (label) => ({
+    window: (label, pageConfig = {}) => ({
       bus,
       windowLabel: label,
+      pageConfig,
       invoke: <T>(command: string, args: Record<string, unknown> = {}) =>
         answer({ command, args, window: label }) as Promise<T>,
       invokeBytes: <T>(command: string, body: Bytes, headers: Record<string, string> = {}) =>
@@ -87,6 +88,6 @@ export function createFakeBus(): FakeBus {
 }
 
 /** A fake shell for one window ("main" unless named) on a bus of its own. */
-export function createFakeShell(label = 'main'): FakeShell {
-  return createFakeBus().window(label);
+export function createFakeShell(label = 'main', pageConfig: Record<string, unknown> = {}): FakeShell {
+  return createFakeBus().window(label, pageConfig);
 }

@@ -11,7 +11,7 @@ describe('getShell', () => {
   it('is null in a plain browser and wraps the internals in the desktop host', async () => {
     expect(getShell()).toBeNull();
     const internals = {
-      metadata: { currentWindow: { label: 'popout-map' } },
+      metadata: { currentWindow: { label: 'popout-map' }, pageConfig: { serviceOrigin: 'https://x.test' } },
       invoke: vi.fn().mockResolvedValue('ok'),
       convertFileSrc: (path: string) => 'asset://localhost/' + encodeURIComponent(path),
       listen: vi.fn().mockReturnValue(7),
@@ -22,6 +22,7 @@ describe('getShell', () => {
     window.__NIMBRA_INTERNALS__ = internals;
     const shell = getShell()!;
     expect(shell.windowLabel).toBe('popout-map');
+    expect(shell.pageConfig).toEqual({ serviceOrigin: 'https://x.test' });
     await shell.invokeBytes('clips_export_write', new Uint8Array([1]), { 'x-export-id': '3' });
     expect(internals.invoke).toHaveBeenCalledWith('clips_export_write', new Uint8Array([1]), {
       headers: { 'x-export-id': '3' },

@@ -15,6 +15,8 @@ export type Unlisten = () => void;
 export interface Shell {
   /** The label of the window this page runs in ("main", "overlay-hud", ...). */
   readonly windowLabel: string;
+  /** Settings the host hands every page when it creates it, read before any page script runs. */
+  readonly pageConfig: Readonly<Record<string, unknown>>;
   /** Calls a host command with JSON arguments. Rejects with the host's error text. */
   invoke<T>(command: string, args?: Record<string, unknown>): Promise<T>;
   /** Calls a host command with a raw byte body and request headers. */
@@ -28,7 +30,7 @@ export interface Shell {
 }
 
 interface Internals {
-  metadata: { currentWindow: { label: string } };
+  metadata: { currentWindow: { label: string }; pageConfig?: Record<string, unknown> };
   invoke(command: string, args?: unknown, options?: { headers?: Record<string, string> }): Promise<unknown>;
   convertFileSrc(filePath: string): string;
   listen(event: string, handler: (event: ShellEvent<unknown>) => void): number;
@@ -46,6 +48,7 @@ declare global {
 function desktopShell(internals: Internals): Shell {
   return {
     windowLabel: internals.metadata.currentWindow.label,
+    pageConfig: internals.metadata.pageConfig ?? {},
     invoke: <T>(command: string, args: Record<string, unknown> = {}) =>
       internals.invoke(command, args) as Promise<T>,
     invokeBytes: <T>(command: string, body: Bytes, headers: Record<string, string> = {}) =>

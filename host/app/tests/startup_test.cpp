@@ -167,6 +167,31 @@ TEST(GeneratedContext, CarriesTheApplicationRecords) {
             "http://localhost:4100/updater/{{target}}/{{arch}}/latest.json");
   EXPECT_EQ(context.plugin_config["updater"]["endpoints"][1], "http://localhost:4100/updater/latest.json");
   EXPECT_EQ(context.icon.rgba.size(), 4096u);
+  EXPECT_EQ(context.page_config["serviceOrigin"], "http://localhost:4100");
+}
+
+TEST(GeneratedContext, HandsThePagesTheDsnTheHostReportsTo) {
+  struct Case {
+    const char* variable;
+    const char* page_dsn;
+  };
+  const Case cases[] = {
+      {"http://abc@localhost:9000/14", "http://abc@localhost:9000/14"},
+      // The secret half never reaches a page.
+      {"https://abc:hunter2@reports.example.test/14", "https://abc@reports.example.test/14"},
+      // Reports off, and a DSN the client refuses, switch the pages' reports off too.
+      {"", ""},
+      {"not a dsn", ""},
+  };
+  for (const Case& c : cases) {
+    setenv("SENTRY_DSN", c.variable, 1);
+    EXPECT_EQ(page_config()["errorReportDsn"], c.page_dsn) << c.variable;
+  }
+  unsetenv("SENTRY_DSN");
+  unsetenv("CORVANE_REPORTS_HOST");
+  EXPECT_EQ(page_config()["errorReportDsn"], "https://7c9e02fd6b1a4e3f8d5c0a9b6e2f1d47@reports.corvane.app/14");
+  EXPECT_EQ(page_config()["serviceOrigin"], "https://api.corvane.app");
+  setenv("SENTRY_DSN", "", 1);
 }
 
 }  // namespace

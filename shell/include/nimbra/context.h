@@ -26,6 +26,9 @@ struct Context {
   std::string identifier;
   std::vector<WindowOptions> windows;
   Json plugin_config = Json::object();
+  // Settings every page receives when it is created, before its own scripts
+  // run: the page reads them as `__NIMBRA_INTERNALS__.metadata.pageConfig`.
+  Json page_config = Json::object();
   // The files of the app origin, and the security policy put into every
   // page served from them with the hashes of the scripts the shell injects.
   std::shared_ptr<const AssetProvider> assets;

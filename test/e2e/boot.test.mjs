@@ -1,0 +1,169 @@
+// What every window's boot does in the desktop app: the web view behaves like
+// an application, the platform comes from the host, and errors reach the
+// error-report service with the window's tag and without the member's token.
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { freePort, startApp, startDisplay } from './harness.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const token = 'sess_e2e-T0ken.9f31c2';
+let display;
+let app;
+let ingest;
+// Every envelope the service was sent, from the front end and the host alike.
+const envelopes = [];
+
+// A stand-in for the error-report service on this machine: it keeps what it
+// is sent and answers like the real one, to pages of any origin.
+async function startIngest() {
+  const port = await freePort();
+  const answer = (request, response) => {
+    const body = [];
+    request.on('data', (chunk) => body.push(chunk));
+    request.on('end', () => {
+      const headers = { 'access-control-allow-origin': '*', 'access-control-allow-headers': '*' };
+      if (request.method === 'POST') {
+        const text = Buffer.concat(body).toString('utf8');
+        const items = [];
+        const lines = text.split('\n').filter(Boolean);
+        for (let i = 1; i + 1 < lines.length; i += 2) {
+          items.push({ type: JSON.parse(lines[i]).type, payload: JSON.parse(lines[i + 1]) });
+        }
+        envelopes.push({ url: request.url, text, items });
+      }
+      response.writeHead(request.method === 'POST' ? 200 : 204, headers);
+      response.end(request.method === 'POST' ? '{}' : '');
+    });
+  };
+  // "localhost" may be either loopback address to the web view.
+  const servers = [http.createServer(answer), http.createServer(answer)];
+  await new Promise((resolve) => servers[0].listen(port, '127.0.0.1', resolve));
+  await new Promise((resolve) => {
+    servers[1].on('error', resolve);
+    servers[1].listen(port, '::1', resolve);
+  });
+  return { port, close: () => servers.forEach((server) => server.close()) };
+}
+
+const frontEndItems = (type) =>
+  envelopes
+    .filter((envelope) => envelope.url.includes('sentry_client=sentry.javascript.browser'))
+    .flatMap((envelope) => envelope.items)
+    .filter((item) => item.type === type);
+
+async function waitFor(find, what, timeout = 15_000) {
+  const deadline = Date.now() + timeout;
+  while (Date.now() < deadline) {
+    const found = find();
+    if (found) return found;
+    await sleep(100);
+  }
+  throw new Error('the ingest never received ' + what + '\n--- program output ---\n' + app.output());
+}
+
+before(async () => {
+  display = await startDisplay();
+  ingest = await startIngest();
+  app = await startApp({
+    binary: path.join(root, 'build/release/host/corvane'),
+    display: display.display,
+    env: { SENTRY_DSN: `http://7c9e02fd6b1a4e3f8d5c0a9b6e2f1d47@localhost:${ingest.port}/14` },
+  });
+});
+
+after(async () => {
+  await app?.stop();
+  ingest?.close();
+  display?.stop();
+});
+
+async function loadedMain() {
+  const main = await app.pageOf('main');
+  await main.waitForFunction(() => document.querySelector('#root')?.textContent?.includes('Corvane'));
+  return main;
+}
+
+test('the web view keeps no browser menu, keys or buttons of its own', async () => {
+  const main = await loadedMain();
+  await main.evaluate(() => {
+    window.seen = [];
+    window.stillThisPage = true;
+    for (const type of ['contextmenu', 'keydown', 'mousedown']) {
+      window.addEventListener(type, (event) =>
+        window.seen.push(`${type} ${event.key ?? event.button} ${event.defaultPrevented}`),
+      );
+    }
+  });
+  await main.mouse.click(300, 300, { button: 'right' });
+  await main.mouse.click(300, 300, { button: 'middle' });
+  await main.keyboard.press('F5');
+  await main.keyboard.press('Control+p');
+  await main.keyboard.press('Control+c');
+  await sleep(500);
+  const page = await main.evaluate(() => ({ seen: window.seen, stillThisPage: window.stillThisPage }));
+  assert.deepEqual(page.seen, [
+    'mousedown 2 false',
+    'contextmenu 2 true',
+    'mousedown 1 true',
+    'keydown F5 true',
+    'keydown Control false',
+    'keydown p true',
+    'keydown Control false',
+    'keydown c false',
+  ]);
+  assert.equal(page.stillThisPage, true);
+});
+
+test('the platform is the host answer, whatever the user agent says', async () => {
+  const main = await loadedMain();
+  assert.equal(await main.evaluate(() => document.documentElement.dataset.platform), 'linux');
+  const devtools = await main.context().newCDPSession(main);
+  await devtools.send('Network.setUserAgentOverride', {
+    userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/102.0',
+  });
+  await main.reload();
+  await loadedMain();
+  assert.match(await main.evaluate(() => navigator.userAgent), /Windows NT/);
+  assert.equal(await main.evaluate(() => document.documentElement.dataset.platform), 'linux');
+  await devtools.send('Network.setUserAgentOverride', { userAgent: '' });
+  await devtools.detach();
+});
+
+test('a thrown error reaches the service with its window tag and without the session token', async () => {
+  const main = await loadedMain();
+  await waitFor(() => frontEndItems('session').length > 0, "the main window's session");
+  await main.evaluate((secret) => {
+    localStorage.setItem('tolvo.session-token', secret);
+    console.error('sync failed with Authorization: Bearer ' + secret);
+    setTimeout(() => {
+      throw new Error('e2e failure for ' + secret);
+    }, 0);
+  }, token);
+  const failure = (window) => () =>
+    frontEndItems('event').find(
+      (item) => item.payload.tags?.window === window && JSON.stringify(item.payload.exception).includes('e2e failure'),
+    );
+  const event = await waitFor(failure('main'), 'the error of the main window');
+  assert.equal(event.payload.tags.runtime, 'desktop');
+  assert.equal(event.payload.release, 'corvane-desktop@0.57.0');
+  assert.equal(event.payload.environment, 'production');
+  assert.match(JSON.stringify(event.payload.exception), /e2e failure for \[Filtered\]/);
+  // Log items go out in batches, at the latest after 5 s.
+  await waitFor(
+    () => frontEndItems('log').some((item) => JSON.stringify(item.payload).includes('Bearer [Filtered]')),
+    'the console error as a log item',
+  );
+
+  await main.evaluate(() => location.replace('/overlay.html?overlay=hud'));
+  await main.waitForFunction(() => document.title === 'Corvane Overlay' && document.readyState === 'complete');
+  await main.evaluate(() => setTimeout(() => Promise.reject(new Error('e2e failure in the overlay')), 0));
+  await waitFor(failure('overlay:hud'), 'the error of the overlay page');
+  await main.evaluate(() => localStorage.removeItem('tolvo.session-token'));
+  await main.evaluate(() => location.replace('/index.html'));
+
+  for (const envelope of envelopes) assert.ok(!envelope.text.includes(token), 'a report carried the token');
+});

@@ -1,0 +1,10 @@
+/// <reference types="vite/client" />
+
+// Settings fixed when the web bundle is built; the desktop host hands its own
+// values to its pages instead (see shell/shell.ts, `pageConfig`).
+interface ImportMetaEnv {
+  /** The error-report DSN of browser visits; empty switches reports off. */
+  readonly VITE_SENTRY_DSN?: string;
+  /** The community service's origin for browser visits. */
+  readonly VITE_SERVICE_ORIGIN?: string;
+}
