@@ -132,6 +132,6 @@ test('a window whose label matches no pattern is refused every shell command but
     const answer = await call(other, command, args);
     assert.equal(answer.error, `${command} not allowed on window "other"`);
   }
-  assert.deepEqual(await call(other, 'global_keys_status'), { value: { state: 'starting', detail: null } });
+  assert.deepEqual(await call(other, 'host_platform'), { value: 'linux' });
   assert.deepEqual(await call(other, 'Greet', { name: 'x' }), { error: 'Command Greet not found' });
 });
