@@ -33,6 +33,12 @@ Expected<std::uint64_t> read_count(const Json& value, std::uint64_t max, const c
 
 }  // namespace
 
+RecordingMode recording_mode_of(const std::string& mode) {
+  if (mode == "dashcam") return RecordingMode::Dashcam;
+  if (mode == "clips") return RecordingMode::Clips;
+  return RecordingMode::Continuous;
+}
+
 Expected<RecordingConfig> recording_config_from(const Json& value) {
   static const std::vector<std::string> kFields = {
       "mode",        "folder",          "targetHeight",        "clipSeconds",         "splitMinutes",

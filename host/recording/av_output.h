@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "nimbra/result.h"
+
+namespace corvane {
+
+// A failed libav call as the step's name, ": " and the library's message.
+nimbra::Error av_step_error(const std::string& step, int code);
+
+struct CodecContextFree {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+// One encoder feeding one stream of an output file.
+struct EncodedStream {
+  CodecContextPtr codec;
+  AVStream* stream = nullptr;
+  AVFormatContext* format = nullptr;
+};
+
+// Opens `codec` on `context` and adds a stream for it to `format`, whose
+// parameters and time base it takes over.
+nimbra::Expected<EncodedStream> add_encoded_stream(AVFormatContext* format, CodecContextPtr context,
+                                                   const AVCodec* codec);
+
+// Sends the frame (null to flush) to the encoder and writes every packet
+// that comes out; `adjust` sees each packet in the encoder's time base.
+nimbra::Status encode_and_write(EncodedStream& output, const AVFrame* frame,
+                                const std::function<void(AVPacket&)>& adjust = {});
+
+}  // namespace corvane

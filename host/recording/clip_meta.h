@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "nimbra/json.h"
+
+namespace corvane {
+
+// The kinds of video the recorder writes sidecars for.
+inline constexpr char kRecordingKind[] = "recording";
+inline constexpr char kClipKind[] = "clip";
+
+// A marker time in seconds, rounded half away from zero to milliseconds.
+double rounded_marker_time(double seconds);
+
+// The sidecar of a video: {v 1, kind, markers [{t}], audioTracks}, the last
+// only when there are track names.
+nimbra::Json clip_meta_json(const std::string& kind, const std::vector<double>& marker_seconds,
+                            const std::vector<std::string>& track_names);
+
+// Writes the sidecar next to the video ("<video file name>.meta.json"),
+// replacing any earlier one whole: the text goes to a ".part" file first and
+// is renamed over the old one, so a reader never meets half a file. A failure
+// is logged as a warning and otherwise ignored.
+void write_clip_meta(const std::filesystem::path& video, const std::string& kind,
+                     const std::vector<double>& marker_seconds, const std::vector<std::string>& track_names);
+
+}  // namespace corvane

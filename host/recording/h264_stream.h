@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+
+#include "recording/av_output.h"
+#include "recording/encoder_backoff.h"
+#include "recording/video_sample_clock.h"
+
+namespace corvane {
+
+// The video stream of a file: BGRA pictures converted to planar 4:2:0 and
+// encoded to H.264 at 30 frames per second with a keyframe every second.
+class H264Stream {
+ public:
+  // Opens `encoder` for width × height at `bit_rate` bits per second and
+  // adds its stream to `format`.
+  static nimbra::Expected<H264Stream> open(AVFormatContext* format, const VideoEncoderChoice& encoder,
+                                           std::uint32_t width, std::uint32_t height, std::uint32_t bit_rate);
+
+  // Encodes one picture of tightly packed rows (width × 4 bytes each) as the
+  // sample at `time`.
+  nimbra::Status write(std::span<const std::uint8_t> bgra, SampleTime time);
+  // Writes out the pictures that the encoder still holds.
+  nimbra::Status flush();
+
+ private:
+  H264Stream(EncodedStream output, FramePtr picture) : output_(std::move(output)), picture_(std::move(picture)) {}
+  nimbra::Status encode(const AVFrame* picture);
+
+  EncodedStream output_;
+  FramePtr picture_;
+  // The duration of each sample still inside the encoder, by its time.
+  std::map<std::int64_t, std::int64_t> durations_;
+};
+
+}  // namespace corvane

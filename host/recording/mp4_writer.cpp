@@ -1,0 +1,204 @@
+#include "recording/mp4_writer.h"
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "app/error_reports.h"
+#include "recording/aac_track.h"
+#include "recording/h264_stream.h"
+#include "recording/recorder_log.h"
+#include "recording/recording_files.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FormatFree {
+  void operator()(AVFormatContext* format) const {
+    if (format->pb) avio_closep(&format->pb);
+    avformat_free_context(format);
+  }
+};
+
+std::string size_text(std::uint32_t width, std::uint32_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The encoders' progress chatter would fill the host's standard error; their
+// errors still reach it, and every failure also comes back as a value.
+void quiet_libav_logs() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+}  // namespace
+
+struct Mp4Writer::File {
+  std::unique_ptr<AVFormatContext, FormatFree> format;
+  std::optional<H264Stream> video;
+  // The mix first, then the extra tracks in source order.
+  std::vector<AacTrack> audio;
+  fs::path part;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool hardware = false;
+  WriterEnvironment environment;
+  SteadyClock::time_point started;
+  VideoSampleClock clock{SteadyClock::time_point()};
+
+  static nimbra::Expected<std::unique_ptr<File>> create(const fs::path& part, const VideoEncoderChoice& encoder,
+                                                        std::uint32_t width, std::uint32_t height,
+                                                        std::uint32_t bit_rate, int audio_tracks,
+                                                        const WriterEnvironment& environment);
+  void add_audio_tracks(int count);
+  nimbra::Status close();
+};
+
+nimbra::Expected<std::unique_ptr<Mp4Writer::File>> Mp4Writer::File::create(const fs::path& part,
+                                                                           const VideoEncoderChoice& encoder,
+                                                                           std::uint32_t width, std::uint32_t height,
+                                                                           std::uint32_t bit_rate, int audio_tracks,
+                                                                           const WriterEnvironment& environment) {
+  auto file = std::make_unique<File>();
+  file->part = part;
+  file->width = width;
+  file->height = height;
+  file->hardware = encoder.hardware;
+  file->environment = environment;
+
+  AVFormatContext* format = nullptr;
+  // The format is named because the ".part" name does not tell it.
+  if (int code = avformat_alloc_output_context2(&format, nullptr, "mp4", part.c_str()); code < 0) {
+    return av_step_error("avformat_alloc_output_context2", code);
+  }
+  file->format.reset(format);
+  auto video = H264Stream::open(format, encoder, width, height, bit_rate);
+  if (!video) return nimbra::make_error(video.error());
+  file->video.emplace(std::move(*video));
+  file->add_audio_tracks(audio_tracks);
+  if (int code = avio_open(&format->pb, part.c_str(), AVIO_FLAG_WRITE); code < 0) {
+    return av_step_error("avio_open", code);
+  }
+  if (int code = avformat_write_header(format, nullptr); code < 0) return av_step_error("avformat_write_header", code);
+  file->started = environment.now();
+  file->clock = VideoSampleClock(file->started);
+  return file;
+}
+
+// Audio is optional: a file without the mix has no audio at all, and extra
+// tracks stop at the first one that cannot be added.
+void Mp4Writer::File::add_audio_tracks(int count) {
+  if (count < 1) return;
+  auto mix = AacTrack::open(format.get());
+  if (!mix) {
+    recorder_log(kDiagWarning, "audio stream setup failed: " + mix.error());
+    return;
+  }
+  audio.push_back(std::move(*mix));
+  for (int extra = 1; extra < count; ++extra) {
+    auto track = AacTrack::open(format.get());
+    if (!track) {
+      recorder_log(kDiagWarning, "extra audio track setup failed: " + track.error());
+      return;
+    }
+    audio.push_back(std::move(*track));
+  }
+}
+
+nimbra::Status Mp4Writer::File::close() {
+  nimbra::Status status = video->flush();
+  for (AacTrack& track : audio) track.flush();
+  if (int code = av_write_trailer(format.get()); code < 0 && status) status = av_step_error("av_write_trailer", code);
+  if (int code = avio_closep(&format->pb); code < 0 && status) status = av_step_error("avio_closep", code);
+  return status;
+}
+
+nimbra::Expected<Mp4Writer> Mp4Writer::open(const fs::path& folder, RecordingMode kind, std::uint32_t width,
+                                            std::uint32_t height, std::uint32_t bit_rate, int audio_tracks,
+                                            WriterEnvironment environment) {
+  quiet_libav_logs();
+  fs::path path = folder / recording_file_name(kind, file_stamp());
+  fs::path part = part_path(path);
+  std::string error;
+  for (const VideoEncoderChoice& encoder : video_encoders_to_try(*environment.backoff, environment.now())) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    auto file = File::create(part, encoder, width, height, bit_rate, audio_tracks, environment);
+    if (file) return Mp4Writer(std::move(path), std::move(*file));
+    error = file.error();
+    if (encoder.hardware) {
+      recorder_log(kDiagWarning, "hardware encoder unavailable, using software: " + error);
+      environment.backoff->hold_off(environment.now());
+    }
+  }
+  std::error_code ignored;
+  fs::remove(part, ignored);
+  return nimbra::make_error(error);
+}
+
+Mp4Writer::Mp4Writer(fs::path path, std::unique_ptr<File> file) : path_(std::move(path)), file_(std::move(file)) {}
+
+Mp4Writer::Mp4Writer(Mp4Writer&& other) noexcept = default;
+
+Mp4Writer& Mp4Writer::operator=(Mp4Writer&& other) noexcept {
+  if (this != &other) {
+    if (file_) finish();
+    path_ = std::move(other.path_);
+    file_ = std::move(other.file_);
+  }
+  return *this;
+}
+
+Mp4Writer::~Mp4Writer() {
+  if (file_) finish();
+}
+
+nimbra::Status Mp4Writer::write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height) {
+  std::size_t size = std::size_t{width} * height * 4;
+  if (bgra.size() < size) return nimbra::make_error("short frame");
+  if (!file_) return nimbra::make_error("the file is finished");
+  File& file = *file_;
+  // The encoder was opened for one picture size; converting another one into
+  // its buffers would write past them.
+  if (width != file.width || height != file.height) {
+    return nimbra::make_error("frame size " + size_text(width, height) + " differs from the file's " +
+                              size_text(file.width, file.height));
+  }
+  SampleTime time = file.clock.next(file.environment.now());
+  nimbra::Status status = file.video->write(bgra.first(size), time);
+  if (!status && file.hardware) file.environment.backoff->hold_off(file.environment.now());
+  return status;
+}
+
+void Mp4Writer::write_audio(std::span<const std::int16_t> samples) {
+  if (file_ && !file_->audio.empty()) file_->audio.front().write(samples);
+}
+
+void Mp4Writer::write_track_audio(std::size_t extra_track, std::span<const std::int16_t> samples) {
+  if (file_ && extra_track + 1 < file_->audio.size()) file_->audio[extra_track + 1].write(samples);
+}
+
+nimbra::Expected<fs::path> Mp4Writer::finish() {
+  if (!file_) return nimbra::make_error("the file is finished");
+  std::unique_ptr<File> file = std::move(file_);
+  if (nimbra::Status closed = file->close(); !closed) return nimbra::make_error(closed.error());
+  std::error_code error;
+  fs::rename(file->part, path_, error);
+  if (error) return nimbra::make_error("rename: " + error.message());
+  return path_;
+}
+
+SteadyClock::time_point Mp4Writer::started() const { return file_ ? file_->started : SteadyClock::time_point(); }
+
+bool Mp4Writer::hardware() const { return file_ && file_->hardware; }
+
+int Mp4Writer::audio_tracks() const { return file_ ? static_cast<int>(file_->audio.size()) : 0; }
+
+}  // namespace corvane

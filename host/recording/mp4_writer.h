@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "nimbra/result.h"
+#include "recording/encoder_backoff.h"
+#include "recording/recording_config.h"
+
+namespace corvane {
+
+// What a writer takes from its surroundings: the clock for sample times and
+// the back-off, and the back-off shared with the other writers.
+struct WriterEnvironment {
+  std::function<SteadyClock::time_point()> now = [] { return SteadyClock::now(); };
+  EncoderBackoff* backoff = &EncoderBackoff::process();
+};
+
+// One MP4 file being written: an H.264 video stream and zero, one or three
+// AAC audio tracks (the mix, then one per source). The file is written under
+// its final name with ".part" appended and gets its final name when it is
+// finished, so that listings of "*.mp4" only ever see complete files.
+// A writer is used by one thread at a time.
+class Mp4Writer {
+ public:
+  // Starts "bodycam-clipbuf-" + stamp + ".mp4" (mode clips) or "bodycam-" +
+  // stamp + ".mp4" in `folder` for width × height pictures at `bit_rate` bits
+  // per second. Audio that cannot be set up is left out with a warning. A
+  // failed open leaves no file behind.
+  static nimbra::Expected<Mp4Writer> open(const std::filesystem::path& folder, RecordingMode kind, std::uint32_t width,
+                                          std::uint32_t height, std::uint32_t bit_rate, int audio_tracks,
+                                          WriterEnvironment environment = {});
+
+  Mp4Writer(Mp4Writer&& other) noexcept;
+  Mp4Writer& operator=(Mp4Writer&& other) noexcept;
+  // An unfinished file is finished; the result is ignored.
+  ~Mp4Writer();
+
+  // Encodes one BGRA picture (tightly packed rows, top first) stamped with
+  // the time since the file started.
+  nimbra::Status write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height);
+  // Adds samples (interleaved stereo, 16-bit, 48 kHz) to the mix track, or to
+  // one extra track (0: the microphone, 1: desktop audio). Audio failures are
+  // dropped, and so are samples for a track the file does not have.
+  void write_audio(std::span<const std::int16_t> samples);
+  void write_track_audio(std::size_t extra_track, std::span<const std::int16_t> samples);
+
+  // Writes out the encoders and the file's index and gives the file its final
+  // name; answers the final path. On failure the file keeps its ".part" name.
+  nimbra::Expected<std::filesystem::path> finish();
+
+  // The file's final name.
+  const std::filesystem::path& path() const { return path_; }
+  SteadyClock::time_point started() const;
+  bool hardware() const;
+  // The audio tracks the file has, the mix included.
+  int audio_tracks() const;
+
+ private:
+  struct File;
+  Mp4Writer(std::filesystem::path path, std::unique_ptr<File> file);
+
+  std::filesystem::path path_;
+  std::unique_ptr<File> file_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,47 @@
+#include "recording/recording_files.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace corvane {
+
+namespace {
+
+std::atomic<std::uint64_t> stamp_counter{0};
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, const std::string& suffix) {
+  std::filesystem::path result = path;
+  result += suffix;
+  return result;
+}
+
+}  // namespace
+
+std::string format_file_stamp(const std::tm& local, std::uint64_t counter) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%04llu", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<unsigned long long>(counter));
+  return text;
+}
+
+std::string file_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return format_file_stamp(local, stamp_counter.fetch_add(1));
+}
+
+std::string recording_file_name(RecordingMode mode, const std::string& stamp) {
+  const char* prefix = mode == RecordingMode::Clips ? "bodycam-clipbuf-" : "bodycam-";
+  return prefix + stamp + ".mp4";
+}
+
+std::string saved_clip_file_name(const std::string& stamp) { return "bodycam-clip-" + stamp + ".mp4"; }
+
+std::filesystem::path part_path(const std::filesystem::path& final_path) { return with_suffix(final_path, ".part"); }
+
+std::filesystem::path sidecar_path(const std::filesystem::path& video, const std::string& name) {
+  return with_suffix(video, "." + name);
+}
+
+}  // namespace corvane

@@ -1,0 +1,281 @@
+#include "recording/mp4_writer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "nimbra/json.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nimbra::Json;
+
+constexpr std::uint32_t kWidth = 320;
+constexpr std::uint32_t kHeight = 240;
+// Blue, green, red, alpha.
+constexpr std::uint8_t kBackground[4] = {200, 100, 50, 255};
+constexpr std::chrono::nanoseconds kFrameInterval{33'333'333};
+constexpr int kAudioFramesPerPicture = 48000 / 30;
+constexpr double kAmplitude = 10000;
+
+std::string run(const std::string& command) {
+  std::string output;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[65536];
+  while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
+  ::pclose(pipe);
+  return output;
+}
+
+Json probe(const fs::path& file, const std::string& arguments) {
+  return Json::parse(run(std::string(FFPROBE) + " -v error -of json " + arguments + " '" + file.string() + "'"));
+}
+
+// The decoded samples of one audio stream as interleaved stereo 16-bit.
+std::vector<std::int16_t> decode_audio(const fs::path& file, int stream) {
+  std::string raw = run(std::string(FFMPEG) + " -v error -i '" + file.string() +
+                        "' -map 0:a:" + std::to_string(stream) + " -f s16le -ac 2 -");
+  std::vector<std::int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  return samples;
+}
+
+double rms(const std::vector<std::int16_t>& samples, int channel) {
+  double sum = 0;
+  for (std::size_t i = channel; i < samples.size(); i += 2) sum += double(samples[i]) * samples[i];
+  return std::sqrt(sum / double(samples.size() / 2));
+}
+
+// A picture of one colour with a white bar that moves with the frame number.
+std::vector<std::uint8_t> picture(int frame) {
+  std::vector<std::uint8_t> bgra(std::size_t{kWidth} * kHeight * 4);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      bool bar = x / 8 == std::uint32_t(frame) % (kWidth / 8) && y < kHeight / 2;
+      for (int c = 0; c < 4; ++c) bgra[(y * kWidth + x) * 4 + c] = bar ? 255 : kBackground[c];
+    }
+  }
+  return bgra;
+}
+
+// Interleaved stereo sine at 440 Hz starting at stereo frame `first`.
+std::vector<std::int16_t> sine(std::int64_t first, bool left, bool right) {
+  std::vector<std::int16_t> samples(kAudioFramesPerPicture * 2);
+  for (int i = 0; i < kAudioFramesPerPicture; ++i) {
+    double phase = 2 * std::numbers::pi * 440 * double(first + i) / 48000;
+    auto value = static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(phase)));
+    samples[2 * i] = left ? value : 0;
+    samples[2 * i + 1] = right ? value : 0;
+  }
+  return samples;
+}
+
+class Mp4WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(folder); }
+  void TearDown() override { fs::remove_all(folder); }
+
+  WriterEnvironment environment() {
+    return WriterEnvironment{[this] { return now; }, &backoff};
+  }
+  Mp4Writer open(int audio_tracks) {
+    auto writer =
+        Mp4Writer::open(folder, RecordingMode::Continuous, kWidth, kHeight, 1'000'000, audio_tracks, environment());
+    EXPECT_TRUE(writer.ok()) << writer.error();
+    return std::move(*writer);
+  }
+  // One picture per 1/30 s of the fake clock, each with 1/30 s of sound: a
+  // sine on the mix's left channel, on both channels of the microphone's
+  // track, and silence on the desktop's.
+  void write_frames(Mp4Writer& writer, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_TRUE(writer.write_video(picture(i), kWidth, kHeight).ok());
+      std::int64_t first = std::int64_t{i} * kAudioFramesPerPicture;
+      writer.write_audio(sine(first, true, false));
+      writer.write_track_audio(0, sine(first, true, true));
+      writer.write_track_audio(1, sine(first, false, false));
+      now += kFrameInterval;
+    }
+  }
+  std::vector<std::string> files() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  fs::path folder = fs::temp_directory_path() / ("corvane-mp4-writer-" + std::to_string(::getpid()));
+  SteadyClock::time_point now = SteadyClock::time_point(10h);
+  EncoderBackoff backoff;
+};
+
+TEST_F(Mp4WriterTest, WritesH264AndThreeAacTracksWithTheirSampleTimes) {
+  Mp4Writer writer = open(3);
+  ASSERT_EQ(writer.audio_tracks(), 3);
+  EXPECT_EQ(writer.started(), now);
+  // Until it is finished the file is only there under its ".part" name.
+  EXPECT_EQ(files(), std::vector<std::string>{writer.path().filename().string() + ".part"});
+  write_frames(writer, 90);
+  auto finished = writer.finish();
+  ASSERT_TRUE(finished.ok()) << finished.error();
+  EXPECT_EQ(*finished, writer.path());
+  EXPECT_EQ(files(), std::vector<std::string>{writer.path().filename().string()});
+
+  Json streams = probe(*finished, "-count_frames -show_streams")["streams"];
+  ASSERT_EQ(streams.size(), 4u);
+  EXPECT_EQ(streams[0]["codec_name"], "h264");
+  EXPECT_EQ(streams[0]["width"], kWidth);
+  EXPECT_EQ(streams[0]["height"], kHeight);
+  EXPECT_EQ(streams[0]["nb_read_frames"], "90");
+  for (int track = 1; track <= 3; ++track) {
+    EXPECT_EQ(streams[track]["codec_name"], "aac");
+    EXPECT_EQ(streams[track]["sample_rate"], "48000");
+    EXPECT_EQ(streams[track]["channels"], 2);
+  }
+
+  // Video samples sit at the fake clock's times since the start, in 100 ns
+  // units, with a keyframe at each second.
+  Json video = probe(*finished, "-select_streams v:0 -show_entries stream=time_base:packet=pts,flags");
+  EXPECT_EQ(video["streams"][0]["time_base"], "1/10000000");
+  std::vector<std::int64_t> times;
+  std::vector<std::int64_t> keyframes;
+  for (const Json& packet : video["packets"]) {
+    times.push_back(packet["pts"].get<std::int64_t>());
+    if (packet["flags"].get<std::string>().front() == 'K') keyframes.push_back(packet["pts"].get<std::int64_t>());
+  }
+  std::sort(times.begin(), times.end());
+  ASSERT_EQ(times.size(), 90u);
+  for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], std::int64_t(i) * 33'333'333 / 100) << i;
+  for (std::int64_t second : {0, 1, 2}) {
+    EXPECT_NE(std::find(keyframes.begin(), keyframes.end(), second * 30 * 33'333'333 / 100), keyframes.end());
+  }
+
+  // Audio time follows the samples: 1024 per AAC frame, 3 s in all.
+  Json audio = probe(*finished, "-select_streams a:0 -show_entries packet=pts");
+  for (std::size_t i = 1; i < audio["packets"].size(); ++i) {
+    EXPECT_EQ(audio["packets"][i]["pts"].get<std::int64_t>() - audio["packets"][i - 1]["pts"].get<std::int64_t>(),
+              1024);
+  }
+  std::vector<std::int16_t> mix = decode_audio(*finished, 0);
+  EXPECT_NEAR(double(mix.size() / 2), 3 * 48000, 1024);
+  EXPECT_NEAR(rms(mix, 0), kAmplitude / std::sqrt(2), kAmplitude * 0.05);
+  EXPECT_LT(rms(mix, 1), kAmplitude * 0.01);
+  std::vector<std::int16_t> mic = decode_audio(*finished, 1);
+  EXPECT_NEAR(rms(mic, 0), kAmplitude / std::sqrt(2), kAmplitude * 0.05);
+  EXPECT_NEAR(rms(mic, 1), kAmplitude / std::sqrt(2), kAmplitude * 0.05);
+  EXPECT_LT(rms(decode_audio(*finished, 2), 0), kAmplitude * 0.01);
+}
+
+TEST_F(Mp4WriterTest, PicturesKeepTheirColours) {
+  Mp4Writer writer = open(0);
+  write_frames(writer, 3);
+  auto finished = writer.finish();
+  ASSERT_TRUE(finished.ok()) << finished.error();
+  std::string rgb =
+      run(std::string(FFMPEG) + " -v error -i '" + finished->string() + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+  ASSERT_EQ(rgb.size(), std::size_t{kWidth} * kHeight * 3);
+  // A pixel far from the moving bar, in the lower half.
+  std::size_t at = (std::size_t{kHeight} * 3 / 4 * kWidth + kWidth / 2) * 3;
+  EXPECT_NEAR(std::uint8_t(rgb[at]), kBackground[2], 6);
+  EXPECT_NEAR(std::uint8_t(rgb[at + 1]), kBackground[1], 6);
+  EXPECT_NEAR(std::uint8_t(rgb[at + 2]), kBackground[0], 6);
+}
+
+TEST_F(Mp4WriterTest, FilesHaveTheAudioTracksAsked) {
+  for (int tracks : {0, 1, 3}) {
+    Mp4Writer writer = open(tracks);
+    EXPECT_EQ(writer.audio_tracks(), tracks);
+    write_frames(writer, 10);
+    auto finished = writer.finish();
+    ASSERT_TRUE(finished.ok()) << finished.error();
+    Json streams = probe(*finished, "-show_streams")["streams"];
+    EXPECT_EQ(streams.size(), std::size_t(1 + tracks)) << tracks;
+  }
+}
+
+TEST_F(Mp4WriterTest, HardwareFailureMakesOpensUseSoftwareForSixtySeconds) {
+  testing::internal::CaptureStderr();
+  Mp4Writer first = open(0);
+  std::string log = testing::internal::GetCapturedStderr();
+  if (first.hardware()) GTEST_SKIP() << "this machine has a working hardware encoder";
+  EXPECT_NE(log.find("bodycam recorder: hardware encoder unavailable, using software: avcodec_open2: "),
+            std::string::npos)
+      << log;
+  SteadyClock::time_point failed_at = now;
+  EXPECT_FALSE(backoff.hardware_allowed(failed_at + 59s));
+  EXPECT_TRUE(backoff.hardware_allowed(failed_at + 60s));
+
+  // Within the 60 s hardware is not tried, so the back-off does not move.
+  now = failed_at + 30s;
+  testing::internal::CaptureStderr();
+  Mp4Writer second = open(0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(backoff.hardware_allowed(failed_at + 60s));
+  EXPECT_NE(first.path(), second.path());
+
+  // After them it is tried again and fails again.
+  now = failed_at + 60s;
+  Mp4Writer third = open(0);
+  EXPECT_FALSE(third.hardware());
+  EXPECT_FALSE(backoff.hardware_allowed(failed_at + 119s));
+}
+
+TEST_F(Mp4WriterTest, BadFramesAreRefused) {
+  Mp4Writer writer = open(0);
+  std::vector<std::uint8_t> frame = picture(0);
+  struct Case {
+    std::size_t bytes;
+    std::uint32_t width, height;
+    const char* error;
+  } cases[] = {
+      {frame.size() - 1, kWidth, kHeight, "short frame"},
+      {frame.size(), kWidth / 2, kHeight / 2, "frame size 160x120 differs from the file's 320x240"},
+      {frame.size() * 4, kWidth * 2, kHeight * 2, "frame size 640x480 differs from the file's 320x240"},
+  };
+  std::vector<std::uint8_t> large(frame.size() * 4);
+  for (const Case& c : cases) {
+    nimbra::Status status = writer.write_video(std::span(large).first(c.bytes), c.width, c.height);
+    EXPECT_EQ(status.error(), c.error);
+  }
+  EXPECT_TRUE(writer.write_video(frame, kWidth, kHeight).ok());
+  ASSERT_TRUE(writer.finish().ok());
+  EXPECT_EQ(writer.finish().error(), "the file is finished");
+  EXPECT_EQ(writer.write_video(frame, kWidth, kHeight).error(), "the file is finished");
+}
+
+TEST_F(Mp4WriterTest, AnUnfinishedWriterIsFinishedWhenDropped) {
+  fs::path path;
+  {
+    Mp4Writer writer = open(1);
+    path = writer.path();
+    write_frames(writer, 5);
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{path.filename().string()});
+  EXPECT_EQ(probe(path, "-count_frames -show_streams")["streams"][0]["nb_read_frames"], "5");
+}
+
+TEST_F(Mp4WriterTest, AFailedOpenLeavesNoFile) {
+  auto writer = Mp4Writer::open(folder / "missing", RecordingMode::Clips, kWidth, kHeight, 1'000'000, 1, environment());
+  ASSERT_FALSE(writer.ok());
+  EXPECT_EQ(writer.error(), "avio_open: No such file or directory");
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Mp4WriterTest, AFinishThatCannotNameTheFileFails) {
+  Mp4Writer writer = open(0);
+  write_frames(writer, 2);
+  fs::remove_all(folder);
+  auto finished = writer.finish();
+  ASSERT_FALSE(finished.ok());
+  EXPECT_EQ(finished.error(), "rename: No such file or directory");
+}
+
+}  // namespace
+}  // namespace corvane
