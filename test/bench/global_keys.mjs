@@ -1,7 +1,7 @@
 // From an XTest key press to the "global-key" event in the main page.
 // Run after a build: node test/bench/global_keys.mjs
-// Each sample includes starting xdotool, so the figure is an upper bound.
-import { spawnSync } from 'node:child_process';
+// One xdotool reads its commands from a pipe, so no sample pays for starting it.
+import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startApp, startDisplay } from '../e2e/harness.mjs';
@@ -23,16 +23,19 @@ try {
       if (event.payload.down) window.arrivals.push(Date.now());
     });
   });
+  const xdotool = spawn('xdotool', ['-'], {
+    env: { ...process.env, DISPLAY: display.display },
+    stdio: ['pipe', 'ignore', 'ignore'],
+  });
   const sent = [];
   const samples = 200;
   for (let i = 0; i < samples; i++) {
     const key = i % 2 ? 'v' : 'b';
     sent.push(Date.now());
-    spawnSync('xdotool', ['keydown', key, 'keyup', key], {
-      env: { ...process.env, DISPLAY: display.display },
-    });
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    xdotool.stdin.write(`keydown ${key}\nkeyup ${key}\n`);
+    await new Promise((resolve) => setTimeout(resolve, 30));
   }
+  xdotool.stdin.end();
   await new Promise((resolve) => setTimeout(resolve, 500));
   const arrivals = await main.evaluate(() => window.arrivals);
   const latencies = arrivals.map((at, i) => at - sent[i]).sort((a, b) => a - b);
