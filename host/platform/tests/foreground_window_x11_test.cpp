@@ -15,32 +15,12 @@
 #include <thread>
 
 #include "platform/foreground_window.h"
+#include "platform/tests/child_program.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-pid_t start(std::vector<std::string> args, int keep_fd = -1) {
-  pid_t child = fork();
-  if (child == 0) {
-    if (keep_fd < 0) {
-      // Quiet: the programs' own chatter is not ours.
-      freopen("/dev/null", "w", stderr);
-    }
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
-void stop(pid_t child) {
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-}
 
 // A display of our own for the test, started on a free number.
 class XvfbTest : public ::testing::Test {
@@ -48,8 +28,8 @@ class XvfbTest : public ::testing::Test {
   void SetUp() override {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    xvfb = start({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
-                 ends[1]);
+    xvfb = start_program(
+        {"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, ends[1]);
     close(ends[1]);
     char number[16] = {};
     ASSERT_GT(read(ends[0], number, sizeof number - 1), 0) << "Xvfb did not start";
@@ -61,8 +41,8 @@ class XvfbTest : public ::testing::Test {
   }
   void TearDown() override {
     if (display) XCloseDisplay(display);
-    if (openbox > 0) stop(openbox);
-    stop(xvfb);
+    if (openbox > 0) stop_program(openbox);
+    stop_program(xvfb);
   }
 
   Window open_window(const std::string& title, const char* app_class, int x, int y) {
@@ -109,7 +89,7 @@ TEST_F(XvfbTest, NamesTheFocusedWindowWithAndWithoutAWindowManager) {
   EXPECT_EQ(info->height, 200);
 
   // With one, its active window, frame included.
-  openbox = start({"openbox", "--sm-disable"});
+  openbox = start_program({"openbox", "--sm-disable"});
   std::this_thread::sleep_for(500ms);
   open_window("Notes", "Mousepad", 400, 300);
   info = wait_for_title(*source, "Notes");

@@ -1,0 +1,190 @@
+// gtest and our headers before Xlib, whose macros would break them.
+// clang-format off
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include "screencap/capturable_content.h"
+#include "screencap/capture_stream.h"
+#include "screencap/tests/stream_recorder.h"
+#include "screencap/tests/xvfb_display.h"
+// clang-format on
+
+namespace corvane::screencap {
+namespace {
+
+using namespace std::chrono_literals;
+
+class X11CaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(xvfb.display(), nullptr) << "Xvfb did not start";
+    auto made = make_x11_capture_backend(10ms);
+    ASSERT_TRUE(made.ok()) << made.error();
+    backend = std::move(made.value());
+  }
+  void TearDown() override {
+    if (openbox > 0) stop_program(openbox);
+  }
+
+  ::Window open_window(unsigned long rgb, int x, int y, int width = 200, int height = 150) {
+    Display* display = xvfb.display();
+    ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, rgb);
+    XMapWindow(display, window);
+    XSync(display, False);
+    return window;
+  }
+
+  void start_openbox() {
+    openbox = start_program({"openbox", "--sm-disable"});
+    for (int i = 0; i < 100 && !has_client_list(); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(has_client_list()) << "openbox did not start";
+  }
+
+  bool has_client_list() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(xvfb.display(), DefaultRootWindow(xvfb.display()),
+                       XInternAtom(xvfb.display(), "_NET_CLIENT_LIST", False), 0, 1024, False, AnyPropertyType, &type,
+                       &format, &count, &after, &data);
+    if (data) XFree(data);
+    return type != 0;
+  }
+
+  // Waits until both windows are listed as visible (a window manager maps
+  // them a moment after the program asked).
+  CapturableContent wait_for_windows(::Window a, ::Window b) {
+    CapturableContent content;
+    for (int i = 0; i < 100; ++i) {
+      content = enumerate_capturable_content(*backend, {{}, WindowFilter{false, true}, true});
+      auto listed = [&](::Window w) { return std::ranges::find(content.windows, w) != content.windows.end(); };
+      if (listed(a) && listed(b)) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return content;
+  }
+
+  std::unique_ptr<CaptureStream> start(CaptureTarget target, double width, double height, StreamRecorder& recorder) {
+    CaptureConfig config;
+    config.target = target;
+    config.width = width;
+    config.height = height;
+    auto started = start_capture_stream({*backend, x11_display_colour()}, config, false, recorder.callback());
+    if (auto* error = std::get_if<StreamStartError>(&started)) {
+      ADD_FAILURE() << error->debug_text();
+      return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<CaptureStream>>(started));
+  }
+
+  // Checks the frame is the window's colour all over, at the pool's size.
+  void expect_window_colour(::Window window, std::array<uint8_t, 4> bgra) {
+    StreamRecorder recorder;
+    auto stream = start(WindowTarget{window}, 200, 150, recorder);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(recorder.wait_for(2));
+    stream->stop();
+    auto frame = recorder.frames()[1];
+    EXPECT_EQ(frame.facts.width, 200u);
+    EXPECT_EQ(frame.facts.height, 150u);
+    EXPECT_EQ(frame.facts.dpi, 96u);
+    auto& bitmap = std::get<Bgra8Bitmap>(*frame.bitmap);
+    ASSERT_EQ(bitmap.data.size(), 200u * 150 * 4);
+    size_t wrong = 0;
+    for (size_t i = 0; i < bitmap.data.size(); i += 4) {
+      wrong += !std::equal(bgra.begin(), bgra.end(), bitmap.data.begin() + i);
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+
+  // Closing the window ends its stream once; no frame follows the end.
+  void expect_end_once_when_closed(::Window window) {
+    StreamRecorder recorder;
+    auto stream = start(WindowTarget{window}, 200, 150, recorder);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(recorder.wait_for(1));
+    XDestroyWindow(xvfb.display(), window);
+    XSync(xvfb.display(), False);
+    for (int i = 0; i < 100 && recorder.events().back() != "end"; ++i) std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);
+    stream->stop();
+    stream.reset();
+    auto events = recorder.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1);
+    EXPECT_EQ(events.back(), "end");
+  }
+
+  XvfbDisplay xvfb;
+  std::unique_ptr<CaptureBackend> backend;
+  pid_t openbox = -1;
+};
+
+TEST_F(X11CaptureTest, ListsMonitorsAndWindowsAndCapturesThemWithoutAWindowManager) {
+  ::Window red = open_window(0xff0000, 100, 100);
+  ::Window blue = open_window(0x0000ff, 800, 300);
+  auto content = wait_for_windows(red, blue);
+  EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, blue}));
+  EXPECT_EQ(content.displays, (std::vector<DisplayArea>{{0, {0, 0, 640, 720}}, {1, {640, 0, 1280, 720}}}));
+  auto rect = window_rect(*backend, blue);
+  EXPECT_EQ((std::vector{rect.x, rect.y, rect.width, rect.height}), (std::vector<double>{800, 300, 200, 150}));
+  EXPECT_EQ(backend->monitor_for_window(blue), 1u);
+
+  expect_window_colour(red, {0, 0, 0xff, 0xff});
+  expect_window_colour(blue, {0xff, 0, 0, 0xff});
+
+  // The right monitor, with the blue window at its place in it.
+  StreamRecorder recorder;
+  auto stream = start(DisplayTarget{1, {640, 0, 1280, 720}}, 640, 720, recorder);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(recorder.wait_for(1));
+  stream->stop();
+  auto frame = recorder.frames()[0];
+  auto& screen = std::get<Bgra8Bitmap>(*frame.bitmap);
+  auto pixel = [&](int x, int y) {
+    return std::vector<uint8_t>(&screen.data[(y * 640 + x) * 4], &screen.data[(y * 640 + x) * 4 + 4]);
+  };
+  EXPECT_EQ(pixel(160 + 10, 300 + 10), (std::vector<uint8_t>{0xff, 0, 0, 0xff}));
+  EXPECT_EQ(pixel(150, 300), (std::vector<uint8_t>{0, 0, 0, 0xff}));
+
+  expect_end_once_when_closed(red);
+}
+
+TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
+  start_openbox();
+  ::Window red = open_window(0xff0000, 100, 100);
+  ::Window green = open_window(0x00ff00, 800, 300);
+  auto content = wait_for_windows(red, green);
+  EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, green}));
+  EXPECT_EQ(content.displays.size(), 2u);
+
+  expect_window_colour(red, {0, 0, 0xff, 0xff});
+  expect_window_colour(green, {0, 0xff, 0, 0xff});
+  expect_end_once_when_closed(green);
+}
+
+TEST_F(X11CaptureTest, AResizedWindowIsCroppedOrPaddedIntoThePoolSize) {
+  ::Window red = open_window(0xff0000, 100, 100);
+  StreamRecorder recorder;
+  auto stream = start(WindowTarget{red}, 200, 150, recorder);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(recorder.wait_for(1));
+  XResizeWindow(xvfb.display(), red, 100, 300);
+  XSync(xvfb.display(), False);
+  std::this_thread::sleep_for(100ms);
+  size_t seen = recorder.events().size();
+  ASSERT_TRUE(recorder.wait_for(seen + 1));
+  stream->stop();
+  auto frame = recorder.frames().back();
+  auto& bitmap = std::get<Bgra8Bitmap>(*frame.bitmap);
+  EXPECT_EQ(bitmap.width, 200u);
+  EXPECT_EQ(bitmap.height, 150u);
+  auto red_at = [&](int x, int y) { return bitmap.data[(y * 200 + x) * 4 + 2] == 0xff; };
+  EXPECT_TRUE(red_at(99, 149));
+  EXPECT_FALSE(red_at(100, 0));
+}
+
+}  // namespace
+}  // namespace corvane::screencap
