@@ -25,6 +25,7 @@ class X11CaptureTest : public ::testing::Test {
   }
   void TearDown() override {
     if (openbox > 0) stop_program(openbox);
+    if (compositor > 0) stop_program(compositor);
   }
 
   ::Window open_window(unsigned long rgb, int x, int y, int width = 200, int height = 150) {
@@ -120,6 +121,7 @@ class X11CaptureTest : public ::testing::Test {
   XvfbDisplay xvfb;
   std::unique_ptr<CaptureBackend> backend;
   pid_t openbox = -1;
+  pid_t compositor = -1;
 };
 
 TEST_F(X11CaptureTest, ListsMonitorsAndWindowsAndCapturesThemWithoutAWindowManager) {
@@ -163,6 +165,37 @@ TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
   expect_window_colour(red, {0, 0, 0xff, 0xff});
   expect_window_colour(green, {0, 0xff, 0, 0xff});
   expect_end_once_when_closed(green);
+}
+
+TEST_F(X11CaptureTest, ACoveredWindowIsCapturedWholeWhenACompositorRedirectsIt) {
+  ::Window red = open_window(0xff0000, 100, 100);
+  open_window(0x00ff00, 150, 120, 100, 60);
+  // Without a compositor the screen shows the cover over part of the window.
+  StreamRecorder uncomposited;
+  auto stream = start(WindowTarget{red}, 200, 150, uncomposited);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(uncomposited.wait_for(1));
+  stream.reset();
+  auto green_at = [](const StreamRecorder::Frame& frame, int x, int y) {
+    return std::get<Bgra8Bitmap>(*frame.bitmap).data[(y * 200 + x) * 4 + 1] == 0xff;
+  };
+  EXPECT_TRUE(green_at(uncomposited.frames()[0], 60, 30));
+
+  compositor = start_program({"xcompmgr"});
+  StreamRecorder composited;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    StreamRecorder recorder;
+    stream = start(WindowTarget{red}, 200, 150, recorder);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(recorder.wait_for(1));
+    stream.reset();
+    if (!green_at(recorder.frames()[0], 60, 30)) {
+      expect_window_colour(red, {0, 0, 0xff, 0xff});
+      return;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  ADD_FAILURE() << "the window was never captured from its own pixmap";
 }
 
 TEST_F(X11CaptureTest, AResizedWindowIsCroppedOrPaddedIntoThePoolSize) {
