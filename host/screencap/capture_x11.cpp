@@ -22,6 +22,7 @@ using PrepareResult = nimbra::Status;
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 // clang-format on
 
@@ -37,10 +38,10 @@ int record_error(::Display*, XErrorEvent* event) {
   return 0;
 }
 
-// Runs `request` and reports whether the server answered it without an error.
+// Runs requests that have no reply and reports whether the server took them
+// without an error. Requests with a reply tell their failure by their result.
 template <class Request>
 bool without_error(::Display* display, Request request) {
-  XSync(display, False);
   last_error = 0;
   request();
   XSync(display, False);
@@ -80,16 +81,18 @@ uint32_t raw_dpi(const Monitor& monitor) {
   return static_cast<uint32_t>(std::min(horizontal, vertical));
 }
 
-std::optional<DisplayRect> read_window_rect(::Display* display, ::Window window) {
+// The window's inside in root coordinates; its attributes too when asked.
+std::optional<DisplayRect> read_window_rect(::Display* display, ::Window window,
+                                            XWindowAttributes* attributes_out = nullptr) {
   XWindowAttributes attributes;
   int x = 0;
   int y = 0;
   ::Window child;
-  bool readable = without_error(display, [&] {
-    XGetWindowAttributes(display, window, &attributes);
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-  });
-  if (!readable) return std::nullopt;
+  if (!XGetWindowAttributes(display, window, &attributes) ||
+      !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  if (attributes_out) *attributes_out = attributes;
   return DisplayRect{x, y, x + attributes.width, y + attributes.height};
 }
 
@@ -176,8 +179,9 @@ bool is_iconic(::Display* display, ::Window window) {
 // apart from close().
 class X11FrameSource : public FrameSource {
  public:
-  X11FrameSource(Connection connection, CaptureTarget target, uint32_t dpi, std::chrono::nanoseconds interval)
-      : display_(std::move(connection)), target_(target), dpi_(dpi), interval_(interval) {
+  X11FrameSource(Connection connection, CaptureTarget target, bool show_cursor, uint32_t dpi,
+                 std::chrono::nanoseconds interval)
+      : display_(std::move(connection)), target_(target), show_cursor_(show_cursor), dpi_(dpi), interval_(interval) {
     if (auto* window = std::get_if<WindowTarget>(&target_)) {
       XSelectInput(display_.get(), window->window, StructureNotifyMask);
     }
@@ -228,18 +232,18 @@ class X11FrameSource : public FrameSource {
       if (target_closed()) return TargetClosed{};
       if (auto* window = std::get_if<WindowTarget>(&target_)) {
         XWindowAttributes attributes;
-        if (!without_error(display_.get(),
-                           [&] { XGetWindowAttributes(display_.get(), window->window, &attributes); })) {
-          return TargetClosed{};
-        }
+        auto origin = read_window_rect(display_.get(), window->window, &attributes);
+        if (!origin) return TargetClosed{};
         // A minimised or hidden window shows nothing to capture.
         if (attributes.map_state != IsViewable) continue;
-        if (!grab_window(window->window, attributes, into)) return FrameFailed{"XShmGetImage failed"};
+        if (!grab_window(window->window, attributes, *origin, into)) return FrameFailed{"XShmGetImage failed"};
+        if (show_cursor_) draw_cursor(origin->left, origin->top, into);
       } else {
         const DisplayRect& rect = std::get<DisplayTarget>(target_).rect;
         if (!grab_screen(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, into)) {
           return FrameFailed{"XShmGetImage failed"};
         }
+        if (show_cursor_) draw_cursor(rect.left, rect.top, into);
       }
       return FrameCaptured{dpi_};
     }
@@ -264,30 +268,45 @@ class X11FrameSource : public FrameSource {
 
   // Through the window's own pixmap when a compositor redirects it (the
   // picture is whole even under other windows), else its area of the screen.
-  bool grab_window(::Window window, const XWindowAttributes& attributes, Surface& into) {
+  bool grab_window(::Window window, const XWindowAttributes& attributes, const DisplayRect& on_screen, Surface& into) {
     ::Display* display = display_.get();
     ::Window top = top_level_ancestor(display, window);
-    XWindowAttributes top_attributes;
-    int x = 0;
-    int y = 0;
-    ::Window child;
+    XWindowAttributes top_attributes = attributes;
+    bool top_known = top == window || XGetWindowAttributes(display, top, &top_attributes);
     Pixmap pixmap = 0;
-    bool named = without_error(display, [&] {
-      XGetWindowAttributes(display, top, &top_attributes);
-      XTranslateCoordinates(display, window, top, 0, 0, &x, &y, &child);
-      pixmap = XCompositeNameWindowPixmap(display, top);
-    });
-    if (named && top_attributes.depth == image_->depth) {
-      int border = top_attributes.border_width;
-      bool grabbed = grab(pixmap, x + border, y + border, attributes.width, attributes.height,
-                          top_attributes.width + 2 * border, top_attributes.height + 2 * border, into);
-      XFreePixmap(display, pixmap);
-      return grabbed;
+    bool named = top_known && top_attributes.depth == image_->depth &&
+                 without_error(display, [&] { pixmap = XCompositeNameWindowPixmap(display, top); });
+    if (!named) return grab_screen(on_screen.left, on_screen.top, attributes.width, attributes.height, into);
+    // The pixmap starts at the top-level window's outer corner, border included.
+    int border = top_attributes.border_width;
+    bool grabbed = grab(pixmap, on_screen.left - top_attributes.x, on_screen.top - top_attributes.y, attributes.width,
+                        attributes.height, top_attributes.width + 2 * border, top_attributes.height + 2 * border, into);
+    XFreePixmap(display, pixmap);
+    return grabbed;
+  }
+
+  // Blends the pointer's picture (premultiplied ARGB) over an 8-bit frame
+  // whose top left corner is at (left, top) on the screen. The pointer is
+  // drawn as the screen shows it: over a window, never under one.
+  void draw_cursor(int left, int top, Surface& into) {
+    if (into.format != PixelFormat::Bgra8Unorm) return;
+    XFixesCursorImage* cursor = XFixesGetCursorImage(display_.get());
+    if (!cursor) return;
+    int x0 = cursor->x - cursor->xhot - left;
+    int y0 = cursor->y - cursor->yhot - top;
+    for (int y = std::max(0, -y0); y < cursor->height && y0 + y < static_cast<int>(into.height); ++y) {
+      uint8_t* row = into.row(static_cast<uint32_t>(y0 + y));
+      for (int x = std::max(0, -x0); x < cursor->width && x0 + x < static_cast<int>(into.width); ++x) {
+        auto argb = static_cast<uint32_t>(cursor->pixels[y * cursor->width + x]);
+        uint32_t alpha = argb >> 24;
+        uint8_t* pixel = row + (x0 + x) * 4;
+        for (int channel = 0; channel < 3; ++channel) {
+          uint32_t source = (argb >> (channel * 8)) & 0xff;
+          pixel[channel] = static_cast<uint8_t>(source + pixel[channel] * (255 - alpha) / 255);
+        }
+      }
     }
-    if (named) XFreePixmap(display, pixmap);
-    auto rect = read_window_rect(display, window);
-    if (!rect) return false;
-    return grab_screen(rect->left, rect->top, attributes.width, attributes.height, into);
+    XFree(cursor);
   }
 
   bool grab_screen(int x, int y, int width, int height, Surface& into) {
@@ -330,6 +349,7 @@ class X11FrameSource : public FrameSource {
 
   Connection display_;
   CaptureTarget target_;
+  bool show_cursor_;
   uint32_t dpi_;
   std::chrono::nanoseconds interval_;
   XShmSegmentInfo shm_{};
@@ -378,15 +398,13 @@ class X11CaptureBackend : public CaptureBackend {
   bool is_window(WindowHandle window) override {
     std::lock_guard lock(mutex_);
     XWindowAttributes attributes;
-    return without_error(display_.get(), [&] { XGetWindowAttributes(display_.get(), window, &attributes); });
+    return XGetWindowAttributes(display_.get(), window, &attributes) != 0;
   }
 
   bool is_window_visible(WindowHandle window) override {
     std::lock_guard lock(mutex_);
     XWindowAttributes attributes;
-    if (!without_error(display_.get(), [&] { XGetWindowAttributes(display_.get(), window, &attributes); })) {
-      return false;
-    }
+    if (!XGetWindowAttributes(display_.get(), window, &attributes)) return false;
     if (attributes.c_class != InputOutput) return false;
     return attributes.map_state == IsViewable || is_iconic(display_.get(), window);
   }
@@ -404,7 +422,7 @@ class X11CaptureBackend : public CaptureBackend {
     return nearest_monitor(monitors, *rect);
   }
 
-  nimbra::Expected<std::unique_ptr<FrameSource>> open(const CaptureTarget& target, bool) override {
+  nimbra::Expected<std::unique_ptr<FrameSource>> open(const CaptureTarget& target, bool show_cursor) override {
     std::lock_guard lock(mutex_);
     auto monitors = read_monitors(display_.get());
     MonitorHandle monitor = 0;
@@ -419,9 +437,14 @@ class X11CaptureBackend : public CaptureBackend {
     Connection connection(XOpenDisplay(DisplayString(display_.get())));
     if (!connection) return nimbra::make_error("cannot open the X display");
     if (!XShmQueryExtension(connection.get())) return nimbra::make_error("the X server has no MIT-SHM extension");
+    int event_base = 0;
+    int error_base = 0;
+    if (show_cursor && !XFixesQueryExtension(connection.get(), &event_base, &error_base)) {
+      return nimbra::make_error("the X server has no XFIXES extension to show the pointer");
+    }
     uint32_t dpi = monitor < monitors.size() ? raw_dpi(monitors[monitor]) : 0;
     return std::unique_ptr<FrameSource>(
-        std::make_unique<X11FrameSource>(std::move(connection), target, dpi, interval_));
+        std::make_unique<X11FrameSource>(std::move(connection), target, show_cursor, dpi, interval_));
   }
 
  private:

@@ -68,8 +68,11 @@ class X11CaptureTest : public ::testing::Test {
     return content;
   }
 
-  std::unique_ptr<CaptureStream> start(CaptureTarget target, double width, double height, StreamRecorder& recorder) {
+  // Without the pointer unless asked: it would spoil the colour checks.
+  std::unique_ptr<CaptureStream> start(CaptureTarget target, double width, double height, StreamRecorder& recorder,
+                                       bool show_cursor = false) {
     CaptureConfig config;
+    config.show_cursor = show_cursor;
     config.target = target;
     config.width = width;
     config.height = height;
@@ -196,6 +199,30 @@ TEST_F(X11CaptureTest, ACoveredWindowIsCapturedWholeWhenACompositorRedirectsIt) 
     std::this_thread::sleep_for(50ms);
   }
   ADD_FAILURE() << "the window was never captured from its own pixmap";
+}
+
+TEST_F(X11CaptureTest, ThePointerIsDrawnIntoTheFrameOnlyWhenAsked) {
+  ::Window red = open_window(0xff0000, 100, 100);
+  XWarpPointer(xvfb.display(), 0, DefaultRootWindow(xvfb.display()), 0, 0, 0, 0, 150, 150);
+  XSync(xvfb.display(), False);
+  for (bool show_cursor : {false, true}) {
+    StreamRecorder recorder;
+    auto stream = start(WindowTarget{red}, 200, 150, recorder, show_cursor);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(recorder.wait_for(1));
+    stream.reset();
+    auto frame = recorder.frames()[0];
+    auto& bitmap = std::get<Bgra8Bitmap>(*frame.bitmap);
+    size_t not_red = 0;
+    for (size_t i = 0; i < bitmap.data.size(); i += 4) not_red += bitmap.data[i + 2] != 0xff || bitmap.data[i] != 0;
+    if (show_cursor) {
+      EXPECT_GT(not_red, 10u);
+      // Only around the pointer, at (50, 50) in the window.
+      EXPECT_EQ(bitmap.data[(10 * 200 + 10) * 4 + 2], 0xff);
+    } else {
+      EXPECT_EQ(not_red, 0u);
+    }
+  }
 }
 
 TEST_F(X11CaptureTest, AResizedWindowIsCroppedOrPaddedIntoThePoolSize) {
