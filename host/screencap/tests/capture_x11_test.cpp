@@ -158,9 +158,11 @@ TEST_F(X11CaptureTest, ListsMonitorsAndWindowsAndCapturesThemWithoutAWindowManag
 }
 
 TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
-  start_openbox();
+  // Mapped before the window manager starts, which adopts them at start-up:
+  // windows mapped while it is still starting may be left unmanaged.
   ::Window red = open_window(0xff0000, 100, 100);
   ::Window green = open_window(0x00ff00, 800, 300);
+  start_openbox();
   auto content = wait_for_windows(red, green);
   EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, green}));
   EXPECT_EQ(content.displays.size(), 2u);
