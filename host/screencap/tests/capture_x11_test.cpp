@@ -169,6 +169,19 @@ TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
 
   expect_window_colour(red, {0, 0, 0xff, 0xff});
   expect_window_colour(green, {0, 0xff, 0, 0xff});
+
+  // A minimised window is off the screen but still listed.
+  XIconifyWindow(xvfb.display(), red, DefaultScreen(xvfb.display()));
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 100; ++i) {
+    XGetWindowAttributes(xvfb.display(), red, &attributes);
+    if (attributes.map_state == IsUnmapped) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(attributes.map_state, IsUnmapped);
+  content = enumerate_capturable_content(*backend, {{}, WindowFilter{false, true}, true});
+  EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, green}));
+
   expect_end_once_when_closed(green);
 }
 
