@@ -104,6 +104,25 @@ class X11CaptureTest : public ::testing::Test {
     EXPECT_EQ(wrong, 0u);
   }
 
+  // Waits until a compositor redirects the window: then the point (x, y),
+  // under a green cover on the screen, shows the window's own red.
+  void expect_whole_once_composited(::Window window, int x, int y) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      StreamRecorder recorder;
+      auto stream = start(WindowTarget{window}, 200, 150, recorder);
+      ASSERT_TRUE(stream);
+      ASSERT_TRUE(recorder.wait_for(1));
+      stream.reset();
+      auto frame = recorder.frames()[0];
+      if (std::get<Bgra8Bitmap>(*frame.bitmap).data[(y * 200 + x) * 4 + 1] != 0xff) {
+        expect_window_colour(window, {0, 0, 0xff, 0xff});
+        return;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "the window was never captured from its own pixmap";
+  }
+
   // Closing the window ends its stream once; no frame follows the end.
   void expect_end_once_when_closed(::Window window) {
     StreamRecorder recorder;
@@ -200,20 +219,34 @@ TEST_F(X11CaptureTest, ACoveredWindowIsCapturedWholeWhenACompositorRedirectsIt) 
   EXPECT_TRUE(green_at(uncomposited.frames()[0], 60, 30));
 
   compositor = start_program({"xcompmgr"});
-  StreamRecorder composited;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    StreamRecorder recorder;
-    stream = start(WindowTarget{red}, 200, 150, recorder);
-    ASSERT_TRUE(stream);
-    ASSERT_TRUE(recorder.wait_for(1));
-    stream.reset();
-    if (!green_at(recorder.frames()[0], 60, 30)) {
-      expect_window_colour(red, {0, 0, 0xff, 0xff});
-      return;
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  ADD_FAILURE() << "the window was never captured from its own pixmap";
+  expect_whole_once_composited(red, 60, 30);
+}
+
+TEST_F(X11CaptureTest, UnderAWindowManagerTheClientIsCutFromItsFramesPixmap) {
+  ::Window red = open_window(0xff0000, 100, 100);
+  ::Window other = open_window(0x0000ff, 800, 300);
+  start_openbox();
+  wait_for_windows(red, other);
+  // A cover the window manager leaves where it is put: over the client.
+  auto rect = window_rect(*backend, red);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x00ff00;
+  ::Window cover = XCreateWindow(xvfb.display(), DefaultRootWindow(xvfb.display()), static_cast<int>(rect.x) + 50,
+                                 static_cast<int>(rect.y) + 20, 100, 60, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(xvfb.display(), cover);
+  XSync(xvfb.display(), False);
+  StreamRecorder uncomposited;
+  auto stream = start(WindowTarget{red}, 200, 150, uncomposited);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(uncomposited.wait_for(1));
+  stream.reset();
+  auto frame = uncomposited.frames()[0];
+  ASSERT_EQ(std::get<Bgra8Bitmap>(*frame.bitmap).data[(30 * 200 + 60) * 4 + 1], 0xff);
+
+  compositor = start_program({"xcompmgr"});
+  expect_whole_once_composited(red, 60, 30);
 }
 
 TEST_F(X11CaptureTest, ThePointerIsDrawnIntoTheFrameOnlyWhenAsked) {
