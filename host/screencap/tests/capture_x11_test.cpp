@@ -104,17 +104,26 @@ class X11CaptureTest : public ::testing::Test {
     EXPECT_EQ(wrong, 0u);
   }
 
+  // The first frame of a new 200 × 150 stream of the window.
+  std::optional<StreamRecorder::Frame> first_frame(::Window window, bool show_cursor = false) {
+    StreamRecorder recorder;
+    auto stream = start(WindowTarget{window}, 200, 150, recorder, show_cursor);
+    if (!stream || !recorder.wait_for(1)) return std::nullopt;
+    stream.reset();
+    return recorder.frames()[0];
+  }
+
+  static bool green_at(const StreamRecorder::Frame& frame, int x, int y) {
+    return std::get<Bgra8Bitmap>(*frame.bitmap).data[(y * 200 + x) * 4 + 1] == 0xff;
+  }
+
   // Waits until a compositor redirects the window: then the point (x, y),
   // under a green cover on the screen, shows the window's own red.
   void expect_whole_once_composited(::Window window, int x, int y) {
     for (int attempt = 0; attempt < 50; ++attempt) {
-      StreamRecorder recorder;
-      auto stream = start(WindowTarget{window}, 200, 150, recorder);
-      ASSERT_TRUE(stream);
-      ASSERT_TRUE(recorder.wait_for(1));
-      stream.reset();
-      auto frame = recorder.frames()[0];
-      if (std::get<Bgra8Bitmap>(*frame.bitmap).data[(y * 200 + x) * 4 + 1] != 0xff) {
+      auto frame = first_frame(window);
+      ASSERT_TRUE(frame);
+      if (!green_at(*frame, x, y)) {
         expect_window_colour(window, {0, 0, 0xff, 0xff});
         return;
       }
@@ -208,15 +217,9 @@ TEST_F(X11CaptureTest, ACoveredWindowIsCapturedWholeWhenACompositorRedirectsIt) 
   ::Window red = open_window(0xff0000, 100, 100);
   open_window(0x00ff00, 150, 120, 100, 60);
   // Without a compositor the screen shows the cover over part of the window.
-  StreamRecorder uncomposited;
-  auto stream = start(WindowTarget{red}, 200, 150, uncomposited);
-  ASSERT_TRUE(stream);
-  ASSERT_TRUE(uncomposited.wait_for(1));
-  stream.reset();
-  auto green_at = [](const StreamRecorder::Frame& frame, int x, int y) {
-    return std::get<Bgra8Bitmap>(*frame.bitmap).data[(y * 200 + x) * 4 + 1] == 0xff;
-  };
-  EXPECT_TRUE(green_at(uncomposited.frames()[0], 60, 30));
+  auto frame = first_frame(red);
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(green_at(*frame, 60, 30));
 
   compositor = start_program({"xcompmgr"});
   expect_whole_once_composited(red, 60, 30);
@@ -237,13 +240,9 @@ TEST_F(X11CaptureTest, UnderAWindowManagerTheClientIsCutFromItsFramesPixmap) {
                                  CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(xvfb.display(), cover);
   XSync(xvfb.display(), False);
-  StreamRecorder uncomposited;
-  auto stream = start(WindowTarget{red}, 200, 150, uncomposited);
-  ASSERT_TRUE(stream);
-  ASSERT_TRUE(uncomposited.wait_for(1));
-  stream.reset();
-  auto frame = uncomposited.frames()[0];
-  ASSERT_EQ(std::get<Bgra8Bitmap>(*frame.bitmap).data[(30 * 200 + 60) * 4 + 1], 0xff);
+  auto frame = first_frame(red);
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(green_at(*frame, 60, 30));
 
   compositor = start_program({"xcompmgr"});
   expect_whole_once_composited(red, 60, 30);
@@ -254,13 +253,9 @@ TEST_F(X11CaptureTest, ThePointerIsDrawnIntoTheFrameOnlyWhenAsked) {
   XWarpPointer(xvfb.display(), 0, DefaultRootWindow(xvfb.display()), 0, 0, 0, 0, 150, 150);
   XSync(xvfb.display(), False);
   for (bool show_cursor : {false, true}) {
-    StreamRecorder recorder;
-    auto stream = start(WindowTarget{red}, 200, 150, recorder, show_cursor);
-    ASSERT_TRUE(stream);
-    ASSERT_TRUE(recorder.wait_for(1));
-    stream.reset();
-    auto frame = recorder.frames()[0];
-    auto& bitmap = std::get<Bgra8Bitmap>(*frame.bitmap);
+    auto frame = first_frame(red, show_cursor);
+    ASSERT_TRUE(frame);
+    auto& bitmap = std::get<Bgra8Bitmap>(*frame->bitmap);
     size_t not_red = 0;
     for (size_t i = 0; i < bitmap.data.size(); i += 4) not_red += bitmap.data[i + 2] != 0xff || bitmap.data[i] != 0;
     if (show_cursor) {
