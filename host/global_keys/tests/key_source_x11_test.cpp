@@ -10,29 +10,12 @@
 #include <vector>
 
 #include "global_keys/key_source.h"
+#include "platform/tests/child_program.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-pid_t spawn(std::vector<std::string> args) {
-  pid_t child = fork();
-  if (child == 0) {
-    freopen("/dev/null", "w", stderr);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
-void stop(pid_t child) {
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-}
 
 // Xvfb on a free display number; answers its pid and sets DISPLAY.
 pid_t start_xvfb(const std::string& number) {
@@ -40,7 +23,7 @@ pid_t start_xvfb(const std::string& number) {
   std::string socket = "/tmp/.X11-unix/X" + number;
   unlink(socket.c_str());
   unlink(("/tmp/.X" + number + "-lock").c_str());
-  pid_t xvfb = spawn({"Xvfb", ":" + number, "-nolisten", "tcp"});
+  pid_t xvfb = start_program({"Xvfb", ":" + number, "-nolisten", "tcp"});
   for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(50ms);
   setenv("DISPLAY", (":" + number).c_str(), 1);
   return xvfb;
@@ -64,8 +47,8 @@ TEST(X11KeySource, HearsKeysAndButtonsAndSurvivesTheDisplayGoing) {
   ASSERT_TRUE(source->open().ok());
   auto idle = make_x11_idle_clock();
 
-  pid_t typing = spawn({"xdotool", "keydown", "v", "sleep", "0.3", "keyup", "v", "click", "2", "click", "3", "click",
-                        "8", "click", "9", "click", "1"});
+  pid_t typing = start_program({"xdotool", "keydown", "v", "sleep", "0.3", "keyup", "v", "click", "2", "click", "3",
+                                "click", "8", "click", "9", "click", "1"});
   auto seen = pump_for(*source, 1500ms);
   waitpid(typing, nullptr, 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"KeyV down", "KeyV up", "Mouse1 down", "Mouse1 up", "Mouse2 down",
@@ -75,7 +58,7 @@ TEST(X11KeySource, HearsKeysAndButtonsAndSurvivesTheDisplayGoing) {
   EXPECT_LT(*idle_ms, 5000u);
 
   // The display goes away: an error, not the end of the process.
-  stop(xvfb);
+  stop_program(xvfb);
   auto lost = source->pump(500ms, [](const std::string&, bool) {});
   EXPECT_FALSE(lost.ok());
   source->close();
@@ -88,7 +71,7 @@ TEST(X11KeySource, HearsKeysAndButtonsAndSurvivesTheDisplayGoing) {
   xvfb = start_xvfb(number);
   EXPECT_TRUE(source->open().ok());
   EXPECT_TRUE(idle->idle_ms());
-  stop(xvfb);
+  stop_program(xvfb);
 }
 
 }  // namespace
