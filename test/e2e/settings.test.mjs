@@ -60,6 +60,17 @@ function browserArgumentsOf(pid) {
   return found[0];
 }
 
+// A panel that asks for a blur and a shadow of its own, as the page would draw it.
+const panelEffects = (main) =>
+  main.evaluate(() => {
+    const panel = document.createElement('div');
+    panel.setAttribute('style', 'backdrop-filter: blur(4px); box-shadow: 0 0 4px red');
+    document.body.append(panel);
+    const { backdropFilter, boxShadow } = getComputedStyle(panel);
+    panel.remove();
+    return { backdropFilter, boxShadow };
+  });
+
 const configFolder = (main) =>
   main.evaluate(() =>
     window.__NIMBRA_INTERNALS__.invoke('plugin:path|resolve_directory', {
@@ -83,6 +94,7 @@ test('switching performance mode on writes settings.json, and the next start use
     assert.ok(!readFileSync(file, 'utf8').includes('tolvo-performance-mode'));
     const flags = await waitFor(() => browserArgumentsOf(first.pid), 'the browser arguments');
     assert.ok(!flags.includes(lowEndArgument), flags);
+    assert.equal((await panelEffects(main)).backdropFilter, 'blur(4px)');
 
     await main.evaluate(() => {
       localStorage.setItem('tolvo.session-token', 'sess_never-in-the-file');
@@ -116,6 +128,12 @@ test('switching performance mode on writes settings.json, and the next start use
       () => main.evaluate(() => localStorage.getItem('tolvo-performance-mode') === 'true'),
       'performance mode loaded into local storage',
     );
+    // The preferences read what the file brought back: the page drops its costly effects.
+    await waitFor(
+      () => main.evaluate(() => document.documentElement.classList.contains('perf-mode')),
+      'the page in performance mode',
+    );
+    assert.deepEqual(await panelEffects(main), { backdropFilter: 'none', boxShadow: 'none' });
   } finally {
     await second.stop();
   }
