@@ -74,7 +74,7 @@ function createThemeStore(): ThemeStore {
   const prefs = store as Values & Setters;
 
   // Turning one of a pair on turns the other off; both are stored.
-  const exclusive = <A extends PreferenceName, B extends PreferenceName>(one: A, other: B) => {
+  const exclusive = (one: PreferenceName, other: PreferenceName) => {
     const setOne = prefs[setterName(one) as keyof Setters] as (value: boolean) => void;
     const setOther = prefs[setterName(other) as keyof Setters] as (value: boolean) => void;
     store[setterName(one)] = (on: boolean) => {
