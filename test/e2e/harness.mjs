@@ -195,5 +195,15 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     proxy.close();
   };
 
-  return { browser, pageOf, stop, crash, exited, output: () => output, env: childEnv, configHome };
+  return {
+    browser,
+    pageOf,
+    stop,
+    crash,
+    exited,
+    output: () => output,
+    env: childEnv,
+    configHome,
+    pid: child.pid,
+  };
 }

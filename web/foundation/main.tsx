@@ -3,6 +3,7 @@ import { initErrorReports } from '../errorReports/errorReports';
 import { installWebviewLockdown } from '../platform/lockdown';
 import { redirectToMobile } from '../platform/mobile';
 import { initPlatform } from '../platform/platform';
+import { initSettingsMirror } from '../settingsMirror/settingsMirror';
 import { App } from './App';
 import './styles.css';
 
@@ -11,8 +12,9 @@ async function boot() {
   initErrorReports();
   installWebviewLockdown();
   if (redirectToMobile()) return;
-  // The view may depend on the platform; a failed query still lets it render.
-  await Promise.allSettled([initPlatform()]);
+  // The view reads the preferences the mirror loads and may depend on the platform;
+  // a failure in either still lets it render.
+  await Promise.allSettled([initSettingsMirror(), initPlatform()]);
   render(() => <App />, document.getElementById('root')!);
 }
 
