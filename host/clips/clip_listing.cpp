@@ -47,14 +47,16 @@ bool trim_is_empty(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
-}  // namespace
-
+// "import" when the sidecar says so; otherwise the recorder's and the
+// exporter's name prefixes tell the kind, in exact letter case.
 std::string clip_kind(const std::string& name, const Json& meta) {
   if (meta.is_object() && meta.value("kind", Json()) == "import") return "import";
   if (name.starts_with(kSavedClipPrefix)) return "clip";
   if (name.starts_with("edit-")) return "edit";
   return "recording";
 }
+
+}  // namespace
 
 Json scan_clip_folder(const fs::path& folder) {
   std::vector<ListedClip> clips;

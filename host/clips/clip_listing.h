@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -10,10 +9,6 @@
 #include "nimbra/result.h"
 
 namespace corvane {
-
-// The kind of a listed video: "import" when its sidecar says so, otherwise
-// told by the recorder's and the exporter's name prefixes.
-std::string clip_kind(const std::string& name, const nimbra::Json& meta);
 
 // The videos directly in the folder as entries {name, path, size, mtimeMs,
 // kind, meta, hasEdit}, newest first; equal times keep the listing's order.
