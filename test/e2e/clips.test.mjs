@@ -13,11 +13,17 @@ let display;
 let app;
 let folder;
 
+// One pixel of PNG under video names: a served file loads as an image.
+const pixel = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==',
+  'base64',
+);
+
 before(async () => {
   folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-clips-')));
   mkdirSync(path.join(folder, 'sub'));
-  writeFileSync(path.join(folder, 'bodycam-clip-20240101-090000-0001.mp4'), 'listed clip');
-  writeFileSync(path.join(folder, 'sub', 'nested.mp4'), 'nested clip');
+  writeFileSync(path.join(folder, 'bodycam-clip-20240101-090000-0001.mp4'), pixel);
+  writeFileSync(path.join(folder, 'sub', 'nested.mp4'), pixel);
   display = await startDisplay();
   app = await startApp({
     binary: path.join(root, 'build/release/host/corvane'),
@@ -31,13 +37,17 @@ after(async () => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
+// The page's policy lets asset URLs load as media, not through fetch: an image
+// element shows whether the file is served.
 const load = (page, file) =>
   page.evaluate(
     (file) =>
-      fetch(window.__NIMBRA_INTERNALS__.convertFileSrc(file)).then(
-        (response) => (response.ok ? response.text() : 'blocked'),
-        () => 'blocked',
-      ),
+      new Promise((resolve) => {
+        const image = new Image();
+        image.onload = () => resolve(`${image.naturalWidth}x${image.naturalHeight}`);
+        image.onerror = () => resolve('blocked');
+        image.src = window.__NIMBRA_INTERNALS__.convertFileSrc(file);
+      }),
     file,
   );
 
@@ -56,11 +66,11 @@ test('an opened folder lists its clips and serves them, but not those of its sub
       kind,
       size,
     })),
-    [{ name: path.basename(clip), path: clip, kind: 'clip', size: 11 }],
+    [{ name: path.basename(clip), path: clip, kind: 'clip', size: pixel.length }],
   );
   assert.deepEqual(await call(main, 'clips_list'), opened);
 
-  assert.equal(await load(main, opened.value[0].path), 'listed clip');
+  assert.equal(await load(main, opened.value[0].path), '1x1');
   assert.equal(await load(main, nested), 'blocked');
   assert.deepEqual(await call(main, 'clips_open', { folder: path.join(folder, 'missing') }), {
     error: 'folder not found: No such file or directory',
