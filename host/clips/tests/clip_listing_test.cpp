@@ -104,7 +104,7 @@ TEST_F(ClipListingTest, ListsTheFoldersVideosWithKindSidecarsAndNewestFirst) {
 }
 
 TEST_F(ClipListingTest, EqualTimesKeepTheListingsOrder) {
-  for (int i = 0; i < 12; ++i) write(folder / ("same-" + std::to_string(i) + ".mp4"), 1, kBase);
+  for (int i = 0; i < 40; ++i) write(folder / ("same-" + std::to_string(i) + ".mp4"), 1, kBase);
   write(folder / "newer.mp4", 1, kBase + 1);
   std::vector<std::string> expected = {"newer.mp4"};
   for (const auto& listed : fs::directory_iterator(folder)) {
