@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "clips/clip_commands.h"
 #include "commands/system_commands.h"
 #include "keys/keys_state.h"
 #include "map/map_tiles.h"
@@ -143,8 +144,8 @@ const std::vector<CommandRow>& command_table() {
       {"save_clip", Runs::Task, {{"seconds", K::OptionalU32}}, nullptr},
       {"recording_mark", Runs::Task, {}, nullptr},
       {"recording_disk_space", Runs::Task, {{"folder", K::Text}}, recording_disk_space},
-      {"clips_open", Runs::Task, {{"folder", K::Text}}, nullptr},
-      {"clips_list", Runs::Task, {}, nullptr},
+      {"clips_open", Runs::Task, {{"folder", K::Text}}, clips_open},
+      {"clips_list", Runs::Task, {}, clips_list},
       {"clips_size", Runs::Task, {{"path", K::Text}}, nullptr},
       {"clips_read", Runs::Task, {{"path", K::Text}, {"offset", K::U64}, {"len", K::U64}}, nullptr},
       {"clips_read_edit", Runs::Task, {{"path", K::Text}}, nullptr},

@@ -32,11 +32,11 @@ std::string file_stamp() {
 }
 
 std::string recording_file_name(RecordingMode mode, const std::string& stamp) {
-  const char* prefix = mode == RecordingMode::Clips ? "bodycam-clipbuf-" : "bodycam-";
+  const char* prefix = mode == RecordingMode::Clips ? kClipBufferPrefix : kRecordingPrefix;
   return prefix + stamp + ".mp4";
 }
 
-std::string saved_clip_file_name(const std::string& stamp) { return "bodycam-clip-" + stamp + ".mp4"; }
+std::string saved_clip_file_name(const std::string& stamp) { return kSavedClipPrefix + stamp + ".mp4"; }
 
 std::filesystem::path part_path(const std::filesystem::path& final_path) { return with_suffix(final_path, ".part"); }
 

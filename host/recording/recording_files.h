@@ -9,6 +9,12 @@
 
 namespace corvane {
 
+// Name prefixes of the recorder's videos. The clip library tells saved clips
+// by theirs and never lists clip-buffer segments.
+inline constexpr char kRecordingPrefix[] = "bodycam-";
+inline constexpr char kSavedClipPrefix[] = "bodycam-clip-";
+inline constexpr char kClipBufferPrefix[] = "bodycam-clipbuf-";
+
 // The local date and time as "YYYYMMDD-HHMMSS", then "-" and a process-wide
 // counter of at least four digits that grows on every call, so that two files
 // started in the same second still get different names.

@@ -207,3 +207,14 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     pid: child.pid,
   };
 }
+
+// Calls a host command from the page; answers { value } or { error }.
+export const call = (page, command, args = {}) =>
+  page.evaluate(
+    ([command, args]) =>
+      window.__NIMBRA_INTERNALS__.invoke(command, args).then(
+        (value) => ({ value }),
+        (error) => ({ error: String(error) }),
+      ),
+    [command, args],
+  );

@@ -5,7 +5,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay } from './harness.mjs';
+import { call, startApp, startDisplay } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 let display;
@@ -20,17 +20,6 @@ after(async () => {
   await app?.stop();
   display?.stop();
 });
-
-// Calls a shell command from the page; answers { value } or { error }.
-const call = (page, command, args = {}) =>
-  page.evaluate(
-    ([command, args]) =>
-      window.__NIMBRA_INTERNALS__.invoke(command, args).then(
-        (value) => ({ value }),
-        (error) => ({ error: String(error) }),
-      ),
-    [command, args],
-  );
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
 

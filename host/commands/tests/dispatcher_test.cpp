@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "clips/clips_state.h"
 #include "fake_backend.h"
 #include "overlay/hit_regions.h"
 
@@ -28,7 +29,7 @@ class DispatcherTest : public ::testing::Test {
     main.label = "main";
     context.windows.push_back(main);
     nimbra::Builder builder;
-    builder.invoke_handler(invoke_handler);
+    builder.manage(std::make_shared<ClipsState>()).invoke_handler(invoke_handler);
     app.emplace(std::move(builder.build(context, backend).value()));
   }
   void TearDown() override { fs::remove_all(home); }
@@ -169,6 +170,21 @@ TEST_F(DispatcherTest, TaskCommandsAnswerFromTheRuntime) {
   EXPECT_GT(space["total"].get<std::uint64_t>(), 0u);
   EXPECT_LE(space["free"].get<std::uint64_t>(), space["total"].get<std::uint64_t>());
   EXPECT_NE(rejection(call("recording_disk_space", R"({"folder":"/no/such/folder"})")), "");
+}
+
+TEST_F(DispatcherTest, ClipFolderOpensAndListsFromTheRuntime) {
+  fs::path folder = home / "Recordings";
+  fs::create_directories(folder);
+  std::ofstream(folder / "a.mp4") << "abc";
+  const std::string open = Json{{"folder", folder.string()}}.dump();
+  EXPECT_EQ(rejection(call("clips_list", "{}")), "no clips folder open");
+  EXPECT_EQ(rejection(call("clips_open", R"({"folder":"  "})")), "no recording folder set");
+  Json listed = value(call("clips_open", open));
+  ASSERT_TRUE(listed.is_array()) << listed;
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["path"], (fs::canonical(folder) / "a.mp4").string());
+  EXPECT_EQ(value(call("clips_list", "{}")), listed);
+  EXPECT_TRUE(app->handle().asset_scope().resolve(folder / "a.mp4").ok());
 }
 
 TEST_F(DispatcherTest, RandomArgumentsNeverCrashAnyCommand) {
