@@ -123,7 +123,8 @@ test('the platform is the host answer, whatever the user agent says', async () =
   assert.equal(await main.evaluate(() => document.documentElement.dataset.platform), 'linux');
   const devtools = await main.context().newCDPSession(main);
   await devtools.send('Network.setUserAgentOverride', {
-    userAgent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/102.0',
+    userAgent:
+      'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/102.0',
   });
   await main.reload();
   await loadedMain();
@@ -145,7 +146,9 @@ test('a thrown error reaches the service with its window tag and without the ses
   }, token);
   const failure = (window) => () =>
     frontEndItems('event').find(
-      (item) => item.payload.tags?.window === window && JSON.stringify(item.payload.exception).includes('e2e failure'),
+      (item) =>
+        item.payload.tags?.window === window &&
+        JSON.stringify(item.payload.exception).includes('e2e failure'),
     );
   const event = await waitFor(failure('main'), 'the error of the main window');
   assert.equal(event.payload.tags.runtime, 'desktop');
@@ -159,7 +162,9 @@ test('a thrown error reaches the service with its window tag and without the ses
   );
 
   await main.evaluate(() => location.replace('/overlay.html?overlay=hud'));
-  await main.waitForFunction(() => document.title === 'Corvane Overlay' && document.readyState === 'complete');
+  await main.waitForFunction(
+    () => document.title === 'Corvane Overlay' && document.readyState === 'complete',
+  );
   await main.evaluate(() => setTimeout(() => Promise.reject(new Error('e2e failure in the overlay')), 0));
   await waitFor(failure('overlay:hud'), 'the error of the overlay page');
   await main.evaluate(() => localStorage.removeItem('tolvo.session-token'));
