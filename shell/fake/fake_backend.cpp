@@ -1,5 +1,7 @@
 #include "fake_backend.h"
 
+#include <chrono>
+
 #include "nimbra/core.h"
 
 namespace nimbra {
@@ -232,6 +234,24 @@ void FakeBackend::post_to_main(std::function<void()> fn) {
   std::lock_guard lock(mutex_);
   main_queue_.push_back(std::move(fn));
   wake_.notify_all();
+}
+
+Context one_window_context(const std::string& identifier) {
+  Context context;
+  context.identifier = identifier;
+  WindowOptions main;
+  main.label = "main";
+  context.windows.push_back(main);
+  return context;
+}
+
+Answer FakeBackend::wait(std::future<Answer> answer) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < deadline) {
+    pump();
+  }
+  return answer.get();
 }
 
 int FakeBackend::pump() {

@@ -71,6 +71,9 @@ struct FakeEvent {
   Json payload;
 };
 
+// A context for tests: this identifier and one window, "main".
+Context one_window_context(const std::string& identifier);
+
 // An in-memory backend without a display: windows are records, pages are
 // event logs, and the main thread is whoever calls pump() or run_loop().
 class FakeBackend : public Backend {
@@ -104,6 +107,8 @@ class FakeBackend : public Backend {
   void load_page(const std::string& label, const std::string& url);
   // Runs what was posted to the main thread; answers how many ran.
   int pump();
+  // Pumps until the answer is there, at most 5 s.
+  Answer wait(std::future<Answer> answer);
 
   std::vector<FakeEvent> events_of(const std::string& label) const;
   std::shared_ptr<FakeWindow> window(const std::string& label) const;

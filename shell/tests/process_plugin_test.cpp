@@ -13,11 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 Context one_window() {
-  Context context;
-  context.identifier = "com.example.process";
-  WindowOptions main;
-  main.label = "main";
-  context.windows.push_back(main);
+  Context context = one_window_context("com.example.process");
   context.capability.windows = {"main"};
   context.capability.commands = {"plugin:process|exit", "plugin:process|restart"};
   return context;
@@ -35,9 +31,7 @@ struct Started {
   }
 
   Answer call(const std::string& command, const Json& args) {
-    auto answer = backend->invoke_json("main", "plugin:process|" + command, args);
-    EXPECT_EQ(answer.wait_for(5s), std::future_status::ready);
-    return answer.get();
+    return backend->wait(backend->invoke_json("main", "plugin:process|" + command, args));
   }
 };
 

@@ -7,6 +7,8 @@ import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { WebSocket, WebSocketServer } from 'ws';
 
@@ -218,3 +220,24 @@ export const call = (page, command, args = {}) =>
       ),
     [command, args],
   );
+
+// The Corvane program of the release build.
+export const corvaneBinary = path.resolve(
+  path.dirname(fileURLToPath(import.meta.url)),
+  '../../build/release/host/corvane',
+);
+
+// Runs Corvane on a display of its own for the tests of one file; `running.app`
+// and `running.display` are set once the file's tests start.
+export function useCorvane(options = {}) {
+  const running = {};
+  before(async () => {
+    running.display = await startDisplay();
+    running.app = await startApp({ binary: corvaneBinary, display: running.display.display, ...options });
+  });
+  after(async () => {
+    await running.app?.stop();
+    running.display?.stop();
+  });
+  return running;
+}

@@ -1,30 +1,16 @@
 // System-wide keys reach the main page while another program has the focus.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay } from './harness.mjs';
+import { test } from 'node:test';
+import { useCorvane } from './harness.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-let display;
-let app;
-
-before(async () => {
-  display = await startDisplay();
-  app = await startApp({ binary: path.join(root, 'build/release/host/corvane'), display: display.display });
-});
-
-after(async () => {
-  await app?.stop();
-  display?.stop();
-});
+const running = useCorvane();
 
 const xdotool = (...args) =>
-  execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display.display } });
+  execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: running.display.display } });
 
 test('holding V and pressing the extra buttons give exactly their global-key events', async () => {
-  const main = await app.pageOf('main');
+  const main = await running.app.pageOf('main');
   await main.waitForFunction(
     () =>
       window.__NIMBRA_INTERNALS__.invoke('global_keys_status', {}).then((status) => status.state === 'ok'),

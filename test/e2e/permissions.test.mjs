@@ -3,28 +3,15 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { call, startApp, startDisplay } from './harness.mjs';
+import { test } from 'node:test';
+import { call, useCorvane } from './harness.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-let display;
-let app;
-
-before(async () => {
-  display = await startDisplay();
-  app = await startApp({ binary: path.join(root, 'build/release/host/corvane'), display: display.display });
-});
-
-after(async () => {
-  await app?.stop();
-  display?.stop();
-});
+const running = useCorvane();
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
 
 test('a page moves, resizes, minimizes and maximizes its own window', async () => {
-  const main = await app.pageOf('main');
+  const main = await running.app.pageOf('main');
   assert.deepEqual(await call(main, 'plugin:window|set_position', { x: 200, y: 150 }), { value: null });
   assert.deepEqual(await call(main, 'plugin:window|set_size', { width: 900, height: 600 }), { value: null });
   await settle();
@@ -54,9 +41,9 @@ test('a page moves, resizes, minimizes and maximizes its own window', async () =
 });
 
 test('files in the config folder can be written and read, elsewhere not', async () => {
-  const main = await app.pageOf('main');
+  const main = await running.app.pageOf('main');
   const folder = (await call(main, 'plugin:path|resolve_directory', { directory: 'AppConfig' })).value;
-  assert.equal(folder, path.join(app.configHome, 'com.velqur5a.nimbra-app'));
+  assert.equal(folder, path.join(running.app.configHome, 'com.velqur5a.nimbra-app'));
   assert.deepEqual(await call(main, 'plugin:fs|mkdir', { path: folder, recursive: true }), { value: null });
   const file = path.join(folder, 'settings.json');
   const text = '{"tolvo-locale":"es","name":"Ñandú"}';
@@ -66,7 +53,7 @@ test('files in the config folder can be written and read, elsewhere not', async 
   assert.equal(readFileSync(file, 'utf8'), text);
   assert.deepEqual(await call(main, 'plugin:fs|read_text_file', { path: file }), { value: text });
 
-  const outside = path.join(app.configHome, 'Desktop-notes.txt');
+  const outside = path.join(running.app.configHome, 'Desktop-notes.txt');
   const refused = await call(main, 'plugin:fs|write_text_file', { path: outside, data: 'x' });
   assert.match(refused.error, /forbidden path/);
   const escaping = await call(main, 'plugin:fs|write_text_file', {
@@ -78,7 +65,7 @@ test('files in the config folder can be written and read, elsewhere not', async 
 });
 
 test('overlay.html opens transparent in a window labelled overlay-hud', async () => {
-  const main = await app.pageOf('main');
+  const main = await running.app.pageOf('main');
   const options = {
     label: 'overlay-hud',
     url: 'overlay.html?overlay=hud',
@@ -88,7 +75,7 @@ test('overlay.html opens transparent in a window labelled overlay-hud', async ()
     height: 360,
   };
   assert.deepEqual(await call(main, 'plugin:webview|create_webview_window', { options }), { value: null });
-  const hud = await app.pageOf('overlay-hud');
+  const hud = await running.app.pageOf('overlay-hud');
   await hud.waitForFunction(() => document.readyState === 'complete');
   assert.deepEqual(
     await hud.evaluate(() => ({
@@ -108,10 +95,10 @@ test('overlay.html opens transparent in a window labelled overlay-hud', async ()
 });
 
 test('a window whose label matches no pattern is refused every shell command but reaches the host', async () => {
-  const main = await app.pageOf('main');
+  const main = await running.app.pageOf('main');
   const options = { label: 'other', url: 'index.html', width: 400, height: 300 };
   assert.deepEqual(await call(main, 'plugin:webview|create_webview_window', { options }), { value: null });
-  const other = await app.pageOf('other');
+  const other = await running.app.pageOf('other');
   for (const [command, args] of [
     ['plugin:app|version', {}],
     ['plugin:window|minimize', {}],

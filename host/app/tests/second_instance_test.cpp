@@ -14,12 +14,8 @@ using nimbra::Json;
 class SecondInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    nimbra::Context context;
-    context.identifier = "com.example.second";
+    nimbra::Context context = nimbra::one_window_context("com.example.second");
     context.plugin_config["deep-link"] = {{"desktop", {{"schemes", {"tolvo"}}}}};
-    nimbra::WindowOptions main;
-    main.label = "main";
-    context.windows.push_back(main);
     nimbra::Builder builder;
     builder.plugin(deep_link).on_page_load(on_page_load);
     app.emplace(std::move(builder.build(context, backend).value()));

@@ -23,24 +23,13 @@ class DispatcherTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(home);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    nimbra::Context context;
-    context.identifier = "com.example.dispatch";
-    nimbra::WindowOptions main;
-    main.label = "main";
-    context.windows.push_back(main);
     nimbra::Builder builder;
     builder.manage(std::make_shared<ClipsState>()).invoke_handler(invoke_handler);
-    app.emplace(std::move(builder.build(context, backend).value()));
+    app.emplace(std::move(builder.build(nimbra::one_window_context("com.example.dispatch"), backend).value()));
   }
   void TearDown() override { fs::remove_all(home); }
 
-  nimbra::Answer wait(std::future<nimbra::Answer> answer) {
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (answer.wait_for(1ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline) {
-      backend->pump();
-    }
-    return answer.get();
-  }
+  nimbra::Answer wait(std::future<nimbra::Answer> answer) { return backend->wait(std::move(answer)); }
   nimbra::Answer call(const std::string& command, const std::string& body, const std::string& label = "main") {
     return wait(backend->invoke(label, command, nimbra::JsonBody{body}));
   }

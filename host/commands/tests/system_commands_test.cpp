@@ -29,14 +29,9 @@ class SystemCommandsTest : public ::testing::Test {
     fs::permissions(bin / "reg", fs::perms::owner_all);
     saved_path = std::getenv("PATH");
     setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
-    nimbra::Context context;
-    context.identifier = "com.example.system";
-    nimbra::WindowOptions main;
-    main.label = "main";
-    context.windows.push_back(main);
     nimbra::Builder builder;
     builder.invoke_handler(invoke_handler);
-    app.emplace(std::move(builder.build(context, backend).value()));
+    app.emplace(std::move(builder.build(nimbra::one_window_context("com.example.system"), backend).value()));
   }
   void TearDown() override {
     setenv("PATH", saved_path.c_str(), 1);
@@ -45,9 +40,7 @@ class SystemCommandsTest : public ::testing::Test {
   }
 
   nimbra::Answer call(const std::string& command, const Json& args = Json::object()) {
-    auto answer = backend->invoke_json("main", command, args);
-    EXPECT_EQ(answer.wait_for(5s), std::future_status::ready);
-    return answer.get();
+    return backend->wait(backend->invoke_json("main", command, args));
   }
   std::string reg_args() {
     std::ifstream in(bin / "args");

@@ -34,9 +34,7 @@ class AppCapabilityTest : public ::testing::Test {
 
   // The rejection text, or "" when the call succeeded.
   std::string call(const std::string& label, const std::string& command, const Json& args) {
-    auto answer = backend->invoke_json(label, command, args);
-    while (answer.wait_for(0s) != std::future_status::ready) backend->pump();
-    auto value = answer.get();
+    auto value = backend->wait(backend->invoke_json(label, command, args));
     auto* rejection = std::get_if<nimbra::Rejection>(&value);
     return rejection ? rejection->message : "";
   }
