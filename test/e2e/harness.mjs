@@ -2,7 +2,7 @@
 // playwright-core to it through a small proxy (Qt's DevTools endpoint
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
@@ -240,4 +240,72 @@ export function useCorvane(options = {}) {
     running.display?.stop();
   });
   return running;
+}
+
+const webDist = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../web/dist');
+const contentTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.ogg': 'audio/ogg',
+  '.json': 'application/json',
+};
+
+// Serves the built front end on loopback, as a browser outside the desktop
+// host would load it; unknown paths get index.html, as the web server does.
+async function serveWeb(folder) {
+  const server = http.createServer((request, response) => {
+    const wanted = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    let file = path.join(folder, wanted);
+    if (!file.startsWith(folder + path.sep) || !existsSync(file) || statSync(file).isDirectory()) {
+      file = path.join(folder, 'index.html');
+    }
+    response.writeHead(200, {
+      'content-type': contentTypes[path.extname(file)] ?? 'application/octet-stream',
+    });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+// Debian's Chromium, headless, with the built front end served at `origin`.
+// Every page it opens records its errors in `errorsOf(page)`.
+export async function startBrowser({ folder = webDist } = {}) {
+  const server = await serveWeb(folder);
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
+  });
+  const context = await browser.newContext();
+  // Nothing leaves the machine: what the pages send elsewhere (error reports)
+  // is answered here, empty.
+  await context.route(
+    (url) => url.hostname !== 'localhost' && url.hostname !== '127.0.0.1',
+    (route) => route.fulfill({ status: 204, headers: { 'access-control-allow-origin': '*' } }),
+  );
+  const errors = new WeakMap();
+  context.on('page', (page) => watchErrors(page, errors));
+  return {
+    browser,
+    context,
+    origin: `http://localhost:${server.address().port}`,
+    errorsOf: (page) => errors.get(page) ?? [],
+    stop: async () => {
+      await browser.close().catch(() => {});
+      server.close();
+    },
+  };
+}
+
+// Collects a page's uncaught errors and console errors.
+export function watchErrors(page, errors = new WeakMap()) {
+  const seen = [];
+  errors.set(page, seen);
+  page.on('pageerror', (error) => seen.push(String(error)));
+  page.on('console', (message) => message.type() === 'error' && seen.push(message.text()));
+  return seen;
 }
