@@ -8,6 +8,11 @@ constexpr int kSampleRate = 48000;
 constexpr int kChannels = 2;
 constexpr std::int64_t kBitRate = 16000 * 8;
 
+// The encoder's first packet holds only its priming, stamped before time 0.
+// A fragmented file has no edit list to hide it, so it is left out: audio then
+// starts exactly with the video, and a decoder starts as it does after a seek.
+bool drop_priming(AVPacket& packet) { return packet.pts >= 0; }
+
 }  // namespace
 
 nimbra::Expected<AacTrack> AacTrack::open(AVFormatContext* format) {
@@ -50,7 +55,7 @@ nimbra::Status AacTrack::flush() {
   if (!pending_.empty()) {
     if (nimbra::Status status = encode_pending(static_cast<int>(pending_.size() / kChannels)); !status) return status;
   }
-  return encode_and_write(output_, nullptr);
+  return encode_and_write(output_, nullptr, drop_priming);
 }
 
 nimbra::Status AacTrack::encode_pending(int frames) {
@@ -66,7 +71,7 @@ nimbra::Status AacTrack::encode_pending(int frames) {
   // The first pending sample comes right after everything encoded so far.
   frame->pts = frames_written_ - static_cast<std::int64_t>(pending_.size() / kChannels);
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(frames) * kChannels);
-  return encode_and_write(output_, frame);
+  return encode_and_write(output_, frame, drop_priming);
 }
 
 }  // namespace corvane

@@ -23,7 +23,7 @@ nimbra::Expected<EncodedStream> add_encoded_stream(AVFormatContext* format, Code
 }
 
 nimbra::Status encode_and_write(EncodedStream& output, const AVFrame* frame,
-                                const std::function<void(AVPacket&)>& adjust) {
+                                const std::function<bool(AVPacket&)>& adjust) {
   if (int code = avcodec_send_frame(output.codec.get(), frame); code < 0) {
     return av_step_error("avcodec_send_frame", code);
   }
@@ -33,7 +33,10 @@ nimbra::Status encode_and_write(EncodedStream& output, const AVFrame* frame,
     int code = avcodec_receive_packet(output.codec.get(), packet.get());
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return {};
     if (code < 0) return av_step_error("avcodec_receive_packet", code);
-    if (adjust) adjust(*packet);
+    if (adjust && !adjust(*packet)) {
+      av_packet_unref(packet.get());
+      continue;
+    }
     packet->stream_index = output.stream->index;
     // The muxer may have chosen its own time base when it wrote the header.
     av_packet_rescale_ts(packet.get(), output.codec->time_base, output.stream->time_base);

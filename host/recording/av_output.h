@@ -42,8 +42,9 @@ nimbra::Expected<EncodedStream> add_encoded_stream(AVFormatContext* format, Code
                                                    const AVCodec* codec);
 
 // Sends the frame (null to flush) to the encoder and writes every packet
-// that comes out; `adjust` sees each packet in the encoder's time base.
+// that comes out; `adjust` sees each packet in the encoder's time base and
+// answers false for one that is not to be written.
 nimbra::Status encode_and_write(EncodedStream& output, const AVFrame* frame,
-                                const std::function<void(AVPacket&)>& adjust = {});
+                                const std::function<bool(AVPacket&)>& adjust = {});
 
 }  // namespace corvane

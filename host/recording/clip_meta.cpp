@@ -55,6 +55,11 @@ nimbra::Json clip_meta_json(const std::string& kind, const std::vector<double>& 
   return meta;
 }
 
+std::vector<std::string> audio_track_names(int audio_tracks) {
+  if (audio_tracks != 3) return {};
+  return {"mix", "mic", "desktop"};
+}
+
 void write_clip_meta(const fs::path& video, const std::string& kind, const std::vector<double>& marker_seconds,
                      const std::vector<std::string>& track_names) {
   std::string text = clip_meta_json(kind, marker_seconds, track_names).dump();

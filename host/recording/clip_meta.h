@@ -20,6 +20,10 @@ double rounded_marker_time(double seconds);
 nimbra::Json clip_meta_json(const std::string& kind, const std::vector<double>& marker_seconds,
                             const std::vector<std::string>& track_names);
 
+// The roles of a video's audio tracks, named in its sidecar: "mix", "mic"
+// and "desktop" for three tracks, none for any other count.
+std::vector<std::string> audio_track_names(int audio_tracks);
+
 // Writes the sidecar next to the video ("<video file name>.meta.json"),
 // replacing any earlier one whole: the text goes to a ".part" file first and
 // is renamed over the old one, so a reader never meets half a file. A failure

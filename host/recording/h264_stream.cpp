@@ -67,9 +67,10 @@ nimbra::Status H264Stream::flush() { return encode(nullptr); }
 nimbra::Status H264Stream::encode(const AVFrame* picture) {
   return encode_and_write(output_, picture, [this](AVPacket& packet) {
     auto found = durations_.find(packet.pts);
-    if (found == durations_.end()) return;
+    if (found == durations_.end()) return true;
     packet.duration = found->second;
     durations_.erase(found);
+    return true;
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/error_reports.h"
@@ -11,6 +12,7 @@
 #include "recording/recording_files.h"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 }
 
@@ -38,7 +40,49 @@ void quiet_libav_logs() {
   std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
+// The file is fragmented: after the header, every keyframe (one a second)
+// starts a fragment that carries its own index and goes to disk at once. A
+// file cut off by a crash keeps every whole fragment, and finishing only adds
+// the index of the fragments at the end.
+nimbra::Status write_fragmented_header(AVFormatContext* format) {
+  format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+  int code = avformat_write_header(format, &options);
+  av_dict_free(&options);
+  if (code < 0) return av_step_error("avformat_write_header", code);
+  return {};
+}
+
+// The ".part" files this process's writers have open, which a repair of
+// unfinished recordings must leave alone.
+class LiveParts {
+ public:
+  static LiveParts& process() {
+    static LiveParts parts;
+    return parts;
+  }
+  void add(const fs::path& part) {
+    std::lock_guard lock(mutex_);
+    parts_.insert(fs::absolute(part));
+  }
+  void remove(const fs::path& part) {
+    std::lock_guard lock(mutex_);
+    parts_.erase(fs::absolute(part));
+  }
+  bool has(const fs::path& part) const {
+    std::lock_guard lock(mutex_);
+    return parts_.contains(fs::absolute(part));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<fs::path> parts_;
+};
+
 }  // namespace
+
+bool is_live_part(const fs::path& part) { return LiveParts::process().has(part); }
 
 struct Mp4Writer::File {
   std::unique_ptr<AVFormatContext, FormatFree> format;
@@ -52,6 +96,13 @@ struct Mp4Writer::File {
   WriterEnvironment environment;
   SteadyClock::time_point started;
   VideoSampleClock clock{SteadyClock::time_point()};
+
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File() {
+    if (!part.empty()) LiveParts::process().remove(part);
+  }
 
   static nimbra::Expected<std::unique_ptr<File>> create(const fs::path& part, const VideoEncoderChoice& encoder,
                                                         std::uint32_t width, std::uint32_t height,
@@ -68,6 +119,7 @@ nimbra::Expected<std::unique_ptr<Mp4Writer::File>> Mp4Writer::File::create(const
                                                                            const WriterEnvironment& environment) {
   auto file = std::make_unique<File>();
   file->part = part;
+  LiveParts::process().add(part);
   file->width = width;
   file->height = height;
   file->hardware = encoder.hardware;
@@ -86,7 +138,7 @@ nimbra::Expected<std::unique_ptr<Mp4Writer::File>> Mp4Writer::File::create(const
   if (int code = avio_open(&format->pb, part.c_str(), AVIO_FLAG_WRITE); code < 0) {
     return av_step_error("avio_open", code);
   }
-  if (int code = avformat_write_header(format, nullptr); code < 0) return av_step_error("avformat_write_header", code);
+  if (nimbra::Status written = write_fragmented_header(format); !written) return nimbra::make_error(written.error());
   file->started = environment.now();
   file->clock = VideoSampleClock(file->started);
   return file;

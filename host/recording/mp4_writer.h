@@ -19,10 +19,15 @@ struct WriterEnvironment {
   EncoderBackoff* backoff = &EncoderBackoff::process();
 };
 
+// True while a writer of this process has `part` open.
+bool is_live_part(const std::filesystem::path& part);
+
 // One MP4 file being written: an H.264 video stream and zero, one or three
 // AAC audio tracks (the mix, then one per source). The file is written under
 // its final name with ".part" appended and gets its final name when it is
-// finished, so that listings of "*.mp4" only ever see complete files.
+// finished, so that listings of "*.mp4" only ever see complete files. It is
+// a fragmented MP4 with a fragment a second, so that a file cut off by a
+// crash keeps all but its last second (see recording_repair.h).
 // A writer is used by one thread at a time.
 class Mp4Writer {
  public:

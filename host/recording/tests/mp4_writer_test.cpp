@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "nimbra/json.h"
+#include "recording/fragmented_mp4.h"
+#include "recording/tests/media_probe.h"
+#include "recording/tests/sample_media.h"
 
 namespace corvane {
 namespace {
@@ -16,28 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nimbra::Json;
-
-constexpr std::uint32_t kWidth = 320;
-constexpr std::uint32_t kHeight = 240;
-// Blue, green, red, alpha.
-constexpr std::uint8_t kBackground[4] = {200, 100, 50, 255};
-constexpr std::chrono::nanoseconds kFrameInterval{33'333'333};
-constexpr int kAudioFramesPerPicture = 48000 / 30;
-constexpr double kAmplitude = 10000;
-
-std::string run(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[65536];
-  while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
-  ::pclose(pipe);
-  return output;
-}
-
-Json probe(const fs::path& file, const std::string& arguments) {
-  return Json::parse(run(std::string(FFPROBE) + " -v error -of json " + arguments + " '" + file.string() + "'"));
-}
 
 // The decoded samples of one audio stream as interleaved stereo 16-bit.
 std::vector<std::int16_t> decode_audio(const fs::path& file, int stream) {
@@ -54,30 +35,6 @@ double rms(const std::vector<std::int16_t>& samples, int channel) {
   return std::sqrt(sum / double(samples.size() / 2));
 }
 
-// A picture of one colour with a white bar that moves with the frame number.
-std::vector<std::uint8_t> picture(int frame) {
-  std::vector<std::uint8_t> bgra(std::size_t{kWidth} * kHeight * 4);
-  for (std::uint32_t y = 0; y < kHeight; ++y) {
-    for (std::uint32_t x = 0; x < kWidth; ++x) {
-      bool bar = x / 8 == std::uint32_t(frame) % (kWidth / 8) && y < kHeight / 2;
-      for (int c = 0; c < 4; ++c) bgra[(y * kWidth + x) * 4 + c] = bar ? 255 : kBackground[c];
-    }
-  }
-  return bgra;
-}
-
-// Interleaved stereo sine at 440 Hz starting at stereo frame `first`.
-std::vector<std::int16_t> sine(std::int64_t first, bool left, bool right) {
-  std::vector<std::int16_t> samples(kAudioFramesPerPicture * 2);
-  for (int i = 0; i < kAudioFramesPerPicture; ++i) {
-    double phase = 2 * std::numbers::pi * 440 * double(first + i) / 48000;
-    auto value = static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(phase)));
-    samples[2 * i] = left ? value : 0;
-    samples[2 * i + 1] = right ? value : 0;
-  }
-  return samples;
-}
-
 class Mp4WriterTest : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directories(folder); }
@@ -92,16 +49,10 @@ class Mp4WriterTest : public ::testing::Test {
     EXPECT_TRUE(writer.ok()) << writer.error();
     return std::move(*writer);
   }
-  // One picture per 1/30 s of the fake clock, each with 1/30 s of sound: a
-  // sine on the mix's left channel, on both channels of the microphone's
-  // track, and silence on the desktop's.
+  // One picture per 1/30 s of the fake clock, each with its sound.
   void write_frames(Mp4Writer& writer, int frames) {
     for (int i = 0; i < frames; ++i) {
-      ASSERT_TRUE(writer.write_video(picture(i), kWidth, kHeight).ok());
-      std::int64_t first = std::int64_t{i} * kAudioFramesPerPicture;
-      writer.write_audio(sine(first, true, false));
-      writer.write_track_audio(0, sine(first, true, true));
-      writer.write_track_audio(1, sine(first, false, false));
+      ASSERT_TRUE(write_sample_frame(writer, i).ok());
       now += kFrameInterval;
     }
   }
@@ -127,6 +78,12 @@ TEST_F(Mp4WriterTest, WritesH264AndThreeAacTracksWithTheirSampleTimes) {
   ASSERT_TRUE(finished.ok()) << finished.error();
   EXPECT_EQ(*finished, writer.path());
   EXPECT_EQ(files(), std::vector<std::string>{writer.path().filename().string()});
+  // A fragment a second, and the index of the fragments at the end.
+  auto fragments = scan_fragmented_mp4(*finished);
+  ASSERT_TRUE(fragments.ok()) << fragments.error();
+  EXPECT_EQ(fragments->whole_fragments, 3);
+  EXPECT_TRUE(fragments->finished);
+  EXPECT_EQ(fragments->audio_tracks, 3);
 
   Json streams = probe(*finished, "-count_frames -show_streams")["streams"];
   ASSERT_EQ(streams.size(), 4u);

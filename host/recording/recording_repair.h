@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+#include "nimbra/result.h"
+
+namespace corvane {
+
+// Gives a recording that a crash, a kill or a power loss cut off its final
+// name as a playable file: the whole fragments it holds (all but the last
+// second or so) get the index a finished file ends with, the torn rest is
+// cut away, and a sidecar is written unless one is there. Answers the final
+// path. A file with nothing readable in it, or whose final name is taken,
+// stays as it is.
+nimbra::Expected<std::filesystem::path> repair_unfinished_recording(const std::filesystem::path& part);
+
+// Repairs every recording ("bodycam-*.mp4.part", clip-buffer segments aside)
+// that an earlier run left in `folder`, leaving alone the files this
+// process's writers have open. Each outcome is logged.
+void repair_unfinished_recordings(const std::filesystem::path& folder);
+
+}  // namespace corvane
