@@ -1,0 +1,137 @@
+import { createRoot } from 'solid-js';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { currentRobloxId, currentTeam } from '../../map/currentPlayer';
+import { ACCESS_CHECK_INTERVAL_MS, createAccessChecks, type AccessChecks } from './accessChecks';
+
+// Each call of the fake service waits until the test answers it.
+function fakeService() {
+  const calls: { resolve: (answer: unknown) => void; reject: (error: Error) => void }[] = [];
+  const fetchAnswer = () => new Promise<unknown>((resolve, reject) => calls.push({ resolve, reject }));
+  return { calls, fetchAnswer };
+}
+
+const allowed = {
+  allowed: true,
+  linked: true,
+  team: 'Police',
+  robloxId: '42',
+  currentLegalVersion: '2',
+  acceptedLegalVersion: '2',
+};
+const refused = { allowed: false, linked: false };
+const settle = () => vi.advanceTimersByTimeAsync(0);
+
+let dispose: () => void;
+let checks: AccessChecks;
+let service: ReturnType<typeof fakeService>;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  service = fakeService();
+  createRoot((stop) => {
+    dispose = stop;
+    checks = createAccessChecks(service.fetchAnswer);
+  });
+});
+
+afterEach(() => {
+  dispose();
+  vi.useRealTimers();
+});
+
+describe('access checks', () => {
+  it('check at once, then every 10 s and on the events that may change the answer', async () => {
+    expect(service.calls).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(ACCESS_CHECK_INTERVAL_MS);
+    expect(service.calls).toHaveLength(2);
+    for (const name of ['tolvo:link-done', 'tolvo:role-preview-changed', 'tolvo:me-updated']) {
+      window.dispatchEvent(new Event(name));
+    }
+    expect(service.calls).toHaveLength(5);
+    dispose();
+    await vi.advanceTimersByTimeAsync(3 * ACCESS_CHECK_INTERVAL_MS);
+    window.dispatchEvent(new Event('tolvo:me-updated'));
+    expect(service.calls).toHaveLength(5);
+  });
+
+  it('show the answer, the legal state and the player', async () => {
+    expect(checks.access()).toBeNull();
+    service.calls[0].resolve(allowed);
+    await settle();
+    expect(checks.access()).toMatchObject({ allowed: true, team: 'Police' });
+    expect(checks.legal()).toEqual({ accepted: '2', current: '2' });
+    expect(currentTeam()).toBe('Police');
+    expect(currentRobloxId()).toBe('42');
+
+    // An answer without a legal version keeps the known state.
+    void checks.check();
+    service.calls[1].resolve({ allowed: true, linked: true });
+    await settle();
+    expect(checks.legal()).toEqual({ accepted: '2', current: '2' });
+  });
+
+  it.each([
+    ['a network failure', (call: (typeof service.calls)[0]) => call.reject(new TypeError('Failed to fetch'))],
+    ['an answer that is no object', (call: (typeof service.calls)[0]) => call.resolve('nope')],
+  ])('refuse on %s, with linked true', async (_, fail) => {
+    service.calls[0].resolve(allowed);
+    await settle();
+    void checks.check();
+    fail(service.calls[1]);
+    await settle();
+    expect(checks.access()).toEqual({
+      allowed: false,
+      linked: true,
+      appBlocked: false,
+      team: null,
+      rolePreview: null,
+    });
+  });
+
+  it('a late answer never replaces a newer one', async () => {
+    void checks.check();
+    service.calls[1].resolve(refused);
+    await settle();
+    // The older check comes back allowed after the newer refusal.
+    service.calls[0].resolve(allowed);
+    await settle();
+    expect(checks.access()?.allowed).toBe(false);
+
+    // And a late failure does not close the app after a newer success.
+    void checks.check();
+    void checks.check();
+    service.calls[3].resolve(allowed);
+    await settle();
+    service.calls[2].reject(new Error('timeout'));
+    await settle();
+    expect(checks.access()?.allowed).toBe(true);
+  });
+
+  it('a refusal notice wins over checks that started before it', async () => {
+    window.dispatchEvent(new Event('tolvo:restricted'));
+    expect(checks.access()?.allowed).toBe(false);
+    service.calls[0].resolve(allowed);
+    await settle();
+    expect(checks.access()?.allowed).toBe(false);
+    // A check that starts after the notice is shown again.
+    void checks.check();
+    service.calls[1].resolve(allowed);
+    await settle();
+    expect(checks.access()?.allowed).toBe(true);
+  });
+
+  it('an accepted version opens the gate before the service confirms it', async () => {
+    service.calls[0].resolve({ ...allowed, currentLegalVersion: '3' });
+    await settle();
+    checks.recordAccepted('3');
+    expect(checks.acceptedNow()).toBe('3');
+    expect(checks.legal()).toEqual({ accepted: '3', current: '3' });
+  });
+
+  it('drop answers that arrive after sign-out', async () => {
+    dispose();
+    service.calls[0].resolve(allowed);
+    await settle();
+    expect(checks.access()).toBeNull();
+  });
+});

@@ -1,0 +1,106 @@
+// The access check that runs while a member is signed in: once at once, then
+// every 10 s and whenever something that may change the answer happened.
+// Checks overlap freely, so each one takes a turn when it starts and its
+// outcome is shown only when nothing that started later was shown first: a
+// slow "allowed" cannot let a member back in after a newer refusal, and a slow
+// failure cannot close the app after a newer success.
+import { batch, createSignal, onCleanup, type Accessor } from 'solid-js';
+import { setCurrentRobloxId, setCurrentTeam } from '../../map/currentPlayer';
+import { authHeaders } from '../authHeaders';
+import { serviceOrigin } from '../serviceOrigin';
+import {
+  denyAccess,
+  readAccessAnswer,
+  type AccessInfo,
+  type AccessReading,
+  type LegalState,
+} from './accessAnswer';
+
+export const ACCESS_CHECK_INTERVAL_MS = 10_000;
+const recheckEvents = ['tolvo:link-done', 'tolvo:role-preview-changed', 'tolvo:me-updated'] as const;
+
+/** The service's access answer as JSON; rejects on a failed request, status or body. */
+export async function fetchAccessAnswer(): Promise<unknown> {
+  const response = await fetch(`${serviceOrigin()}/access`, {
+    credentials: 'include',
+    headers: authHeaders(),
+  });
+  if (!response.ok) throw new Error(`access check failed (${response.status})`);
+  return response.json();
+}
+
+export interface AccessChecks {
+  access: Accessor<AccessInfo | null>;
+  legal: Accessor<LegalState | null>;
+  /** The legal version accepted during this sign-in. */
+  acceptedNow: Accessor<string | null>;
+  /** One more check now; settles when its answer was handled. */
+  check: () => Promise<void>;
+  /** The member accepted `version`: the gate opens before the next answer confirms it. */
+  recordAccepted: (version: string) => void;
+}
+
+/**
+ * Starts the checks for the current owner's lifetime (the signed-in part of
+ * the app); when it is disposed they stop and late answers are dropped.
+ */
+export function createAccessChecks(fetchAnswer: () => Promise<unknown> = fetchAccessAnswer): AccessChecks {
+  const [access, setAccess] = createSignal<AccessInfo | null>(null);
+  const [legal, setLegal] = createSignal<LegalState | null>(null);
+  const [acceptedNow, setAcceptedNow] = createSignal<string | null>(null);
+  let started = 0;
+  let shown = 0;
+  let stopped = false;
+
+  const show = (turn: number, change: () => void) => {
+    if (stopped || turn <= shown) return;
+    shown = turn;
+    change();
+  };
+  const deny = () => setAccess((previous) => denyAccess(previous));
+  const showReading = (reading: AccessReading) => {
+    setCurrentTeam(reading.info.team);
+    setCurrentRobloxId(reading.robloxId);
+    batch(() => {
+      setAccess(reading.info);
+      if (reading.legal) setLegal(reading.legal);
+    });
+  };
+
+  const check = async () => {
+    const turn = ++started;
+    let reading: AccessReading | null = null;
+    try {
+      reading = readAccessAnswer(await fetchAnswer());
+    } catch {
+      // Any failure refuses, below.
+    }
+    show(turn, () => (reading ? showReading(reading) : deny()));
+  };
+  // The realtime service said the account is refused: no request needed.
+  const restricted = () => show(++started, deny);
+  const recheck = () => void check();
+
+  void check();
+  const timer = setInterval(recheck, ACCESS_CHECK_INTERVAL_MS);
+  for (const name of recheckEvents) window.addEventListener(name, recheck);
+  window.addEventListener('tolvo:restricted', restricted);
+  onCleanup(() => {
+    stopped = true;
+    clearInterval(timer);
+    for (const name of recheckEvents) window.removeEventListener(name, recheck);
+    window.removeEventListener('tolvo:restricted', restricted);
+  });
+
+  return {
+    access,
+    legal,
+    acceptedNow,
+    check,
+    recordAccepted: (version) =>
+      batch(() => {
+        setAcceptedNow(version);
+        setLegal((known) => (known ? { ...known, accepted: version } : known));
+      }),
+  };
+}
