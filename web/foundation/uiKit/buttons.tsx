@@ -1,0 +1,154 @@
+// Buttons and tabs.
+import type { JSX, ParentProps } from 'solid-js';
+import { cx, disabledLook, focusRing } from './styles';
+
+export function IconButton(
+  props: ParentProps<{
+    title: string;
+    onClick: () => void;
+    danger?: boolean;
+    disabled?: boolean;
+    class?: string;
+  }>,
+) {
+  return (
+    <button
+      type="button"
+      title={props.title}
+      aria-label={props.title}
+      disabled={props.disabled}
+      onClick={() => props.onClick()}
+      class={cx(
+        'inline-flex size-8 shrink-0 items-center justify-center rounded-full text-neutral-500 transition-colors',
+        'hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
+        props.danger ? 'hover:text-red-500' : 'hover:text-neutral-900 dark:hover:text-white',
+        focusRing,
+        disabledLook,
+        props.class,
+      )}
+    >
+      {props.children}
+    </button>
+  );
+}
+
+export type ButtonTone = 'primary' | 'danger' | 'warning';
+
+const toneClasses: Record<ButtonTone, string> = {
+  primary: 'bg-sky-600 hover:bg-sky-500',
+  danger: 'bg-red-600 hover:bg-red-500',
+  warning: 'bg-amber-500 hover:bg-amber-400',
+};
+
+export function Button(
+  props: ParentProps<{ onClick?: () => void; tone?: ButtonTone; disabled?: boolean; class?: string }>,
+) {
+  return (
+    <button
+      type="button"
+      disabled={props.disabled}
+      onClick={() => props.onClick?.()}
+      class={cx(
+        'inline-flex items-center justify-center gap-2 rounded-md px-4 py-2 text-sm font-semibold text-white transition-colors',
+        toneClasses[props.tone ?? 'primary'],
+        focusRing,
+        disabledLook,
+        props.class,
+      )}
+    >
+      {props.children}
+    </button>
+  );
+}
+
+export function SecondaryButton(
+  props: ParentProps<{
+    onClick?: () => void;
+    danger?: boolean;
+    disabled?: boolean;
+    'aria-expanded'?: boolean;
+    'aria-label'?: string;
+    class?: string;
+  }>,
+) {
+  return (
+    <button
+      type="button"
+      disabled={props.disabled}
+      aria-expanded={props['aria-expanded']}
+      aria-label={props['aria-label']}
+      onClick={() => props.onClick?.()}
+      class={cx(
+        'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-xs font-semibold uppercase tracking-wide transition-colors',
+        props.danger
+          ? 'text-red-600 hover:bg-red-500/10 dark:text-red-400'
+          : 'text-neutral-600 hover:bg-black/5 dark:text-neutral-300 dark:hover:bg-white/10',
+        focusRing,
+        disabledLook,
+        props.class,
+      )}
+    >
+      {props.children}
+    </button>
+  );
+}
+
+export function TabButton(props: {
+  label: JSX.Element;
+  active: boolean;
+  controls: string;
+  onClick: () => void;
+  class?: string;
+}) {
+  return (
+    <button
+      type="button"
+      role="tab"
+      aria-selected={props.active}
+      aria-controls={props.controls}
+      onClick={() => props.onClick()}
+      class={cx(
+        'border-b-2 px-3 py-2 text-sm font-medium transition-colors',
+        props.active
+          ? 'border-sky-500 text-neutral-900 dark:text-white'
+          : 'border-transparent text-neutral-500 hover:text-neutral-800 dark:hover:text-neutral-200',
+        focusRing,
+        props.class,
+      )}
+    >
+      {props.label}
+    </button>
+  );
+}
+
+export function ListTab(
+  props: ParentProps<{
+    active: boolean;
+    controls: string;
+    onClick: () => void;
+    disabled?: boolean;
+    class?: string;
+  }>,
+) {
+  return (
+    <button
+      type="button"
+      role="tab"
+      aria-selected={props.active}
+      aria-controls={props.controls}
+      disabled={props.disabled}
+      onClick={() => props.onClick()}
+      class={cx(
+        'flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm transition-colors',
+        props.active
+          ? 'bg-sky-500/15 font-medium text-neutral-900 dark:text-white'
+          : 'text-neutral-600 hover:bg-black/5 dark:text-neutral-300 dark:hover:bg-white/5',
+        focusRing,
+        disabledLook,
+        props.class,
+      )}
+    >
+      {props.children}
+    </button>
+  );
+}
