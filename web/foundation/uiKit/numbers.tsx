@@ -77,6 +77,8 @@ export function EditableNumber(props: {
         step={props.step ?? 1}
         onKeyDown={(event) => {
           if (event.key !== 'Enter' && event.key !== 'Escape') return;
+          // Enter would otherwise go on to press the value's button, which takes the focus below.
+          if (event.key === 'Enter') event.preventDefault();
           finish(event.key === 'Enter');
           // The keyboard stays where it was before the edit.
           shown?.focus();
