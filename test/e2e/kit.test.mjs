@@ -1,0 +1,150 @@
+// The shared pieces of the front end in real browsers: toasts, the confirmation dialog, the dialog frame
+// and the controls kit, in headless Chromium and in the desktop program's window. A gallery of them is
+// built for the test and evaluated in the main page, whose style sheet already carries their classes.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { buildGallery } from './kitGallery/build.mjs';
+import { startBrowser, useCorvane, watchErrors } from './harness.mjs';
+
+let gallery;
+before(async () => {
+  gallery = await buildGallery();
+});
+
+async function openGallery(page) {
+  await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0);
+  // Set before the gallery exists, as the settings window would: it closes on an Escape nobody used.
+  await page.evaluate(() => {
+    window.escapesSeen = [];
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') window.escapesSeen.push(event.defaultPrevented);
+    });
+  });
+  await page.evaluate(gallery);
+}
+
+const answer = (page) => page.locator('[data-answer]').textContent();
+const style = (locator, property) =>
+  locator.evaluate((element, property) => getComputedStyle(element)[property], property);
+const transparent = 'rgba(0, 0, 0, 0)';
+
+async function checkToasts(page) {
+  await page.getByRole('button', { name: 'Toast', exact: true }).click();
+  await page.getByRole('button', { name: 'Key toast' }).click();
+  const saved = page.getByRole('status').filter({ hasText: 'Saved' });
+  const translated = page.getByRole('status').filter({ hasText: 'Guardar' });
+  await saved.waitFor();
+  await translated.waitFor();
+  assert.equal(await style(saved, 'position'), 'static');
+  assert.equal(await style(saved.locator('..'), 'position'), 'fixed');
+  assert.notEqual(await style(saved, 'backgroundColor'), transparent);
+
+  await saved.click();
+  await saved.waitFor({ state: 'detached', timeout: 1000 });
+  // The other one leaves by itself, 4.5 s after it came.
+  await translated.waitFor({ state: 'detached', timeout: 6000 });
+}
+
+async function checkConfirmation(page) {
+  const dialog = page.getByRole('dialog', { name: 'Delete clip?' });
+  await page.getByRole('button', { name: 'Ask', exact: true }).click();
+  await dialog.waitFor();
+  assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('role')), 'dialog');
+  assert.equal(await answer(page), 'pending');
+  assert.notEqual(await style(dialog, 'backgroundColor'), transparent);
+  assert.equal(await style(dialog.locator('..'), 'position'), 'fixed');
+  await page.getByRole('button', { name: 'Confirmar' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  assert.equal(await answer(page), 'true');
+
+  await page.getByRole('button', { name: 'Ask', exact: true }).click();
+  await page.getByRole('button', { name: 'Cancelar' }).click();
+  assert.equal(await answer(page), 'false');
+
+  // One Escape closes the confirmation and the dialog beneath it, and is marked as used.
+  await page.getByRole('button', { name: 'Open dialog' }).click();
+  await page.getByRole('button', { name: 'Ask inside' }).click();
+  assert.equal(await page.getByRole('dialog').count(), 2);
+  await page.keyboard.press('Escape');
+  await page.getByRole('dialog').first().waitFor({ state: 'detached' });
+  assert.equal(await answer(page), 'false');
+  // With no dialog open the next Escape is nobody's.
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await page.evaluate(() => window.escapesSeen), [true, false]);
+}
+
+async function checkControls(page) {
+  const overlay = page.getByRole('switch', { name: 'Overlay' });
+  const offColour = await style(overlay, 'backgroundColor');
+  await overlay.click();
+  assert.equal(await overlay.getAttribute('aria-checked'), 'true');
+  assert.notEqual(await style(overlay, 'backgroundColor'), offColour);
+  assert.ok(await page.getByRole('switch', { name: 'Locked' }).isDisabled());
+
+  const hours = page.getByRole('button', { name: '12 h' });
+  await hours.click();
+  // The field opens focused with its text selected, so typing replaces it.
+  await page.keyboard.type('7.3');
+  await page.keyboard.press('Enter');
+  await page.getByRole('button', { name: '7.5 h' }).waitFor();
+
+  await page.getByRole('radio', { name: 'one' }).click();
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.getByRole('radio', { name: 'two' }).getAttribute('aria-checked'), 'true');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  const three = page.getByRole('radio', { name: 'three' });
+  assert.equal(await three.getAttribute('aria-checked'), 'true');
+  assert.ok(await three.evaluate((element) => element === document.activeElement));
+
+  const mode = page.getByRole('radiogroup', { name: 'Mode' });
+  await mode.getByRole('radio', { name: 'Auto' }).click();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  // The disabled option is skipped both ways round.
+  assert.equal(await mode.getByRole('radio', { name: 'Auto' }).getAttribute('aria-checked'), 'true');
+
+  assert.equal(await page.getByRole('slider').count(), 3);
+  await page.getByRole('button', { name: '4 s', exact: true }).click();
+  assert.equal(await page.getByRole('slider').count(), 2);
+
+  assert.equal(await page.getByRole('button', { name: '#ff0000' }).getAttribute('aria-pressed'), 'true');
+  assert.equal(await page.getByRole('meter', { name: 'Microphone' }).getAttribute('aria-valuenow'), '40');
+  assert.equal(await page.getByRole('img', { name: 'María' }).textContent(), 'M');
+  assert.equal(await page.getByRole('tab', { name: 'First' }).getAttribute('aria-selected'), 'true');
+  await page.getByRole('textbox', { name: 'Callsign' }).fill('Alpha-1');
+  assert.equal(await page.getByRole('textbox', { name: 'Callsign' }).inputValue(), 'Alpha-1');
+  await page.getByRole('button', { name: 'Deny' }).click();
+  assert.equal(await page.getByRole('button', { name: 'Deny' }).getAttribute('aria-pressed'), 'true');
+}
+
+async function exercise(page, errors) {
+  await openGallery(page);
+  await checkControls(page);
+  await checkConfirmation(page);
+  await checkToasts(page);
+  assert.deepEqual(errors, []);
+}
+
+describe('in headless Chromium', () => {
+  let browser;
+  before(async () => {
+    browser = await startBrowser();
+  });
+  after(() => browser?.stop());
+
+  test('the shared pieces work on the web build', async () => {
+    const page = await browser.context.newPage();
+    await page.goto(browser.origin + '/');
+    await exercise(page, browser.errorsOf(page));
+  });
+});
+
+describe('in the desktop window', () => {
+  const running = useCorvane();
+
+  test('the shared pieces work in the main window', async () => {
+    const page = await running.app.pageOf('main');
+    await exercise(page, watchErrors(page));
+  });
+});
