@@ -7,26 +7,19 @@ import { appVersion as shellAppVersion } from '../shell/app';
 import { getShell } from '../shell/shell';
 
 export { APP_VERSION };
+export { pageId } from './pageId';
 
 const deviceIdKey = 'tolvo:device-id';
 const activeProfileKey = 'tolvo-active-profile-id';
 
-const base36Fraction = () => Math.random().toString(36).slice(2);
-
-// Some pages (an insecure origin, an old web view) have no UUID generator; the callers fall back.
-function randomUuid(): string | null {
+// Some pages (an insecure origin, an old web view) have no UUID generator; the id then has a form of its own.
+function newDeviceId(): string {
   try {
     return crypto.randomUUID();
   } catch {
-    return null;
+    return `d-${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
   }
 }
-
-const newDeviceId = () => randomUuid() ?? `d-${Date.now().toString(36)}-${base36Fraction().slice(0, 8)}`;
-
-/** This page load's own id. */
-export const pageId: string =
-  randomUuid() ?? `${Date.now().toString(36)}-${base36Fraction()}${base36Fraction()}`;
 
 let knownDeviceId: string | undefined;
 
