@@ -1,0 +1,11 @@
+import { useI18n } from '../../i18n/I18nProvider';
+
+/** Shown between sign-in and the first access answer. */
+export function CheckingAccessScreen() {
+  const { t } = useI18n();
+  return (
+    <div class="fixed inset-0 flex items-center justify-center bg-black text-xs text-neutral-500">
+      {t('app.checkingAccess')}
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+// The bar above the app while an administrator tries it as other roles.
+import { createSignal, For, Show } from 'solid-js';
+import { useI18n } from '../../i18n/I18nProvider';
+import { endRolePreview, openRolePreviewPicker } from '../../voice/rolePreview';
+import type { RolePreview } from './accessAnswer';
+import { RoleIcon } from './RoleIcon';
+
+export function RolePreviewBanner(props: { preview: RolePreview }) {
+  const { t } = useI18n();
+  const [leaving, setLeaving] = createSignal(false);
+  const [failed, setFailed] = createSignal(false);
+
+  const exit = async () => {
+    setLeaving(true);
+    setFailed(false);
+    try {
+      await endRolePreview();
+    } catch {
+      setFailed(true);
+    } finally {
+      setLeaving(false);
+    }
+  };
+
+  return (
+    <div class="flex h-8 shrink-0 items-center gap-2 bg-amber-500 px-3 text-xs text-black">
+      <span class="rounded bg-black/80 px-1.5 py-0.5 font-semibold text-amber-300">
+        {t('rolePreview.banner')}
+      </span>
+      <span>{t('rolePreview.bannerTesting')}</span>
+      <div class="flex min-w-0 flex-1 items-center gap-1 overflow-hidden">
+        <For
+          each={props.preview.roles}
+          fallback={<span class="font-medium">{t('rolePreview.everyoneOnly')}</span>}
+        >
+          {(role) => (
+            <span class="flex max-w-44 items-center gap-1 rounded-full bg-black/15 px-2 py-0.5">
+              <RoleIcon icon={role.icon} color={role.color} />
+              <span class="truncate">{role.name}</span>
+            </span>
+          )}
+        </For>
+      </div>
+      <Show when={failed()}>
+        <span role="alert" class="font-medium text-red-900">
+          {t('rolePreview.stopFailed')}
+        </span>
+      </Show>
+      <button
+        type="button"
+        class="rounded px-2 py-0.5 font-medium hover:bg-black/10"
+        onClick={() => openRolePreviewPicker()}
+      >
+        {t('rolePreview.change')}
+      </button>
+      <button
+        type="button"
+        class="rounded bg-black/80 px-2 py-0.5 font-medium text-white hover:bg-black disabled:opacity-60"
+        disabled={leaving()}
+        onClick={() => void exit()}
+      >
+        {leaving() ? t('rolePreview.exiting') : t('rolePreview.exit')}
+      </button>
+    </div>
+  );
+}
