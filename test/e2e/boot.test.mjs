@@ -83,7 +83,7 @@ after(async () => {
 
 async function loadedMain() {
   const main = await app.pageOf('main');
-  await main.waitForFunction(() => document.querySelector('#root')?.textContent?.includes('Corvane'));
+  await main.waitForSelector('#root > [data-view="main"]');
   return main;
 }
 

@@ -271,9 +271,48 @@ async function serveWeb(folder) {
   return server;
 }
 
+// The service origin the web build calls: scripts/build gives it no
+// VITE_SERVICE_ORIGIN, so it is the built-in one.
+const builtServiceOrigin = 'https://api.corvane.app';
+
+// Hands what pages send to the built service origin to `service` (the fake
+// service of test/service) instead, requests and realtime sockets alike; the
+// pages still see the origin they were built with.
+async function routeServiceTo(context, service) {
+  const atService = (url) => service.origin + url.pathname + url.search;
+  await context.route(
+    (url) => url.origin === builtServiceOrigin,
+    async (route) => {
+      const response = await route.fetch({ url: atService(new URL(route.request().url())) });
+      await route.fulfill({ response });
+    },
+  );
+  await context.routeWebSocket(
+    (url) => url.host === new URL(builtServiceOrigin).host,
+    (page) => {
+      const upstream = new WebSocket(atService(new URL(page.url())).replace(/^http/, 'ws'), {
+        headers: { origin: service.origin },
+      });
+      const pending = [];
+      upstream.on('open', () => pending.splice(0).forEach((message) => upstream.send(message)));
+      upstream.on('message', (data, binary) => page.send(binary ? data : String(data)));
+      // 1005 and 1006 say that no close frame came; they cannot be sent on.
+      upstream.on('close', (code, reason) =>
+        page.close(code === 1005 || code === 1006 ? {} : { code, reason: String(reason) }),
+      );
+      upstream.on('error', () => page.close());
+      page.onMessage((message) =>
+        upstream.readyState === WebSocket.OPEN ? upstream.send(message) : pending.push(message),
+      );
+      page.onClose(() => upstream.close());
+    },
+  );
+}
+
 // Debian's Chromium, headless, with the built front end served at `origin`.
-// Every page it opens records its errors in `errorsOf(page)`.
-export async function startBrowser({ folder = webDist } = {}) {
+// Every page it opens records its errors in `errorsOf(page)`. With `service`,
+// the pages' service calls reach that fake service.
+export async function startBrowser({ folder = webDist, service } = {}) {
   const server = await serveWeb(folder);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -287,6 +326,8 @@ export async function startBrowser({ folder = webDist } = {}) {
     (url) => url.hostname !== 'localhost' && url.hostname !== '127.0.0.1',
     (route) => route.fulfill({ status: 204, headers: { 'access-control-allow-origin': '*' } }),
   );
+  // Routes added later are asked first.
+  if (service) await routeServiceTo(context, service);
   const errors = new WeakMap();
   context.on('page', (page) => watchErrors(page, errors));
   return {
