@@ -23,7 +23,8 @@ function corsHeaders(origin) {
     'access-control-allow-origin': origin,
     'access-control-allow-credentials': 'true',
     'access-control-allow-methods': 'GET, POST, PUT, PATCH, DELETE',
-    'access-control-allow-headers': 'authorization, content-type',
+    // Trace headers come with every call while error reports are on.
+    'access-control-allow-headers': 'authorization, content-type, sentry-trace, baggage',
     'access-control-max-age': '600',
     vary: 'Origin',
   };
