@@ -91,6 +91,40 @@ function startProxy(targetPort) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// A stand-in for the error-report service on this machine: it keeps every
+// envelope it is sent, from the front end and the host alike, in
+// `envelopes`, and answers like the real one, to pages of any origin.
+export async function startIngest() {
+  const port = await freePort();
+  const envelopes = [];
+  const answer = (request, response) => {
+    const body = [];
+    request.on('data', (chunk) => body.push(chunk));
+    request.on('end', () => {
+      const headers = { 'access-control-allow-origin': '*', 'access-control-allow-headers': '*' };
+      if (request.method === 'POST') {
+        const text = Buffer.concat(body).toString('utf8');
+        const items = [];
+        const lines = text.split('\n').filter(Boolean);
+        for (let i = 1; i + 1 < lines.length; i += 2) {
+          items.push({ type: JSON.parse(lines[i]).type, payload: JSON.parse(lines[i + 1]) });
+        }
+        envelopes.push({ url: request.url, text, items });
+      }
+      response.writeHead(request.method === 'POST' ? 200 : 204, headers);
+      response.end(request.method === 'POST' ? '{}' : '');
+    });
+  };
+  // "localhost" may be either loopback address to the web view.
+  const servers = [http.createServer(answer), http.createServer(answer)];
+  await new Promise((resolve) => servers[0].listen(port, '127.0.0.1', resolve));
+  await new Promise((resolve) => {
+    servers[1].on('error', resolve);
+    servers[1].listen(port, '::1', resolve);
+  });
+  return { port, envelopes, close: () => servers.forEach((server) => server.close()) };
+}
+
 // Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
 // `prepare(configHome)` may put files in place before the program starts.
 // A sound server of our own with one silent device, so pages find a
