@@ -5,20 +5,26 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { corvaneBinary, startApp, startBrowser, startDisplay, watchErrors } from './harness.mjs';
+import { corvaneBinary, startApp, startBrowser, startDisplay, startIngest, watchErrors } from './harness.mjs';
 
 let service;
 let browser;
 let display;
 let app;
+let ingest;
 before(async () => {
   service = await startService();
+  ingest = await startIngest();
   browser = await startBrowser({ service });
   display = await startDisplay();
   app = await startApp({
     binary: corvaneBinary,
     display: display.display,
-    env: { CORVANE_SERVICE_ORIGIN: service.origin },
+    // Reports on, so that the pages' service calls carry trace headers as they do outside the tests.
+    env: {
+      CORVANE_SERVICE_ORIGIN: service.origin,
+      SENTRY_DSN: `http://0123456789abcdef@localhost:${ingest.port}/1`,
+    },
   });
 });
 after(async () => {
@@ -26,6 +32,7 @@ after(async () => {
   display?.stop();
   await browser?.stop();
   await service?.stop();
+  ingest?.close();
 });
 beforeEach(() => service.control.reset());
 
