@@ -10,17 +10,29 @@ vi.mock('../errorReports/errorReports', () => ({
   setErrorReportUser: (id: string | null) => reports.users.push(id),
 }));
 
+const allowed = { allowed: true, linked: true, currentLegalVersion: '3', acceptedLegalVersion: '3' };
+
 // The service as the session calls see it: a session exists from the
-// `visibleFrom`-th call on (never when 0).
-const service = { visibleFrom: 0, calls: [] as { at: number; authorization: string | null }[] };
+// `visibleFrom`-th session call on (never when 0). The access check gets
+// `access`, or the status `accessStatus`.
+const service = {
+  visibleFrom: 0,
+  calls: [] as { at: number; authorization: string | null }[],
+  accessChecks: 0,
+  access: allowed as object,
+  accessStatus: 200,
+};
 
 beforeEach(() => {
   vi.useFakeTimers();
-  service.visibleFrom = 0;
-  service.calls = [];
+  Object.assign(service, { visibleFrom: 0, calls: [], accessChecks: 0, access: allowed, accessStatus: 200 });
   reports.users = [];
   const start = Date.now();
   vi.stubGlobal('fetch', async (url: string, init: RequestInit) => {
+    if (url === 'https://api.corvane.app/access') {
+      service.accessChecks++;
+      return new Response(JSON.stringify(service.access), { status: service.accessStatus });
+    }
     expect(url).toBe('https://api.corvane.app/api/auth/get-session');
     const headers = new Headers(init.headers);
     service.calls.push({ at: Date.now() - start, authorization: headers.get('authorization') });
@@ -44,9 +56,10 @@ describe('MainApp signing in', () => {
   it('signs a stored session in on the first check, and a later sign-in event changes nothing', async () => {
     localStorage.setItem(SESSION_TOKEN_KEY, 'stored-token');
     service.visibleFrom = 1;
+    service.accessStatus = 500;
     const { container } = render(() => <MainApp />);
     await vi.advanceTimersByTimeAsync(0);
-    expect(viewName(container)).toBe('checking-access');
+    expect(viewName(container)).toBe('restricted');
     expect(service.calls[0].authorization).toBe('Bearer stored-token');
     // The check, and the call that names the member in the error reports.
     expect(service.calls.length).toBe(2);
@@ -95,19 +108,63 @@ describe('MainApp signing in', () => {
     // The transition is under way: the application mounts when the smoke covers the window.
     expect(viewName(container)).toBe('login');
     await vi.advanceTimersByTimeAsync(1800);
-    expect(viewName(container)).toBe('checking-access');
+    expect(viewName(container)).toBe('application');
   });
 
-  it('ends a revoked session: the token is forgotten and the login place returns', async () => {
+  it('ends a revoked session: the token is forgotten, the login place returns and access checks stop', async () => {
     localStorage.setItem(SESSION_TOKEN_KEY, 'stored-token');
     service.visibleFrom = 1;
     const { container } = render(() => <MainApp />);
     await vi.advanceTimersByTimeAsync(0);
+    expect(viewName(container)).toBe('application');
     window.dispatchEvent(new Event('tolvo:session-revoked'));
     await vi.advanceTimersByTimeAsync(0);
     expect(viewName(container)).toBe('login');
     expect(localStorage.getItem(SESSION_TOKEN_KEY)).toBeNull();
     expect(reports.users.at(-1)).toBeNull();
+    const checks = service.accessChecks;
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(service.accessChecks).toBe(checks);
+  });
+});
+
+describe('MainApp gates', () => {
+  it.each([
+    ['an allowing answer', allowed, 200, 'application'],
+    [
+      'legal texts newer than the accepted ones',
+      { ...allowed, acceptedLegalVersion: '2' },
+      200,
+      'legal-gate',
+    ],
+    ['a refusal with pending legal texts', { allowed: false, currentLegalVersion: '3' }, 200, 'legal-gate'],
+    ['a refusal', { ...allowed, allowed: false }, 200, 'restricted'],
+    ['a failed check', allowed, 503, 'restricted'],
+  ])('after %s shows the %s place', async (_, answer, status, expected) => {
+    service.visibleFrom = 1;
+    Object.assign(service, { access: answer, accessStatus: status });
+    const { container } = render(() => <MainApp />);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(viewName(container)).toBe(expected);
+  });
+
+  it('waits on the checking place until the first answer, and follows later answers every 10 s', async () => {
+    service.visibleFrom = 1;
+    let answer!: (response: Response) => void;
+    const fetchNow = globalThis.fetch;
+    vi.stubGlobal('fetch', (url: string, init: RequestInit) =>
+      url.endsWith('/access') ? new Promise((resolve) => (answer = resolve)) : fetchNow(url, init),
+    );
+    const { container } = render(() => <MainApp />);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(viewName(container)).toBe('checking-access');
+    answer(new Response(JSON.stringify(allowed)));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(viewName(container)).toBe('application');
+    await vi.advanceTimersByTimeAsync(10_000);
+    answer(new Response(JSON.stringify({ ...allowed, allowed: false })));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(viewName(container)).toBe('restricted');
   });
 });
 

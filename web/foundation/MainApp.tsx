@@ -1,10 +1,12 @@
 // The main window's gatekeeper: it decides whether a member is signed in,
 // and holds the window's frame around whichever view that allows.
-import { createEffect, createSignal, onCleanup, onMount, Show } from 'solid-js';
+import { createEffect, createSignal, Match, onCleanup, onMount, Show, Switch } from 'solid-js';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
+import { legalAcceptancePending } from './access/accessAnswer';
+import { createAccessChecks } from './access/accessChecks';
 import { createLoginTransition } from './loginTransition';
 import { getSession, hasSession } from './sessionCalls';
 import { clearSessionToken } from './sessionToken';
@@ -19,6 +21,25 @@ const FIRST_TRIM_MS = 3000;
 const TRIM_EVERY_MS = 180_000;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The gates between a signed-in member and the application. The access
+// checks live as long as this view: signing out stops them and forgets what
+// they learnt.
+function SignedInGates() {
+  const checks = createAccessChecks();
+  const place = (view: string) => <div data-view={view} class="absolute inset-0" />;
+  return (
+    <Switch
+      // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
+      // bodycam, channels, keybinds; each reads the ones outside it.
+      fallback={place('application')}
+    >
+      <Match when={checks.access() === null}>{place('checking-access')}</Match>
+      <Match when={legalAcceptancePending(checks.legal(), checks.acceptedNow())}>{place('legal-gate')}</Match>
+      <Match when={!checks.access()?.allowed}>{place('restricted')}</Match>
+    </Switch>
+  );
+}
 
 export function MainApp() {
   const [signedIn, setSignedIn] = createSignal(false);
@@ -106,8 +127,7 @@ export function MainApp() {
           {/* The title bar, the role-preview banner and picker, the dialogs and the beta watermark go here. */}
           <div class="relative min-h-0 flex-1">
             <Show when={signedIn()} fallback={<div data-view="login" class="absolute inset-0" />}>
-              {/* The access check, the legal gate and the restricted screen stand between here and the application. */}
-              <div data-view="checking-access" class="absolute inset-0" />
+              <SignedInGates />
             </Show>
           </div>
         </div>
