@@ -70,13 +70,30 @@ for (const place of [inBrowser, inDesktop]) {
       assert.deepEqual(opened.errors, []);
     });
 
-    test('a session the service knows signs the page in on load', async () => {
+    test('a session the service knows signs the page in on load, and its access answer picks the gate', async () => {
       const opened = await place.open();
       const token = service.control.setMember({ id: 'member-1', name: 'Ana' });
       await visit(opened, 'index.html');
       await opened.page.evaluate((token) => localStorage.setItem('tolvo.session-token', token), token);
       await opened.page.reload();
-      await opened.page.waitForSelector('[data-view="checking-access"]');
+      await opened.page.waitForSelector('[data-view="application"]');
+      // Each change of the access answer shows at the next check; a change of the account asks at once.
+      const recheck = () => opened.page.evaluate(() => window.dispatchEvent(new Event('tolvo:me-updated')));
+      for (const [change, view] of [
+        [() => service.control.setAccess({ acceptedLegalVersion: '0' }), 'legal-gate'],
+        [() => service.control.setAccess({ acceptedLegalVersion: '1', allowed: false }), 'restricted'],
+        [() => service.control.setAccess({ allowed: true }), 'application'],
+      ]) {
+        change();
+        await recheck();
+        await opened.page.waitForSelector(`[data-view="${view}"]`);
+      }
+      assert.deepEqual(opened.errors, []);
+      // A failed check refuses too; the page logs only the failed request.
+      service.control.refuse('GET', '/access', 500);
+      await recheck();
+      await opened.page.waitForSelector('[data-view="restricted"]');
+      assert.match(opened.errors.splice(0).join('\n'), /^(?:.*status of 500 \(Internal Server Error\)\n?)+$/);
       // Once the service forgets it, the next load finds no session.
       service.control.setMember(null);
       await opened.page.reload();
