@@ -26,13 +26,11 @@ vi.mock('../platform/platform', () => ({ initPlatform: boot.waitFor('platform') 
 vi.mock('./unexpectedReload', () => ({
   reportUnexpectedReload: (popout: string | null) => boot.steps.push('reloadReport ' + popout),
 }));
-vi.mock('./AppRoot', () => ({
-  AppRoot: () => {
-    if (boot.throwInView) throw new Error('view broke');
-    boot.steps.push('render');
-    return <p>root view</p>;
-  },
-}));
+function rootView() {
+  if (boot.throwInView) throw new Error('view broke');
+  boot.steps.push('render');
+  return <p>root view</p>;
+}
 
 const { bootIndexPage, bootOverlayPage } = await import('./boot');
 
@@ -57,7 +55,7 @@ describe('bootIndexPage', () => {
     ['the mirror fails', true, false],
     ['the platform query fails', false, true],
   ])('renders after the mirror and the platform have settled: %s', async (_, mirrorFails, platformFails) => {
-    const done = bootIndexPage();
+    const done = bootIndexPage(rootView);
     await flush();
     expect(boot.steps).toEqual(['errorReports', 'lockdown', 'mobileRedirect', 'settingsMirror', 'platform']);
     boot.settle.settingsMirror(mirrorFails);
@@ -71,14 +69,14 @@ describe('bootIndexPage', () => {
 
   it('ends at the mobile redirect without rendering', async () => {
     boot.redirect = true;
-    await bootIndexPage();
+    await bootIndexPage(rootView);
     expect(boot.steps).toEqual(['errorReports', 'lockdown', 'mobileRedirect']);
     expect(root()).toBeEmptyDOMElement();
   });
 
   it('reports a view that throws and shows the restart message instead', async () => {
     boot.throwInView = true;
-    const done = bootIndexPage();
+    const done = bootIndexPage(rootView);
     await flush();
     boot.settle.settingsMirror(false);
     boot.settle.platform(false);

@@ -11,7 +11,6 @@ import { installWebviewLockdown } from '../platform/lockdown';
 import { redirectToMobile } from '../platform/mobile';
 import { initPlatform } from '../platform/platform';
 import { initSettingsMirror } from '../settingsMirror/settingsMirror';
-import { AppRoot } from './AppRoot';
 import { pageParameter } from './pageKind';
 import { reportUnexpectedReload } from './unexpectedReload';
 
@@ -58,14 +57,14 @@ function reportedBoundary(view: () => JSX.Element, fallback: () => JSX.Element) 
   );
 }
 
-export async function bootIndexPage(): Promise<void> {
+export async function bootIndexPage(view: () => JSX.Element): Promise<void> {
   initErrorReports();
   const popout = pageParameter('popout');
   installWebviewLockdown();
   if (redirectToMobile()) return;
   await settleStoredState();
   reportUnexpectedReload(popout);
-  render(() => reportedBoundary(() => <AppRoot />, RestartMessage), rootElement());
+  render(() => reportedBoundary(view, RestartMessage), rootElement());
 }
 
 export async function bootOverlayPage(view: (kind: string | null) => JSX.Element): Promise<void> {

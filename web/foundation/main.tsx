@@ -1,4 +1,5 @@
+import { AppRoot } from './AppRoot';
 import { bootIndexPage } from './boot';
 import './styles.css';
 
-void bootIndexPage();
+void bootIndexPage(() => <AppRoot />);
