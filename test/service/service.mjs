@@ -82,6 +82,11 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     if (request.method === 'OPTIONS') return send(response, 204, undefined, cors);
     const route = routes.find((r) => r.method === request.method && r.path === url.pathname);
     if (!route) return send(response, 404, { code: 'not_found' }, cors);
+    // Any web page may send a simple POST to loopback; only tests, which send
+    // no Origin, may steer the service.
+    if (route.control && request.headers.origin !== undefined) {
+      return send(response, 403, { code: 'forbidden' }, cors);
+    }
     const refusal = state.refusals.get(request.method + ' ' + url.pathname);
     if (refusal && !route.control) return send(response, refusal.status, refusal.body, cors);
     const token = bearerToken(request);

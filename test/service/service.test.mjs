@@ -109,6 +109,11 @@ test('run as a program, it prints its origin and takes its orders over HTTP', as
       body: JSON.stringify([{ id: 'u2', name: 'Bo' }, 'token-2']),
     });
     assert.deepEqual(await order.json(), { result: 'token-2' });
+    const fromPage = await fetch(origin + '/__control/reset', {
+      method: 'POST',
+      headers: { origin: 'http://localhost:5173', 'content-type': 'text/plain' },
+    });
+    assert.equal(fromPage.status, 403);
     const session = await fetch(origin + '/api/auth/get-session', {
       headers: { authorization: 'Bearer token-2' },
     });
