@@ -2,11 +2,10 @@
 // an application, the platform comes from the host, and errors reach the
 // error-report service with the window's tag and without the member's token.
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { freePort, startApp, startDisplay } from './harness.mjs';
+import { startApp, startDisplay, startIngest } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -14,43 +13,9 @@ const token = 'sess_e2e-T0ken.9f31c2';
 let display;
 let app;
 let ingest;
-// Every envelope the service was sent, from the front end and the host alike.
-const envelopes = [];
-
-// A stand-in for the error-report service on this machine: it keeps what it
-// is sent and answers like the real one, to pages of any origin.
-async function startIngest() {
-  const port = await freePort();
-  const answer = (request, response) => {
-    const body = [];
-    request.on('data', (chunk) => body.push(chunk));
-    request.on('end', () => {
-      const headers = { 'access-control-allow-origin': '*', 'access-control-allow-headers': '*' };
-      if (request.method === 'POST') {
-        const text = Buffer.concat(body).toString('utf8');
-        const items = [];
-        const lines = text.split('\n').filter(Boolean);
-        for (let i = 1; i + 1 < lines.length; i += 2) {
-          items.push({ type: JSON.parse(lines[i]).type, payload: JSON.parse(lines[i + 1]) });
-        }
-        envelopes.push({ url: request.url, text, items });
-      }
-      response.writeHead(request.method === 'POST' ? 200 : 204, headers);
-      response.end(request.method === 'POST' ? '{}' : '');
-    });
-  };
-  // "localhost" may be either loopback address to the web view.
-  const servers = [http.createServer(answer), http.createServer(answer)];
-  await new Promise((resolve) => servers[0].listen(port, '127.0.0.1', resolve));
-  await new Promise((resolve) => {
-    servers[1].on('error', resolve);
-    servers[1].listen(port, '::1', resolve);
-  });
-  return { port, close: () => servers.forEach((server) => server.close()) };
-}
 
 const frontEndItems = (type) =>
-  envelopes
+  ingest.envelopes
     .filter((envelope) => envelope.url.includes('sentry_client=sentry.javascript.browser'))
     .flatMap((envelope) => envelope.items)
     .filter((item) => item.type === type);
@@ -83,7 +48,7 @@ after(async () => {
 
 async function loadedMain() {
   const main = await app.pageOf('main');
-  await main.waitForFunction(() => document.querySelector('#root')?.textContent?.includes('Corvane'));
+  await main.waitForSelector('#root > [data-view="main"]');
   return main;
 }
 
@@ -170,5 +135,6 @@ test('a thrown error reaches the service with its window tag and without the ses
   await main.evaluate(() => localStorage.removeItem('tolvo.session-token'));
   await main.evaluate(() => location.replace('/index.html'));
 
-  for (const envelope of envelopes) assert.ok(!envelope.text.includes(token), 'a report carried the token');
+  for (const envelope of ingest.envelopes)
+    assert.ok(!envelope.text.includes(token), 'a report carried the token');
 });

@@ -91,6 +91,40 @@ function startProxy(targetPort) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// A stand-in for the error-report service on this machine: it keeps every
+// envelope it is sent, from the front end and the host alike, in
+// `envelopes`, and answers like the real one, to pages of any origin.
+export async function startIngest() {
+  const port = await freePort();
+  const envelopes = [];
+  const answer = (request, response) => {
+    const body = [];
+    request.on('data', (chunk) => body.push(chunk));
+    request.on('end', () => {
+      const headers = { 'access-control-allow-origin': '*', 'access-control-allow-headers': '*' };
+      if (request.method === 'POST') {
+        const text = Buffer.concat(body).toString('utf8');
+        const items = [];
+        const lines = text.split('\n').filter(Boolean);
+        for (let i = 1; i + 1 < lines.length; i += 2) {
+          items.push({ type: JSON.parse(lines[i]).type, payload: JSON.parse(lines[i + 1]) });
+        }
+        envelopes.push({ url: request.url, text, items });
+      }
+      response.writeHead(request.method === 'POST' ? 200 : 204, headers);
+      response.end(request.method === 'POST' ? '{}' : '');
+    });
+  };
+  // "localhost" may be either loopback address to the web view.
+  const servers = [http.createServer(answer), http.createServer(answer)];
+  await new Promise((resolve) => servers[0].listen(port, '127.0.0.1', resolve));
+  await new Promise((resolve) => {
+    servers[1].on('error', resolve);
+    servers[1].listen(port, '::1', resolve);
+  });
+  return { port, envelopes, close: () => servers.forEach((server) => server.close()) };
+}
+
 // Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
 // `prepare(configHome)` may put files in place before the program starts.
 // A sound server of our own with one silent device, so pages find a
@@ -271,9 +305,48 @@ async function serveWeb(folder) {
   return server;
 }
 
+// The service origin the web build calls: scripts/build gives it no
+// VITE_SERVICE_ORIGIN, so it is the built-in one.
+const builtServiceOrigin = 'https://api.corvane.app';
+
+// Hands what pages send to the built service origin to `service` (the fake
+// service of test/service) instead, requests and realtime sockets alike; the
+// pages still see the origin they were built with.
+async function routeServiceTo(context, service) {
+  const atService = (url) => service.origin + url.pathname + url.search;
+  await context.route(
+    (url) => url.origin === builtServiceOrigin,
+    async (route) => {
+      const response = await route.fetch({ url: atService(new URL(route.request().url())) });
+      await route.fulfill({ response });
+    },
+  );
+  await context.routeWebSocket(
+    (url) => url.host === new URL(builtServiceOrigin).host,
+    (page) => {
+      const upstream = new WebSocket(atService(new URL(page.url())).replace(/^http/, 'ws'), {
+        headers: { origin: service.origin },
+      });
+      const pending = [];
+      upstream.on('open', () => pending.splice(0).forEach((message) => upstream.send(message)));
+      upstream.on('message', (data, binary) => page.send(binary ? data : String(data)));
+      // 1005 and 1006 say that no close frame came; they cannot be sent on.
+      upstream.on('close', (code, reason) =>
+        page.close(code === 1005 || code === 1006 ? {} : { code, reason: String(reason) }),
+      );
+      upstream.on('error', () => page.close());
+      page.onMessage((message) =>
+        upstream.readyState === WebSocket.OPEN ? upstream.send(message) : pending.push(message),
+      );
+      page.onClose(() => upstream.close());
+    },
+  );
+}
+
 // Debian's Chromium, headless, with the built front end served at `origin`.
-// Every page it opens records its errors in `errorsOf(page)`.
-export async function startBrowser({ folder = webDist } = {}) {
+// Every page it opens records its errors in `errorsOf(page)`. With `service`,
+// the pages' service calls reach that fake service.
+export async function startBrowser({ folder = webDist, service } = {}) {
   const server = await serveWeb(folder);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -287,6 +360,8 @@ export async function startBrowser({ folder = webDist } = {}) {
     (url) => url.hostname !== 'localhost' && url.hostname !== '127.0.0.1',
     (route) => route.fulfill({ status: 204, headers: { 'access-control-allow-origin': '*' } }),
   );
+  // Routes added later are asked first.
+  if (service) await routeServiceTo(context, service);
   const errors = new WeakMap();
   context.on('page', (page) => watchErrors(page, errors));
   return {

@@ -41,7 +41,7 @@ after(async () => {
 test('the main window shows the embedded front end at 1350 x 800', async () => {
   const main = await app.pageOf('main');
   assert.equal(main.url(), 'app://localhost/index.html');
-  await main.waitForFunction(() => document.querySelector('#root')?.textContent?.includes('Corvane'));
+  await main.waitForSelector('#root > [data-view="main"]');
   assert.deepEqual(
     await main.evaluate(() => ({
       width: window.innerWidth,
@@ -56,7 +56,7 @@ test('the main window shows the embedded front end at 1350 x 800', async () => {
 
 test('the embedded pages carry their markup and the policy is in force', async () => {
   const main = await app.pageOf('main');
-  const page = await main.evaluate(() => {
+  const page = await main.evaluate(async () => {
     const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content;
     const directives = Object.fromEntries(
       policy
@@ -81,6 +81,7 @@ test('the embedded pages carry their markup and the policy is in force', async (
       capable: meta('mobile-web-app-capable'),
       icon: document.querySelector('link[rel="icon"]').getAttribute('href'),
       noscript: document.querySelector('noscript').textContent,
+      servedLang: /<html lang="(\w+)">/.exec(await (await fetch(location.href)).text())?.[1],
       lang: document.documentElement.lang,
     };
   });
@@ -99,7 +100,9 @@ test('the embedded pages carry their markup and the policy is in force', async (
   assert.equal(page.capable, 'yes');
   assert.match(page.icon, /^\/assets\/logo-[\w-]{8}\.svg$/);
   assert.equal(page.noscript, 'You need to enable JavaScript to run this app.');
-  assert.equal(page.lang, 'en');
+  // The page declares English until the text store sets the stored language, Spanish by default.
+  assert.equal(page.servedLang, 'en');
+  assert.equal(page.lang, 'es');
 
   await main.evaluate(() => location.replace('/overlay.html?overlay=hud'));
   await main.waitForFunction(

@@ -94,3 +94,15 @@ export function setErrorReportUser(id: string | null): void {
   if (!started) return;
   Sentry.setUser(id === null ? null : { id });
 }
+
+/** Sends an error that the page caught itself; nothing before reporting started. */
+export function reportException(error: unknown): void {
+  if (!started) return;
+  Sentry.captureException(error);
+}
+
+/** Sends a warning with extra fields; nothing before reporting started. */
+export function reportWarning(message: string, extra: Record<string, unknown>): void {
+  if (!started) return;
+  Sentry.captureMessage(message, { level: 'warning', extra });
+}

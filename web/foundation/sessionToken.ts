@@ -11,3 +11,12 @@ export function getSessionToken(): string | null {
     return null;
   }
 }
+
+/** Forgets the session on this device; storage failures leave nothing to forget. */
+export function clearSessionToken(): void {
+  try {
+    localStorage.removeItem(SESSION_TOKEN_KEY);
+  } catch {
+    // Nothing was stored.
+  }
+}

@@ -5,10 +5,11 @@ import { OverlayApp } from './OverlayApp';
 const transparent = ['transparent', 'rgba(0, 0, 0, 0)'];
 
 describe('OverlayApp', () => {
-  it('mounts a root that lets the game show through', () => {
-    const { getByTestId, container } = render(() => <OverlayApp />);
+  it('mounts a root of its kind that lets the game show through', () => {
+    const { getByTestId, container } = render(() => <OverlayApp kind="hud" />);
     const root = getByTestId('overlay-root');
     expect(container).toContainElement(root);
     expect(transparent).toContain(getComputedStyle(root).backgroundColor);
+    expect(root.dataset.overlay).toBe('hud');
   });
 });

@@ -1,0 +1,152 @@
+// A fake community service for tests and for running the program on this
+// machine: one HTTP server on loopback with its state in memory. Each area
+// of the service is a file under routes/ that exports `routes` (method, path,
+// handler) and, for sockets, `sockets` (path, connect); add a file and list
+// it below to serve more.
+import http from 'node:http';
+import { WebSocketServer } from 'ws';
+import { createControl, controlRoutes } from './control.mjs';
+import * as access from './routes/access.mjs';
+import * as auth from './routes/auth.mjs';
+import * as chat from './routes/chat.mjs';
+import { createState } from './state.mjs';
+
+const areas = [auth, access, chat];
+
+// Pages of the desktop app and pages served from this machine; the service
+// sends credentials-carrying CORS answers to no one else.
+const allowedOrigin = /^(?:app:\/\/localhost|http:\/\/(?:localhost|127\.0\.0\.1|\[::1\])(?::\d+)?)$/;
+
+function corsHeaders(origin) {
+  if (!origin || !allowedOrigin.test(origin)) return {};
+  return {
+    'access-control-allow-origin': origin,
+    'access-control-allow-credentials': 'true',
+    'access-control-allow-methods': 'GET, POST, PUT, PATCH, DELETE',
+    // Trace headers come with every call while error reports are on.
+    'access-control-allow-headers': 'authorization, content-type, sentry-trace, baggage',
+    'access-control-max-age': '600',
+    vary: 'Origin',
+  };
+}
+
+function bearerToken(request) {
+  const match = /^Bearer (.+)$/.exec(request.headers.authorization ?? '');
+  return match ? match[1] : null;
+}
+
+async function readJson(request) {
+  const chunks = [];
+  for await (const chunk of request) chunks.push(chunk);
+  const text = Buffer.concat(chunks).toString('utf8');
+  if (!text) return undefined;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+function send(response, status, body, headers) {
+  const text = body === undefined ? '' : JSON.stringify(body);
+  response.writeHead(status, { ...headers, ...(text ? { 'content-type': 'application/json' } : {}) });
+  response.end(text);
+}
+
+// A handler answers a value (sent as JSON with 200) or { status, body }.
+const isReply = (value) => value !== null && typeof value === 'object' && Number.isInteger(value.status);
+
+function listen(server, port, host) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => {
+      server.off('error', reject);
+      resolve(server.address().port);
+    });
+  });
+}
+
+/**
+ * Starts the service on `port` (0: any free port). Resolves within `timeout`
+ * ms to { origin, port, control, stop() }, or rejects.
+ */
+export async function startService({ port = 0, timeout = 5_000 } = {}) {
+  const state = createState();
+  const control = createControl(state);
+  const routes = [...areas.flatMap((area) => area.routes ?? []), ...controlRoutes(control)];
+  const sockets = areas.flatMap((area) => area.sockets ?? []);
+
+  const handle = async (request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const cors = corsHeaders(request.headers.origin);
+    if (request.method === 'OPTIONS') return send(response, 204, undefined, cors);
+    const route = routes.find((r) => r.method === request.method && r.path === url.pathname);
+    if (!route) return send(response, 404, { code: 'not_found' }, cors);
+    // Any web page may send a simple POST to loopback; only tests, which send
+    // no Origin, may steer the service.
+    if (route.control && request.headers.origin !== undefined) {
+      return send(response, 403, { code: 'forbidden' }, cors);
+    }
+    const refusal = state.refusals.get(request.method + ' ' + url.pathname);
+    if (refusal && !route.control) return send(response, refusal.status, refusal.body, cors);
+    const token = bearerToken(request);
+    const member = token !== null && token === state.token ? state.member : null;
+    try {
+      const body = await readJson(request);
+      const answer = await route.handle({ request, url, body, state, member });
+      if (isReply(answer)) send(response, answer.status, answer.body, cors);
+      else send(response, 200, answer, cors);
+    } catch (error) {
+      send(response, 500, { code: 'internal', error: String(error) }, cors);
+    }
+  };
+
+  // "localhost" may mean either loopback address to a client: answer on both.
+  const servers = [http.createServer(handle), http.createServer(handle)];
+  const socketServer = new WebSocketServer({ noServer: true });
+  for (const server of servers) {
+    server.on('upgrade', (request, socket, head) => {
+      const url = new URL(request.url, 'http://localhost');
+      const route = sockets.find((s) => s.path === url.pathname);
+      const origin = request.headers.origin;
+      if (!route || (origin && !allowedOrigin.test(origin))) return socket.destroy();
+      socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url }));
+    });
+  }
+
+  let timer;
+  const deadline = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error('the fake service did not start')), timeout);
+  });
+  const started = (async () => {
+    const chosen = await listen(servers[0], port, '127.0.0.1');
+    // Without IPv6 loopback the IPv4 server alone answers.
+    await listen(servers[1], chosen, '::1').catch(() => servers.pop());
+    return chosen;
+  })();
+  let chosen;
+  try {
+    chosen = await Promise.race([started, deadline]);
+  } catch (error) {
+    for (const server of servers) server.close();
+    throw error;
+  } finally {
+    clearTimeout(timer);
+  }
+
+  const stop = async () => {
+    for (const client of socketServer.clients) client.terminate();
+    socketServer.close();
+    await Promise.all(
+      servers.map(
+        (server) =>
+          new Promise((resolve) => {
+            server.close(resolve);
+            server.closeAllConnections();
+          }),
+      ),
+    );
+  };
+
+  return { origin: `http://localhost:${chosen}`, port: chosen, control, stop };
+}

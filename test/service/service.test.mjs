@@ -1,0 +1,125 @@
+// The fake service answers as the front end expects the community service to,
+// and a test can steer it, in the same process or over HTTP.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import path from 'node:path';
+import { after, before, beforeEach, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { WebSocket } from 'ws';
+import { startService } from './service.mjs';
+
+let service;
+before(async () => (service = await startService()));
+after(() => service.stop());
+beforeEach(() => service.control.reset());
+
+const call = (route, { token, origin, method = 'GET' } = {}) =>
+  fetch(service.origin + route, {
+    method,
+    headers: { ...(token ? { authorization: 'Bearer ' + token } : {}), ...(origin ? { origin } : {}) },
+  });
+
+test('the session and access calls follow the signed-in member and its token', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  const cases = [
+    ['/api/auth/get-session', undefined, 200, null],
+    ['/api/auth/get-session', 'someone-else', 200, null],
+    ['/access', undefined, 401, { code: 'unauthorized' }],
+  ];
+  for (const [route, bearer, status, body] of cases) {
+    const response = await call(route, { token: bearer });
+    assert.equal(response.status, status, route);
+    assert.deepEqual(await response.json(), body, route);
+  }
+  const session = await (await call('/api/auth/get-session', { token })).json();
+  assert.equal(session.user.id, 'u1');
+  assert.equal(session.session.token, token);
+  service.control.setAccess({ allowed: false, linked: false });
+  const access = await (await call('/access', { token })).json();
+  assert.equal(access.allowed, false);
+  assert.equal(access.linked, false);
+
+  assert.equal((await call('/api/auth/sign-out', { token, method: 'POST' })).status, 200);
+  assert.equal(await (await call('/api/auth/get-session', { token })).json(), null);
+});
+
+test('a refused route answers its status until it is allowed again', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  service.control.refuse('get', '/access', 503, { code: 'down' });
+  const refused = await call('/access', { token });
+  assert.equal(refused.status, 503);
+  assert.deepEqual(await refused.json(), { code: 'down' });
+  service.control.allow('GET', '/access');
+  assert.equal((await call('/access', { token })).status, 200);
+});
+
+test('only the app and loopback pages get credentialed CORS answers', async () => {
+  for (const [origin, allowed] of [
+    ['app://localhost', true],
+    ['http://localhost:5173', true],
+    ['http://127.0.0.1:9', true],
+    ['http://localhost.evil.test', false],
+    ['https://evil.test', false],
+  ]) {
+    const response = await call('/api/auth/get-session', { origin, method: 'OPTIONS' });
+    assert.equal(response.headers.get('access-control-allow-origin'), allowed ? origin : null, origin);
+  }
+});
+
+async function connect(query) {
+  const socket = new WebSocket(service.origin.replace('http', 'ws') + '/ws/chat' + query);
+  const messages = [];
+  socket.on('message', (data) => messages.push(JSON.parse(String(data))));
+  const closed = once(socket, 'close');
+  await Promise.race([once(socket, 'message'), closed]);
+  return { socket, messages, closed };
+}
+
+test('the realtime socket greets the member and carries pushed messages', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  const member = await connect('?platform=web&token=' + token);
+  assert.deepEqual(member.messages[0], {
+    t: 'ready',
+    userId: 'u1',
+    name: 'Ana',
+    avatar: '',
+    gifs: false,
+    globalGifs: false,
+  });
+  assert.equal(service.control.push({ t: 'online', users: ['u1'] }), 1);
+  await once(member.socket, 'message');
+  assert.deepEqual(member.messages[1], { t: 'online', users: ['u1'] });
+
+  const stranger = await connect('?platform=web&token=wrong');
+  const [code] = await stranger.closed;
+  assert.equal(code, 1008);
+  member.socket.close();
+});
+
+test('run as a program, it prints its origin and takes its orders over HTTP', async () => {
+  const main = path.join(path.dirname(fileURLToPath(import.meta.url)), 'main.mjs');
+  const child = spawn(process.execPath, [main, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const [line] = await once(child.stdout, 'data');
+    const origin = String(line).trim();
+    assert.match(origin, /^http:\/\/localhost:\d+$/);
+    const order = await fetch(origin + '/__control/setMember', {
+      method: 'POST',
+      body: JSON.stringify([{ id: 'u2', name: 'Bo' }, 'token-2']),
+    });
+    assert.deepEqual(await order.json(), { result: 'token-2' });
+    const fromPage = await fetch(origin + '/__control/reset', {
+      method: 'POST',
+      headers: { origin: 'http://localhost:5173', 'content-type': 'text/plain' },
+    });
+    assert.equal(fromPage.status, 403);
+    const session = await fetch(origin + '/api/auth/get-session', {
+      headers: { authorization: 'Bearer token-2' },
+    });
+    assert.equal((await session.json()).user.name, 'Bo');
+  } finally {
+    child.kill('SIGTERM');
+    await once(child, 'exit');
+  }
+});

@@ -1,0 +1,137 @@
+// The main window's gatekeeper: it decides whether a member is signed in,
+// and holds the window's frame around whichever view that allows.
+import { createEffect, createSignal, Match, onCleanup, onMount, Show, Switch } from 'solid-js';
+import { setErrorReportUser } from '../errorReports/errorReports';
+import { I18nProvider } from '../i18n/I18nProvider';
+import { ThemeProvider } from '../preferences/ThemeProvider';
+import { getShell } from '../shell/shell';
+import { legalAcceptancePending } from './access/accessAnswer';
+import { createAccessChecks } from './access/accessChecks';
+import { createLoginTransition } from './loginTransition';
+import { getSession, hasSession } from './sessionCalls';
+import { clearSessionToken } from './sessionToken';
+
+// A stored session may take a moment to be seen after a start or a reload.
+const INITIAL_CHECKS = 4;
+const INITIAL_PAUSE_MS = 350;
+// After a sign-in elsewhere the session may reach the service late: the
+// waits before each check, about 5.5 s in all.
+const LOGIN_EVENT_WAITS_MS = [0, 300, 700, 1500, 3000];
+const FIRST_TRIM_MS = 3000;
+const TRIM_EVERY_MS = 180_000;
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The gates between a signed-in member and the application. The access
+// checks live as long as this view: signing out stops them and forgets what
+// they learnt.
+function SignedInGates() {
+  const checks = createAccessChecks();
+  const place = (view: string) => <div data-view={view} class="absolute inset-0" />;
+  return (
+    <Switch
+      // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
+      // bodycam, channels, keybinds; each reads the ones outside it.
+      fallback={place('application')}
+    >
+      <Match when={checks.access() === null}>{place('checking-access')}</Match>
+      <Match when={legalAcceptancePending(checks.legal(), checks.acceptedNow())}>{place('legal-gate')}</Match>
+      <Match when={!checks.access()?.allowed}>{place('restricted')}</Match>
+    </Switch>
+  );
+}
+
+export function MainApp() {
+  const [signedIn, setSignedIn] = createSignal(false);
+  const transition = createLoginTransition(signedIn, setSignedIn);
+  let mounted = true;
+  onCleanup(() => (mounted = false));
+
+  async function checkStoredSession() {
+    for (let attempt = 1; attempt <= INITIAL_CHECKS && mounted; attempt++) {
+      if (await hasSession()) {
+        // A session that was already there needs no transition.
+        if (mounted) setSignedIn(true);
+        return;
+      }
+      if (attempt < INITIAL_CHECKS) await sleep(INITIAL_PAUSE_MS);
+    }
+  }
+
+  async function pickUpSignIn() {
+    for (const wait of LOGIN_EVENT_WAITS_MS) {
+      await sleep(wait);
+      if (!mounted || signedIn()) return;
+      if (await hasSession()) {
+        transition.start();
+        return;
+      }
+    }
+    if (mounted) window.dispatchEvent(new CustomEvent('tolvo:login-error', { detail: 'no_session' }));
+  }
+
+  // A sign-in finished in another tab or in the browser shows when the window is focused.
+  async function checkOnFocus() {
+    if (!signedIn() && (await hasSession())) transition.start();
+  }
+
+  function endRevokedSession() {
+    clearSessionToken();
+    setSignedIn(false);
+  }
+
+  const onLogin = () => void pickUpSignIn();
+  const onFocus = () => void checkOnFocus();
+  window.addEventListener('tolvo:login', onLogin);
+  window.addEventListener('focus', onFocus);
+  window.addEventListener('tolvo:session-revoked', endRevokedSession);
+  onCleanup(() => {
+    window.removeEventListener('tolvo:login', onLogin);
+    window.removeEventListener('focus', onFocus);
+    window.removeEventListener('tolvo:session-revoked', endRevokedSession);
+  });
+  onMount(() => void checkStoredSession());
+
+  // Reports name the member while signed in; one who signed out while the
+  // answer was on its way is not named.
+  createEffect(() => {
+    if (!signedIn()) {
+      setErrorReportUser(null);
+      return;
+    }
+    void getSession().then((session) => {
+      if (session && signedIn()) setErrorReportUser(session.user.id);
+    });
+  });
+
+  // The web view's process grows over a long session; the host trims it now
+  // and then, signed in or not.
+  const shell = getShell();
+  if (shell) {
+    const trim = () => void shell.invoke('clean_memory').catch(() => {});
+    let every: ReturnType<typeof setInterval> | undefined;
+    const first = setTimeout(() => {
+      trim();
+      every = setInterval(trim, TRIM_EVERY_MS);
+    }, FIRST_TRIM_MS);
+    onCleanup(() => {
+      clearTimeout(first);
+      clearInterval(every);
+    });
+  }
+
+  return (
+    <I18nProvider>
+      <ThemeProvider>
+        <div data-view="main" class="fixed inset-0 flex flex-col bg-black">
+          {/* The title bar, the role-preview banner and picker, the dialogs and the beta watermark go here. */}
+          <div class="relative min-h-0 flex-1">
+            <Show when={signedIn()} fallback={<div data-view="login" class="absolute inset-0" />}>
+              <SignedInGates />
+            </Show>
+          </div>
+        </div>
+      </ThemeProvider>
+    </I18nProvider>
+  );
+}
