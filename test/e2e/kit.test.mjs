@@ -4,12 +4,17 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { buildGallery } from './kitGallery/build.mjs';
-import { startBrowser, useCorvane, watchErrors } from './harness.mjs';
+import { startService } from '../service/service.mjs';
+import { corvaneBinary, startApp, startBrowser, startDisplay, watchErrors } from './harness.mjs';
 
 let gallery;
+// The main page asks the community service for its session as it boots.
+let service;
 before(async () => {
   gallery = await buildGallery();
+  service = await startService();
 });
+after(() => service?.stop());
 
 async function openGallery(page) {
   await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0);
@@ -129,7 +134,7 @@ async function exercise(page, errors) {
 describe('in headless Chromium', () => {
   let browser;
   before(async () => {
-    browser = await startBrowser();
+    browser = await startBrowser({ service });
   });
   after(() => browser?.stop());
 
@@ -141,10 +146,23 @@ describe('in headless Chromium', () => {
 });
 
 describe('in the desktop window', () => {
-  const running = useCorvane();
+  let display;
+  let app;
+  before(async () => {
+    display = await startDisplay();
+    app = await startApp({
+      binary: corvaneBinary,
+      display: display.display,
+      env: { CORVANE_SERVICE_ORIGIN: service.origin },
+    });
+  });
+  after(async () => {
+    await app?.stop();
+    display?.stop();
+  });
 
   test('the shared pieces work in the main window', async () => {
-    const page = await running.app.pageOf('main');
+    const page = await app.pageOf('main');
     await exercise(page, watchErrors(page));
   });
 });

@@ -195,6 +195,8 @@ function Gallery() {
 
 const host = document.createElement('div');
 host.id = 'kit-gallery';
+// Over the page's own view, which fills the window; dialogs and toasts still stack above it.
+host.style.cssText = 'position: fixed; inset: 0; overflow: auto; z-index: 10;';
 document.body.append(host);
 render(
   () => (
