@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
 import { MainApp } from './MainApp';
-import { SESSION_TOKEN_KEY } from './sessionToken';
+import { SESSION_TOKEN_KEY } from './auth/authSession';
 
 const reports = vi.hoisted(() => ({ users: [] as (string | null)[] }));
 vi.mock('../errorReports/errorReports', () => ({

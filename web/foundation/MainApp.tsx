@@ -9,7 +9,7 @@ import { legalAcceptancePending } from './access/accessAnswer';
 import { createAccessChecks } from './access/accessChecks';
 import { createLoginTransition } from './loginTransition';
 import { getSession, hasSession } from './sessionCalls';
-import { clearSessionToken } from './sessionToken';
+import { clearSessionToken } from './auth/authSession';
 
 // A stored session may take a moment to be seen after a start or a reload.
 const INITIAL_CHECKS = 4;

@@ -1,7 +1,7 @@
 // The sign-in service's session call, made as its client library makes it:
 // GET "/api/auth/get-session" with cookies and the bearer token, answered by
 // the session and its user, or by null when there is none.
-import { authHeaders } from './authHeaders';
+import { authHeaders } from './auth/authSession';
 import { serviceOrigin } from './serviceOrigin';
 
 export interface SessionAnswer {

@@ -6,7 +6,7 @@
 // failure cannot close the app after a newer success.
 import { batch, createSignal, onCleanup, type Accessor } from 'solid-js';
 import { setCurrentRobloxId, setCurrentTeam } from '../../map/currentPlayer';
-import { authHeaders } from '../authHeaders';
+import { authHeaders } from '../auth/authSession';
 import { serviceOrigin } from '../serviceOrigin';
 import {
   denyAccess,

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { SESSION_TOKEN_KEY } from '../sessionToken';
+import { SESSION_TOKEN_KEY } from '../auth/authSession';
 import { ApiError, ByteRequestError, LocatorError, apiClient } from './apiClient';
 import { installRecordingFetch } from './testFetch';
 

@@ -1,7 +1,7 @@
 // The one road to the service's REST API: base address, cookies, the session's
 // bearer header and the shape of a failure. The client never retries and keeps
 // nothing between calls; callers decide on retries and caching.
-import { authHeaders } from '../authHeaders';
+import { authHeaders } from '../auth/authSession';
 import { serviceOrigin } from '../serviceOrigin';
 import { ApiError, ByteRequestError } from './errors';
 
