@@ -2,7 +2,7 @@ import { cleanup, render } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
-import { createLoginTransition, type LoginTransition } from './loginTransition';
+import { createLoginTransition } from '../loginTransition';
 import { SmokeTransition } from './SmokeTransition';
 
 // A WebGL context that accepts every call; the test decides whether the shaders compile.
@@ -22,7 +22,7 @@ function fakeWebGl(compiles = true) {
   return { gl, called, loseContext };
 }
 
-let transition: LoginTransition;
+let transition: ReturnType<typeof createLoginTransition>;
 let signedIn: () => boolean;
 
 function showTransition() {

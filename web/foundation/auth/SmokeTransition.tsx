@@ -2,11 +2,11 @@
 // performance mode nothing is drawn and each half ends at once.
 import { Show, createEffect, on, onCleanup, onMount } from 'solid-js';
 import { useTheme } from '../../preferences/ThemeProvider';
-import type { LoginTransitionState } from './loginTransition';
+import type { TransitionState } from '../loginTransition';
 import { createSmokeRenderer } from './smokeRenderer';
 
 export interface SmokeTransitionProps {
-  state: LoginTransitionState;
+  state: TransitionState;
   onComplete: () => void;
 }
 
@@ -35,7 +35,7 @@ function SmokeCanvas(props: SmokeTransitionProps) {
     const startedAt = performance.now();
     let progress = 0;
     // Each state reports its arrival once.
-    let reportedState: LoginTransitionState | null = null;
+    let reportedState: TransitionState | null = null;
     let frame = 0;
     const tick = (now: number) => {
       const state = props.state;
