@@ -204,13 +204,17 @@ function escapeHtml(text) {
 }
 
 /**
- * The sign-in routes for one service. The answer handles a Node `http`
- * request and resolves true when the request was one of its routes.
+ * The sign-in routes for one service at `origin` (the text, or a function
+ * that answers it, for a service that learns its port only once listening).
+ * The answer handles a Node `http` request and resolves true when the
+ * request was one of its routes.
  */
-export function authRoutes(state, serviceOrigin) {
+export function authRoutes(state, origin) {
   const auth = authStateOf(state);
+  const originNow = typeof origin === 'function' ? origin : () => origin;
 
   return async function handleAuthRequest(request, response) {
+    const serviceOrigin = originNow();
     const url = new URL(request.url, serviceOrigin);
     const path = url.pathname;
     const isApi = path.startsWith('/api/auth/');
@@ -238,7 +242,8 @@ export function authRoutes(state, serviceOrigin) {
       response.writeHead(204, {
         ...cors,
         'Access-Control-Allow-Methods': 'GET, POST, OPTIONS',
-        'Access-Control-Allow-Headers': 'Content-Type, Authorization',
+        // Trace headers come with every call while error reports are on.
+        'Access-Control-Allow-Headers': 'Content-Type, Authorization, sentry-trace, baggage',
         'Access-Control-Max-Age': '600',
       });
       response.end();

@@ -35,7 +35,7 @@ after(() => server.close());
 
 beforeEach(() => {
   state = {};
-  handle = authRoutes(state, origin);
+  handle = authRoutes(state, () => origin);
 });
 
 const cookieOf = (response) => response.headers.get('set-cookie')?.split(';')[0] ?? '';
@@ -154,11 +154,11 @@ describe('the browser sign-in', () => {
   it('answers the preflight of a loopback page and gives other sites no access', async () => {
     const preflight = await call('/api/auth/get-session', {
       method: 'OPTIONS',
-      headers: { origin: PAGE_ORIGIN, 'access-control-request-headers': 'authorization' },
+      headers: { origin: PAGE_ORIGIN, 'access-control-request-headers': 'authorization, sentry-trace' },
     });
     assert.equal(preflight.status, 204);
     assert.equal(preflight.headers.get('access-control-allow-origin'), PAGE_ORIGIN);
-    assert.match(preflight.headers.get('access-control-allow-headers'), /Authorization/);
+    assert.match(preflight.headers.get('access-control-allow-headers'), /Authorization.*sentry-trace/);
     const foreign = await call('/api/auth/get-session', { headers: { origin: 'https://elsewhere.test' } });
     assert.equal(foreign.headers.get('access-control-allow-origin'), null);
   });
