@@ -83,7 +83,7 @@ export async function initDeepLinks(): Promise<void> {
   } catch (error) {
     console.error('[auth] cannot receive sign-in links', error);
   }
-  // Asking for the start links fails when there were none to keep.
+  // The links of the start are extra: without them, later links still arrive.
   const startLinks = await currentDeepLinks().catch(() => null);
   await handleDeepLinks(startLinks ?? []);
 }
