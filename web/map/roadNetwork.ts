@@ -63,6 +63,9 @@ export interface RoadNetworkRecord {
   network: RoadNetwork;
 }
 
+/** Local storage key of the last network record the main page received. */
+export const ROAD_NETWORK_STORAGE_KEY = 'tolvo.roadNetwork.v1';
+
 export const STOP_AT_A = 1;
 export const STOP_AT_B = 2;
 
