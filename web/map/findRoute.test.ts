@@ -34,7 +34,7 @@ describe('turnCost', () => {
     ['U-turn onto the other road between the same points', arc(7, 8, 5), arc(8, 7, 16), 14],
     ['reversing on the same road at a crossing', arc(4, 5), arc(5, 4), 27],
   ])('%s', (_name, from, to, cost) => {
-    expect(turnCost(graph, from, to)).toBe(cost);
+    expect(turnCost(from, to)).toBe(cost);
   });
 });
 

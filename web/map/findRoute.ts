@@ -4,6 +4,7 @@
 // distances, times and speed limits.
 import { connectorCurve, sampleConnector } from './connectorCurve';
 import { MinHeap } from './minHeap';
+import { searchTables } from './searchTables';
 import { angleDiff, bearingAtDistance, subPolyline, type Point } from './roadGeometry';
 import {
   buildRoadGraph,
@@ -76,7 +77,6 @@ interface EndSnaps {
 }
 
 let lastRouteId = 0;
-const NO_ARCS: Arc[] = [];
 
 export function alertCost(arc: Arc, alerts: AlertCosts | undefined): number {
   const entry = alerts?.get(arc.edge.id);
@@ -86,34 +86,38 @@ export function alertCost(arc: Arc, alerts: AlertCosts | undefined): number {
   return lo <= entry.to && hi >= entry.from ? entry.cost : 0;
 }
 
-/** The smallest turn onto another edge that leaves the node an arc arrives at. */
-function straightestOtherBranch(graph: RoadGraph, arc: Arc): number {
-  const cached = graph.straightestOnward[arc.index];
-  if (cached === cached) return cached;
-  let smallest = Infinity;
-  for (const other of outArcs(graph, arc.to)) {
-    if (other.edge !== arc.edge)
-      smallest = Math.min(smallest, Math.abs(angleDiff(arc.endBearing, other.bearing)));
-  }
-  if (arc.index < graph.straightestOnward.length) graph.straightestOnward[arc.index] = smallest;
-  return smallest;
-}
-
-/** Seconds added for turning from one arc onto the next at the node between them. */
-export function turnCost(graph: RoadGraph, from: Arc, to: Arc): number {
-  if (from.from === ORIGIN && from.len < 1) return 0;
-  const delta = angleDiff(from.endBearing, to.bearing);
+/**
+ * Seconds for turning at a node from a direction of arrival onto a bearing of
+ * departure, given how many edges meet there and how straight the straightest
+ * other branch runs.
+ */
+export function turnSeconds(
+  endBearing: number,
+  bearing: number,
+  sameEdge: boolean,
+  degree: number,
+  straightestOnward: number,
+): number {
+  const delta = angleDiff(endBearing, bearing);
   const turn = Math.abs(delta);
-  const degree = from.endDegree;
-  if (turn < 30) {
-    // Keeping straight costs a little when another branch is straighter still.
-    return degree >= 3 && turn > straightestOtherBranch(graph, from) + 4 ? 1 : 0;
-  }
+  // Keeping straight costs a little when another branch is straighter still.
+  if (turn < 30) return degree >= 3 && turn > straightestOnward + 4 ? 1 : 0;
   if (turn <= 120) return delta > 0 ? 4 : 8;
-  const sameEdge = to.edge === from.edge;
   if (turn <= 165 && !sameEdge) return delta > 0 ? 6 : 11;
   if (degree <= 1) return 18;
   return sameEdge ? 27 : 14;
+}
+
+/** Seconds added for turning from one arc onto the next at the node between them. */
+export function turnCost(from: Arc, to: Arc): number {
+  if (from.from === ORIGIN && from.len < 1) return 0;
+  return turnSeconds(
+    from.endBearing,
+    to.bearing,
+    to.edge === from.edge,
+    from.endDegree,
+    from.straightestOnward,
+  );
 }
 
 interface RouteEnds {
@@ -206,7 +210,7 @@ function drawRoute(graph: RoadGraph, ends: RouteEnds, chain: Arc[], dest: { x: n
     cumTime.push(time);
   };
   chain.forEach((arc, k) => {
-    const turn = k === 0 ? 0 : turnCost(graph, chain[k - 1], arc);
+    const turn = k === 0 ? 0 : turnCost(chain[k - 1], arc);
     const step = turn + arc.time + arc.endCost;
     const end = pointOfEnd(graph, ends, arc);
     const baseDist = cumDist[cumDist.length - 1];
@@ -281,53 +285,84 @@ export function findRoute(
   const target = destinations[0];
 
   const ends = buildEndArcs(graph, origins, destinations);
+  const tables = searchTables(graph);
   const base = graph.arcs.length;
   const arcAt = (i: number): Arc => (i < base ? graph.arcs[i] : ends.all[i - base]);
   const bestG = new Float64Array(base + ends.all.length).fill(Infinity);
   const previous = new Int32Array(base + ends.all.length).fill(-1);
   const secondsPerPx = METRES_PER_PX / (graph.maxSpeed / 3.6);
-  const estimate = (arc: Arc) => {
-    if (arc.to === DESTINATION) return 0;
-    const dx = arc.endX - target.x;
-    const dy = arc.endY - target.y;
+  const estimate = (index: number) => {
+    let x: number;
+    let y: number;
+    if (index < base) {
+      x = tables.endX[index];
+      y = tables.endY[index];
+    } else {
+      const arc = ends.all[index - base];
+      if (arc.to === DESTINATION) return 0;
+      x = arc.endX;
+      y = arc.endY;
+    }
+    const dx = x - target.x;
+    const dy = y - target.y;
     return Math.max(0, Math.sqrt(dx * dx + dy * dy) - DESTINATION_REACH_PX) * secondsPerPx;
   };
-
   const heap = new MinHeap();
+  const offer = (from: number, next: number, cost: number) => {
+    if (cost < bestG[next]) {
+      bestG[next] = cost;
+      previous[next] = from;
+      heap.push(cost + estimate(next), next);
+    }
+  };
+  // Arcs with the objects in hand: the route's own ends, and any arc when alerts apply.
+  const offerArc = (from: Arc, g: number, next: Arc) =>
+    offer(
+      from.index,
+      next.index,
+      g + turnCost(from, next) + next.time + next.endCost + alertCost(next, alertCosts),
+    );
+
   for (const arc of ends.starts) {
     let g = arc.time + arc.endCost + alertCost(arc, alertCosts);
     if (heading !== undefined && Math.abs(angleDiff(heading, arc.bearing)) > 135) g += AGAINST_HEADING_S;
     g += (ends.snaps.get(arc)!.origin!.dist - nearest.dist) * CANDIDATE_OFFSET_S_PER_PX;
-    if (g < bestG[arc.index]) bestG[arc.index] = g;
-    heap.push(g + estimate(arc), arc.index);
+    offer(-1, arc.index, g);
   }
 
   let pops = 0;
   while (heap.size > 0) {
     const key = heap.minKey();
     const index = heap.pop();
-    const arc = arcAt(index);
-    if (arc.to === DESTINATION) return drawRoute(graph, ends, chainTo(index, previous, arcAt), dest);
+    if (index >= base && ends.all[index - base].to === DESTINATION) {
+      return drawRoute(graph, ends, chainTo(index, previous, arcAt), dest);
+    }
     if (++pops > SEARCH_CAP_POPS) return null;
     const g = bestG[index];
     // An entry pushed before the arc's cost last improved would expand it with
     // that same best cost again and change nothing; it still counts as a pop.
-    if (key !== g + estimate(arc)) continue;
-    for (
-      let list = outArcs(graph, arc.to), round = 0;
-      round < 2;
-      list = ends.endsFrom.get(arc.to) ?? NO_ARCS, round++
-    ) {
-      for (let k = 0; k < list.length; k++) {
-        const next = list[k];
-        const cost = g + turnCost(graph, arc, next) + next.time + next.endCost + alertCost(next, alertCosts);
-        if (cost < bestG[next.index]) {
-          bestG[next.index] = cost;
-          previous[next.index] = index;
-          heap.push(cost + estimate(next), next.index);
-        }
+    if (key !== g + estimate(index)) continue;
+    if (index >= base || alertCosts) {
+      const arc = arcAt(index);
+      for (const next of outArcs(graph, arc.to)) offerArc(arc, g, next);
+    } else {
+      const endBearing = tables.endBearing[index];
+      const degree = tables.endDegree[index];
+      const straightest = tables.straightestOnward[index];
+      const edgeId = tables.edgeId[index];
+      for (let next = tables.nextFirst[index]; next < tables.nextEnd[index]; next++) {
+        const turn = turnSeconds(
+          endBearing,
+          tables.bearing[next],
+          tables.edgeId[next] === edgeId,
+          degree,
+          straightest,
+        );
+        offer(index, next, g + turn + tables.step[next]);
       }
     }
+    const endings = ends.endsFrom.get(index < base ? tables.endNode[index] : ends.all[index - base].to);
+    if (endings) for (const next of endings) offerArc(arcAt(index), g, next);
   }
   return null;
 }

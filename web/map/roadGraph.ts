@@ -1,6 +1,7 @@
 // The searchable form of a road network: drivable arcs per node, an undirected
 // adjacency, a spatial grid of edges and the intersection indexes. Built once
 // per network object; every query here is pure and never throws.
+import { cachedPerObject } from './weakCache';
 import {
   angleDiff,
   bearingAtDistance,
@@ -45,6 +46,8 @@ export interface Arc {
   endX: number;
   endY: number;
   endDegree: number;
+  /** The smallest turn onto another edge leaving the end node (Infinity when there is none). */
+  straightestOnward: number;
 }
 
 export interface AdjacentEdge {
@@ -79,8 +82,6 @@ export interface RoadGraph {
   movements: Map<string, Intersection>;
   /** Input port → the intersections it enters. */
   intersectionsByInput: Map<number, Intersection[]>;
-  /** Per arc index: the smallest turn onto another edge at its end, filled on first use. */
-  straightestOnward: Float64Array;
 }
 
 export const GRID_CELL_PX = 128;
@@ -123,6 +124,15 @@ export interface ArcEnds {
   stop: boolean;
 }
 
+function straightestOnward(graph: RoadGraph, arc: Arc): number {
+  let smallest = Infinity;
+  for (const other of outArcs(graph, arc.to)) {
+    if (other.edge !== arc.edge)
+      smallest = Math.min(smallest, Math.abs(angleDiff(arc.endBearing, other.bearing)));
+  }
+  return smallest;
+}
+
 /**
  * One arc along an edge's shape between two positions. Every arc comes from
  * here, so that they all share one object layout for the search.
@@ -132,7 +142,7 @@ export function makeArc(graph: RoadGraph, index: number, edge: RoadEdge, ends: A
   const len = Math.abs(ends.s1 - ends.s0);
   const endNode = graph.nodes.get(ends.to);
   const end = endNode ?? pointAtDistance(shape, ends.s1);
-  return {
+  const arc: Arc = {
     index,
     from: ends.from,
     to: ends.to,
@@ -148,16 +158,15 @@ export function makeArc(graph: RoadGraph, index: number, edge: RoadEdge, ends: A
     endX: end.x,
     endY: end.y,
     endDegree: graph.degree.get(ends.to) ?? 0,
+    straightestOnward: Infinity,
   };
+  arc.straightestOnward = straightestOnward(graph, arc);
+  return arc;
 }
 
 function addArcs(graph: RoadGraph, edge: RoadEdge, len: number): void {
   const stop = edge.stop ?? 0;
-  const add = (ends: ArcEnds) => {
-    const arc = makeArc(graph, graph.arcs.length, edge, ends);
-    graph.arcs.push(arc);
-    pushTo(graph.out, arc.from, arc);
-  };
+  const add = (ends: ArcEnds) => pushTo(graph.out, ends.from, makeArc(graph, -1, edge, ends));
   if (edge.dir !== -1)
     add({ from: edge.a, to: edge.b, s0: 0, s1: len, forward: true, stop: (stop & STOP_AT_B) !== 0 });
   if (edge.dir !== 1)
@@ -204,7 +213,6 @@ function build(network: RoadNetwork): RoadGraph {
     connectors: new Set(),
     movements: new Map(),
     intersectionsByInput: new Map(),
-    straightestOnward: new Float64Array(0),
   };
   // A point without a usable position would spread NaN into the grid keys and
   // the search; it is left out here while the stored network stays as it came.
@@ -229,21 +237,20 @@ function build(network: RoadNetwork): RoadGraph {
     gridEdge(graph, edge, shape);
   }
   for (const edge of graph.edges.values()) addArcs(graph, edge, graph.shapes.get(edge.id)!.len);
-  indexIntersections(graph);
-  graph.straightestOnward = new Float64Array(graph.arcs.length).fill(NaN);
-  return graph;
-}
-
-const graphCache = new WeakMap<RoadNetwork, RoadGraph>();
-
-export function buildRoadGraph(network: RoadNetwork): RoadGraph {
-  let graph = graphCache.get(network);
-  if (!graph) {
-    graph = build(network);
-    graphCache.set(network, graph);
+  // The arcs leaving one node get consecutive numbers, so the search reads them as one run.
+  for (const list of graph.out.values()) {
+    for (const arc of list) {
+      arc.index = graph.arcs.length;
+      graph.arcs.push(arc);
+    }
   }
+  // Only now are all the branches at every end known.
+  for (const arc of graph.arcs) arc.straightestOnward = straightestOnward(graph, arc);
+  indexIntersections(graph);
   return graph;
 }
+
+export const buildRoadGraph: (network: RoadNetwork) => RoadGraph = cachedPerObject(build);
 
 export function outArcs(graph: RoadGraph, node: number): Arc[] {
   return graph.out.get(node) ?? NO_ARCS;

@@ -1,7 +1,7 @@
 // Routing across a 20,000-point grid. Run with `npx vitest bench map/bench`;
 // the suite (`vitest run`) does not pick it up. Besides vitest's table it
 // prints the 95th percentile of single trips, the figure the router is held to.
-import { afterAll, bench, describe } from 'vitest';
+import { bench, describe } from 'vitest';
 import { findRoute } from '../findRoute';
 import { buildRoadGraph } from '../roadGraph';
 import { syntheticGrid } from './syntheticGrid';
@@ -31,6 +31,17 @@ function percentile(values: number[], share: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
 }
 
+const WARMUP = trips.length;
+const MEASURED = 2 * trips.length;
+
+function report(): void {
+  const measured = durations.slice(WARMUP);
+  console.log(
+    `random trips: p50 ${percentile(measured, 0.5).toFixed(2)} ms, ` +
+      `p95 ${percentile(measured, 0.95).toFixed(2)} ms over ${measured.length} trips`,
+  );
+}
+
 describe(`findRoute on a ${SIDE}×${SIDE} grid`, () => {
   bench(
     'one random trip',
@@ -39,15 +50,9 @@ describe(`findRoute on a ${SIDE}×${SIDE} grid`, () => {
       const started = performance.now();
       findRoute(network, trip.origin, trip.dest);
       durations.push(performance.now() - started);
+      // Hooks do not run around benchmarks, so the last iteration reports.
+      if (durations.length === WARMUP + MEASURED) report();
     },
-    { iterations: 2 * trips.length, warmupIterations: trips.length },
+    { iterations: MEASURED, warmupIterations: WARMUP, time: 0, warmupTime: 0 },
   );
-
-  afterAll(() => {
-    const measured = durations.slice(-2 * trips.length);
-    console.log(
-      `random trips: p50 ${percentile(measured, 0.5).toFixed(2)} ms, ` +
-        `p95 ${percentile(measured, 0.95).toFixed(2)} ms over ${measured.length} trips`,
-    );
-  });
 });
