@@ -5,7 +5,7 @@
 import { connectorCurve, sampleConnector } from './connectorCurve';
 import { MinHeap } from './minHeap';
 import { searchTables } from './searchTables';
-import { angleDiff, bearingAtDistance, subPolyline, type Point } from './roadGeometry';
+import { angleDiff, subPolyline, type Point } from './roadGeometry';
 import {
   buildRoadGraph,
   edgeCandidates,
@@ -22,9 +22,7 @@ import {
   type RoadGraph,
 } from './roadGraph';
 import {
-  edgeSpeedKmh,
   isCurvedEdge,
-  travelTimeS,
   METRES_PER_PX,
   STOP_AT_A,
   STOP_AT_B,

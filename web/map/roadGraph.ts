@@ -107,7 +107,7 @@ function hasFinitePosition(node: RoadNode): boolean {
   return typeof node.x === 'number' && typeof node.y === 'number' && isFinite(node.x) && isFinite(node.y);
 }
 
-function boundingBox(edge: RoadEdge, shape: EdgeShape): [number, number, number, number] {
+function boundingBox(shape: EdgeShape): [number, number, number, number] {
   const corners = shape.cubic ?? [shape.pts[0], shape.pts[shape.pts.length - 1]];
   const xs = corners.map((p) => p[0]);
   const ys = corners.map((p) => p[1]);
@@ -192,7 +192,7 @@ function indexIntersections(graph: RoadGraph): void {
 }
 
 function gridEdge(graph: RoadGraph, edge: RoadEdge, shape: EdgeShape): void {
-  const [x0, y0, x1, y1] = boundingBox(edge, shape);
+  const [x0, y0, x1, y1] = boundingBox(shape);
   for (let cx = cellOf(x0); cx <= cellOf(x1); cx++) {
     for (let cy = cellOf(y0); cy <= cellOf(y1); cy++) pushTo(graph.grid, cellKey(cx, cy), edge.id);
   }
