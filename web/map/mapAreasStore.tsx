@@ -3,7 +3,8 @@
 import { createContext, createSignal, onCleanup, useContext, type ParentProps } from 'solid-js';
 import { nearAreaText, nearestRegion, pointInPolygon, type MapArea, type MapRegion } from './mapAreas';
 import { createMapAreasSync } from './mapAreasSync';
-import { unconnectedMapService, type MapAreasService } from './mapService';
+import { apiClient } from '../foundation/api/apiClient';
+import type { MapAreasService } from './mapService';
 import { localTextStore, type TextStore } from './textStore';
 
 export interface MapAreasStore {
@@ -39,7 +40,7 @@ export function createMapAreasStore(
 const MapAreasContext = createContext<MapAreasStore>();
 
 export function MapAreasProvider(props: ParentProps<{ service?: MapAreasService }>) {
-  const store = createMapAreasStore(props.service ?? unconnectedMapService);
+  const store = createMapAreasStore(props.service ?? apiClient);
   return <MapAreasContext.Provider value={store}>{props.children}</MapAreasContext.Provider>;
 }
 

@@ -1,5 +1,5 @@
 // The service calls the map stores make, named and shaped as the REST
-// client's methods so that the client itself can be handed in.
+// client's methods: the providers use the client itself, tests hand in fakes.
 
 export interface RoadNetworkService {
   /** GET /map/roads, with "?v=" and the version when one is given. */
@@ -10,13 +10,3 @@ export interface MapAreasService {
   /** GET /map/areas. */
   getMapAreas(): Promise<unknown>;
 }
-
-export type MapService = RoadNetworkService & MapAreasService;
-
-const notConnected = () => Promise.reject(new Error('the REST client is not connected to the map stores'));
-
-/** Stands in until the REST client is handed to the providers; every call fails and is retried. */
-export const unconnectedMapService: MapService = {
-  getRoadNetwork: notConnected,
-  getMapAreas: notConnected,
-};

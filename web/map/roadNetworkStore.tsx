@@ -2,7 +2,8 @@
 // views. The refresh rules live in roadNetworkSync.
 import { createContext, createSignal, onCleanup, useContext, type ParentProps } from 'solid-js';
 import { getShell } from '../shell/shell';
-import { unconnectedMapService, type RoadNetworkService } from './mapService';
+import { apiClient } from '../foundation/api/apiClient';
+import type { RoadNetworkService } from './mapService';
 import type { RoadNetwork, RoadNetworkRecord } from './roadNetwork';
 import { createRoadNetworkSync } from './roadNetworkSync';
 import { localTextStore, type TextStore } from './textStore';
@@ -52,7 +53,7 @@ export function createRoadNetworkStore(
 const RoadNetworkContext = createContext<RoadNetworkStore>();
 
 export function RoadNetworkProvider(props: ParentProps<{ service?: RoadNetworkService }>) {
-  const store = createRoadNetworkStore(props.service ?? unconnectedMapService);
+  const store = createRoadNetworkStore(props.service ?? apiClient);
   return <RoadNetworkContext.Provider value={store}>{props.children}</RoadNetworkContext.Provider>;
 }
 
