@@ -1,0 +1,58 @@
+// Routing across a 20,000-point grid. Run with `npx vitest bench map/bench`;
+// the suite (`vitest run`) does not pick it up. Besides vitest's table it
+// prints the 95th percentile of single trips, the figure the router is held to.
+import { bench, describe } from 'vitest';
+import { findRoute } from '../findRoute';
+import { buildRoadGraph } from '../roadGraph';
+import { syntheticGrid } from './syntheticGrid';
+
+const SIDE = 142;
+const SPACING_PX = 60;
+const network = syntheticGrid(SIDE, SPACING_PX);
+buildRoadGraph(network);
+
+// A fixed pseudo-random list of trips, so every run measures the same work.
+let seed = 12345;
+const random = () => {
+  seed = (seed * 1103515245 + 12345) % 2147483648;
+  return seed / 2147483648;
+};
+const extent = (SIDE - 1) * SPACING_PX;
+const trips = Array.from({ length: 200 }, () => ({
+  origin: { x: random() * extent, y: random() * extent, heading: random() * 360 },
+  dest: { x: random() * extent, y: random() * extent },
+}));
+
+const durations: number[] = [];
+let next = 0;
+
+function percentile(values: number[], share: number): number {
+  const sorted = [...values].sort((p, q) => p - q);
+  return sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
+}
+
+const WARMUP = trips.length;
+const MEASURED = 2 * trips.length;
+
+function report(): void {
+  const measured = durations.slice(WARMUP);
+  console.log(
+    `random trips: p50 ${percentile(measured, 0.5).toFixed(2)} ms, ` +
+      `p95 ${percentile(measured, 0.95).toFixed(2)} ms over ${measured.length} trips`,
+  );
+}
+
+describe(`findRoute on a ${SIDE}×${SIDE} grid`, () => {
+  bench(
+    'one random trip',
+    () => {
+      const trip = trips[next++ % trips.length];
+      const started = performance.now();
+      findRoute(network, trip.origin, trip.dest);
+      durations.push(performance.now() - started);
+      // Hooks do not run around benchmarks, so the last iteration reports.
+      if (durations.length === WARMUP + MEASURED) report();
+    },
+    { iterations: MEASURED, warmupIterations: WARMUP, time: 0, warmupTime: 0 },
+  );
+});

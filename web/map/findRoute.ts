@@ -1,0 +1,372 @@
+// The fastest drivable route between a position (with an optional heading)
+// and a destination: an A* over arcs, so that turns, stop signs, lights and
+// road alerts are costed exactly, then drawn as a polyline with per-point
+// distances, times and speed limits.
+import { connectorCurve, sampleConnector } from './connectorCurve';
+import { MinHeap } from './minHeap';
+import { searchTables } from './searchTables';
+import { angleDiff, subPolyline, type Point } from './roadGeometry';
+import {
+  buildRoadGraph,
+  edgeCandidates,
+  intersectionFor,
+  nearestEdge,
+  makeArc,
+  outArcs,
+  routeSpeedLimits,
+  DESTINATION,
+  ORIGIN,
+  type Arc,
+  type ArcEnds,
+  type EdgeSnap,
+  type RoadGraph,
+} from './roadGraph';
+import {
+  isCurvedEdge,
+  METRES_PER_PX,
+  STOP_AT_A,
+  STOP_AT_B,
+  type RoadEdge,
+  type RoadNetwork,
+} from './roadNetwork';
+
+/** A road alert's penalty on the stretch [from, to] of one edge, in shape positions. */
+export interface AlertCost {
+  cost: number;
+  from: number;
+  to: number;
+}
+
+export type AlertCosts = ReadonlyMap<number, AlertCost>;
+
+export interface RouteOrigin {
+  x: number;
+  y: number;
+  heading?: number;
+}
+
+/** An inner shape point or a point of an intersection movement. */
+export const INNER_POINT = -3;
+
+export interface Route {
+  id: number;
+  points: Point[];
+  nodeIds: number[];
+  edgeIds: number[];
+  cumDist: number[];
+  cumTime: number[];
+  limits: number[];
+  totalDistM: number;
+  totalTimeS: number;
+  dest: { x: number; y: number };
+  destOffRoadM: number;
+}
+
+const AGAINST_HEADING_S = 18;
+const CANDIDATE_OFFSET_S_PER_PX = 0.3;
+const SEARCH_CAP_POPS = 400_000;
+const ORIGIN_REACH_PX = 9 / METRES_PER_PX;
+const DESTINATION_REACH_PX = 6 / METRES_PER_PX;
+
+/** The snaps that an arc from the origin or to the destination starts or ends at. */
+interface EndSnaps {
+  origin?: EdgeSnap;
+  destination?: EdgeSnap;
+}
+
+let lastRouteId = 0;
+
+export function alertCost(arc: Arc, alerts: AlertCosts | undefined): number {
+  const entry = alerts?.get(arc.edge.id);
+  if (!entry) return 0;
+  const lo = Math.min(arc.s0, arc.s1);
+  const hi = Math.max(arc.s0, arc.s1);
+  return lo <= entry.to && hi >= entry.from ? entry.cost : 0;
+}
+
+/**
+ * Seconds for turning at a node from a direction of arrival onto a bearing of
+ * departure, given how many edges meet there and how straight the straightest
+ * other branch runs.
+ */
+export function turnSeconds(
+  endBearing: number,
+  bearing: number,
+  sameEdge: boolean,
+  degree: number,
+  straightestOnward: number,
+): number {
+  const delta = angleDiff(endBearing, bearing);
+  const turn = Math.abs(delta);
+  // Keeping straight costs a little when another branch is straighter still.
+  if (turn < 30) return degree >= 3 && turn > straightestOnward + 4 ? 1 : 0;
+  if (turn <= 120) return delta > 0 ? 4 : 8;
+  if (turn <= 165 && !sameEdge) return delta > 0 ? 6 : 11;
+  if (degree <= 1) return 18;
+  return sameEdge ? 27 : 14;
+}
+
+/** Seconds added for turning from one arc onto the next at the node between them. */
+export function turnCost(from: Arc, to: Arc): number {
+  if (from.from === ORIGIN && from.len < 1) return 0;
+  return turnSeconds(
+    from.endBearing,
+    to.bearing,
+    to.edge === from.edge,
+    from.endDegree,
+    from.straightestOnward,
+  );
+}
+
+interface RouteEnds {
+  starts: Arc[];
+  endsFrom: Map<number, Arc[]>;
+  all: Arc[];
+  snaps: Map<Arc, EndSnaps>;
+}
+
+function buildEndArcs(graph: RoadGraph, origins: EdgeSnap[], destinations: EdgeSnap[]): RouteEnds {
+  const all: Arc[] = [];
+  const starts: Arc[] = [];
+  const endsFrom = new Map<number, Arc[]>();
+  const snapsOf = new Map<Arc, EndSnaps>();
+  const add = (edge: RoadEdge, ends: ArcEnds, snaps: EndSnaps) => {
+    const arc = makeArc(graph, graph.arcs.length + all.length, edge, ends);
+    all.push(arc);
+    snapsOf.set(arc, snaps);
+    return arc;
+  };
+  for (const origin of origins) {
+    const { edge } = origin;
+    const len = graph.shapes.get(edge.id)!.len;
+    const p = origin.t * len;
+    const stop = edge.stop ?? 0;
+    if (edge.dir !== -1) {
+      starts.push(
+        add(
+          edge,
+          { from: ORIGIN, to: edge.b, s0: p, s1: len, forward: true, stop: (stop & STOP_AT_B) !== 0 },
+          { origin },
+        ),
+      );
+    }
+    if (edge.dir !== 1) {
+      starts.push(
+        add(
+          edge,
+          { from: ORIGIN, to: edge.a, s0: p, s1: 0, forward: false, stop: (stop & STOP_AT_A) !== 0 },
+          { origin },
+        ),
+      );
+    }
+  }
+  for (const destination of destinations) {
+    const { edge } = destination;
+    const len = graph.shapes.get(edge.id)!.len;
+    const q = destination.t * len;
+    const ending = (from: number, s0: number, forward: boolean) => {
+      const arc = add(edge, { from, to: DESTINATION, s0, s1: q, forward, stop: false }, { destination });
+      const list = endsFrom.get(from);
+      if (list) list.push(arc);
+      else endsFrom.set(from, [arc]);
+    };
+    if (edge.dir !== -1) ending(edge.a, 0, true);
+    if (edge.dir !== 1) ending(edge.b, len, false);
+    for (const origin of origins) {
+      if (origin.edge !== edge) continue;
+      const p = origin.t * len;
+      const forward = q >= p;
+      if (forward ? edge.dir === -1 : edge.dir === 1) continue;
+      const ends = { from: ORIGIN, to: DESTINATION, s0: p, s1: q, forward, stop: false };
+      starts.push(add(edge, ends, { origin, destination }));
+    }
+  }
+  return { starts, endsFrom, all, snaps: snapsOf };
+}
+
+function pointOfEnd(graph: RoadGraph, ends: RouteEnds, arc: Arc): Point {
+  if (arc.to === DESTINATION) {
+    const destination = ends.snaps.get(arc)!.destination!;
+    return [destination.x, destination.y];
+  }
+  const node = graph.nodes.get(arc.to)!;
+  return [node.x, node.y];
+}
+
+function drawRoute(graph: RoadGraph, ends: RouteEnds, chain: Arc[], dest: { x: number; y: number }): Route {
+  const origin = ends.snaps.get(chain[0])!.origin!;
+  const points: Point[] = [[origin.x, origin.y]];
+  const nodeIds = [ORIGIN];
+  const edgeIds = [-1];
+  const cumDist = [0];
+  const cumTime = [0];
+  const push = (point: Point, nodeId: number, edgeId: number, dist: number, time: number) => {
+    points.push(point);
+    nodeIds.push(nodeId);
+    edgeIds.push(edgeId);
+    cumDist.push(dist);
+    cumTime.push(time);
+  };
+  chain.forEach((arc, k) => {
+    const turn = k === 0 ? 0 : turnCost(chain[k - 1], arc);
+    const step = turn + arc.time + arc.endCost;
+    const end = pointOfEnd(graph, ends, arc);
+    const baseDist = cumDist[cumDist.length - 1];
+    const baseTime = cumTime[cumTime.length - 1];
+    const box = intersectionFor(graph, arc);
+    if (box) {
+      const last = points[points.length - 1];
+      const next = chain[k + 1];
+      const after: Point = next ? pointOfEnd(graph, ends, next) : [dest.x, dest.y];
+      const samples = sampleConnector(
+        connectorCurve(last, end, points[points.length - 2], after, box.quad),
+        8,
+      );
+      const lengths = samples.map((p, i) => {
+        const q = i === 0 ? last : samples[i - 1];
+        return Math.hypot(p[0] - q[0], p[1] - q[1]);
+      });
+      const total = lengths.reduce((sum, value) => sum + value, 0);
+      const share = total < 0.001 ? 1 : total;
+      let run = 0;
+      samples.forEach((p, i) => {
+        run += lengths[i];
+        const nodeId = i === samples.length - 1 ? arc.to : INNER_POINT;
+        push(p, nodeId, arc.edge.id, baseDist + run, baseTime + (run / share) * step);
+      });
+      return;
+    }
+    let run = 0;
+    if (isCurvedEdge(arc.edge)) {
+      const sub = subPolyline(graph.shapes.get(arc.edge.id)!, arc.s0, arc.s1);
+      for (let i = 1; i < sub.length; i++) {
+        run += Math.hypot(sub[i][0] - sub[i - 1][0], sub[i][1] - sub[i - 1][1]);
+        if (i === sub.length - 1) break;
+        const driven = arc.len > 0 ? (run / arc.len) * arc.time : 0;
+        push(sub[i], INNER_POINT, arc.edge.id, baseDist + run, baseTime + turn + driven);
+      }
+    }
+    push(end, arc.to, arc.edge.id, baseDist + Math.max(arc.len, run), baseTime + step);
+  });
+  const lastArc = chain[chain.length - 1];
+  return {
+    id: ++lastRouteId,
+    points,
+    nodeIds,
+    edgeIds,
+    cumDist,
+    cumTime,
+    limits: routeSpeedLimits(graph, edgeIds),
+    totalDistM: cumDist[cumDist.length - 1] * METRES_PER_PX,
+    totalTimeS: cumTime[cumTime.length - 1],
+    dest: { x: dest.x, y: dest.y },
+    destOffRoadM: ends.snaps.get(lastArc)!.destination!.dist * METRES_PER_PX,
+  };
+}
+
+export function findRoute(
+  network: RoadNetwork,
+  origin: RouteOrigin,
+  dest: { x: number; y: number },
+  alertCosts?: AlertCosts,
+): Route | null {
+  const graph = buildRoadGraph(network);
+  const heading = typeof origin.heading === 'number' && isFinite(origin.heading) ? origin.heading : undefined;
+  // Without a heading the driver may be on either of two close roads, so only the nearest counts.
+  const origins =
+    heading === undefined
+      ? [nearestEdge(graph, origin.x, origin.y)].filter((snap) => snap !== null)
+      : edgeCandidates(graph, origin.x, origin.y, ORIGIN_REACH_PX);
+  const destinations = edgeCandidates(graph, dest.x, dest.y, DESTINATION_REACH_PX);
+  if (origins.length === 0 || destinations.length === 0) return null;
+  const nearest = origins[0];
+  const target = destinations[0];
+
+  const ends = buildEndArcs(graph, origins, destinations);
+  const tables = searchTables(graph);
+  const base = graph.arcs.length;
+  const arcAt = (i: number): Arc => (i < base ? graph.arcs[i] : ends.all[i - base]);
+  const bestG = new Float64Array(base + ends.all.length).fill(Infinity);
+  const previous = new Int32Array(base + ends.all.length).fill(-1);
+  const secondsPerPx = METRES_PER_PX / (graph.maxSpeed / 3.6);
+  const estimate = (index: number) => {
+    let x: number;
+    let y: number;
+    if (index < base) {
+      x = tables.endX[index];
+      y = tables.endY[index];
+    } else {
+      const arc = ends.all[index - base];
+      if (arc.to === DESTINATION) return 0;
+      x = arc.endX;
+      y = arc.endY;
+    }
+    const dx = x - target.x;
+    const dy = y - target.y;
+    return Math.max(0, Math.sqrt(dx * dx + dy * dy) - DESTINATION_REACH_PX) * secondsPerPx;
+  };
+  const heap = new MinHeap();
+  const offer = (from: number, next: number, cost: number) => {
+    if (cost < bestG[next]) {
+      bestG[next] = cost;
+      previous[next] = from;
+      heap.push(cost + estimate(next), next);
+    }
+  };
+  // Arcs with the objects in hand: the route's own ends, and any arc when alerts apply.
+  const offerArc = (from: Arc, g: number, next: Arc) =>
+    offer(
+      from.index,
+      next.index,
+      g + turnCost(from, next) + next.time + next.endCost + alertCost(next, alertCosts),
+    );
+
+  for (const arc of ends.starts) {
+    let g = arc.time + arc.endCost + alertCost(arc, alertCosts);
+    if (heading !== undefined && Math.abs(angleDiff(heading, arc.bearing)) > 135) g += AGAINST_HEADING_S;
+    g += (ends.snaps.get(arc)!.origin!.dist - nearest.dist) * CANDIDATE_OFFSET_S_PER_PX;
+    offer(-1, arc.index, g);
+  }
+
+  let pops = 0;
+  while (heap.size > 0) {
+    const key = heap.minKey();
+    const index = heap.pop();
+    if (index >= base && ends.all[index - base].to === DESTINATION) {
+      return drawRoute(graph, ends, chainTo(index, previous, arcAt), dest);
+    }
+    if (++pops > SEARCH_CAP_POPS) return null;
+    const g = bestG[index];
+    // An entry pushed before the arc's cost last improved would expand it with
+    // that same best cost again and change nothing; it still counts as a pop.
+    if (key !== g + estimate(index)) continue;
+    if (index >= base || alertCosts) {
+      const arc = arcAt(index);
+      for (const next of outArcs(graph, arc.to)) offerArc(arc, g, next);
+    } else {
+      const endBearing = tables.endBearing[index];
+      const degree = tables.endDegree[index];
+      const straightest = tables.straightestOnward[index];
+      const edgeId = tables.edgeId[index];
+      for (let next = tables.nextFirst[index]; next < tables.nextEnd[index]; next++) {
+        const turn = turnSeconds(
+          endBearing,
+          tables.bearing[next],
+          tables.edgeId[next] === edgeId,
+          degree,
+          straightest,
+        );
+        offer(index, next, g + turn + tables.step[next]);
+      }
+    }
+    const endings = ends.endsFrom.get(index < base ? tables.endNode[index] : ends.all[index - base].to);
+    if (endings) for (const next of endings) offerArc(arcAt(index), g, next);
+  }
+  return null;
+}
+
+function chainTo(last: number, previous: Int32Array, arcAt: (i: number) => Arc): Arc[] {
+  const chain: Arc[] = [];
+  for (let i = last; i !== -1 && chain.length < previous.length; i = previous[i]) chain.push(arcAt(i));
+  return chain.reverse();
+}
