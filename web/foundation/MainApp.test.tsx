@@ -1,4 +1,5 @@
-import { cleanup, render } from '@solidjs/testing-library';
+import { cleanup, fireEvent, getByRole, render } from '@solidjs/testing-library';
+import { textTables } from '../i18n/I18nProvider';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
@@ -8,6 +9,13 @@ import { SESSION_TOKEN_KEY } from './auth/authSession';
 const reports = vi.hoisted(() => ({ users: [] as (string | null)[] }));
 vi.mock('../errorReports/errorReports', () => ({
   setErrorReportUser: (id: string | null) => reports.users.push(id),
+}));
+
+// The sign-in client's sign-out; everything else of the session module is real.
+const signIn = vi.hoisted(() => ({ signOut: vi.fn(async () => ({ data: { success: true }, error: null })) }));
+vi.mock('./auth/authSession', async (original) => ({
+  ...(await original<typeof import('./auth/authSession')>()),
+  authClient: { signOut: signIn.signOut },
 }));
 
 const allowed = { allowed: true, linked: true, currentLegalVersion: '3', acceptedLegalVersion: '3' };
@@ -25,10 +33,18 @@ const service = {
 
 beforeEach(() => {
   vi.useFakeTimers();
-  Object.assign(service, { visibleFrom: 0, calls: [], accessChecks: 0, access: allowed, accessStatus: 200 });
+  Object.assign(service, {
+    visibleFrom: 0,
+    calls: [],
+    accessChecks: 0,
+    access: allowed,
+    accessStatus: 200,
+    signOuts: 0,
+  });
   reports.users = [];
   const start = Date.now();
-  vi.stubGlobal('fetch', async (url: string, init: RequestInit) => {
+  vi.stubGlobal('fetch', async (address: string | URL, init: RequestInit = {}) => {
+    const url = String(address);
     if (url === 'https://api.corvane.app/access') {
       service.accessChecks++;
       return new Response(JSON.stringify(service.access), { status: service.accessStatus });
@@ -120,12 +136,28 @@ describe('MainApp signing in', () => {
     window.dispatchEvent(new Event('tolvo:session-revoked'));
     await vi.advanceTimersByTimeAsync(0);
     expect(viewName(container)).toBe('login');
+    expect(container.textContent).toContain(textTables.es['login.sessionRevoked']);
     expect(localStorage.getItem(SESSION_TOKEN_KEY)).toBeNull();
     expect(reports.users.at(-1)).toBeNull();
     const checks = service.accessChecks;
     await vi.advanceTimersByTimeAsync(30_000);
     expect(service.accessChecks).toBe(checks);
   });
+});
+
+it('logging out of the restricted screen ends the session at the service and here', async () => {
+  localStorage.setItem(SESSION_TOKEN_KEY, 'stored-token');
+  service.visibleFrom = 1;
+  service.access = { ...allowed, allowed: false };
+  const { container } = render(() => <MainApp />);
+  await vi.advanceTimersByTimeAsync(0);
+  expect(viewName(container)).toBe('restricted');
+  fireEvent.click(getByRole(container, 'button', { name: textTables.es['restricted.logout'] }));
+  await vi.waitFor(() => expect(viewName(container)).toBe('login'));
+  expect(signIn.signOut).toHaveBeenCalledOnce();
+  expect(viewName(container)).toBe('login');
+  expect(localStorage.getItem(SESSION_TOKEN_KEY)).toBeNull();
+  expect(container.textContent).not.toContain(textTables.es['login.sessionRevoked']);
 });
 
 describe('MainApp gates', () => {

@@ -1,15 +1,34 @@
 // The main window's gatekeeper: it decides whether a member is signed in,
 // and holds the window's frame around whichever view that allows.
-import { createEffect, createSignal, Match, onCleanup, onMount, Show, Switch } from 'solid-js';
+import {
+  createEffect,
+  createMemo,
+  createSignal,
+  Match,
+  onCleanup,
+  onMount,
+  Show,
+  Switch,
+  type JSX,
+} from 'solid-js';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
 import { legalAcceptancePending } from './access/accessAnswer';
-import { createAccessChecks } from './access/accessChecks';
+import { createAccessChecks, type AccessChecks } from './access/accessChecks';
+import { CheckingAccessScreen } from './access/CheckingAccessScreen';
+import { LegalGate } from './access/LegalGate';
+import { RestrictedScreen } from './access/RestrictedScreen';
+import { RolePreviewBanner } from './access/RolePreviewBanner';
+import { RolePreviewPicker } from './access/RolePreviewPicker';
+import { initDeepLinks } from './auth/deepLinks';
+import { LoginScreen } from './auth/LoginScreen';
+import { SmokeTransition } from './auth/SmokeTransition';
+import { ConfirmHost } from './feedback';
 import { createLoginTransition } from './loginTransition';
 import { getSession, hasSession } from './sessionCalls';
-import { clearSessionToken } from './auth/authSession';
+import { authClient, clearSessionToken } from './auth/authSession';
 
 // A stored session may take a moment to be seen after a start or a reload.
 const INITIAL_CHECKS = 4;
@@ -22,28 +41,55 @@ const TRIM_EVERY_MS = 180_000;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The gates between a signed-in member and the application. The access
-// checks live as long as this view: signing out stops them and forgets what
-// they learnt.
-function SignedInGates() {
-  const checks = createAccessChecks();
-  const place = (view: string) => <div data-view={view} class="absolute inset-0" />;
+// The gates between a signed-in member and the application, over the
+// access checks that run while the member is signed in.
+function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
+  const checks = props.checks;
+  const place = (view: string, content?: JSX.Element) => (
+    <div data-view={view} class="absolute inset-0">
+      {content}
+    </div>
+  );
   return (
     <Switch
       // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
       // bodycam, channels, keybinds; each reads the ones outside it.
       fallback={place('application')}
     >
-      <Match when={checks.access() === null}>{place('checking-access')}</Match>
-      <Match when={legalAcceptancePending(checks.legal(), checks.acceptedNow())}>{place('legal-gate')}</Match>
-      <Match when={!checks.access()?.allowed}>{place('restricted')}</Match>
+      <Match when={checks.access() === null}>{place('checking-access', <CheckingAccessScreen />)}</Match>
+      <Match when={legalAcceptancePending(checks.legal(), checks.acceptedNow()) && checks.legal()}>
+        {(legal) =>
+          place(
+            'legal-gate',
+            <LegalGate
+              version={legal().current}
+              onAccepted={() => checks.recordAccepted(legal().current)}
+              onDecline={props.onLogout}
+              onOutdated={() => void checks.check()}
+            />,
+          )
+        }
+      </Match>
+      <Match when={!checks.access()?.allowed && checks.access()}>
+        {(info) =>
+          place(
+            'restricted',
+            <RestrictedScreen info={info()} onRetry={checks.check} onLogout={props.onLogout} />,
+          )
+        }
+      </Match>
     </Switch>
   );
 }
 
 export function MainApp() {
   const [signedIn, setSignedIn] = createSignal(false);
+  const [notice, setNotice] = createSignal<string | null>(null);
   const transition = createLoginTransition(signedIn, setSignedIn);
+  // The access checks live while the member is signed in: signing out stops
+  // them and forgets what they learnt.
+  const checks = createMemo(() => (signedIn() ? createAccessChecks() : null));
+  const preview = () => checks()?.access()?.rolePreview ?? null;
   let mounted = true;
   onCleanup(() => (mounted = false));
 
@@ -77,6 +123,14 @@ export function MainApp() {
 
   function endRevokedSession() {
     clearSessionToken();
+    setNotice('login.sessionRevoked');
+    setSignedIn(false);
+  }
+
+  async function logOut() {
+    await authClient.signOut().catch(() => {});
+    clearSessionToken();
+    setNotice(null);
     setSignedIn(false);
   }
 
@@ -90,7 +144,10 @@ export function MainApp() {
     window.removeEventListener('focus', onFocus);
     window.removeEventListener('tolvo:session-revoked', endRevokedSession);
   });
-  onMount(() => void checkStoredSession());
+  onMount(() => {
+    void initDeepLinks();
+    void checkStoredSession();
+  });
 
   // Reports name the member while signed in; one who signed out while the
   // answer was on its way is not named.
@@ -99,6 +156,7 @@ export function MainApp() {
       setErrorReportUser(null);
       return;
     }
+    setNotice(null);
     void getSession().then((session) => {
       if (session && signedIn()) setErrorReportUser(session.user.id);
     });
@@ -124,10 +182,23 @@ export function MainApp() {
     <I18nProvider>
       <ThemeProvider>
         <div data-view="main" class="fixed inset-0 flex flex-col bg-black">
-          {/* The title bar, the role-preview banner and picker, the dialogs and the beta watermark go here. */}
+          {/* The title bar, the close dialog and the beta watermark go here. */}
+          <Show when={preview()}>{(active) => <RolePreviewBanner preview={active()} />}</Show>
+          <Show when={signedIn()}>
+            <RolePreviewPicker />
+          </Show>
+          <ConfirmHost />
           <div class="relative min-h-0 flex-1">
-            <Show when={signedIn()} fallback={<div data-view="login" class="absolute inset-0" />}>
-              <SignedInGates />
+            <SmokeTransition state={transition.state()} onComplete={transition.advance} />
+            <Show
+              when={checks()}
+              fallback={
+                <div data-view="login" class="absolute inset-0">
+                  <LoginScreen notice={notice()} />
+                </div>
+              }
+            >
+              {(signedInChecks) => <SignedInGates checks={signedInChecks()} onLogout={() => void logOut()} />}
             </Show>
           </div>
         </div>
