@@ -223,6 +223,22 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     rmSync(configHome, { recursive: true, force: true });
   };
 
+  // Starts the program a second time, as the system does for a "tolvo:" link:
+  // it hands its arguments to this one and exits. Answers its exit code.
+  const again = (args) => {
+    const second = spawn(binary, args, {
+      env: { ...childEnv, QTWEBENGINE_REMOTE_DEBUGGING: '' },
+      stdio: 'ignore',
+    });
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => second.kill('SIGKILL'), 20_000);
+      second.on('exit', (exitCode) => {
+        clearTimeout(timer);
+        resolve(exitCode);
+      });
+    });
+  };
+
   // Ends the program the way a crash would: no exit path runs.
   const crash = async () => {
     child.kill('SIGKILL');
@@ -235,6 +251,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     browser,
     pageOf,
     stop,
+    again,
     crash,
     exited,
     output: () => output,

@@ -1,7 +1,6 @@
 // The Corvane program itself under Xvfb: its main window on the embedded
 // front end, and the default close path.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -118,21 +117,6 @@ test('the embedded pages carry their markup and the policy is in force', async (
   assert.deepEqual(overlay, { title: 'Corvane Overlay', html: 'rgba(0, 0, 0, 0)', body: 'rgba(0, 0, 0, 0)' });
 });
 
-// Starts the program again with these arguments; answers its exit code.
-function startAgain(args) {
-  const second = spawn(path.join(root, 'build/release/host/corvane'), args, {
-    env: { ...app.env, QTWEBENGINE_REMOTE_DEBUGGING: '' },
-    stdio: 'ignore',
-  });
-  return new Promise((resolve) => {
-    const timer = setTimeout(() => second.kill('SIGKILL'), 20_000);
-    second.on('exit', (exitCode) => {
-      clearTimeout(timer);
-      resolve(exitCode);
-    });
-  });
-}
-
 test('a second start hands its link to the running page and raises the window', async () => {
   const main = await app.pageOf('main');
   await main.evaluate(() => {
@@ -142,9 +126,9 @@ test('a second start hands its link to the running page and raises the window', 
     );
   });
   await main.evaluate(() => window.__NIMBRA_INTERNALS__.invoke('plugin:window|minimize', {}));
-  assert.equal(await startAgain(['tolvo://auth?token=x&nonce=n']), 0);
-  assert.equal(await startAgain(['tolvo://auth?token=y', '--second-argument']), 0);
-  assert.equal(await startAgain(['https://corvane.app/auth']), 0);
+  assert.equal(await app.again(['tolvo://auth?token=x&nonce=n']), 0);
+  assert.equal(await app.again(['tolvo://auth?token=y', '--second-argument']), 0);
+  assert.equal(await app.again(['https://corvane.app/auth']), 0);
   assert.deepEqual(await main.evaluate(() => window.heardLinks), [['tolvo://auth?token=x&nonce=n']]);
   const answer = await main.evaluate(() =>
     window.__NIMBRA_INTERNALS__.invoke('plugin:deep-link|get_current', {}),
