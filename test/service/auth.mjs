@@ -40,6 +40,15 @@ export function authStateOf(state) {
   return state.auth;
 }
 
+/** Forgets every user, account, session and unfinished flow; the routes keep working on the same state. */
+export function resetAuthState(state) {
+  const auth = authStateOf(state);
+  for (const map of [auth.users, auth.sessions, auth.oneTimeTokens, auth.flows]) map.clear();
+  auth.accounts.length = 0;
+  auth.providerProfiles = defaultProfiles();
+  auth.providerError = null;
+}
+
 const token = () => randomBytes(24).toString('base64url');
 const iso = (ms) => new Date(ms).toISOString();
 
@@ -77,12 +86,12 @@ function addAccount(auth, userId, provider, accountId) {
 }
 
 /** Starts a session for a user, as a finished provider sign-in does; answers its token. */
-export function createSession(state, userId) {
+export function createSession(state, userId, sessionToken = token()) {
   const auth = authStateOf(state);
   const now = Date.now();
   const session = {
     id: randomUUID(),
-    token: token(),
+    token: sessionToken,
     userId,
     expiresAt: iso(now + SESSION_MS),
     createdAt: iso(now),
@@ -115,18 +124,24 @@ function bearerToken(request) {
   return match ? match[1] : null;
 }
 
+/** The live session of a token with its user, or null. */
+export function sessionByToken(state, candidate) {
+  const auth = authStateOf(state);
+  const session = candidate && auth.sessions.get(candidate);
+  if (!session) return null;
+  if (Date.parse(session.expiresAt) <= Date.now()) {
+    auth.sessions.delete(session.token);
+    return null;
+  }
+  const user = auth.users.get(session.userId);
+  return user ? { session, user } : null;
+}
+
 /** The session a request carries (bearer first, then the cookie) with its user, or null. */
 export function sessionOf(state, request) {
-  const auth = authStateOf(state);
   for (const candidate of [bearerToken(request), cookieToken(request)]) {
-    const session = candidate && auth.sessions.get(candidate);
-    if (!session) continue;
-    if (Date.parse(session.expiresAt) <= Date.now()) {
-      auth.sessions.delete(session.token);
-      continue;
-    }
-    const user = auth.users.get(session.userId);
-    if (user) return { session, user };
+    const found = sessionByToken(state, candidate);
+    if (found) return found;
   }
   return null;
 }

@@ -2,23 +2,52 @@
 // (`service.control`) or over HTTP as POST /__control/<name> with the
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
-import { allowedAccess } from './state.mjs';
+import { authStateOf, createSession, resetAuthState } from './auth.mjs';
+import { allowedAccess, emptyRoles } from './state.mjs';
 
 export function createControl(state) {
   const control = {
-    /** Signs `member` in (null signs out); answers the session's bearer token. */
+    /**
+     * Signs `member` ({ id, name, ... }) in as the only signed-in member and
+     * answers the bearer token of the new session; null signs everyone out.
+     */
     setMember(member, token = member ? 'fake-session-' + randomUUID() : null) {
-      state.member = member ? { email: member.id + '@corvane.test', image: null, ...member } : null;
-      state.token = member ? token : null;
+      const auth = authStateOf(state);
+      auth.sessions.clear();
       for (const socket of state.sockets) socket.close(1000, 'signed out');
-      return state.token;
+      if (!member) return null;
+      const now = new Date().toISOString();
+      const user = {
+        email: member.id + '@corvane.test',
+        emailVerified: true,
+        image: null,
+        role: 'user',
+        banned: false,
+        createdAt: now,
+        updatedAt: now,
+        ...member,
+      };
+      auth.users.set(user.id, user);
+      return createSession(state, user.id, token);
     },
     /** Changes fields of the access answer: allowed, linked, appBlocked, team, legal versions... */
     setAccess(fields) {
       Object.assign(state.access, fields);
       return state.access;
     },
-    /** Makes `METHOD path` answer `status` with `body` until `allow` is called for it. */
+    /** The role list (id, name, color, position, icon, groupId) and its groups (id, name, parentId, position). */
+    setRoles(roles, groups = []) {
+      Object.assign(state.roles, { roles, groups });
+    },
+    /** The ids of the roles the member may preview. */
+    setPreviewable(roleIds) {
+      state.roles.previewable = roleIds;
+    },
+    /** Starts a role preview with these role ids, or ends it with null. */
+    setPreview(roleIds) {
+      state.roles.preview = roleIds;
+    },
+    /** Makes `METHOD path` answer `status` with `body` until `allow` is called for it (not the sign-in routes). */
     refuse(method, path, status, body = { code: 'refused' }) {
       state.refusals.set(method.toUpperCase() + ' ' + path, { status, body });
     },
@@ -31,10 +60,12 @@ export function createControl(state) {
       for (const socket of state.sockets) socket.send(text);
       return state.sockets.size;
     },
-    /** Back to the start: nobody signed in, access allowed, no refusals. */
+    /** Back to the start: nobody signed in or known, access allowed, no roles, no refusals. */
     reset() {
       control.setMember(null);
+      resetAuthState(state);
       state.access = allowedAccess();
+      state.roles = emptyRoles();
       state.refusals.clear();
     },
   };

@@ -1,17 +1,19 @@
 // A fake community service for tests and for running the program on this
-// machine: one HTTP server on loopback with its state in memory. Each area
-// of the service is a file under routes/ that exports `routes` (method, path,
-// handler) and, for sockets, `sockets` (path, connect); add a file and list
-// it below to serve more.
+// machine: one HTTP server on loopback with its state in memory. The sign-in
+// routes (auth.mjs) come first; each other area of the service is a file
+// under routes/ that exports `routes` (method, path, handler; `signedIn` for
+// those that need a session) and, for sockets, `sockets` (path, connect); add
+// a file and list it below to serve more.
 import http from 'node:http';
 import { WebSocketServer } from 'ws';
+import { authRoutes, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
 import * as access from './routes/access.mjs';
-import * as auth from './routes/auth.mjs';
 import * as chat from './routes/chat.mjs';
+import * as roles from './routes/roles.mjs';
 import { createState } from './state.mjs';
 
-const areas = [auth, access, chat];
+const areas = [access, roles, chat];
 
 // Pages of the desktop app and pages served from this machine; the service
 // sends credentials-carrying CORS answers to no one else.
@@ -28,11 +30,6 @@ function corsHeaders(origin) {
     'access-control-max-age': '600',
     vary: 'Origin',
   };
-}
-
-function bearerToken(request) {
-  const match = /^Bearer (.+)$/.exec(request.headers.authorization ?? '');
-  return match ? match[1] : null;
 }
 
 async function readJson(request) {
@@ -75,8 +72,12 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
   const control = createControl(state);
   const routes = [...areas.flatMap((area) => area.routes ?? []), ...controlRoutes(control)];
   const sockets = areas.flatMap((area) => area.sockets ?? []);
+  // The origin is known once the servers listen, before the first request.
+  let origin;
+  const authRequest = authRoutes(state, () => origin);
 
   const handle = async (request, response) => {
+    if (await authRequest(request, response)) return;
     const url = new URL(request.url, 'http://localhost');
     const cors = corsHeaders(request.headers.origin);
     if (request.method === 'OPTIONS') return send(response, 204, undefined, cors);
@@ -89,8 +90,8 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     }
     const refusal = state.refusals.get(request.method + ' ' + url.pathname);
     if (refusal && !route.control) return send(response, refusal.status, refusal.body, cors);
-    const token = bearerToken(request);
-    const member = token !== null && token === state.token ? state.member : null;
+    const member = sessionOf(state, request)?.user ?? null;
+    if (route.signedIn && !member) return send(response, 401, { code: 'unauthorized' }, cors);
     try {
       const body = await readJson(request);
       const answer = await route.handle({ request, url, body, state, member });
@@ -148,5 +149,6 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     );
   };
 
-  return { origin: `http://localhost:${chosen}`, port: chosen, control, stop };
+  origin = `http://localhost:${chosen}`;
+  return { origin, port: chosen, control, stop };
 }

@@ -14,10 +14,17 @@ before(async () => (service = await startService()));
 after(() => service.stop());
 beforeEach(() => service.control.reset());
 
-const call = (route, { token, origin, method = 'GET' } = {}) =>
+const call = (route, { token, origin, method = 'GET', body, cookie } = {}) =>
   fetch(service.origin + route, {
     method,
-    headers: { ...(token ? { authorization: 'Bearer ' + token } : {}), ...(origin ? { origin } : {}) },
+    redirect: 'manual',
+    headers: {
+      ...(token ? { authorization: 'Bearer ' + token } : {}),
+      ...(origin ? { origin } : {}),
+      ...(cookie ? { cookie } : {}),
+      ...(body ? { 'content-type': 'application/json' } : {}),
+    },
+    body: body && JSON.stringify(body),
   });
 
 test('the session and access calls follow the signed-in member and its token', async () => {
@@ -42,6 +49,68 @@ test('the session and access calls follow the signed-in member and its token', a
 
   assert.equal((await call('/api/auth/sign-out', { token, method: 'POST' })).status, 200);
   assert.equal(await (await call('/api/auth/get-session', { token })).json(), null);
+});
+
+test('a sign-in through the fake provider page is the member of the other routes until sign-out', async () => {
+  const start = await call('/api/auth/sign-in/social', {
+    method: 'POST',
+    body: { provider: 'discord', callbackURL: 'http://localhost:5173/' },
+  });
+  const provider = await fetch((await start.json()).url, { redirect: 'manual' });
+  assert.equal(provider.headers.get('location'), 'http://localhost:5173/');
+  const cookie = provider.headers.get('set-cookie').split(';')[0];
+  assert.equal((await call('/access', { cookie })).status, 200);
+  assert.equal((await call('/api/roles', { cookie })).status, 200);
+
+  assert.equal((await call('/api/auth/sign-out', { cookie, method: 'POST' })).status, 200);
+  assert.equal((await call('/access', { cookie })).status, 401);
+  assert.equal((await call('/api/roles', { cookie })).status, 401);
+});
+
+test('accepting the legal texts in force is what the access answer reports next', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  service.control.setAccess({ currentLegalVersion: '3', acceptedLegalVersion: '2' });
+  const accept = (body, bearer = token) =>
+    call('/api/account/accept-legal', { token: bearer, method: 'POST', body });
+  for (const [body, bearer, status] of [
+    [{ version: '3', ageConfirmed: true }, null, 401],
+    [{ version: '2', ageConfirmed: true }, token, 409],
+    [{ version: '3' }, token, 400],
+  ]) {
+    assert.equal((await accept(body, bearer)).status, status, JSON.stringify(body));
+    assert.equal((await (await call('/access', { token })).json()).acceptedLegalVersion, '2');
+  }
+  assert.equal((await accept({ version: '3', ageConfirmed: true })).status, 204);
+  assert.equal((await (await call('/access', { token })).json()).acceptedLegalVersion, '3');
+});
+
+test('a role preview runs with previewable roles only, and the access answer shows it', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  const roles = [
+    { id: 'r1', name: 'Policía', color: 0x3366ff, position: 1, icon: '🚓', groupId: 'g1' },
+    { id: 'r2', name: 'Admin', color: 0xff0000, position: 2, icon: null, groupId: null },
+  ];
+  const groups = [{ id: 'g1', name: 'Servicios', parentId: null, position: 0 }];
+  service.control.setRoles(roles, groups);
+  service.control.setPreviewable(['r1']);
+  assert.deepEqual(await (await call('/api/roles', { token })).json(), roles);
+  assert.deepEqual(await (await call('/api/role-groups', { token })).json(), groups);
+  const preview = async () => (await call('/api/role-preview', { token })).json();
+  const rolePreview = async () => (await (await call('/access', { token })).json()).rolePreview;
+  assert.deepEqual(await preview(), { previewable: ['r1'], active: null });
+
+  const start = (roleIds) => call('/api/role-preview', { token, method: 'PUT', body: { roleIds } });
+  assert.equal((await start(['r1', 'r2'])).status, 400);
+  assert.equal(await rolePreview(), null);
+  const police = { id: 'r1', name: 'Policía', color: 0x3366ff, icon: '🚓' };
+  assert.deepEqual(await (await start(['r1'])).json(), { active: { roles: [police] } });
+  assert.deepEqual(await rolePreview(), { roles: [police] });
+  assert.deepEqual((await preview()).active, { roles: [police] });
+
+  assert.equal((await call('/api/role-preview', { token, method: 'DELETE' })).status, 204);
+  assert.equal(await rolePreview(), null);
+  service.control.setPreview([]);
+  assert.deepEqual(await rolePreview(), { roles: [] });
 });
 
 test('a refused route answers its status until it is allowed again', async () => {

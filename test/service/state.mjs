@@ -1,27 +1,38 @@
 // Everything the fake service knows, in memory. A test changes it through the
-// control API; nothing survives a restart.
+// control API; nothing survives a restart. Sessions and accounts live in
+// `state.auth` (see auth.mjs).
 
-/** The access answer of a member the service lets in, with the legal texts accepted. */
+/**
+ * The access answer of a member the service lets in, with the legal texts
+ * accepted. The role preview is not kept here: the answer reports the
+ * preview that runs.
+ */
 export const allowedAccess = () => ({
   allowed: true,
   linked: true,
   appBlocked: false,
   team: null,
   robloxId: null,
-  rolePreview: null,
   currentLegalVersion: '1',
   acceptedLegalVersion: '1',
 });
 
+export const emptyRoles = () => ({
+  // Roles as the role list answers them: id, name, color, position, icon, groupId.
+  roles: [],
+  groups: [],
+  // The ids of the roles the member may preview, and the ids of the running preview (null: none).
+  previewable: [],
+  preview: null,
+});
+
 export function createState() {
   return {
-    // The signed-in member and the bearer token of their session; null when nobody is signed in.
-    member: null,
-    token: null,
     access: allowedAccess(),
+    roles: emptyRoles(),
     // "METHOD /path" -> { status, body }: routes that fail on purpose until allowed again.
     refusals: new Map(),
-    // Open realtime connections of the signed-in member.
+    // Open realtime connections, each of a signed-in member.
     sockets: new Set(),
   };
 }

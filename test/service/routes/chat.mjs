@@ -1,5 +1,6 @@
-// The realtime socket. A connection with the session's token is greeted with
-// "ready", naming the member; any other connection is closed at once.
+// The realtime socket. A connection with a live session's token is greeted
+// with "ready", naming the member; any other connection is closed at once.
+import { sessionByToken } from '../auth.mjs';
 
 const POLICY_VIOLATION = 1008;
 
@@ -7,8 +8,8 @@ export const sockets = [
   {
     path: '/ws/chat',
     connect: (socket, { state, url }) => {
-      const member = state.member;
-      if (!member || url.searchParams.get('token') !== state.token) {
+      const member = sessionByToken(state, url.searchParams.get('token'))?.user;
+      if (!member) {
         socket.close(POLICY_VIOLATION, 'unauthorized');
         return;
       }
