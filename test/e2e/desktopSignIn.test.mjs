@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { corvaneBinary, startApp, startDisplay, watchErrors } from './harness.mjs';
+import { startCorvaneAgainst, startDisplay, watchErrors } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -26,14 +26,7 @@ before(async () => {
   chmodSync(path.join(systemBrowser, 'xdg-open'), 0o755);
   service = await startService();
   display = await startDisplay();
-  app = await startApp({
-    binary: corvaneBinary,
-    display: display.display,
-    env: {
-      CORVANE_SERVICE_ORIGIN: service.origin,
-      PATH: `${systemBrowser}:${process.env.PATH}`,
-    },
-  });
+  app = await startCorvaneAgainst(service, display.display, { PATH: `${systemBrowser}:${process.env.PATH}` });
   page = await app.pageOf('main');
   errors = watchErrors(page);
 });

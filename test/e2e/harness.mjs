@@ -7,10 +7,11 @@ import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before } from 'node:test';
+import { after, before, beforeEach } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { WebSocket, WebSocketServer } from 'ws';
+import { startService } from '../service/service.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -392,6 +393,58 @@ export async function startBrowser({ folder = webDist, service } = {}) {
     },
   };
 }
+
+// Corvane on `display` with its service calls going to `service`, the fake
+// community service of test/service.
+export const startCorvaneAgainst = (service, display, env = {}) =>
+  startApp({ binary: corvaneBinary, display, env: { CORVANE_SERVICE_ORIGIN: service.origin, ...env } });
+
+// For the tests of one file: the fake community service (`running.service`,
+// reset before each test), Debian's Chromium (`running.browser`) and Corvane
+// (`running.app`, with `appEnv()` added to its environment) calling it.
+export function useBothPlaces({ appEnv = () => ({}) } = {}) {
+  const running = {};
+  before(async () => {
+    running.service = await startService();
+    running.browser = await startBrowser({ service: running.service });
+    running.display = await startDisplay();
+    running.app = await startCorvaneAgainst(running.service, running.display.display, appEnv());
+  });
+  after(async () => {
+    await running.app?.stop();
+    running.display?.stop();
+    await running.browser?.stop();
+    await running.service?.stop();
+  });
+  beforeEach(() => running.service.control.reset());
+  return running;
+}
+
+// The two places the bundle runs against the fake service, as `useBothPlaces`
+// starts them. Each `open()` answers a page, its errors, the address of the
+// bundle and the service origin the page calls.
+export const placesOf = (running) => [
+  {
+    name: 'Debian Chromium',
+    open: async () => {
+      const page = await running.browser.context.newPage();
+      // The bundle's own service origin, which the harness hands to the fake service.
+      return {
+        page,
+        errors: running.browser.errorsOf(page),
+        base: running.browser.origin + '/',
+        service: builtServiceOrigin,
+      };
+    },
+  },
+  {
+    name: 'the desktop window',
+    open: async () => {
+      const page = await running.app.pageOf('main');
+      return { page, errors: watchErrors(page), base: 'app://localhost/', service: running.service.origin };
+    },
+  },
+];
 
 // Collects a page's uncaught errors and console errors.
 export function watchErrors(page, errors = new WeakMap()) {

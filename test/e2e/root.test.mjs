@@ -3,64 +3,20 @@
 // without an error, picks its view from its query string, and the main view
 // follows the session the service knows.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, describe, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import { corvaneBinary, startApp, startBrowser, startDisplay, startIngest, watchErrors } from './harness.mjs';
+import { after, before, describe, test } from 'node:test';
+import { placesOf, startIngest, useBothPlaces } from './harness.mjs';
 
-let service;
-let browser;
-let display;
-let app;
 let ingest;
-before(async () => {
-  service = await startService();
-  ingest = await startIngest();
-  browser = await startBrowser({ service });
-  display = await startDisplay();
-  app = await startApp({
-    binary: corvaneBinary,
-    display: display.display,
-    // Reports on, so that the pages' service calls carry trace headers as they do outside the tests.
-    env: {
-      CORVANE_SERVICE_ORIGIN: service.origin,
-      SENTRY_DSN: `http://0123456789abcdef@localhost:${ingest.port}/1`,
-    },
-  });
+before(async () => (ingest = await startIngest()));
+after(() => ingest?.close());
+// Reports on, so that the pages' service calls carry trace headers as they do outside the tests.
+const running = useBothPlaces({
+  appEnv: () => ({ SENTRY_DSN: `http://0123456789abcdef@localhost:${ingest.port}/1` }),
 });
-after(async () => {
-  await app?.stop();
-  display?.stop();
-  await browser?.stop();
-  await service?.stop();
-  ingest?.close();
-});
-beforeEach(() => service.control.reset());
-
-const inBrowser = {
-  name: 'Debian Chromium',
-  open: async () => {
-    const page = await browser.context.newPage();
-    // The bundle's own service origin, which the harness hands to the fake service.
-    return {
-      page,
-      errors: browser.errorsOf(page),
-      base: browser.origin + '/',
-      service: 'https://api.corvane.app',
-    };
-  },
-};
-
-const inDesktop = {
-  name: 'the desktop window',
-  open: async () => {
-    const page = await app.pageOf('main');
-    return { page, errors: watchErrors(page), base: 'app://localhost/', service: service.origin };
-  },
-};
 
 const visit = ({ page, base }, address) => page.goto(base + address);
 
-for (const place of [inBrowser, inDesktop]) {
+for (const place of placesOf(running)) {
   describe('in ' + place.name, () => {
     test('the main page boots without an error into the login place when nobody is signed in', async () => {
       const opened = await place.open();
@@ -72,7 +28,7 @@ for (const place of [inBrowser, inDesktop]) {
 
     test('a session the service knows signs the page in on load, and its access answer picks the gate', async () => {
       const opened = await place.open();
-      const token = service.control.setMember({ id: 'member-1', name: 'Ana' });
+      const token = running.service.control.setMember({ id: 'member-1', name: 'Ana' });
       await visit(opened, 'index.html');
       await opened.page.evaluate((token) => localStorage.setItem('tolvo.session-token', token), token);
       await opened.page.reload();
@@ -80,9 +36,12 @@ for (const place of [inBrowser, inDesktop]) {
       // Each change of the access answer shows at the next check; a change of the account asks at once.
       const recheck = () => opened.page.evaluate(() => window.dispatchEvent(new Event('tolvo:me-updated')));
       for (const [change, view] of [
-        [() => service.control.setAccess({ acceptedLegalVersion: '0' }), 'legal-gate'],
-        [() => service.control.setAccess({ acceptedLegalVersion: '1', allowed: false }), 'restricted'],
-        [() => service.control.setAccess({ allowed: true }), 'application'],
+        [() => running.service.control.setAccess({ acceptedLegalVersion: '0' }), 'legal-gate'],
+        [
+          () => running.service.control.setAccess({ acceptedLegalVersion: '1', allowed: false }),
+          'restricted',
+        ],
+        [() => running.service.control.setAccess({ allowed: true }), 'application'],
       ]) {
         change();
         await recheck();
@@ -90,12 +49,12 @@ for (const place of [inBrowser, inDesktop]) {
       }
       assert.deepEqual(opened.errors, []);
       // A failed check refuses too; the page logs only the failed request.
-      service.control.refuse('GET', '/access', 500);
+      running.service.control.refuse('GET', '/access', 500);
       await recheck();
       await opened.page.waitForSelector('[data-view="restricted"]');
       assert.match(opened.errors.splice(0).join('\n'), /^(?:.*status of 500 \(Internal Server Error\)\n?)+$/);
       // Once the service forgets it, the next load finds no session.
-      service.control.setMember(null);
+      running.service.control.setMember(null);
       await opened.page.reload();
       await opened.page.waitForSelector('[data-view="login"]');
       await opened.page.evaluate(() => localStorage.clear());
@@ -104,7 +63,7 @@ for (const place of [inBrowser, inDesktop]) {
 
     test('the realtime socket greets a signed-in page and brings what the service pushes', async () => {
       const opened = await place.open();
-      const token = service.control.setMember({ id: 'member-2', name: 'Bo' });
+      const token = running.service.control.setMember({ id: 'member-2', name: 'Bo' });
       await visit(opened, 'index.html');
       const address = opened.service.replace(/^http/, 'ws') + '/ws/chat?platform=web&token=' + token;
       await opened.page.evaluate((address) => {
@@ -113,7 +72,7 @@ for (const place of [inBrowser, inDesktop]) {
         window.socket.onmessage = (event) => window.received.push(JSON.parse(event.data).t);
       }, address);
       await opened.page.waitForFunction(() => window.received.includes('ready'));
-      assert.equal(service.control.push({ t: 'online', users: ['member-2'] }), 1);
+      assert.equal(running.service.control.push({ t: 'online', users: ['member-2'] }), 1);
       await opened.page.waitForFunction(() => window.received.includes('online'));
       await opened.page.evaluate(() => window.socket.close());
       assert.deepEqual(opened.errors, []);
