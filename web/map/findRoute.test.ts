@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { roadFixture, withoutSpeeds } from './fixtures/roadFixture';
-import { findRoute, turnCost, type AlertCosts } from './findRoute';
+import { findRoute, type AlertCosts } from './findRoute';
 import { buildRoadGraph, outArcs, type Arc } from './roadGraph';
+import { turnCost } from './turnCosts';
 import { emptyRoadNetwork, travelTimeS, type RoadNetwork } from './roadNetwork';
 
 const graph = buildRoadGraph(roadFixture);

@@ -5,6 +5,7 @@
 import { connectorCurve, sampleConnector } from './connectorCurve';
 import { MinHeap } from './minHeap';
 import { searchTables } from './searchTables';
+import { turnCost } from './turnCosts';
 import { angleDiff, subPolyline, type Point } from './roadGeometry';
 import {
   buildRoadGraph,
@@ -82,40 +83,6 @@ export function alertCost(arc: Arc, alerts: AlertCosts | undefined): number {
   const lo = Math.min(arc.s0, arc.s1);
   const hi = Math.max(arc.s0, arc.s1);
   return lo <= entry.to && hi >= entry.from ? entry.cost : 0;
-}
-
-/**
- * Seconds for turning at a node from a direction of arrival onto a bearing of
- * departure, given how many edges meet there and how straight the straightest
- * other branch runs.
- */
-export function turnSeconds(
-  endBearing: number,
-  bearing: number,
-  sameEdge: boolean,
-  degree: number,
-  straightestOnward: number,
-): number {
-  const delta = angleDiff(endBearing, bearing);
-  const turn = Math.abs(delta);
-  // Keeping straight costs a little when another branch is straighter still.
-  if (turn < 30) return degree >= 3 && turn > straightestOnward + 4 ? 1 : 0;
-  if (turn <= 120) return delta > 0 ? 4 : 8;
-  if (turn <= 165 && !sameEdge) return delta > 0 ? 6 : 11;
-  if (degree <= 1) return 18;
-  return sameEdge ? 27 : 14;
-}
-
-/** Seconds added for turning from one arc onto the next at the node between them. */
-export function turnCost(from: Arc, to: Arc): number {
-  if (from.from === ORIGIN && from.len < 1) return 0;
-  return turnSeconds(
-    from.endBearing,
-    to.bearing,
-    to.edge === from.edge,
-    from.endDegree,
-    from.straightestOnward,
-  );
 }
 
 interface RouteEnds {
@@ -344,19 +311,9 @@ export function findRoute(
       const arc = arcAt(index);
       for (const next of outArcs(graph, arc.to)) offerArc(arc, g, next);
     } else {
-      const endBearing = tables.endBearing[index];
-      const degree = tables.endDegree[index];
-      const straightest = tables.straightestOnward[index];
-      const edgeId = tables.edgeId[index];
+      const delta = tables.moveFirst[index] - tables.nextFirst[index];
       for (let next = tables.nextFirst[index]; next < tables.nextEnd[index]; next++) {
-        const turn = turnSeconds(
-          endBearing,
-          tables.bearing[next],
-          tables.edgeId[next] === edgeId,
-          degree,
-          straightest,
-        );
-        offer(index, next, g + turn + tables.step[next]);
+        offer(index, next, g + tables.move[next + delta]);
       }
     }
     const endings = ends.endsFrom.get(index < base ? tables.endNode[index] : ends.all[index - base].to);
