@@ -247,7 +247,6 @@ export function findRoute(
   const destinations = edgeCandidates(graph, dest.x, dest.y, DESTINATION_REACH_PX);
   if (origins.length === 0 || destinations.length === 0) return null;
   const nearest = origins[0];
-  const target = destinations[0];
 
   const ends = buildEndArcs(graph, origins, destinations);
   const tables = searchTables(graph);
@@ -256,6 +255,11 @@ export function findRoute(
   const bestG = new Float64Array(base + ends.all.length).fill(Infinity);
   const previous = new Int32Array(base + ends.all.length).fill(-1);
   const secondsPerPx = METRES_PER_PX / (graph.maxSpeed / 3.6);
+  // The route may end at any destination candidate, and none lies farther
+  // than this from the destination. A bound towards the nearest candidate
+  // alone could exceed the cost to another one when the destination lies
+  // between two roads, and the search would then miss the best route.
+  const farthestEnd = destinations[destinations.length - 1].dist;
   const estimate = (index: number) => {
     let x: number;
     let y: number;
@@ -268,9 +272,9 @@ export function findRoute(
       x = arc.endX;
       y = arc.endY;
     }
-    const dx = x - target.x;
-    const dy = y - target.y;
-    return Math.max(0, Math.sqrt(dx * dx + dy * dy) - DESTINATION_REACH_PX) * secondsPerPx;
+    const dx = x - dest.x;
+    const dy = y - dest.y;
+    return Math.max(0, Math.sqrt(dx * dx + dy * dy) - farthestEnd) * secondsPerPx;
   };
   const heap = new MinHeap();
   const offer = (from: number, next: number, cost: number) => {
