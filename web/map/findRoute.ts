@@ -3,6 +3,7 @@
 // road alerts are costed exactly, then drawn as a polyline with per-point
 // distances, times and speed limits.
 import { connectorCurve, sampleConnector } from './connectorCurve';
+import { landmarkBound, roadLandmarks, targetTerms } from './landmarks';
 import { MinHeap } from './minHeap';
 import { searchTables } from './searchTables';
 import { turnCost } from './turnCosts';
@@ -260,28 +261,37 @@ export function findRoute(
   // alone could exceed the cost to another one when the destination lies
   // between two roads, and the search would then miss the best route.
   const farthestEnd = destinations[destinations.length - 1].dist;
-  const estimate = (index: number) => {
-    let x: number;
-    let y: number;
-    if (index < base) {
-      x = tables.endX[index];
-      y = tables.endY[index];
-    } else {
-      const arc = ends.all[index - base];
-      if (arc.to === DESTINATION) return 0;
-      x = arc.endX;
-      y = arc.endY;
-    }
+  const straightLine = (x: number, y: number) => {
     const dx = x - dest.x;
     const dy = y - dest.y;
     return Math.max(0, Math.sqrt(dx * dx + dy * dy) - farthestEnd) * secondsPerPx;
   };
+  const landmarks = roadLandmarks(graph);
+  // An end arc is the first part of the graph arc along the same edge, and a
+  // move onto either costs the same turn, so the destination lies that arc's
+  // remaining stretch before the graph arc's end.
+  const targets = [...ends.endsFrom.values()].flat().map((end) => {
+    const whole = outArcs(graph, end.from).find((arc) => arc.edge === end.edge)!;
+    return { arc: whole.index, rest: end.time - tables.step[whole.index] };
+  });
+  const terms = targetTerms(landmarks, targets);
+  // Both bounds are optimistic, so the larger one is too, and it steers the search harder.
+  const estimate = (index: number) => {
+    if (index < base) {
+      return landmarkBound(landmarks, terms, index, straightLine(tables.endX[index], tables.endY[index]));
+    }
+    const arc = ends.all[index - base];
+    return arc.to === DESTINATION ? 0 : straightLine(arc.endX, arc.endY);
+  };
+  // The estimate of an arc is worked out when the search first reaches it.
+  const remaining = new Float64Array(base + ends.all.length);
   const heap = new MinHeap();
   const offer = (from: number, next: number, cost: number) => {
     if (cost < bestG[next]) {
+      if (bestG[next] === Infinity) remaining[next] = estimate(next);
       bestG[next] = cost;
       previous[next] = from;
-      heap.push(cost + estimate(next), next);
+      heap.push(cost + remaining[next], next);
     }
   };
   // Arcs with the objects in hand: the route's own ends, and any arc when alerts apply.
@@ -299,6 +309,8 @@ export function findRoute(
     offer(-1, arc.index, g);
   }
 
+  // A handful of nodes; checked on every pop, faster than the map.
+  const endNodes = [...ends.endsFrom.keys()];
   let pops = 0;
   while (heap.size > 0) {
     const key = heap.minKey();
@@ -310,7 +322,7 @@ export function findRoute(
     const g = bestG[index];
     // An entry pushed before the arc's cost last improved would expand it with
     // that same best cost again and change nothing; it still counts as a pop.
-    if (key !== g + estimate(index)) continue;
+    if (key !== g + remaining[index]) continue;
     if (index >= base || alertCosts) {
       const arc = arcAt(index);
       for (const next of outArcs(graph, arc.to)) offerArc(arc, g, next);
@@ -320,8 +332,8 @@ export function findRoute(
         offer(index, next, g + tables.move[next + delta]);
       }
     }
-    const endings = ends.endsFrom.get(index < base ? tables.endNode[index] : ends.all[index - base].to);
-    if (endings) for (const next of endings) offerArc(arcAt(index), g, next);
+    const node = index < base ? tables.endNode[index] : ends.all[index - base].to;
+    if (endNodes.includes(node)) for (const next of ends.endsFrom.get(node)!) offerArc(arcAt(index), g, next);
   }
   return null;
 }

@@ -1,15 +1,21 @@
 // Routing across a 20,000-point grid. Run with `npx vitest bench map/bench`;
 // the suite (`vitest run`) does not pick it up. Besides vitest's table it
-// prints the 95th percentile of single trips, the figure the router is held to.
+// prints the 95th percentile of single trips, the figure the router is held
+// to, and what building the graph and the router's tables for it costs once.
 import { bench, describe } from 'vitest';
 import { findRoute } from '../findRoute';
+import { roadLandmarks } from '../landmarks';
 import { buildRoadGraph } from '../roadGraph';
 import { syntheticGrid } from './syntheticGrid';
 
 const SIDE = 142;
 const SPACING_PX = 60;
 const network = syntheticGrid(SIDE, SPACING_PX);
-buildRoadGraph(network);
+const graphStarted = performance.now();
+const graph = buildRoadGraph(network);
+const landmarksStarted = performance.now();
+roadLandmarks(graph);
+const buildMs = { graph: landmarksStarted - graphStarted, landmarks: performance.now() - landmarksStarted };
 
 // A fixed pseudo-random list of trips, so every run measures the same work.
 let seed = 12345;
@@ -36,6 +42,10 @@ const MEASURED = 2 * trips.length;
 
 function report(): void {
   const measured = durations.slice(WARMUP);
+  console.log(
+    `built once: graph ${buildMs.graph.toFixed(0)} ms, ` +
+      `search tables and landmarks ${buildMs.landmarks.toFixed(0)} ms`,
+  );
   console.log(
     `random trips: p50 ${percentile(measured, 0.5).toFixed(2)} ms, ` +
       `p95 ${percentile(measured, 0.95).toFixed(2)} ms over ${measured.length} trips`,
