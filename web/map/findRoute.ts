@@ -275,7 +275,9 @@ export function findRoute(
     return { arc: whole.index, rest: end.time - tables.step[whole.index] };
   });
   const terms = targetTerms(landmarks, targets);
-  // Both bounds are optimistic, so the larger one is too, and it steers the search harder.
+  // Both bounds are optimistic, so the larger one is too, and it steers the
+  // search harder. An arc from the origin keeps to the straight line: when it
+  // is shorter than 1 px it turns for free, which the landmarks do not know.
   const estimate = (index: number) => {
     if (index < base) {
       return landmarkBound(landmarks, terms, index, straightLine(tables.endX[index], tables.endY[index]));

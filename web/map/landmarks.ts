@@ -12,7 +12,7 @@ import type { RoadGraph } from './roadGraph';
 import { searchTables } from './searchTables';
 import { cachedPerObject } from './weakCache';
 
-export const LANDMARK_COUNT = 4;
+const LANDMARK_COUNT = 4;
 const TERMS = 2 * LANDMARK_COUNT;
 
 export interface Landmarks {
