@@ -8,7 +8,10 @@
 if (!window.__NIMBRA_INTERNALS__) {
   const pendingCalls = new Map();
   const listeners = new Map();
-  let nextCallId = 1;
+  // Answers to calls of the page that was here before a reload can still
+  // arrive; ids that start anywhere in a wide range keep them from settling
+  // a call of this page.
+  let nextCallId = 1 + Math.floor(Math.random() * 2 ** 40);
   let nextListenerId = 1;
   let bridge = null;
   const queuedCalls = [];
@@ -79,12 +82,17 @@ if (!window.__NIMBRA_INTERNALS__) {
       setTimeout(connect, 0);
       return;
     }
-    new QWebChannel(qt.webChannelTransport, (channel) => {
-      bridge = channel.objects.nimbra;
+    const channel = new QWebChannel(qt.webChannelTransport, (ready) => {
+      bridge = ready.objects.nimbra;
       bridge.answered.connect(settle);
       bridge.event.connect(deliver);
       queuedCalls.splice(0).forEach(send);
     });
+    // The channel's own replies to the previous page find no callback here.
+    const handleResponse = channel.handleResponse;
+    channel.handleResponse = (message) => {
+      if (Object.hasOwn(channel.execCallbacks, message.id)) handleResponse(message);
+    };
   };
   connect();
 

@@ -5,7 +5,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay, startSoundServer } from './harness.mjs';
+import { call, startApp, startDisplay, startSoundServer } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 let display;
@@ -139,6 +139,25 @@ test('a second start hands its link to the running page and raises the window', 
   );
   assert.equal(minimized, false);
   assert.equal(main.url(), 'app://localhost/index.html');
+});
+
+test('answers meant for the page before a reload never reach the next one', async () => {
+  const main = await app.pageOf('main');
+  const errors = [];
+  const seeError = (error) => errors.push(String(error));
+  main.on('pageerror', seeError);
+  try {
+    // Each page asks the host a few things as it boots; going away at once
+    // leaves their answers in flight.
+    // Reloads keep the history short, which the close test below needs.
+    for (let round = 0; round < 30; round++) await main.reload({ waitUntil: 'commit' });
+    await main.reload();
+    await main.waitForSelector('[data-view="main"]');
+    assert.deepEqual(await call(main, 'host_platform'), { value: 'linux' });
+    assert.deepEqual(errors, []);
+  } finally {
+    main.off('pageerror', seeError);
+  }
 });
 
 test('the main window may use the microphone, other windows may not', async () => {
