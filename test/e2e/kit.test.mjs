@@ -2,19 +2,14 @@
 // and the controls kit, in headless Chromium and in the desktop program's window. A gallery of them is
 // built for the test and evaluated in the main page, whose style sheet already carries their classes.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { before, test } from 'node:test';
 import { buildGallery } from './kitGallery/build.mjs';
-import { startService } from '../service/service.mjs';
-import { corvaneBinary, startApp, startBrowser, startDisplay, watchErrors } from './harness.mjs';
+import { placesOf, useBothPlaces } from './harness.mjs';
 
 let gallery;
-// The main page asks the community service for its session as it boots.
-let service;
 before(async () => {
   gallery = await buildGallery();
-  service = await startService();
 });
-after(() => service?.stop());
 
 async function openGallery(page) {
   await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0);
@@ -131,38 +126,12 @@ async function exercise(page, errors) {
   assert.deepEqual(errors, []);
 }
 
-describe('in headless Chromium', () => {
-  let browser;
-  before(async () => {
-    browser = await startBrowser({ service });
-  });
-  after(() => browser?.stop());
+const running = useBothPlaces();
 
-  test('the shared pieces work on the web build', async () => {
-    const page = await browser.context.newPage();
-    await page.goto(browser.origin + '/');
-    await exercise(page, browser.errorsOf(page));
+for (const place of placesOf(running)) {
+  test('the shared pieces work in ' + place.name, async () => {
+    const { page, errors, base } = await place.open();
+    await page.goto(base);
+    await exercise(page, errors);
   });
-});
-
-describe('in the desktop window', () => {
-  let display;
-  let app;
-  before(async () => {
-    display = await startDisplay();
-    app = await startApp({
-      binary: corvaneBinary,
-      display: display.display,
-      env: { CORVANE_SERVICE_ORIGIN: service.origin },
-    });
-  });
-  after(async () => {
-    await app?.stop();
-    display?.stop();
-  });
-
-  test('the shared pieces work in the main window', async () => {
-    const page = await app.pageOf('main');
-    await exercise(page, watchErrors(page));
-  });
-});
+}

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/tests/child_program.h"
 #include "recording/fragmented_mp4.h"
 #include "recording/recording_files.h"
 #include "recording/tests/media_probe.h"
@@ -27,19 +28,9 @@ using nimbra::Json;
 std::pair<pid_t, fs::path> start_recorder(const fs::path& folder, const std::string& seconds, bool real_time) {
   int out[2];
   if (::pipe(out) != 0) return {-1, {}};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    std::vector<std::string> args = {RECORD_SAMPLE, folder.string(), seconds};
-    if (real_time) args.push_back("--real-time");
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  std::vector<std::string> args = {RECORD_SAMPLE, folder.string(), seconds};
+  if (real_time) args.push_back("--real-time");
+  pid_t child = start_program(args, -1, out[1]);
   ::close(out[1]);
   std::string line;
   char c = 0;
