@@ -4,12 +4,12 @@
 // with a "tolvo:" link. Everything lives in `state.auth`, so a test can script
 // the provider and look at sessions, tokens and accounts.
 import { randomBytes, randomUUID } from 'node:crypto';
+import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 
 export const SESSION_COOKIE = 'better-auth.session_token';
 
 const SESSION_MS = 7 * 24 * 60 * 60 * 1000;
 const ONE_TIME_TOKEN_MS = 3 * 60 * 1000;
-const MAX_BODY_BYTES = 1 << 20;
 const PROVIDERS = ['discord', 'roblox'];
 
 const defaultProfiles = () => ({
@@ -146,21 +146,6 @@ export function sessionOf(state, request) {
   return null;
 }
 
-// Pages of the front end run on other loopback ports (or the desktop app's
-// own origin) and call with credentials, so each allowed origin is named
-// exactly; no other origin gets CORS headers.
-function isTrustedOrigin(origin, serviceOrigin) {
-  if (origin === serviceOrigin || origin === 'app://localhost') return true;
-  try {
-    const url = new URL(origin);
-    return (
-      url.protocol === 'http:' && ['localhost', '127.0.0.1'].includes(url.hostname) && url.origin === origin
-    );
-  } catch {
-    return false;
-  }
-}
-
 // A callback must lead back to a trusted origin: the provider page would
 // otherwise redirect a fresh session cookie's owner anywhere.
 function isTrustedCallback(address, serviceOrigin) {
@@ -172,39 +157,8 @@ function isTrustedCallback(address, serviceOrigin) {
   }
 }
 
-function corsHeaders(request, serviceOrigin) {
-  const origin = request.headers.origin;
-  if (!origin || !isTrustedOrigin(origin, serviceOrigin)) return {};
-  return {
-    'Access-Control-Allow-Origin': origin,
-    'Access-Control-Allow-Credentials': 'true',
-    Vary: 'Origin',
-  };
-}
-
 function sessionCookie(value, maxAgeSeconds) {
   return `${SESSION_COOKIE}=${encodeURIComponent(value)}; Path=/; HttpOnly; SameSite=Lax; Max-Age=${maxAgeSeconds}`;
-}
-
-function readJson(request) {
-  return new Promise((resolve, reject) => {
-    const chunks = [];
-    let size = 0;
-    request.on('data', (chunk) => {
-      size += chunk.length;
-      if (size > MAX_BODY_BYTES) reject(new Error('body too large'));
-      else chunks.push(chunk);
-    });
-    request.on('end', () => {
-      const text = Buffer.concat(chunks).toString('utf8');
-      try {
-        resolve(text ? JSON.parse(text) : {});
-      } catch (error) {
-        reject(error);
-      }
-    });
-    request.on('error', reject);
-  });
 }
 
 function withQuery(address, serviceOrigin, query) {
@@ -268,9 +222,10 @@ export function authRoutes(state, origin) {
     let body = {};
     if (request.method === 'POST') {
       try {
-        body = await readJson(request);
-      } catch {
-        return failure(400, 'INVALID_JSON', 'The body is not JSON');
+        body = (await readJson(request)) ?? {};
+      } catch (error) {
+        if (error instanceof BadBody) return failure(400, 'INVALID_JSON', error.message);
+        throw error;
       }
     }
     const route = `${request.method} ${path}`;

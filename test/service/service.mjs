@@ -8,41 +8,13 @@ import http from 'node:http';
 import { WebSocketServer } from 'ws';
 import { authRoutes, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
+import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
 import * as chat from './routes/chat.mjs';
 import * as roles from './routes/roles.mjs';
 import { createState } from './state.mjs';
 
 const areas = [access, roles, chat];
-
-// Pages of the desktop app and pages served from this machine; the service
-// sends credentials-carrying CORS answers to no one else.
-const allowedOrigin = /^(?:app:\/\/localhost|http:\/\/(?:localhost|127\.0\.0\.1|\[::1\])(?::\d+)?)$/;
-
-function corsHeaders(origin) {
-  if (!origin || !allowedOrigin.test(origin)) return {};
-  return {
-    'access-control-allow-origin': origin,
-    'access-control-allow-credentials': 'true',
-    'access-control-allow-methods': 'GET, POST, PUT, PATCH, DELETE',
-    // Trace headers come with every call while error reports are on.
-    'access-control-allow-headers': 'authorization, content-type, sentry-trace, baggage',
-    'access-control-max-age': '600',
-    vary: 'Origin',
-  };
-}
-
-async function readJson(request) {
-  const chunks = [];
-  for await (const chunk of request) chunks.push(chunk);
-  const text = Buffer.concat(chunks).toString('utf8');
-  if (!text) return undefined;
-  try {
-    return JSON.parse(text);
-  } catch {
-    return undefined;
-  }
-}
 
 function send(response, status, body, headers) {
   const text = body === undefined ? '' : JSON.stringify(body);
@@ -79,7 +51,12 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
   const handle = async (request, response) => {
     if (await authRequest(request, response)) return;
     const url = new URL(request.url, 'http://localhost');
-    const cors = corsHeaders(request.headers.origin);
+    const cors = corsHeaders(request, origin, {
+      'access-control-allow-methods': 'GET, POST, PUT, PATCH, DELETE',
+      // Trace headers come with every call while error reports are on.
+      'access-control-allow-headers': 'authorization, content-type, sentry-trace, baggage',
+      'access-control-max-age': '600',
+    });
     if (request.method === 'OPTIONS') return send(response, 204, undefined, cors);
     const route = routes.find((r) => r.method === request.method && r.path === url.pathname);
     if (!route) return send(response, 404, { code: 'not_found' }, cors);
@@ -92,8 +69,14 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     if (refusal && !route.control) return send(response, refusal.status, refusal.body, cors);
     const member = sessionOf(state, request)?.user ?? null;
     if (route.signedIn && !member) return send(response, 401, { code: 'unauthorized' }, cors);
+    let body;
     try {
-      const body = await readJson(request);
+      body = await readJson(request);
+    } catch (error) {
+      if (error instanceof BadBody) return send(response, 400, { code: 'bad_request', error: error.message }, cors);
+      throw error;
+    }
+    try {
       const answer = await route.handle({ request, url, body, state, member });
       if (isReply(answer)) send(response, answer.status, answer.body, cors);
       else send(response, 200, answer, cors);
@@ -109,8 +92,8 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     server.on('upgrade', (request, socket, head) => {
       const url = new URL(request.url, 'http://localhost');
       const route = sockets.find((s) => s.path === url.pathname);
-      const origin = request.headers.origin;
-      if (!route || (origin && !allowedOrigin.test(origin))) return socket.destroy();
+      const pageOrigin = request.headers.origin;
+      if (!route || (pageOrigin && !isTrustedOrigin(pageOrigin, origin))) return socket.destroy();
       socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url }));
     });
   }

@@ -123,16 +123,37 @@ test('a refused route answers its status until it is allowed again', async () =>
   assert.equal((await call('/access', { token })).status, 200);
 });
 
-test('only the app and loopback pages get credentialed CORS answers', async () => {
-  for (const [origin, allowed] of [
+test('every route family answers the same pages, over either loopback address', async () => {
+  const origins = [
     ['app://localhost', true],
     ['http://localhost:5173', true],
     ['http://127.0.0.1:9', true],
+    ['http://[::1]:8080', true],
     ['http://localhost.evil.test', false],
     ['https://evil.test', false],
-  ]) {
-    const response = await call('/api/auth/get-session', { origin, method: 'OPTIONS' });
-    assert.equal(response.headers.get('access-control-allow-origin'), allowed ? origin : null, origin);
+    ['null', false],
+  ];
+  const port = new URL(service.origin).port;
+  for (const host of [`http://127.0.0.1:${port}`, `http://[::1]:${port}`]) {
+    for (const route of ['/api/auth/get-session', '/api/roles']) {
+      for (const [origin, allowed] of origins) {
+        const response = await fetch(host + route, { method: 'OPTIONS', headers: { origin } });
+        const label = `${host}${route} from ${origin}`;
+        assert.equal(response.headers.get('access-control-allow-origin'), allowed ? origin : null, label);
+      }
+    }
+  }
+});
+
+test('a body that is not JSON is a 400 on every route family', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  for (const route of ['/api/auth/sign-in/social', '/api/account/accept-legal']) {
+    const response = await fetch(service.origin + route, {
+      method: 'POST',
+      headers: { authorization: 'Bearer ' + token, 'content-type': 'application/json' },
+      body: '{"provider": ',
+    });
+    assert.equal(response.status, 400, route);
   }
 });
 
