@@ -15,30 +15,73 @@ import { startService } from '../service/service.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export async function freePort() {
-  return new Promise((resolve, reject) => {
+// Two runs of the suites can share a machine: CORVANE_E2E_PORT_BASE gives this
+// run the ports from that number on, CORVANE_E2E_DISPLAY the display numbers
+// from that one on. Without them the system picks free ones.
+const portBase = Number(process.env.CORVANE_E2E_PORT_BASE) || 0;
+const displayBase = Number(process.env.CORVANE_E2E_DISPLAY) || 0;
+const PORTS_PER_RUN = 1000;
+let nextPort = portBase;
+
+function listenOnce(port) {
+  return new Promise((resolve) => {
     const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
+    server.once('error', () => resolve(null));
+    server.listen(port, '127.0.0.1', () => {
+      const { port: chosen } = server.address();
+      server.close(() => resolve(chosen));
     });
-    server.on('error', reject);
+  });
+}
+
+export async function freePort() {
+  if (!portBase) {
+    const port = await listenOnce(0);
+    if (port === null) throw new Error('no free port');
+    return port;
+  }
+  while (nextPort < portBase + PORTS_PER_RUN) {
+    const port = await listenOnce(nextPort++);
+    if (port !== null) return port;
+  }
+  throw new Error(`no free port from ${portBase} to ${portBase + PORTS_PER_RUN - 1}`);
+}
+
+// Starts Xvfb on `display` (":N") or, without one, on a display it picks;
+// resolves to the display it listens on, or rejects.
+function startXvfb(display) {
+  const xvfb = spawn(
+    'Xvfb',
+    [...(display ? [display] : []), '-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] },
+  );
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      xvfb.kill('SIGKILL');
+      reject(new Error('Xvfb did not start'));
+    }, 10_000);
+    xvfb.stdio[3].on('data', (data) => {
+      clearTimeout(timer);
+      resolve({ display: ':' + String(data).trim(), stop: () => xvfb.kill('SIGTERM') });
+    });
+    xvfb.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error('Xvfb exited with ' + code));
+    });
   });
 }
 
 export async function startDisplay() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
-  const display = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10_000);
-    xvfb.stdio[3].on('data', (data) => {
-      clearTimeout(timer);
-      resolve(':' + String(data).trim());
-    });
-    xvfb.on('exit', (code) => reject(new Error('Xvfb exited with ' + code)));
-  });
-  return { display, stop: () => xvfb.kill('SIGTERM') };
+  if (!displayBase) return startXvfb();
+  // A display in use makes Xvfb exit at once: try the next one.
+  for (let number = displayBase; number < displayBase + 100; number++) {
+    try {
+      return await startXvfb(':' + number);
+    } catch {
+      // taken
+    }
+  }
+  throw new Error(`no free display from :${displayBase} to :${displayBase + 99}`);
 }
 
 async function waitForDevTools(port, child, deadline) {
