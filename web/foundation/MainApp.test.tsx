@@ -5,6 +5,7 @@ import { createFakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
 import { MainApp } from './MainApp';
 import { SESSION_TOKEN_KEY } from './auth/authSession';
+import { confirmDialog, resolveConfirm } from './feedback';
 
 const reports = vi.hoisted(() => ({ users: [] as (string | null)[] }));
 vi.mock('../errorReports/errorReports', () => ({
@@ -197,6 +198,51 @@ describe('MainApp gates', () => {
     answer(new Response(JSON.stringify({ ...allowed, allowed: false })));
     await vi.advanceTimersByTimeAsync(0);
     expect(viewName(container)).toBe('restricted');
+  });
+});
+
+/** The background colour an element's classes give it under the document's theme. */
+function backgroundOf(element: Element): string | undefined {
+  const dark = document.documentElement.classList.contains('dark');
+  const colour = (prefix: string) =>
+    [...element.classList].find((name) => name.startsWith(prefix))?.slice(prefix.length);
+  return (dark && colour('dark:bg-')) || colour('bg-');
+}
+
+describe('MainApp frame', () => {
+  afterEach(() => resolveConfirm(false));
+
+  it.each([
+    ['light', 'white', 'white'],
+    ['light-classic', 'white', 'white'],
+    ['dark', 'black', 'neutral-900'],
+    ['oled', 'black', 'neutral-900'],
+  ])(
+    'in the %s theme has the %s surface, and a dialog over the application %s',
+    async (theme, frame, dialog) => {
+      localStorage.setItem('theme', theme);
+      service.visibleFrom = 1;
+      const { container } = render(() => <MainApp />);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(viewName(container)).toBe('application');
+      void confirmDialog({ title: 'Leave?' });
+      await vi.advanceTimersByTimeAsync(0);
+      expect(backgroundOf(container.querySelector('[data-view="main"]')!)).toBe(frame);
+      expect(backgroundOf(getByRole(document.body, 'dialog'))).toBe(dialog);
+    },
+  );
+
+  it.each([
+    ['the login screen', 0, allowed, 'login'],
+    ['the legal gate', 1, { ...allowed, acceptedLegalVersion: '2' }, 'legal-gate'],
+    ['the restricted screen', 1, { ...allowed, allowed: false }, 'restricted'],
+  ])('keeps %s dark in the light theme', async (_name, visibleFrom, answer, place) => {
+    localStorage.setItem('theme', 'light');
+    Object.assign(service, { visibleFrom, access: answer });
+    const { container } = render(() => <MainApp />);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(viewName(container)).toBe(place);
+    expect(backgroundOf(view(container)!)).toBe('black');
   });
 });
 

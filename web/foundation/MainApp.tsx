@@ -41,25 +41,27 @@ const TRIM_EVERY_MS = 180_000;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The sign-in and access screens are drawn for a dark page in every theme.
+const darkPlace = (view: string, content: JSX.Element) => (
+  <div data-view={view} class="absolute inset-0 bg-black">
+    {content}
+  </div>
+);
+
 // The gates between a signed-in member and the application, over the
 // access checks that run while the member is signed in.
 function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
   const checks = props.checks;
-  const place = (view: string, content?: JSX.Element) => (
-    <div data-view={view} class="absolute inset-0">
-      {content}
-    </div>
-  );
   return (
     <Switch
       // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
       // bodycam, channels, keybinds; each reads the ones outside it.
-      fallback={place('application')}
+      fallback={<div data-view="application" class="absolute inset-0" />}
     >
-      <Match when={checks.access() === null}>{place('checking-access', <CheckingAccessScreen />)}</Match>
+      <Match when={checks.access() === null}>{darkPlace('checking-access', <CheckingAccessScreen />)}</Match>
       <Match when={legalAcceptancePending(checks.legal(), checks.acceptedNow()) && checks.legal()}>
         {(legal) =>
-          place(
+          darkPlace(
             'legal-gate',
             <LegalGate
               version={legal().current}
@@ -72,7 +74,7 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
       </Match>
       <Match when={!checks.access()?.allowed && checks.access()}>
         {(info) =>
-          place(
+          darkPlace(
             'restricted',
             <RestrictedScreen info={info()} onRetry={checks.check} onLogout={props.onLogout} />,
           )
@@ -181,7 +183,8 @@ export function MainApp() {
   return (
     <I18nProvider>
       <ThemeProvider>
-        <div data-view="main" class="fixed inset-0 flex flex-col bg-black">
+        {/* The frame has the surface of the theme, as the dialogs have. */}
+        <div data-view="main" class="fixed inset-0 flex flex-col bg-white dark:bg-black">
           {/* The title bar, the close dialog and the beta watermark go here. */}
           <Show when={preview()}>{(active) => <RolePreviewBanner preview={active()} />}</Show>
           <Show when={signedIn()}>
@@ -190,14 +193,7 @@ export function MainApp() {
           <ConfirmHost />
           <div class="relative min-h-0 flex-1">
             <SmokeTransition state={transition.state()} onComplete={transition.advance} />
-            <Show
-              when={checks()}
-              fallback={
-                <div data-view="login" class="absolute inset-0">
-                  <LoginScreen notice={notice()} />
-                </div>
-              }
-            >
+            <Show when={checks()} fallback={darkPlace('login', <LoginScreen notice={notice()} />)}>
               {(signedInChecks) => <SignedInGates checks={signedInChecks()} onLogout={() => void logOut()} />}
             </Show>
           </div>

@@ -8,6 +8,7 @@ import { MinHeap } from './minHeap';
 import { searchTables } from './searchTables';
 import { turnCost } from './turnCosts';
 import { angleDiff, subPolyline, type Point } from './roadGeometry';
+import { cachedPerObject } from './weakCache';
 import {
   buildRoadGraph,
   edgeCandidates,
@@ -84,6 +85,39 @@ export function alertCost(arc: Arc, alerts: AlertCosts | undefined): number {
   const lo = Math.min(arc.s0, arc.s1);
   const hi = Math.max(arc.s0, arc.s1);
   return lo <= entry.to && hi >= entry.from ? entry.cost : 0;
+}
+
+const noAlertCosts: (graph: RoadGraph) => Float64Array = cachedPerObject(
+  (graph) => new Float64Array(graph.arcs.length),
+);
+
+/**
+ * What moving onto each graph arc costs on top of its table entry, so that
+ * the search pays road alerts without leaving its tables. A graph arc runs
+ * along its whole edge, so only the arcs of alerted edges are looked at.
+ */
+function buildAlertCostPerArc(graph: RoadGraph, alerts: AlertCosts): Float64Array {
+  const perArc = new Float64Array(graph.arcs.length);
+  for (const edgeId of alerts.keys()) {
+    const edge = graph.edges.get(edgeId);
+    if (!edge) continue;
+    for (const node of [edge.a, edge.b]) {
+      for (const arc of outArcs(graph, node))
+        if (arc.edge === edge) perArc[arc.index] = alertCost(arc, alerts);
+    }
+  }
+  return perArc;
+}
+
+// Guidance keeps one alert map until the alerts change and routes with it
+// again and again, so the array is kept per graph and alert map.
+const alertCostsOfGraph = cachedPerObject((graph: RoadGraph) =>
+  cachedPerObject((alerts: AlertCosts) => buildAlertCostPerArc(graph, alerts)),
+);
+
+function alertCostPerArc(graph: RoadGraph, alerts: AlertCosts | undefined): Float64Array {
+  if (!alerts || alerts.size === 0) return noAlertCosts(graph);
+  return alertCostsOfGraph(graph)(alerts);
 }
 
 interface RouteEnds {
@@ -251,6 +285,7 @@ export function findRoute(
 
   const ends = buildEndArcs(graph, origins, destinations);
   const tables = searchTables(graph);
+  const alertOnto = alertCostPerArc(graph, alertCosts);
   const base = graph.arcs.length;
   const arcAt = (i: number): Arc => (i < base ? graph.arcs[i] : ends.all[i - base]);
   const bestG = new Float64Array(base + ends.all.length).fill(Infinity);
@@ -296,7 +331,7 @@ export function findRoute(
       heap.push(cost + remaining[next], next);
     }
   };
-  // Arcs with the objects in hand: the route's own ends, and any arc when alerts apply.
+  // Moves with the arc objects in hand: from or onto the route's own ends.
   const offerArc = (from: Arc, g: number, next: Arc) =>
     offer(
       from.index,
@@ -325,13 +360,13 @@ export function findRoute(
     // An entry pushed before the arc's cost last improved would expand it with
     // that same best cost again and change nothing; it still counts as a pop.
     if (key !== g + remaining[index]) continue;
-    if (index >= base || alertCosts) {
+    if (index >= base) {
       const arc = arcAt(index);
       for (const next of outArcs(graph, arc.to)) offerArc(arc, g, next);
     } else {
       const delta = tables.moveFirst[index] - tables.nextFirst[index];
       for (let next = tables.nextFirst[index]; next < tables.nextEnd[index]; next++) {
-        offer(index, next, g + tables.move[next + delta]);
+        offer(index, next, g + tables.move[next + delta] + alertOnto[next]);
       }
     }
     const node = index < base ? tables.endNode[index] : ends.all[index - base].to;

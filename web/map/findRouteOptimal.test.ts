@@ -1,11 +1,11 @@
 // The router steers its search with estimates of the cost still to pay; a
 // single estimate that is too high makes it return a route that is not the
 // cheapest. These tests hold it against a plain Dijkstra over the same arcs
-// and costs on many seeded random trips.
+// and costs on many seeded random trips, with and without road alerts.
 import { describe, expect, it } from 'vitest';
 import { syntheticGrid } from './bench/syntheticGrid';
 import { roadFixture } from './fixtures/roadFixture';
-import { findRoute } from './findRoute';
+import { findRoute, INNER_POINT, type AlertCosts, type Route } from './findRoute';
 import { MinHeap } from './minHeap';
 import {
   buildRoadGraph,
@@ -26,8 +26,17 @@ interface Place {
   y: number;
 }
 
-/** The least route time without a heading or alerts, by a search that expands everything it reaches. */
-function leastRouteTime(network: RoadNetwork, origin: Place, dest: Place): number | null {
+/**
+ * The least route cost without a heading, by a search that expands everything
+ * it reaches. Every alert here covers its whole edge, so every arc along an
+ * alerted edge pays it.
+ */
+function leastRouteCost(
+  network: RoadNetwork,
+  origin: Place,
+  dest: Place,
+  alerts: AlertCosts = new Map(),
+): number | null {
   const graph = buildRoadGraph(network);
   const start = nearestEdge(graph, origin.x, origin.y);
   const ends = edgeCandidates(graph, dest.x, dest.y, 6 / METRES_PER_PX);
@@ -79,14 +88,15 @@ function leastRouteTime(network: RoadNetwork, origin: Place, dest: Place): numbe
       heap.push(cost, arc.index);
     }
   };
-  for (const arc of starts) offer(arc, arc.time + arc.endCost);
+  const alertOf = (arc: Arc) => alerts.get(arc.edge.id)?.cost ?? 0;
+  for (const arc of starts) offer(arc, arc.time + arc.endCost + alertOf(arc));
   while (heap.size > 0) {
     const cost = heap.minKey();
     const arc = arcs[heap.pop()];
     if (cost > best.get(arc.index)!) continue;
     if (arc.to === DESTINATION) return cost;
     for (const next of [...outArcs(graph, arc.to), ...(endsAt.get(arc.to) ?? [])])
-      offer(next, cost + turnCost(arc, next) + next.time + next.endCost);
+      offer(next, cost + turnCost(arc, next) + next.time + next.endCost + alertOf(next));
   }
   return null;
 }
@@ -127,6 +137,29 @@ function besideIsland(network: RoadNetwork): RoadNetwork {
   };
 }
 
+/**
+ * Closed and slow roads on about a tenth of the edges, each over its whole
+ * length. The penalties are uneven, so that two ways of the same total cost
+ * never differ in what they pay to alerts.
+ */
+function randomAlerts(network: RoadNetwork, random: () => number): AlertCosts {
+  const alerts = new Map<number, { cost: number; from: number; to: number }>();
+  for (const edge of network.edges) {
+    if (random() < 0.1)
+      alerts.set(edge.id, { cost: random() < 0.2 ? 1800 : 5 + random() * 60, from: 0, to: 1e6 });
+  }
+  return alerts;
+}
+
+/** What a route paid to whole-edge alerts: every arc ends at a point that is not an inner one. */
+function alertPenalties(route: Route, alerts: AlertCosts): number {
+  let paid = 0;
+  for (let i = 1; i < route.nodeIds.length; i++) {
+    if (route.nodeIds[i] !== INNER_POINT) paid += alerts.get(route.edgeIds[i])?.cost ?? 0;
+  }
+  return paid;
+}
+
 /** Trips between random places across the area of `network`'s points. */
 function randomTrips(network: RoadNetwork, random: () => number, count: number) {
   const xs = network.nodes.map((node) => node.x);
@@ -149,11 +182,30 @@ describe('findRoute against a plain search', () => {
     ],
   ])('finds a route exactly as cheap on random trips across %s', (_name, network, area, random) => {
     for (const { origin, dest } of randomTrips(area, random, 300)) {
-      const least = leastRouteTime(network, origin, dest);
+      const least = leastRouteCost(network, origin, dest);
       const route = findRoute(network, origin, dest);
       expect(route === null, JSON.stringify({ origin, dest })).toBe(least === null);
       if (route && least !== null)
         expect(route.totalTimeS, JSON.stringify({ origin, dest })).toBeCloseTo(least, 9);
+    }
+  });
+
+  it.each([
+    ['a grid with one-way streets and stop signs', grid, seededRandom(19)],
+    ['the hand-drawn fixture', roadFixture, seededRandom(23)],
+  ])('pays road alerts exactly as the plain search does across %s', (_name, network, random) => {
+    for (let round = 0; round < 5; round++) {
+      const alerts = randomAlerts(network, random);
+      for (const { origin, dest } of randomTrips(network, random, 60)) {
+        const least = leastRouteCost(network, origin, dest, alerts);
+        const route = findRoute(network, origin, dest, alerts);
+        expect(route === null, JSON.stringify({ origin, dest })).toBe(least === null);
+        if (route && least !== null)
+          expect(
+            route.totalTimeS + alertPenalties(route, alerts),
+            JSON.stringify({ origin, dest }),
+          ).toBeCloseTo(least, 9);
+      }
     }
   });
 
@@ -163,7 +215,7 @@ describe('findRoute against a plain search', () => {
     const origin = { x: 1054, y: 884 };
     const dest = { x: 220, y: 77.5 };
     expect(findRoute(network, origin, dest)!.totalTimeS).toBeCloseTo(
-      leastRouteTime(network, origin, dest)!,
+      leastRouteCost(network, origin, dest)!,
       9,
     );
   });

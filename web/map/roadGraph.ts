@@ -134,15 +134,16 @@ function straightestOnward(graph: RoadGraph, arc: Arc): number {
 }
 
 /**
- * One arc along an edge's shape between two positions. Every arc comes from
- * here, so that they all share one object layout for the search.
+ * One arc along an edge's shape between two positions, with its straightest
+ * onward branch still unknown. Every arc comes from here, so that they all
+ * share one object layout for the search.
  */
-export function makeArc(graph: RoadGraph, index: number, edge: RoadEdge, ends: ArcEnds): Arc {
+function arcAlong(graph: RoadGraph, index: number, edge: RoadEdge, ends: ArcEnds): Arc {
   const shape = graph.shapes.get(edge.id)!;
   const len = Math.abs(ends.s1 - ends.s0);
   const endNode = graph.nodes.get(ends.to);
   const end = endNode ?? pointAtDistance(shape, ends.s1);
-  const arc: Arc = {
+  return {
     index,
     from: ends.from,
     to: ends.to,
@@ -160,13 +161,18 @@ export function makeArc(graph: RoadGraph, index: number, edge: RoadEdge, ends: A
     endDegree: graph.degree.get(ends.to) ?? 0,
     straightestOnward: Infinity,
   };
+}
+
+/** One arc along an edge's shape between two positions of a graph that is complete. */
+export function makeArc(graph: RoadGraph, index: number, edge: RoadEdge, ends: ArcEnds): Arc {
+  const arc = arcAlong(graph, index, edge, ends);
   arc.straightestOnward = straightestOnward(graph, arc);
   return arc;
 }
 
 function addArcs(graph: RoadGraph, edge: RoadEdge, len: number): void {
   const stop = edge.stop ?? 0;
-  const add = (ends: ArcEnds) => pushTo(graph.out, ends.from, makeArc(graph, -1, edge, ends));
+  const add = (ends: ArcEnds) => pushTo(graph.out, ends.from, arcAlong(graph, -1, edge, ends));
   if (edge.dir !== -1)
     add({ from: edge.a, to: edge.b, s0: 0, s1: len, forward: true, stop: (stop & STOP_AT_B) !== 0 });
   if (edge.dir !== 1)

@@ -163,3 +163,12 @@ export function useTheme(): ThemeStore {
   if (!store) throw new Error('useTheme must be used within a ThemeProvider');
   return store;
 }
+
+/**
+ * The design in force: the member's where the window has the preferences
+ * store, the default one in windows without it (the pop-outs).
+ */
+export function useDesign(): Accessor<string> {
+  const store = useContext(ThemeContext);
+  return store ? store.design : () => preferenceTable.design.rule.read(null);
+}

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { vi } from 'vitest';
 import { pageId } from '../pageId';
 import { apiClient } from './apiClient';
-import { installRecordingFetch, type RecordedRequest } from './testFetch';
+import { installFakeServiceFetch, type SeenRequest } from '../auth/fakeServiceFetch';
 
 const BASE = 'https://service.test/api';
 
@@ -369,12 +369,10 @@ function call(row: Row): Promise<unknown> {
   return operation(...row.args);
 }
 
-let requests: RecordedRequest[];
-let fetchMock: ReturnType<typeof installRecordingFetch>['fetchMock'];
+let requests: SeenRequest[];
 
 beforeEach(() => {
-  vi.stubEnv('VITE_SERVICE_ORIGIN', 'https://service.test');
-  ({ requests, fetchMock } = installRecordingFetch());
+  requests = installFakeServiceFetch({}, () => ({ body: {} }));
 });
 
 afterEach(() => {
@@ -413,6 +411,6 @@ describe('apiClient', () => {
   it.each(climbing)('%s refuses the path segment "%s" without asking', async (_, hostile, row) => {
     const args = row.args.map((arg) => (arg === ID || arg === ID2 ? hostile : arg));
     await expect(call({ ...row, args })).rejects.toThrow(TypeError);
-    expect(fetchMock).not.toHaveBeenCalled();
+    expect(requests).toEqual([]);
   });
 });

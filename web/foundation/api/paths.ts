@@ -22,13 +22,16 @@ export function apiPath(parts: TemplateStringsArray, ...values: PathValue[]): st
   return parts.reduce((path, part, index) => path + pathSegment(values[index - 1]) + part);
 }
 
-/** The query text of the given values in order, leaving out the undefined ones. */
+/**
+ * The query text of the given values in order, leaving out the undefined
+ * ones. Names and values are percent-encoded as URI components: a space is
+ * "%20", never the "+" of form encoding, which not every reader takes for one.
+ */
 export function queryString(values: Record<string, QueryValue>): string {
-  const query = new URLSearchParams();
-  for (const [name, value] of Object.entries(values)) {
-    if (value !== undefined) query.append(name, String(value));
-  }
-  return query.toString();
+  return Object.entries(values)
+    .filter(([, value]) => value !== undefined)
+    .map(([name, value]) => `${encodeURIComponent(name)}=${encodeURIComponent(String(value))}`)
+    .join('&');
 }
 
 /** The path followed by its query, or the bare path when no value is left. */

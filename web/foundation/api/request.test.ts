@@ -1,18 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { SESSION_TOKEN_KEY } from '../auth/authSession';
 import { ApiError, ByteRequestError, LocatorError, apiClient } from './apiClient';
-import { installRecordingFetch } from './testFetch';
+import { installFakeServiceFetch, type SeenRequest } from '../auth/fakeServiceFetch';
 
 const json = (value: unknown, status = 200) => new Response(JSON.stringify(value), { status });
 const text = (body: string | null, status: number) => new Response(body, { status });
 
 let reply: () => Response;
-let recorder: ReturnType<typeof installRecordingFetch>;
+let requests: SeenRequest[];
 
 beforeEach(() => {
-  vi.stubEnv('VITE_SERVICE_ORIGIN', 'https://service.test');
   reply = () => json({});
-  recorder = installRecordingFetch(() => reply());
+  requests = installFakeServiceFetch({}, () => reply());
 });
 
 afterEach(() => {
@@ -59,11 +58,11 @@ describe('request headers', () => {
     async ({ call, contentType }) => {
       localStorage.setItem(SESSION_TOKEN_KEY, 'tok-1');
       await call();
-      const [request] = recorder.requests;
+      const [request] = requests;
       expect(request.credentials).toBe('include');
-      expect(request.headers).toEqual({
-        Authorization: 'Bearer tok-1',
-        ...(contentType ? { 'Content-Type': contentType } : {}),
+      expect(Object.fromEntries(request.headers)).toEqual({
+        authorization: 'Bearer tok-1',
+        ...(contentType ? { 'content-type': contentType } : {}),
       });
     },
   );
@@ -75,10 +74,10 @@ describe('request headers', () => {
     await apiClient.me();
     localStorage.removeItem(SESSION_TOKEN_KEY);
     await apiClient.me();
-    expect(recorder.requests.map((request) => request.headers.Authorization)).toEqual([
+    expect(requests.map((request) => request.headers.get('authorization'))).toEqual([
       'Bearer first',
       'Bearer second',
-      undefined,
+      null,
     ]);
   });
 });
@@ -100,7 +99,9 @@ describe('JSON replies', () => {
 
   it('rejects a network failure with the platform error unchanged', async () => {
     const failure = new TypeError('Failed to fetch');
-    recorder.fetchMock.mockRejectedValueOnce(failure);
+    reply = () => {
+      throw failure;
+    };
     await expect(apiClient.me()).rejects.toBe(failure);
   });
 });

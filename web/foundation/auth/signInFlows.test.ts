@@ -68,4 +68,18 @@ describe('linking an account', () => {
     });
     expect(opened).toEqual([]);
   });
+
+  it.each(['javascript:alert(1)', 'http://roblox.test/authorize', 'data:text/html,<p>sign in</p>'])(
+    'in the browser refuses to follow %s and stays on the page',
+    async (url) => {
+      const { flows } = await loadFlows({
+        '/api/auth/link-social': () => ({ body: { url, redirect: false } }),
+      });
+      const before = location.href;
+      await expect(flows.startWebLink('roblox')).rejects.toThrow(
+        'the linking page is neither on https nor on this computer',
+      );
+      expect(location.href).toBe(before);
+    },
+  );
 });

@@ -6,6 +6,7 @@ import { isMobileRoute } from '../../platform/mobile';
 import { openUrl } from '../../shell/opener';
 import { serviceOrigin } from '../serviceOrigin';
 import { authClient } from './authSession';
+import { isFollowableLinkAddress } from './linkAddress';
 import { addPendingSignIn } from './pendingSignIns';
 
 export type SignInProvider = 'discord' | 'roblox';
@@ -26,6 +27,8 @@ const pageReturnUrl = () => location.origin + (isMobileRoute() ? '/mobile/' : '/
 
 const SIGN_IN_FAILED = 'Failed to start sign-in';
 const LINK_FAILED = 'Failed to start linking';
+const LINK_ADDRESS_REFUSED =
+  'Failed to start linking: the linking page is neither on https nor on this computer';
 
 export async function startDesktopSignIn(provider: SignInProvider): Promise<void> {
   const nonce = crypto.randomUUID();
@@ -63,5 +66,7 @@ export async function startWebLink(provider: SignInProvider): Promise<void> {
     callbackURL: pageReturnUrl(),
     disableRedirect: true,
   });
-  location.assign(flowUrl(answer, LINK_FAILED));
+  const url = flowUrl(answer, LINK_FAILED);
+  if (!isFollowableLinkAddress(url)) throw new Error(LINK_ADDRESS_REFUSED);
+  location.assign(url);
 }

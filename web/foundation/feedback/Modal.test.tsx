@@ -1,6 +1,7 @@
-import { cleanup, fireEvent, screen } from '@solidjs/testing-library';
+import { cleanup, fireEvent, render, screen } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { I18nProvider } from '../../i18n/I18nProvider';
 import { renderInApp } from './inApp';
 import { Modal } from './Modal';
 
@@ -87,5 +88,39 @@ describe('Modal', () => {
     setOpen(false);
     expect(opener).toHaveFocus();
     opener.remove();
+  });
+
+  // Pop-out windows have the language provider only.
+  it('opens in a window without the preferences store, in the default design', () => {
+    localStorage.setItem('design', 'ts3');
+    const onClose = vi.fn();
+    try {
+      render(() => (
+        <I18nProvider>
+          <Modal isOpen onClose={onClose} title="Rename">
+            <p>Body</p>
+          </Modal>
+        </I18nProvider>
+      ));
+      const dialog = screen.getByRole('dialog', { name: 'Rename' });
+      expect(dialog).toHaveClass('rounded-xl');
+      fireEvent.click(screen.getByRole('button', { name: /close|cerrar/i }));
+      expect(onClose).toHaveBeenCalledOnce();
+    } finally {
+      localStorage.removeItem('design');
+    }
+  });
+
+  it.each([
+    ['the ts3 design', false, 'ts3'],
+    ['the default design', true, null],
+  ])('in %s the panel is rounded: %s', (_name, rounded, design) => {
+    if (design) localStorage.setItem('design', design);
+    try {
+      renderModal(true);
+      expect(screen.getByRole('dialog').classList.contains('rounded-xl')).toBe(rounded);
+    } finally {
+      localStorage.removeItem('design');
+    }
   });
 });

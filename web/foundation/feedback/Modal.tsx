@@ -2,7 +2,7 @@
 import { createUniqueId, onCleanup, onMount, Show, type JSX, type ParentProps } from 'solid-js';
 import { Portal } from 'solid-js/web';
 import { useI18n } from '../../i18n/I18nProvider';
-import { useTheme } from '../../preferences/ThemeProvider';
+import { useDesign } from '../../preferences/ThemeProvider';
 import { IconButton } from '../uiKit/buttons';
 import { PathIcon } from '../uiKit/layout';
 import { cx } from '../uiKit/styles';
@@ -39,8 +39,8 @@ export function Modal(props: ParentProps<ModalProps>) {
 
 function Panel(props: ParentProps<ModalProps>) {
   const { t } = useI18n();
-  const theme = useTheme();
-  const square = () => theme.design() === 'ts3';
+  const design = useDesign();
+  const square = () => design() === 'ts3';
   const titleId = createUniqueId();
   let panel!: HTMLDivElement;
 

@@ -1,9 +1,11 @@
 // Routing across a 20,000-point grid. Run with `npx vitest bench map/bench`;
 // the suite (`vitest run`) does not pick it up. Besides vitest's table it
-// prints the 95th percentile of single trips, the figure the router is held
-// to, and what building the graph and the router's tables for it costs once.
+// prints the 95th percentile of single trips for each case, the figure the
+// router is held to, and what building the graph and the router's tables for
+// it costs once. Building the graph of a fresh copy of the network is
+// measured on its own too.
 import { bench, describe } from 'vitest';
-import { findRoute } from '../findRoute';
+import { findRoute, type AlertCosts } from '../findRoute';
 import { roadLandmarks } from '../landmarks';
 import { buildRoadGraph } from '../roadGraph';
 import { syntheticGrid } from './syntheticGrid';
@@ -16,8 +18,12 @@ const graph = buildRoadGraph(network);
 const landmarksStarted = performance.now();
 roadLandmarks(graph);
 const buildMs = { graph: landmarksStarted - graphStarted, landmarks: performance.now() - landmarksStarted };
+console.log(
+  `built once: graph ${buildMs.graph.toFixed(0)} ms, ` +
+    `search tables and landmarks ${buildMs.landmarks.toFixed(0)} ms`,
+);
 
-// A fixed pseudo-random list of trips, so every run measures the same work.
+// A fixed pseudo-random list of trips and alerts, so every run measures the same work.
 let seed = 12345;
 const random = () => {
   seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -29,8 +35,15 @@ const trips = Array.from({ length: 200 }, () => ({
   dest: { x: random() * extent, y: random() * extent },
 }));
 
-const durations: number[] = [];
-let next = 0;
+/** Closed and slow roads on random edges, each over its whole length. */
+function randomAlerts(count: number): AlertCosts {
+  const alerts = new Map<number, { cost: number; from: number; to: number }>();
+  while (alerts.size < count) {
+    const edge = network.edges[Math.floor(random() * network.edges.length)];
+    alerts.set(edge.id, { cost: random() < 0.5 ? 1800 : 45, from: 0, to: SPACING_PX });
+  }
+  return alerts;
+}
 
 function percentile(values: number[], share: number): number {
   const sorted = [...values].sort((p, q) => p - q);
@@ -40,29 +53,44 @@ function percentile(values: number[], share: number): number {
 const WARMUP = trips.length;
 const MEASURED = 2 * trips.length;
 
-function report(): void {
-  const measured = durations.slice(WARMUP);
-  console.log(
-    `built once: graph ${buildMs.graph.toFixed(0)} ms, ` +
-      `search tables and landmarks ${buildMs.landmarks.toFixed(0)} ms`,
-  );
-  console.log(
-    `random trips: p50 ${percentile(measured, 0.5).toFixed(2)} ms, ` +
-      `p95 ${percentile(measured, 0.95).toFixed(2)} ms over ${measured.length} trips`,
-  );
-}
+const cases: [string, AlertCosts | undefined][] = [
+  ['no alert map', undefined],
+  ['an empty alert map', new Map()],
+  ['20 alerts', randomAlerts(20)],
+  ['200 alerts', randomAlerts(200)],
+];
+
+describe(`buildRoadGraph on a ${SIDE}×${SIDE} grid`, () => {
+  // The graph is kept per network object, so every build gets a new one.
+  bench('building the graph', () => void buildRoadGraph({ ...network }), {
+    iterations: 10,
+    warmupIterations: 2,
+    time: 0,
+    warmupTime: 0,
+  });
+});
 
 describe(`findRoute on a ${SIDE}×${SIDE} grid`, () => {
-  bench(
-    'one random trip',
-    () => {
-      const trip = trips[next++ % trips.length];
-      const started = performance.now();
-      findRoute(network, trip.origin, trip.dest);
-      durations.push(performance.now() - started);
-      // Hooks do not run around benchmarks, so the last iteration reports.
-      if (durations.length === WARMUP + MEASURED) report();
-    },
-    { iterations: MEASURED, warmupIterations: WARMUP, time: 0, warmupTime: 0 },
-  );
+  for (const [name, alerts] of cases) {
+    const durations: number[] = [];
+    let next = 0;
+    bench(
+      `one random trip, ${name}`,
+      () => {
+        const trip = trips[next++ % trips.length];
+        const started = performance.now();
+        findRoute(network, trip.origin, trip.dest, alerts);
+        durations.push(performance.now() - started);
+        // Hooks do not run around benchmarks, so the last iteration reports.
+        if (durations.length === WARMUP + MEASURED) {
+          const measured = durations.slice(WARMUP);
+          console.log(
+            `random trips, ${name}: p50 ${percentile(measured, 0.5).toFixed(2)} ms, ` +
+              `p95 ${percentile(measured, 0.95).toFixed(2)} ms over ${measured.length} trips`,
+          );
+        }
+      },
+      { iterations: MEASURED, warmupIterations: WARMUP, time: 0, warmupTime: 0 },
+    );
+  }
 });
