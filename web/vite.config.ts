@@ -26,5 +26,10 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],
     setupFiles: ['./vitest.setup.ts'],
+    // These limits only catch a test that hangs; no test measures time with
+    // them (time is faked where it matters). A file's first test also pays
+    // for loading its modules, which on two busy cores can take seconds.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
