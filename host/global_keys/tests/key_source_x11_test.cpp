@@ -49,6 +49,12 @@ std::vector<std::string> pump_for(KeySource& source, std::chrono::milliseconds d
   return seen;
 }
 
+// Stops the X server also when an assertion ends the test early.
+struct ServerGuard {
+  pid_t server;
+  ~ServerGuard() { stop_program(server); }
+};
+
 // Pumps until `done` holds for what arrived, or 10 s have passed.
 template <typename Done>
 std::vector<std::string> pump_until(KeySource& source, Done done) {
@@ -107,7 +113,7 @@ constexpr unsigned kKeyV = 55;  // X key codes of V and B
 constexpr unsigned kKeyB = 56;
 
 TEST(X11KeySource, ReleasesWhatWentUpWhileItsConnectionWasGone) {
-  pid_t xvfb = start_xvfb(std::to_string(90 + getpid() % 100));
+  ServerGuard xvfb{start_xvfb(std::to_string(90 + getpid() % 100))};
   auto input = make_x11_system_input();
   ASSERT_TRUE(input->state());
   std::set<int> before = socket_fds();
@@ -138,7 +144,6 @@ TEST(X11KeySource, ReleasesWhatWentUpWhileItsConnectionWasGone) {
   typist.send("keyup b\n");
   after = pump_until(*source, [](const auto& seen) { return !seen.empty(); });
   EXPECT_EQ(after, std::vector<std::string>{"KeyB up"});
-  stop_program(xvfb);
 }
 
 // What the system input reports, and how often its idle counter alone
@@ -163,7 +168,7 @@ class WatchedInput : public SystemInput {
 };
 
 TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASilentSource) {
-  pid_t xvfb = start_xvfb(std::to_string(90 + getpid() % 100));
+  ServerGuard xvfb{start_xvfb(std::to_string(90 + getpid() % 100))};
   auto source = make_x11_key_source();
   auto x11_input = make_x11_system_input();
   ListenerShared shared;
@@ -190,7 +195,8 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   watchdog_env.stopping = [&] { return watchdog_stops.load(); };
   std::thread source_thread([&] { key_source_loop(*source, shared, source_env); });
   for (int i = 0; i < 500 && !shared.listening; ++i) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(shared.listening);
+  // No assertion ends the test before the threads are joined.
+  EXPECT_TRUE(shared.listening);
   std::thread watchdog_thread([&] { key_watchdog_loop(input, shared, watchdog_env); });
 
   // Three resets of the screen saver, each more than 3 s after the source
@@ -203,7 +209,7 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   typist.send("keydown v\n");
   std::this_thread::sleep_for(10s);
   typist.send("keyup v\n");
-  ASSERT_TRUE(wait_for_state(*x11_input, [](const InputState& state) { return !state.key_down(kKeyV); }));
+  EXPECT_TRUE(wait_for_state(*x11_input, [](const InputState& state) { return !state.key_down(kKeyV); }));
   std::this_thread::sleep_for(300ms);
   {
     std::lock_guard lock(mutex);
@@ -215,7 +221,7 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   // pointer moving unseen makes the watchdog restart it.
   source_stops = true;
   source_thread.join();
-  ASSERT_TRUE(shared.listening);
+  EXPECT_TRUE(shared.listening);
   auto deadline = std::chrono::steady_clock::now() + 30s;
   for (int x = 0; std::chrono::steady_clock::now() < deadline; x = (x + 7) % 500) {
     typist.send("mousemove " + std::to_string(x) + " 10\n");
@@ -225,7 +231,6 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   watchdog_stops = true;
   watchdog_thread.join();
   EXPECT_EQ(reports, std::vector<std::string>{"global key listener: hooks stopped receiving input, reinstalling"});
-  stop_program(xvfb);
 }
 
 TEST(X11KeySource, HearsKeysAndButtonsAndSurvivesTheDisplayGoing) {
