@@ -148,18 +148,21 @@ TEST(X11KeySource, ReleasesWhatWentUpWhileItsConnectionWasGone) {
 
 // What the system input reports, and how often its idle counter alone
 // showed input the source did not see.
+// The system input, counting the checks at which its idle counter alone
+// showed input the source did not see (the watchdog reads the counter only
+// when the keyboard or pointer changed, so the count reads it itself).
 class WatchedInput : public SystemInput {
  public:
   WatchedInput(SystemInput& input, const ListenerShared& shared) : input_(input), shared_(shared) {}
-  std::optional<std::uint64_t> idle_ms() override {
+  std::optional<std::uint64_t> idle_ms() override { return input_.idle_ms(); }
+  std::optional<InputState> state() override {
     auto idle = input_.idle_ms();
     auto now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     if (idle && now - static_cast<std::int64_t>(*idle) - shared_.last_input_ms > 3000) ++unseen_by_counter;
-    return idle;
+    return input_.state();
   }
-  std::optional<InputState> state() override { return input_.state(); }
   std::atomic<int> unseen_by_counter{0};
 
  private:
