@@ -13,7 +13,7 @@ import { startApp, startDisplay } from '../e2e/harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.join(root, 'build/release');
-const samples = 200;
+const samples = 500;
 // X key codes of B and V, pressed in turn.
 const keys = [
   { name: 'b', code: 'KeyB', x11: 56 },
