@@ -1,17 +1,110 @@
-// From an XTest key press to the "global-key" event in the main page.
-// Run after a build: node test/bench/global_keys.mjs
+// From an XTest key press to the "global-key" event in the main page, held
+// against a plain XInput2 client on the same display (the reference): the
+// reference's arrival ends the X server's share of the way, and the rest is
+// the program's own. Both are measured in one run, first on an idle machine
+// and then with a busy loop beside it.
+// Run after a release build: node test/bench/global_keys.mjs
 // One xdotool reads its commands from a pipe, so no sample pays for starting it.
 import { spawn } from 'node:child_process';
 import path from 'node:path';
+import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { startApp, startDisplay } from '../e2e/harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = path.join(root, 'build/release');
+const samples = 500;
+// X key codes of B and V, pressed in turn.
+const keys = [
+  { name: 'b', code: 'KeyB', x11: 56 },
+  { name: 'v', code: 'KeyV', x11: 55 },
+];
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Wall-clock milliseconds with a fraction, the same clock the page and the reference read.
+const wallClock = () => performance.timeOrigin + performance.now();
+
+function percentiles(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+  return { p50_ms: +at(0.5).toFixed(2), p99_ms: +at(0.99).toFixed(2) };
+}
+
+async function startReference(display) {
+  const child = spawn(path.join(build, 'host/key_reference_client'), [], {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const presses = [];
+  const lines = createInterface({ input: child.stdout });
+  await new Promise((resolve, reject) => {
+    child.on('exit', (code) => reject(new Error('the reference client exited with ' + code)));
+    lines.on('line', (line) => {
+      if (line === 'ready') return resolve();
+      const [x11, micros] = line.split(' ').map(Number);
+      presses.push({ x11, at: micros / 1000 });
+    });
+  });
+  return { presses, stop: () => child.kill('SIGTERM') };
+}
+
+// Every press must have arrived exactly once, in the order sent.
+function checkArrivals(where, arrivals, expected) {
+  const got = arrivals.map((arrival) => arrival.key);
+  if (got.length !== expected.length || got.some((key, i) => key !== expected[i])) {
+    throw new Error(`${where}: ${got.length} presses arrived for ${expected.length} sent, or out of order`);
+  }
+}
+
+async function measure(main, reference, xdotool) {
+  await main.evaluate(() => {
+    window.arrivals.length = 0;
+  });
+  reference.presses.length = 0;
+  const sent = [];
+  for (let i = 0; i < samples; i++) {
+    const key = keys[i % 2];
+    sent.push(wallClock());
+    xdotool.stdin.write(`keydown ${key.name}\nkeyup ${key.name}\n`);
+    await sleep(30);
+  }
+  // Bounded: what has not come after 5 s is reported as missing.
+  const deadline = Date.now() + 5000;
+  let page = [];
+  while (Date.now() < deadline) {
+    page = await main.evaluate(() => window.arrivals);
+    if (page.length >= samples && reference.presses.length >= samples) break;
+    await sleep(100);
+  }
+  await sleep(300);
+  page = await main.evaluate(() => window.arrivals);
+  const expected = sent.map((_, i) => keys[i % 2]);
+  checkArrivals(
+    'the page',
+    page.map((arrival) => ({ key: arrival.code })),
+    expected.map((key) => key.code),
+  );
+  checkArrivals(
+    'the reference',
+    reference.presses.map((press) => ({ key: press.x11 })),
+    expected.map((key) => key.x11),
+  );
+  return {
+    samples,
+    ours: percentiles(page.map((arrival, i) => arrival.at - reference.presses[i].at)),
+    reference: percentiles(reference.presses.map((press, i) => press.at - sent[i])),
+    total: percentiles(page.map((arrival, i) => arrival.at - sent[i])),
+  };
+}
+
 const display = await startDisplay();
-const app = await startApp({
-  binary: path.join(root, 'build/release/host/corvane'),
-  display: display.display,
+const app = await startApp({ binary: path.join(build, 'host/corvane'), display: display.display });
+const reference = await startReference(display.display);
+const xdotool = spawn('xdotool', ['-'], {
+  env: { ...process.env, DISPLAY: display.display },
+  stdio: ['pipe', 'ignore', 'ignore'],
 });
+let busy;
 try {
   const main = await app.pageOf('main');
   await main.waitForFunction(() =>
@@ -20,28 +113,19 @@ try {
   await main.evaluate(() => {
     window.arrivals = [];
     window.__NIMBRA_INTERNALS__.listen('global-key', (event) => {
-      if (event.payload.down) window.arrivals.push(Date.now());
+      const at = performance.timeOrigin + performance.now();
+      if (event.payload.down) window.arrivals.push({ code: event.payload.code, at });
     });
   });
-  const xdotool = spawn('xdotool', ['-'], {
-    env: { ...process.env, DISPLAY: display.display },
-    stdio: ['pipe', 'ignore', 'ignore'],
-  });
-  const sent = [];
-  const samples = 200;
-  for (let i = 0; i < samples; i++) {
-    const key = i % 2 ? 'v' : 'b';
-    sent.push(Date.now());
-    xdotool.stdin.write(`keydown ${key}\nkeyup ${key}\n`);
-    await new Promise((resolve) => setTimeout(resolve, 30));
-  }
-  xdotool.stdin.end();
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  const arrivals = await main.evaluate(() => window.arrivals);
-  const latencies = arrivals.map((at, i) => at - sent[i]).sort((a, b) => a - b);
-  const at = (p) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))];
-  console.log(JSON.stringify({ samples, received: arrivals.length, p50_ms: at(0.5), p99_ms: at(0.99) }));
+  console.log(JSON.stringify({ machine: 'idle', ...(await measure(main, reference, xdotool)) }));
+  busy = spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' });
+  console.log(
+    JSON.stringify({ machine: 'a busy loop beside it', ...(await measure(main, reference, xdotool)) }),
+  );
 } finally {
+  busy?.kill('SIGKILL');
+  xdotool.stdin.end();
+  reference.stop();
   await app.stop();
   display.stop();
 }

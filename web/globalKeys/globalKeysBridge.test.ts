@@ -60,4 +60,18 @@ describe('globalKeysBridge', () => {
     expect(bridge.globalKeysState()).toEqual({ state: 'unsupported' });
     expect(bus.calls).toEqual([]);
   });
+
+  it('answers with promises outside the desktop shell: the held keys reject, the key events never come', async () => {
+    setShellForTests(null);
+    const bridge = createGlobalKeysBridge();
+    let held: Promise<string[]> | undefined;
+    let subscribed: Promise<() => void> | undefined;
+    expect(() => {
+      held = bridge.heldGlobalKeys();
+      subscribed = bridge.onGlobalKey(() => undefined);
+    }).not.toThrow();
+    await expect(held).rejects.toThrow('not running in the desktop app');
+    const unlisten = await subscribed!;
+    expect(unlisten()).toBeUndefined();
+  });
 });

@@ -23,9 +23,11 @@ export interface GlobalKeysBridge {
   openInputMonitoringSettings(): Promise<void>;
 }
 
+const notDesktop = () => new Error('not running in the desktop app');
+
 function shell() {
   const found = getShell();
-  if (!found) throw new Error('not running in the desktop app');
+  if (!found) throw notDesktop();
   return found;
 }
 
@@ -59,8 +61,16 @@ export function createGlobalKeysBridge(): GlobalKeysBridge {
 
   return {
     globalKeysState,
-    onGlobalKey: (handler) => shell().listen<GlobalKey>('global-key', (event) => handler(event.payload)),
-    heldGlobalKeys: () => shell().invoke<string[]>('global_keys_held'),
+    // Outside the desktop shell no key ever comes: the unsubscribe does nothing.
+    onGlobalKey: (handler) => {
+      const found = getShell();
+      if (!found) return Promise.resolve(() => undefined);
+      return found.listen<GlobalKey>('global-key', (event) => handler(event.payload));
+    },
+    heldGlobalKeys: () => {
+      const found = getShell();
+      return found ? found.invoke<string[]>('global_keys_held') : Promise.reject(notDesktop());
+    },
     watchGlobalKeysStatus,
     openInputMonitoringSettings: async () => {
       if (!desktop) return;
