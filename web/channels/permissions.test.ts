@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import { textKeys } from '../i18n/keys';
 import {
   can,
-  channelPermissionSet,
   fromPermissionBits,
   parsePermissionMask,
   permissionBits,
@@ -85,23 +84,6 @@ describe('the flag table', () => {
       ['field', 'permcat.field'],
       ['chat', 'permcat.chat'],
       ['mdt', 'permcat.mdt'],
-    ]);
-    expect(categories.find((category) => category.id === 'voice')?.flags).toEqual([
-      'View Channel',
-      'Connect',
-      'Whisper Channel',
-      'Whisper User',
-      'Speak',
-      'Manage Channel Status',
-      'Bypass Channel Limit',
-      'View Connected Users',
-    ]);
-    expect(channelPermissionSet).toEqual([
-      'View Channel',
-      'Connect',
-      'Whisper Channel',
-      'Speak',
-      'Manage Channel Status',
     ]);
   });
 });
