@@ -109,8 +109,12 @@ function createKeybindsStore(): KeybindsStore {
     if (profileId === globalWhisperScope) saveGlobal(next);
     else saveByProfile({ ...untrack(byProfile), [profileId]: next });
   };
-  const changeShortcuts = (change: (list: CustomShortcut[]) => CustomShortcut[]) =>
-    saveShortcuts(change(untrack(shortcuts)));
+  // A change that gives back the same list writes nothing.
+  const changeShortcuts = (change: (list: CustomShortcut[]) => CustomShortcut[]) => {
+    const list = untrack(shortcuts);
+    const next = change(list);
+    if (next !== list) saveShortcuts(next);
+  };
 
   function forgetChannels(channelIds: readonly string[]) {
     const gone = new Set(channelIds);
@@ -129,24 +133,24 @@ function createKeybindsStore(): KeybindsStore {
     const nextProfiles = Object.fromEntries(Object.entries(profiles).map(([id, list]) => [id, strip(list)]));
     if (Object.keys(profiles).some((id) => nextProfiles[id] !== profiles[id])) saveByProfile(nextProfiles);
 
-    const list = untrack(shortcuts);
-    const next = mapChanged(list, (shortcut) =>
-      shortcut.action === 'joinChannel' && shortcut.channelId !== undefined && gone.has(shortcut.channelId)
-        ? { ...shortcut, channelId: undefined }
-        : shortcut,
+    changeShortcuts((list) =>
+      mapChanged(list, (shortcut) =>
+        shortcut.action === 'joinChannel' && shortcut.channelId !== undefined && gone.has(shortcut.channelId)
+          ? { ...shortcut, channelId: undefined }
+          : shortcut,
+      ),
     );
-    if (next !== list) saveShortcuts(next);
   }
 
   function pruneShortcutPresets(presetIds: readonly string[]) {
     const kept = new Set(presetIds);
-    const list = untrack(shortcuts);
-    const next = mapChanged(list, (shortcut) =>
-      shortcut.action === 'dutyPreset' && shortcut.presetId !== undefined && !kept.has(shortcut.presetId)
-        ? { ...shortcut, presetId: undefined }
-        : shortcut,
+    changeShortcuts((list) =>
+      mapChanged(list, (shortcut) =>
+        shortcut.action === 'dutyPreset' && shortcut.presetId !== undefined && !kept.has(shortcut.presetId)
+          ? { ...shortcut, presetId: undefined }
+          : shortcut,
+      ),
     );
-    if (next !== list) saveShortcuts(next);
   }
 
   return {
