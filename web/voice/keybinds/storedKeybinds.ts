@@ -1,7 +1,6 @@
 // What the keybind store keeps in local storage, and how a stored value is read back. Stored values may be
 // old, edited by hand or written by another version; a value of the wrong shape loads as the defaults or
 // an empty list, and a wrong entry is dropped without losing the rest.
-import { isRecord } from '../../foundation/api/request';
 import type { Keybind } from './keybind';
 import type { CustomShortcut, WhisperShortcut } from './shortcuts';
 
@@ -34,8 +33,9 @@ export const defaultBinds = (): NamedBinds => ({
   acceptAltRoute: unbound(),
 });
 
+// Lists are objects too, but never where a map of entries belongs.
 const isObject = (value: unknown): value is Record<string, unknown> =>
-  isRecord(value) && !Array.isArray(value);
+  typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /** The parsed value under the key; undefined when it is missing, not JSON or the storage cannot be read. */
 export function readStoredJson(key: string): unknown {
