@@ -15,6 +15,7 @@ import { setErrorReportUser } from '../errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
+import { KeybindsProvider } from '../voice/keybinds';
 import { legalAcceptancePending } from './access/accessAnswer';
 import { createAccessChecks, type AccessChecks } from './access/accessChecks';
 import { CheckingAccessScreen } from './access/CheckingAccessScreen';
@@ -56,7 +57,11 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
     <Switch
       // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
       // bodycam, channels, keybinds; each reads the ones outside it.
-      fallback={<div data-view="application" class="absolute inset-0" />}
+      fallback={
+        <div data-view="application" class="absolute inset-0">
+          <KeybindsProvider />
+        </div>
+      }
     >
       <Match when={checks.access() === null}>{darkPlace('checking-access', <CheckingAccessScreen />)}</Match>
       <Match when={legalAcceptancePending(checks.legal(), checks.acceptedNow()) && checks.legal()}>
