@@ -12,6 +12,7 @@ import {
 } from './audioSettings';
 import { requestMicConsent } from './micConsent';
 import { playStreamOn, routeToOutput, stopElement } from './outputRouting';
+import { wavBlob } from './wav';
 
 export interface AudioDevice {
   deviceId: string;
@@ -69,6 +70,26 @@ export async function openMicrophone(deviceId: string): Promise<MediaStream> {
   }
 }
 
+// The output test's two beeps, rendered ahead so that an output device that takes a moment to open
+// still plays them whole: a live stream would lose what it sent before the device was ready.
+async function renderBeeps(): Promise<AudioBuffer> {
+  const rate = 44100;
+  const context = new OfflineAudioContext(1, Math.ceil(rate * (BEEP_STARTS[1] + BEEP_SECONDS + 0.05)), rate);
+  for (const start of BEEP_STARTS) {
+    const oscillator = context.createOscillator();
+    oscillator.frequency.value = BEEP_HZ;
+    const envelope = context.createGain();
+    envelope.gain.setValueAtTime(0, start);
+    envelope.gain.linearRampToValueAtTime(0.5, start + 0.01);
+    envelope.gain.setValueAtTime(0.5, start + BEEP_SECONDS - 0.01);
+    envelope.gain.linearRampToValueAtTime(0, start + BEEP_SECONDS);
+    oscillator.connect(envelope).connect(context.destination);
+    oscillator.start(start);
+    oscillator.stop(start + BEEP_SECONDS);
+  }
+  return context.startRendering();
+}
+
 interface MicTest {
   stream: MediaStream;
   context: AudioContext;
@@ -90,11 +111,8 @@ export function useAudioDevices() {
   const [isTestingOutput, setTestingOutput] = createSignal(false);
   const [permissionGranted, setPermissionGranted] = createSignal(false);
   let micTest: MicTest | null = null;
-  let outputTest: {
-    context: AudioContext;
-    element: HTMLAudioElement;
-    timer: ReturnType<typeof setTimeout>;
-  } | null = null;
+  let outputSound: { url: string; element: HTMLAudioElement } | null = null;
+  let outputTimer: ReturnType<typeof setTimeout> | undefined;
   // Every start or stop of the mic test takes a new number, so a start still waiting for the
   // microphone knows when it has been overtaken.
   let micTestRun = 0;
@@ -183,39 +201,37 @@ export function useAudioDevices() {
     }
   }
 
-  function stopOutputTest() {
-    if (!outputTest) return;
-    clearTimeout(outputTest.timer);
-    stopElement(outputTest.element);
-    void outputTest.context.close().catch(() => {});
-    outputTest = null;
+  // The test ends after a fixed time; its sound plays to its end unless a new test or the end of the
+  // view stops it.
+  function endOutputTest() {
+    clearTimeout(outputTimer);
     setTestingOutput(false);
   }
 
+  function releaseOutputSound() {
+    if (!outputSound) return;
+    outputSound.element.pause();
+    URL.revokeObjectURL(outputSound.url);
+    outputSound = null;
+  }
+
   async function startOutputTest() {
-    stopOutputTest();
+    releaseOutputSound();
+    endOutputTest();
     try {
-      const context = new AudioContext();
-      const destination = context.createMediaStreamDestination();
-      const element = await playStreamOn(destination.stream, outputVolume() / 100, selectedOutput());
-      const now = context.currentTime;
-      for (const offset of BEEP_STARTS) {
-        const start = now + offset;
-        const oscillator = context.createOscillator();
-        oscillator.frequency.value = BEEP_HZ;
-        const envelope = context.createGain();
-        envelope.gain.setValueAtTime(0, start);
-        envelope.gain.linearRampToValueAtTime(0.5, start + 0.01);
-        envelope.gain.setValueAtTime(0.5, start + BEEP_SECONDS - 0.01);
-        envelope.gain.linearRampToValueAtTime(0, start + BEEP_SECONDS);
-        oscillator.connect(envelope).connect(destination);
-        oscillator.start(start);
-        oscillator.stop(start + BEEP_SECONDS);
-      }
-      outputTest = { context, element, timer: setTimeout(stopOutputTest, OUTPUT_TEST_MS) };
+      const url = URL.createObjectURL(wavBlob(await renderBeeps()));
+      const sound = { url, element: new Audio(url) };
+      outputSound = sound;
+      sound.element.volume = Math.min(1, Math.max(0, outputVolume() / 100));
+      sound.element.addEventListener('ended', () => outputSound === sound && releaseOutputSound());
       setTestingOutput(true);
+      outputTimer = setTimeout(endOutputTest, OUTPUT_TEST_MS);
+      await routeToOutput(sound.element, selectedOutput());
+      await sound.element.play();
     } catch (error) {
       console.error('Failed to start output test:', error);
+      releaseOutputSound();
+      endOutputTest();
     }
   }
 
@@ -224,7 +240,8 @@ export function useAudioDevices() {
   onCleanup(() => {
     navigator.mediaDevices?.removeEventListener('devicechange', onDeviceChange);
     stopMicTest();
-    stopOutputTest();
+    releaseOutputSound();
+    endOutputTest();
   });
   void refresh();
 
