@@ -7,4 +7,6 @@ interface ImportMetaEnv {
   readonly VITE_SENTRY_DSN?: string;
   /** The community service's origin for browser visits. */
   readonly VITE_SERVICE_ORIGIN?: string;
+  /** The domains of LiveKit's hosted service, comma-separated, where the noise filter may run. */
+  readonly VITE_LIVEKIT_CLOUD_DOMAINS?: string;
 }

@@ -169,11 +169,11 @@ export async function startIngest() {
   return { port, envelopes, close: () => servers.forEach((server) => server.close()) };
 }
 
-// Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
-// `prepare(configHome)` may put files in place before the program starts.
-// A sound server of our own with one silent device, so pages find a
-// microphone; the program reaches it through PULSE_SERVER.
-export async function startSoundServer() {
+// A sound server of our own, so pages find a microphone (a silent one) and speakers: one null sink
+// for each of `sinks` (the first is the default), described by its name, and for each of
+// `monitorInputs` a microphone named after the sink with "-input" that hears what the sink plays.
+// The program reaches it through PULSE_SERVER; `tools` is the environment for paplay and parec.
+export async function startSoundServer({ sinks = ['silence'], monitorInputs = [] } = {}) {
   const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-pulse-'));
   const socket = path.join(folder, 'native');
   const child = spawn(
@@ -184,7 +184,14 @@ export async function startSoundServer() {
       '--disallow-exit',
       '-n',
       `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
-      '--load=module-null-sink sink_name=silence',
+      ...sinks.map(
+        (sink) => `--load=module-null-sink sink_name=${sink} sink_properties=device.description=${sink}`,
+      ),
+      // Browsers list no sink monitors as microphones, so each is offered through a source of its own.
+      ...monitorInputs.map(
+        (sink) =>
+          `--load=module-remap-source source_name=${sink}-input master=${sink}.monitor source_properties=device.description=${sink}-input`,
+      ),
       '--load=module-null-source source_name=microphone',
     ],
     { env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder }, stdio: 'ignore' },
@@ -196,6 +203,7 @@ export async function startSoundServer() {
   }
   return {
     server: `unix:${socket}`,
+    tools: { ...process.env, PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: folder, HOME: folder },
     stop: () => {
       child.kill('SIGKILL');
       rmSync(folder, { recursive: true, force: true });
@@ -203,6 +211,8 @@ export async function startSoundServer() {
   };
 }
 
+// Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
+// `prepare(configHome)` may put files in place before the program starts.
 export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
   const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   prepare(configHome);

@@ -1,8 +1,9 @@
-import { cleanup, fireEvent, getByRole, render } from '@solidjs/testing-library';
+import { cleanup, fireEvent, getByRole, render, screen } from '@solidjs/testing-library';
 import { textTables } from '../i18n/I18nProvider';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
+import { requestMicConsent } from '../voice/audio/micConsent';
 import { MainApp } from './MainApp';
 import { SESSION_TOKEN_KEY } from './auth/authSession';
 import { confirmDialog, resolveConfirm } from './feedback';
@@ -179,6 +180,17 @@ describe('MainApp gates', () => {
     const { container } = render(() => <MainApp />);
     await vi.advanceTimersByTimeAsync(0);
     expect(viewName(container)).toBe(expected);
+  });
+
+  it('asks for the microphone from the application place', async () => {
+    service.visibleFrom = 1;
+    const { container } = render(() => <MainApp />);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(viewName(container)).toBe('application');
+    const consent = requestMicConsent();
+    const dialog = screen.getByRole('dialog', { name: textTables.es['mic.title'] });
+    fireEvent.click(getByRole(dialog, 'button', { name: textTables.es['mic.allow'] }));
+    expect(await consent).toBe(true);
   });
 
   it('waits on the checking place until the first answer, and follows later answers every 10 s', async () => {

@@ -12,6 +12,7 @@ import {
   type JSX,
 } from 'solid-js';
 import { setErrorReportUser } from '../errorReports/errorReports';
+import { MicConsentPrompt } from '../voice/audio/MicConsentPrompt';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
@@ -56,10 +57,12 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
   return (
     <Switch
       // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
-      // bodycam, channels, keybinds; each reads the ones outside it.
+      // bodycam, channels, keybinds; each reads the ones outside it. Until the desktop layout comes,
+      // the application place holds the microphone consent prompt itself.
       fallback={
         <div data-view="application" class="absolute inset-0">
           <KeybindsProvider />
+          <MicConsentPrompt />
         </div>
       }
     >

@@ -1,0 +1,37 @@
+// Bundles a test-only entry of front-end code into one script that a test evaluates in an already loaded
+// page. Such bundles are built here, for the tests only; the program's own bundle never carries them.
+// Their styles come from the page: the program's style sheet already holds every class used under web/.
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const web = path.join(root, 'web');
+
+// The build tools are the front end's own.
+const fromWeb = createRequire(path.join(web, 'package.json'));
+const load = (name) => import(pathToFileURL(fromWeb.resolve(name)).href);
+
+/** Builds `entry` as the script of a global `name`; answers the script's text. */
+export async function buildTestBundle(entry, name) {
+  const { build } = await load('vite');
+  const { default: solid } = await load('vite-plugin-solid');
+  const outDir = path.join(root, 'build', 'test-bundles', name);
+  await build({
+    configFile: false,
+    root: web,
+    logLevel: 'warn',
+    plugins: [solid()],
+    // The entries sit outside web/, where its packages are not found by walking up.
+    resolve: { dedupe: ['solid-js'] },
+    build: {
+      target: 'es2020',
+      outDir,
+      emptyOutDir: true,
+      minify: false,
+      lib: { entry, formats: ['iife'], name, fileName: () => name + '.js' },
+    },
+  });
+  return readFileSync(path.join(outDir, name + '.js'), 'utf8');
+}

@@ -1,0 +1,21 @@
+// The noise filter lives in a chunk of its own, fetched the first time a room may use it.
+import type { AudioProcessorOptions, Track, TrackProcessor } from 'livekit-client';
+
+export interface NoiseFilterProcessor extends TrackProcessor<Track.Kind.Audio, AudioProcessorOptions> {
+  setEnabled(enabled: boolean): Promise<void> | void;
+}
+
+export interface NoiseFilterModule {
+  KrispNoiseFilter: () => NoiseFilterProcessor;
+}
+
+let loading: Promise<NoiseFilterModule> | null = null;
+
+export function loadNoiseFilter(): Promise<NoiseFilterModule> {
+  loading ??= import('./krispNoiseFilter').catch((error: unknown) => {
+    // A chunk that failed to arrive may arrive on a later try.
+    loading = null;
+    throw error;
+  });
+  return loading;
+}
