@@ -4,7 +4,7 @@ const CURVE_POINTS = 8192;
 const DRIVE = 3;
 
 /** The wave shaper's soft-clipping curve. */
-export function radioCurve(): Float32Array {
+export function radioCurve(): Float32Array<ArrayBuffer> {
   const curve = new Float32Array(CURVE_POINTS);
   for (let i = 0; i < CURVE_POINTS; i++) {
     const x = (2 * i) / CURVE_POINTS - 1;
