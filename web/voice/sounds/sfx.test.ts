@@ -43,9 +43,9 @@ describe('playSfx', () => {
     localStorage.setItem('tolvo-audio-output-volume', '250');
     localStorage.setItem('tolvo-audio-output-device', 'communications');
     await playSfx('b.wav', { volume: 3 });
-    expect(elements).toEqual([
-      expect.objectContaining({ src: '/a.wav', volume: 0.25, sink: 'speaker-2' }),
-      expect.objectContaining({ src: '/b.wav', volume: 1, sink: undefined }),
+    expect(elements.map(({ src, volume, sink }) => ({ src, volume, sink }))).toEqual([
+      { src: '/a.wav', volume: 0.25, sink: 'speaker-2' },
+      { src: '/b.wav', volume: 1, sink: undefined },
     ]);
   });
 
