@@ -31,7 +31,9 @@ std::vector<std::string> tile_names(const fs::path& level_folder) {
     if (error) break;
     std::string name = nimbra::lossy_utf8(entry->path().filename().string());
     std::error_code size_error;
-    auto size = entry->is_regular_file(size_error) ? entry->file_size(size_error) : 0;
+    // A link is no tile, even to a file: it could name any file of the member's.
+    bool regular = !entry->is_symlink(size_error) && !size_error && entry->is_regular_file(size_error);
+    auto size = regular ? entry->file_size(size_error) : 0;
     if (size_error || size == 0 || name.size() <= suffix.size() ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
       continue;

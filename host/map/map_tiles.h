@@ -19,7 +19,8 @@ nimbra::Expected<std::filesystem::path> map_tiles_root(const nimbra::HostApp& ap
 nimbra::Expected<std::filesystem::path> map_tiles_folder(const nimbra::HostApp& app, const std::string& map);
 
 // The tiles of a level folder: names of non-empty ".webp" files without that
-// ending, in listing order; nothing when the folder cannot be read.
+// ending, in listing order; nothing when the folder cannot be read. Links,
+// to files or folders, are not tiles.
 std::vector<std::string> tile_names(const std::filesystem::path& level_folder);
 
 // The bytes of all files below the folder. Links are not followed: a link

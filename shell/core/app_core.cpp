@@ -72,7 +72,14 @@ void AppCore::destroy_window(const std::string& label) {
     if (found == windows_.end()) return;
     window = found->second;
     windows_.erase(found);
-    std::erase_if(pages_, [&](const auto& page) { return page.second == label; });
+    for (auto page = pages_.begin(); page != pages_.end();) {
+      if (page->second.label != label) {
+        ++page;
+        continue;
+      }
+      revoke_token(page->second);
+      page = pages_.erase(page);
+    }
   }
   HostApp app(shared_from_this());
   for (const auto& plugin : plugins_) plugin->window_closing(app, *window);
@@ -90,13 +97,49 @@ void AppCore::handle_page_load(const PageLoadEvent& event) {
 int AppCore::add_page(const std::string& label) {
   std::lock_guard lock(mutex_);
   int id = next_page_id_++;
-  pages_[id] = label;
+  pages_[id].label = label;
   return id;
 }
 
 void AppCore::remove_page(int page_id) {
   std::lock_guard lock(mutex_);
-  pages_.erase(page_id);
+  auto found = pages_.find(page_id);
+  if (found == pages_.end()) return;
+  revoke_token(found->second);
+  pages_.erase(found);
+}
+
+void AppCore::set_page_origin(int page_id, const std::string& origin) {
+  std::lock_guard lock(mutex_);
+  auto found = pages_.find(page_id);
+  if (found == pages_.end()) return;
+  found->second.origin = origin;
+  if (origin != kAppOrigin) revoke_token(found->second);
+}
+
+bool AppCore::page_hears_events(int page_id) const {
+  std::lock_guard lock(mutex_);
+  auto found = pages_.find(page_id);
+  return found != pages_.end() && found->second.origin == kAppOrigin;
+}
+
+Expected<std::string> AppCore::issue_page_token(int page_id) {
+  auto server = ipc();
+  if (!server) return make_error(server.error());
+  std::lock_guard lock(mutex_);
+  auto found = pages_.find(page_id);
+  if (found == pages_.end()) return make_error("no such page");
+  if (found->second.origin != kAppOrigin) return make_error("no token for a page of origin " + found->second.origin);
+  revoke_token(found->second);
+  found->second.token = (*server)->register_page(found->second.label);
+  return found->second.token;
+}
+
+void AppCore::revoke_token(Page& page) {
+  if (page.token.empty()) return;
+  std::lock_guard lock(ipc_mutex_);
+  if (ipc_) ipc_->forget_page(page.token);
+  page.token.clear();
 }
 
 std::vector<std::string> AppCore::window_labels() const {
@@ -131,8 +174,8 @@ Status AppCore::emit_to_pages(const std::string* label, const std::string& name,
   std::vector<int> targets;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [id, page_label] : pages_) {
-      if (label == nullptr || page_label == *label) targets.push_back(id);
+    for (const auto& [id, page] : pages_) {
+      if (page.origin == kAppOrigin && (label == nullptr || page.label == *label)) targets.push_back(id);
     }
   }
   for (int id : targets) backend_->deliver_event(id, name, payload);

@@ -44,6 +44,11 @@ std::string IpcServer::register_page(const std::string& label) {
   return token;
 }
 
+void IpcServer::forget_page(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  page_labels_.erase(token);
+}
+
 std::optional<std::string> IpcServer::label_of(const std::string& token) const {
   std::lock_guard lock(mutex_);
   auto found = page_labels_.find(token);

@@ -1,8 +1,8 @@
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 
 #include "nimbra/command.h"
+#include "nimbra/text.h"
 
 namespace nimbra {
 
@@ -53,16 +53,8 @@ bool Reply::reject(std::string message) { return send(Rejection{std::move(messag
 bool Reply::answered() const { return !state_ || state_->answered.load(); }
 
 std::optional<std::string> CommandRequest::header(std::string_view wanted) const {
-  auto same = [wanted](const std::string& name) {
-    if (name.size() != wanted.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(wanted[i])))
-        return false;
-    }
-    return true;
-  };
   for (const auto& h : headers) {
-    if (same(h.name)) return h.value;
+    if (equals_ignoring_case(h.name, wanted)) return h.value;
   }
   return std::nullopt;
 }

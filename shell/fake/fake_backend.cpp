@@ -226,7 +226,11 @@ Expected<std::shared_ptr<NativeWindow>> FakeBackend::create_window(const WindowO
   auto window = std::make_shared<FakeWindow>(options);
   windows_[options.label] = window;
   events_[options.label].clear();
-  if (auto app = core()) page_labels_[app->add_page(options.label)] = options.label;
+  if (auto app = core()) {
+    int page = app->add_page(options.label);
+    page_labels_[page] = options.label;
+    app->set_page_origin(page, kAppOrigin);
+  }
   return std::shared_ptr<NativeWindow>(window);
 }
 
@@ -318,7 +322,25 @@ std::future<Answer> FakeBackend::invoke_json(const std::string& label, const std
 
 void FakeBackend::set_page_origin(const std::string& label, std::string origin) {
   std::lock_guard lock(mutex_);
+  if (auto app = core()) {
+    for (const auto& [page, page_label] : page_labels_) {
+      if (page_label == label) app->set_page_origin(page, origin);
+    }
+  }
   origins_[label] = std::move(origin);
+}
+
+Expected<std::string> FakeBackend::page_token(const std::string& label) {
+  std::optional<int> page;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, page_label] : page_labels_) {
+      if (page_label == label) page = id;
+    }
+  }
+  auto app = core();
+  if (!page || !app) return make_error("no page for " + label);
+  return app->issue_page_token(*page);
 }
 
 void FakeBackend::request_close(const std::string& label) {

@@ -102,6 +102,8 @@ class FakeBackend : public Backend {
   std::future<Answer> invoke_json(const std::string& label, const std::string& name, const Json& args);
   // The origin that the page of `label` has; the app origin unless changed.
   void set_page_origin(const std::string& label, std::string origin);
+  // The page of `label` asks for its endpoint token.
+  Expected<std::string> page_token(const std::string& label);
   // The user presses the window's close button.
   void request_close(const std::string& label);
   void load_page(const std::string& label, const std::string& url);

@@ -1,6 +1,6 @@
 // The page side of the shell, injected into every page at document creation,
 // before the page's own scripts. The host wraps it in a function that
-// receives `config` ({label, ipc: {origin, token}, pageConfig}) and
+// receives `config` ({label, ipc: {origin}, pageConfig}) and
 // `QWebChannel` (Qt's channel client), so nothing but the internals object
 // becomes visible to the page.
 'use strict';
@@ -75,6 +75,11 @@ if (!window.__NIMBRA_INTERNALS__) {
     }
   };
 
+  // The endpoint token of this document, issued by the host once the channel
+  // is up; a page of another origin gets none.
+  let resolveToken;
+  const pageToken = new Promise((resolve) => (resolveToken = resolve));
+
   const send = (call) => (bridge ? bridge.invoke(call.name, call.args, call.id) : queuedCalls.push(call));
 
   const connect = () => {
@@ -86,6 +91,7 @@ if (!window.__NIMBRA_INTERNALS__) {
       bridge = ready.objects.nimbra;
       bridge.answered.connect(settle);
       bridge.event.connect(deliver);
+      bridge.pageToken((token) => resolveToken(token));
       queuedCalls.splice(0).forEach(send);
     });
     // The channel's own replies to the previous page find no callback here.
@@ -101,11 +107,12 @@ if (!window.__NIMBRA_INTERNALS__) {
   // Raw bodies go to the host's loopback endpoint; the page token tells the
   // host which window is calling.
   const invokeWithBytes = async (name, body, headers) => {
+    const token = await pageToken;
     const response = await nativeFetch(config.ipc.origin + '/invoke/' + encodeURIComponent(name), {
       method: 'POST',
       // As a blob: the engine hands a blob to the network faster than a buffer.
       body: new Blob([body]),
-      headers: { ...headers, 'content-type': 'application/octet-stream', 'x-nimbra-token': config.ipc.token },
+      headers: { ...headers, 'content-type': 'application/octet-stream', 'x-nimbra-token': token },
     });
     const kind = response.headers.get('x-nimbra-answer');
     if (kind === 'bytes') return response.arrayBuffer();
@@ -141,7 +148,7 @@ if (!window.__NIMBRA_INTERNALS__) {
   // app and asset addresses go through XHR.
   const nativeFetch = window.fetch.bind(window);
   const shellSchemes = ['app:', 'asset:'];
-  window.fetch = (input, init = {}) => {
+  const shellFetch = (input, init = {}) => {
     const request = input instanceof Request ? input : null;
     const url = new URL(request ? request.url : String(input), location.href);
     if (!shellSchemes.includes(url.protocol)) return nativeFetch(input, init);
@@ -164,17 +171,33 @@ if (!window.__NIMBRA_INTERNALS__) {
       return new Response(body, { status, statusText: xhr.statusText, headers: responseHeaders });
     });
   };
+  // Like the engine's own fetch, a bad address or header rejects the promise
+  // rather than throwing.
+  window.fetch = (input, init) => {
+    try {
+      return shellFetch(input, init);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  };
 
-  // A link that would open a new window (a target, or Ctrl or Shift held) goes
-  // to the system's handler instead, for the schemes the opener takes.
+  // A link that would open a new window (a target, or Ctrl or Shift held) or
+  // leave the app origin goes to the system's handler instead, for the
+  // schemes the opener takes; the window itself never leaves the app origin.
   const systemSchemes = ['http:', 'https:', 'mailto:', 'tel:'];
   window.addEventListener('click', (event) => {
     if (event.defaultPrevented || event.button !== 0) return;
     const link = event.target instanceof Element ? event.target.closest('a[href]') : null;
     if (!link) return;
-    const url = new URL(link.href, location.href);
+    let url;
+    try {
+      url = new URL(link.href, location.href);
+    } catch {
+      return;
+    }
     const newWindow = (link.target && link.target !== '_self') || event.ctrlKey || event.shiftKey;
-    if (!newWindow || !systemSchemes.includes(url.protocol)) return;
+    const leaves = url.origin !== location.origin;
+    if ((!newWindow && !leaves) || !systemSchemes.includes(url.protocol)) return;
     event.preventDefault();
     invoke('plugin:opener|open_url', { url: url.href }).catch(() => {});
   });

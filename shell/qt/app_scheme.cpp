@@ -58,7 +58,7 @@ void AppSchemeHandler::register_scheme() {
 }
 
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-  if (refused_unless_local_get(job)) return;
+  if (refused_unless_ours(job)) return;
   std::string path = job->requestUrl().path(QUrl::FullyEncoded).toStdString();
   if (path.rfind(kBytesPath, 0) == 0) {
     auto piece = answers_.take(path.substr(kBytesPath.size()));

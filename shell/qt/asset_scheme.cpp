@@ -16,7 +16,7 @@ void AssetSchemeHandler::register_scheme() {
 }
 
 void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-  if (refused_unless_local_get(job)) return;
+  if (refused_unless_ours(job)) return;
   std::string encoded = job->requestUrl().path(QUrl::FullyEncoded).toStdString();
   std::string path = percent_decode(encoded.empty() ? encoded : encoded.substr(1));
   auto file = scope_.resolve(path);

@@ -10,8 +10,9 @@ namespace nimbra {
 // the Qt application exists.
 void register_local_scheme(const char* name, QWebEngineUrlScheme::Flags flags);
 
-// Our schemes answer GET requests for the host "localhost" only; anything
-// else is failed here and true is returned.
-bool refused_unless_local_get(QWebEngineUrlRequestJob* job);
+// Our schemes answer GET requests for the host "localhost" only, made by
+// the host or a page of the app origin; anything else is failed here and
+// true is returned.
+bool refused_unless_ours(QWebEngineUrlRequestJob* job);
 
 }  // namespace nimbra

@@ -9,8 +9,14 @@
 
 namespace nimbra {
 
-PageBridge::PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core, ByteAnswers& answers)
-    : QObject(page), page_(page), label_(std::move(label)), core_(std::move(core)), answers_(answers) {}
+PageBridge::PageBridge(QWebEnginePage* page, int page_id, std::string label, std::weak_ptr<AppCore> core,
+                       ByteAnswers& answers)
+    : QObject(page),
+      page_(page),
+      page_id_(page_id),
+      label_(std::move(label)),
+      core_(std::move(core)),
+      answers_(answers) {}
 
 std::string PageBridge::origin_of(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return "null";
@@ -35,6 +41,15 @@ void PageBridge::invoke(const QString& name, const QString& args, double callId)
   };
   core->handle_invoke(CommandRequest{
       command, label_, origin_of(page_->url()), JsonBody{args.toStdString()}, {}, Reply(command, std::move(sink))});
+}
+
+QString PageBridge::pageToken() {
+  auto core = core_.lock();
+  if (!core) return {};
+  // The address the page has now, in case its change has not been reported yet.
+  core->set_page_origin(page_id_, origin_of(page_->url()));
+  auto token = core->issue_page_token(page_id_);
+  return token ? QString::fromStdString(*token) : QString();
 }
 
 void PageBridge::answer(double call_id, Answer answer) {

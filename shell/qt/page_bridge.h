@@ -21,9 +21,12 @@ class PageBridge : public QObject {
   Q_OBJECT
 
  public:
-  PageBridge(QWebEnginePage* page, std::string label, std::weak_ptr<AppCore> core, ByteAnswers& answers);
+  PageBridge(QWebEnginePage* page, int page_id, std::string label, std::weak_ptr<AppCore> core, ByteAnswers& answers);
 
   Q_INVOKABLE void invoke(const QString& name, const QString& args, double callId);
+  // The endpoint token of the page's current document, asked for once per
+  // load; empty for a page of another origin.
+  Q_INVOKABLE QString pageToken();
   void send_event(const std::string& name, const std::string& payload_json);
 
   static std::string origin_of(const QUrl& url);
@@ -36,6 +39,7 @@ class PageBridge : public QObject {
   void answer(double call_id, Answer answer);
 
   QWebEnginePage* page_;
+  int page_id_;
   std::string label_;
   std::weak_ptr<AppCore> core_;
   ByteAnswers& answers_;

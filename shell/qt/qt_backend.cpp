@@ -20,6 +20,7 @@
 #include "nimbra/paths.h"
 #include "page_bridge.h"
 #include "qt_window.h"
+#include "shell_page.h"
 
 namespace nimbra {
 
@@ -103,11 +104,7 @@ std::string QtBackend::page_script(const std::string& label, IpcServer& ipc, con
   static const std::string internals = read_resource(":/nimbra/internals.js");
   return "(function (config) {\nvar QWebChannel = (function () {\n" + channel + "\nreturn QWebChannel;\n})();\n" +
          internals + "\n})(" +
-         Json{{"label", label},
-              {"ipc", {{"origin", ipc.origin()}, {"token", ipc.register_page(label)}}},
-              {"pageConfig", page_config}}
-             .dump() +
-         ");\n";
+         Json{{"label", label}, {"ipc", {{"origin", ipc.origin()}}}, {"pageConfig", page_config}}.dump() + ");\n";
 }
 
 Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOptions& options) {
@@ -117,15 +114,16 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   if (!shared_profile) return make_error(shared_profile.error());
 
   auto* view = new ShellView();
-  auto* page = new QWebEnginePage(*shared_profile, view);
+  auto* page = new ShellPage(*shared_profile, options.label, view);
   view->setPage(page);
   views_.emplace_back(view);
 
-  auto* bridge = new PageBridge(page, options.label, core_, core->byte_answers());
+  int page_id = core->add_page(options.label);
+  auto* bridge = new PageBridge(page, page_id, options.label, core_, core->byte_answers());
   auto* channel = new QWebChannel(page);
   channel->registerObject("nimbra", bridge);
   page->setWebChannel(channel, QWebEngineScript::MainWorld);
-  pages_[core->add_page(options.label)] = bridge;
+  pages_[page_id] = bridge;
 
   QWebEngineScript script;
   script.setName("nimbra-internals");
@@ -137,6 +135,9 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
 
   std::string label = options.label;
   std::weak_ptr<AppCore> weak = core_;
+  QObject::connect(page, &QWebEnginePage::urlChanged, [weak, page_id](const QUrl& url) {
+    if (auto app = weak.lock()) app->set_page_origin(page_id, PageBridge::origin_of(url));
+  });
   auto page_load = [weak, label, page](PageLoadPhase phase) {
     if (auto app = weak.lock())
       app->handle_page_load(PageLoadEvent{label, page->url().toString().toStdString(), phase});
@@ -235,7 +236,9 @@ void QtBackend::deliver_event(int page_id, const std::string& name, const Json& 
       pages_.erase(found);
       return;
     }
-    found->second->send_event(name, json);
+    // Checked again here: the page may have left the app origin since the event was sent.
+    auto core = core_.lock();
+    if (core && core->page_hears_events(page_id)) found->second->send_event(name, json);
   });
 }
 

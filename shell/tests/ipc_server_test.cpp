@@ -124,6 +124,26 @@ TEST_F(IpcServerTest, AnswersThePreflightForTheAppOrigin) {
   EXPECT_EQ(send("OPTIONS", "/invoke/sink", {{"Origin", "https://evil.example"}})->status, 403);
 }
 
+TEST_F(IpcServerTest, EachLoadOfAPageGetsItsOwnToken) {
+  auto with = [](const std::string& page_token) {
+    return httplib::Headers{{"Origin", kAppOrigin}, {IpcServer::kTokenHeader, page_token}};
+  };
+  std::string first = backend->page_token("main").value();
+  EXPECT_EQ(send("POST", "/invoke/count", with(first), "x")->status, 200);
+  // The next document of the window asks again: the first one's token is void.
+  std::string second = backend->page_token("main").value();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(send("POST", "/invoke/count", with(first), "x")->status, 403);
+  EXPECT_EQ(send("POST", "/invoke/count", with(second), "x")->status, 200);
+
+  // A page that leaves the app origin loses its token and gets no new one.
+  backend->set_page_origin("main", "http://127.0.0.1:8080");
+  EXPECT_EQ(send("POST", "/invoke/count", with(second), "x")->status, 403);
+  EXPECT_FALSE(backend->page_token("main").ok());
+  backend->set_page_origin("main", kAppOrigin);
+  EXPECT_EQ(send("POST", "/invoke/count", with(backend->page_token("main").value()), "x")->status, 200);
+}
+
 TEST_F(IpcServerTest, ATokenOfAGoneWindowIsRefused) {
   app->handle().get_window("main")->destroy();
   EXPECT_EQ(send("POST", "/invoke/sink", good_headers(), "x")->status, 403);

@@ -1,7 +1,16 @@
 // The Qt shell end to end: app protocol, policy, commands and events in real
 // windows under Xvfb.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -14,27 +23,61 @@ let display;
 let app;
 let main;
 let foreignServer;
+// The paths the foreign server was asked for.
+const foreignRequests = [];
+const foreignUrl = (file) => `http://127.0.0.1:${foreignServer.address().port}${file}`;
+// A stand-in for the system's browser: an `xdg-open` first on PATH that only
+// writes the address down.
+const systemBrowser = mkdtempSync(path.join(os.tmpdir(), 'nimbra-browser-'));
+const opened = path.join(systemBrowser, 'opened');
+const openedAddresses = () =>
+  existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : [];
+
+// A foreign page for a frame: it tries to read an app file and the asset
+// named in its address, and tells its parent what came of it.
+const readerPage = `<!doctype html><script>
+const read = (url) => new Promise((resolve) => {
+  const xhr = new XMLHttpRequest();
+  xhr.open('GET', url);
+  xhr.onload = () => resolve('read ' + xhr.status);
+  xhr.onerror = () => resolve('refused');
+  xhr.send();
+});
+Promise.all([read('app://localhost/data.json'), read(new URLSearchParams(location.search).get('asset'))])
+  .then((reads) => parent.postMessage(reads, '*'));
+</script>`;
 
 before(async () => {
+  writeFileSync(path.join(systemBrowser, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(path.join(systemBrowser, 'xdg-open'), 0o755);
+  foreignServer = http.createServer((request, response) => {
+    foreignRequests.push(request.url);
+    response.writeHead(200, { 'content-type': 'text/html' });
+    response.end(
+      request.url.startsWith('/reader?')
+        ? readerPage
+        : '<!doctype html><title>foreign</title><p>not ours</p>',
+    );
+  });
+  await new Promise((resolve) => foreignServer.listen(0, '127.0.0.1', resolve));
   display = await startDisplay();
   app = await startApp({
     binary: path.join(root, 'build/release/shell/shell_e2e_host'),
     display: display.display,
-    env: { NIMBRA_E2E_PAGES: path.join(root, 'shell/tests/e2e/pages') },
+    env: {
+      NIMBRA_E2E_PAGES: path.join(root, 'shell/tests/e2e/pages'),
+      PATH: `${systemBrowser}:${process.env.PATH}`,
+    },
   });
   main = await app.pageOf('main');
   await main.waitForFunction(() => document.getElementById('status')?.textContent === 'loaded');
-  foreignServer = http.createServer((request, response) => {
-    response.writeHead(200, { 'content-type': 'text/html' });
-    response.end('<!doctype html><title>foreign</title><p>not ours</p>');
-  });
-  await new Promise((resolve) => foreignServer.listen(0, '127.0.0.1', resolve));
 });
 
 after(async () => {
   await app?.stop();
   foreignServer?.close();
   display?.stop();
+  rmSync(systemBrowser, { recursive: true, force: true });
 });
 
 const invoke = (page, name, args) =>
@@ -219,4 +262,185 @@ test('asset URLs load only inside the allowed folders', async () => {
   } finally {
     rmSync(base, { recursive: true, force: true });
   }
+});
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits, within a bound, for something the test cannot be told of directly.
+async function eventually(check, what) {
+  const deadline = Date.now() + 10_000;
+  while (!check()) {
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+    await sleep(50);
+  }
+}
+
+test('a link to another origin goes to the system browser and the window stays on the app', async () => {
+  const target = foreignUrl('/clicked');
+  await main.evaluate((href) => {
+    const link = Object.assign(document.createElement('a'), { href, id: 'away', textContent: 'away' });
+    document.body.append(link);
+  }, target);
+  await main.click('#away');
+  await eventually(() => openedAddresses().includes(target), 'the system browser');
+  assert.equal(main.url(), 'app://localhost/index.html');
+  assert.equal(await main.evaluate(() => document.getElementById('status')?.textContent), 'loaded');
+  assert.equal(foreignRequests.includes('/clicked'), false);
+  await main.evaluate(() => document.getElementById('away').remove());
+});
+
+test('the window refuses navigations of its page to another origin', async () => {
+  // Ways around the page script's link handling: a click it never sees, a
+  // script and a form. The host says each time that it refused one.
+  const refusals = () =>
+    app
+      .output()
+      .split('\n')
+      .filter((line) => line.includes('window main stays on the app origin: refused')).length;
+  const attempts = {
+    'hidden-click': (href) => {
+      const box = document.createElement('div');
+      box.addEventListener('click', (event) => event.stopPropagation());
+      const link = Object.assign(document.createElement('a'), { href, textContent: 'away' });
+      box.append(link);
+      document.body.append(box);
+      link.click();
+    },
+    script: (href) => {
+      location.href = href;
+    },
+    form: (href) => {
+      const form = Object.assign(document.createElement('form'), { action: href, method: 'get' });
+      document.body.append(form);
+      form.submit();
+    },
+  };
+  for (const [name, attempt] of Object.entries(attempts)) {
+    const target = foreignUrl('/' + name);
+    const before = refusals();
+    await main.evaluate(`(${attempt})(${JSON.stringify(target)})`);
+    await eventually(() => refusals() === before + 1, 'the refusal of ' + name);
+    assert.equal(main.url(), 'app://localhost/index.html', name);
+    assert.equal(await main.evaluate(() => document.getElementById('status')?.textContent), 'loaded', name);
+    assert.equal(
+      foreignRequests.some((file) => file.startsWith('/' + name)),
+      false,
+      name,
+    );
+  }
+});
+
+// Runs `use` with a file of a folder of its own in the asset scope, and with
+// a new app window of that label; the folder goes afterwards.
+async function withScopedFile(label, use) {
+  const base = mkdtempSync(path.join(os.tmpdir(), 'nimbra-scope-'));
+  try {
+    const file = path.join(base, 'clip.mp4');
+    writeFileSync(file, 'clip');
+    assert.equal((await invoke(main, 'allow_folder', { path: base, recursive: false })).ok, true);
+    assert.equal((await invoke(main, 'open_window', { label, url: 'index.html' })).ok, true);
+    await use(file, await app.pageOf(label));
+  } finally {
+    rmSync(base, { recursive: true, force: true });
+  }
+}
+
+test('a foreign page forced in through the debugging port hears no event and reads no file of ours', () =>
+  withScopedFile('forced', async (clipFile, forced) => {
+    await forced.goto(foreignUrl('/forced'));
+    assert.equal(forced.url(), foreignUrl('/forced'));
+    await forced.evaluate(() => {
+      window.heard = [];
+      window.__NIMBRA_INTERNALS__.listen('greeting', (event) => window.heard.push(event.payload));
+    });
+
+    await invoke(main, 'emit', { event: 'greeting', payload: 'to all' });
+    await invoke(main, 'emit', { label: 'forced', event: 'greeting', payload: 'to forced' });
+    // The answer to a later call comes on the same channel as the events would have.
+    assert.equal((await invoke(forced, 'echo', {})).ok, false);
+    assert.deepEqual(await forced.evaluate(() => window.heard), []);
+
+    const reads = await forced.evaluate(
+      async ([clip]) => {
+        const byXhr = (url) =>
+          new Promise((resolve) => {
+            const xhr = new XMLHttpRequest();
+            xhr.open('GET', url);
+            xhr.onload = () => resolve('read ' + xhr.status);
+            xhr.onerror = () => resolve('refused');
+            xhr.send();
+          });
+        const byFetch = (url) =>
+          fetch(url).then(
+            (r) => 'read ' + r.status,
+            () => 'refused',
+          );
+        const asset = window.__NIMBRA_INTERNALS__.convertFileSrc(clip);
+        return [
+          await byXhr('app://localhost/index.html'),
+          await byXhr(asset),
+          await byFetch('app://localhost/data.json'),
+          await byFetch(asset),
+        ];
+      },
+      [clipFile],
+    );
+    assert.deepEqual(reads, ['refused', 'refused', 'refused', 'refused']);
+
+    // Back on the app origin, the page hears events and reads files again.
+    await forced.goto('app://localhost/index.html');
+    await forced.waitForFunction(() => Array.isArray(window.received));
+    await invoke(main, 'emit', { label: 'forced', event: 'greeting', payload: 'welcome back' });
+    await forced.waitForFunction(() => window.received.length === 1);
+    assert.deepEqual(await forced.evaluate(() => window.received), [['greeting', 'welcome back']]);
+    const clip = await forced.evaluate(
+      (file) => fetch(window.__NIMBRA_INTERNALS__.convertFileSrc(file)).then((r) => r.text()),
+      clipFile,
+    );
+    assert.equal(clip, 'clip');
+    const echoed = await forced.evaluate(() =>
+      window.__NIMBRA_INTERNALS__
+        .invoke('echo_bytes', new Uint8Array([7]))
+        .then((b) => [...new Uint8Array(b)]),
+    );
+    assert.deepEqual(echoed, [7]);
+  }));
+
+test('a foreign frame in an app page reads no file of ours', () =>
+  withScopedFile('framing', async (clipFile, framing) => {
+    // The page's policy would keep the frame out; the debugging port lifts it.
+    const session = await framing.context().newCDPSession(framing);
+    await session.send('Page.setBypassCSP', { enabled: true });
+    await framing.reload();
+    await framing.waitForFunction(() => Array.isArray(window.received));
+    const asset = await framing.evaluate(
+      (file) => window.__NIMBRA_INTERNALS__.convertFileSrc(file),
+      clipFile,
+    );
+    const reads = await framing.evaluate(
+      (src) =>
+        new Promise((resolve) => {
+          window.addEventListener('message', (event) => resolve(event.data));
+          document.body.append(Object.assign(document.createElement('iframe'), { src }));
+        }),
+      foreignUrl('/reader?asset=' + encodeURIComponent(asset)),
+    );
+    assert.deepEqual(reads, ['refused', 'refused']);
+  }));
+
+test('the fetch of an address that does not parse rejects', async () => {
+  const outcome = await main.evaluate(() => {
+    try {
+      const answer = fetch('http://[::1');
+      return answer instanceof Promise
+        ? answer.then(
+            () => 'resolved',
+            (error) => 'rejected ' + error.name,
+          )
+        : 'no promise';
+    } catch (error) {
+      return 'threw ' + error.name;
+    }
+  });
+  assert.equal(outcome, 'rejected TypeError');
 });

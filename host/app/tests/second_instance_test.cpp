@@ -47,9 +47,14 @@ TEST_F(SecondInstanceTest, OnlyASingleLinkOfOurSchemeIsDelivered) {
     bool delivered;
   } cases[] = {
       {{"corvane", "tolvo://auth?token=abc&nonce=n1"}, true},
+      // Schemes compare without regard to case.
+      {{"corvane", "TOLVO://link-done"}, true},
+      {{"corvane", "Tolvo:link-done?error=x"}, true},
       {{"corvane", "tolvo://auth?token=abc", "--extra"}, false},
       {{"corvane", "https://corvane.app"}, false},
+      {{"corvane", "tolvox://auth"}, false},
       {{"corvane", "tolvo"}, false},
+      {{"corvane", "TOLVO:"}, false},
       {{"corvane"}, false},
   };
   for (const auto& c : cases) {
@@ -63,7 +68,8 @@ TEST_F(SecondInstanceTest, OnlyASingleLinkOfOurSchemeIsDelivered) {
     main->minimize();
   }
   EXPECT_EQ(links_announced().at(0), Json::array({"tolvo://auth?token=abc&nonce=n1"}));
-  EXPECT_EQ(deep_link->current(), std::vector<std::string>{"tolvo://auth?token=abc&nonce=n1"});
+  EXPECT_EQ(links_announced().at(1), Json::array({"TOLVO://link-done"}));
+  EXPECT_EQ(deep_link->current(), std::vector<std::string>{"Tolvo:link-done?error=x"});
 }
 
 TEST_F(SecondInstanceTest, PagesLoseTheBrowserShortcutsAndOnlyOurPagesGetTheMicrophone) {

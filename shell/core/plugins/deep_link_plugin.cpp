@@ -7,6 +7,7 @@
 #include "nimbra/app.h"
 #include "nimbra/paths.h"
 #include "nimbra/system_plugins.h"
+#include "nimbra/text.h"
 
 namespace nimbra {
 
@@ -30,7 +31,9 @@ std::optional<std::string> DeepLinkPlugin::take_link(const std::vector<std::stri
   const std::string& link = args[1];
   std::lock_guard lock(mutex_);
   for (const auto& scheme : schemes_) {
-    if (link.size() > scheme.size() + 1 && link.compare(0, scheme.size() + 1, scheme + ":") == 0) {
+    // Schemes compare without regard to case: "TOLVO:" is ours too.
+    if (link.size() > scheme.size() + 1 && link[scheme.size()] == ':' &&
+        equals_ignoring_case(std::string_view(link).substr(0, scheme.size()), scheme)) {
       current_ = {link};
       return link;
     }

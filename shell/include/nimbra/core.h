@@ -32,8 +32,18 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void handle_invoke(CommandRequest request);
   void handle_close_requested(const std::string& label);
   void handle_page_load(const PageLoadEvent& event);
+  // A page starts without a known origin: it hears no events and gets no
+  // token until the backend reports that its document is of the app origin.
   int add_page(const std::string& label);
   void remove_page(int page_id);
+  // The origin of the page's current document. A page that leaves the app
+  // origin loses its endpoint token at once.
+  void set_page_origin(int page_id, const std::string& origin);
+  // Events reach a page only while its document is of the app origin.
+  bool page_hears_events(int page_id) const;
+  // A new endpoint token for the current document of a page of the app
+  // origin; the page's previous token stops working.
+  Expected<std::string> issue_page_token(int page_id);
 
   // Used by the handles.
   Expected<std::shared_ptr<Window>> create_window(const WindowOptions& options);
@@ -62,7 +72,15 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::vector<std::string>& registration_order() { return registration_order_; }
 
  private:
+  struct Page {
+    std::string label;
+    std::string origin = "null";
+    std::string token;
+  };
+
   void dispatch_window_event(Window& window, WindowEvent& event);
+  // Takes the page's token out of the endpoint; with `mutex_` held.
+  void revoke_token(Page& page);
 
   Context context_;
   std::shared_ptr<Backend> backend_;
@@ -79,7 +97,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Window>> windows_;
-  std::map<int, std::string> pages_;
+  std::map<int, Page> pages_;
   int next_page_id_ = 1;
 };
 

@@ -39,6 +39,8 @@ class IpcServer {
 
   // A new token for a page of this window label.
   std::string register_page(const std::string& label);
+  // The token stops working: its page has gone or left the app origin.
+  void forget_page(const std::string& token);
 
  private:
   std::optional<std::string> label_of(const std::string& token) const;

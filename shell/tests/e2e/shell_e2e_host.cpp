@@ -6,6 +6,7 @@
 
 #include "nimbra/app.h"
 #include "nimbra/assets.h"
+#include "nimbra/system_plugins.h"
 #include "qt_backend.h"
 
 namespace {
@@ -93,9 +94,11 @@ int main(int argc, char** argv) {
   context.assets = std::make_shared<nimbra::DirectoryAssets>(pages);
   context.content_security_policy =
       "default-src 'self'; script-src 'self'; connect-src 'self' app: asset:; img-src 'self' asset:; media-src asset:";
-  // Every test window may send events between pages.
+  // Every test window may send events between pages and hand loopback
+  // addresses to the system's browser.
   context.capability.windows = {"*"};
-  context.capability.commands = {"plugin:event|emit", "plugin:event|emit_to"};
+  context.capability.commands = {"plugin:event|emit", "plugin:event|emit_to", "plugin:opener|open_url"};
+  context.capability.url_scope = {"http://127.0.0.1:*"};
   nimbra::WindowOptions main;
   main.label = "main";
   main.title = "Nimbra test";
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
   context.windows.push_back(main);
 
   nimbra::Builder builder;
+  builder.plugin(std::make_shared<nimbra::OpenerPlugin>());
   builder.invoke_handler(handle);
   builder.on_window_event([](nimbra::HostApp&, nimbra::Window& window, nimbra::WindowEvent& event) {
     if (window.label() == "main" && event.kind() == nimbra::WindowEventKind::Destroyed) {
