@@ -124,10 +124,12 @@ class X11FrameSource : public FrameSource {
     xcb_connection_t* connection = display_.get();
     // The server checks the extension versions a client asked for.
     composite_ = has_extension(connection, &xcb_composite_id);
-    if (composite_)
-      std::free(xcb_composite_query_version_reply(connection, xcb_composite_query_version(connection, 0, 4), nullptr));
-    if (show_cursor_)
-      std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), nullptr));
+    if (composite_) {
+      reply_of(xcb_composite_query_version_reply, connection, xcb_composite_query_version(connection, 0, 4));
+    }
+    if (show_cursor_) {
+      reply_of(xcb_xfixes_query_version_reply, connection, xcb_xfixes_query_version(connection, 4, 0));
+    }
     if (auto* window = std::get_if<WindowTarget>(&target_)) {
       // A window already gone answers with an error event, which the event
       // loop passes over; reading the window then tells it is closed.
@@ -337,7 +339,7 @@ class X11CaptureBackend : public CaptureBackend {
     xcb_connection_t* connection = display_.get();
     // Monitors came with version 1.5.
     if (has_extension(connection, &xcb_randr_id)) {
-      std::free(xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+      reply_of(xcb_randr_query_version_reply, connection, xcb_randr_query_version(connection, 1, 5));
     }
     client_list_ = intern_atom(connection, "_NET_CLIENT_LIST");
     wm_state_ = intern_atom(connection, "WM_STATE");
