@@ -1,160 +1,122 @@
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <atomic>
 #include <mutex>
 
 #include "platform/foreground_window.h"
+#include "platform/xcb_requests.h"
 
 namespace corvane {
 
 namespace {
 
-// One property of a window, as bytes; empty when it is missing.
-std::string property(Display* display, ::Window window, Atom name, Atom type) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  std::string value;
-  if (XGetWindowProperty(display, window, name, 0, 1 << 16, False, type, &actual, &format, &count, &left, &data) ==
-          Success &&
-      data != nullptr) {
-    if (actual == type && format == 8) value.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-  }
-  return value;
-}
-
-std::optional<long> cardinal(Display* display, ::Window window, Atom name, int index) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  std::optional<long> value;
-  if (XGetWindowProperty(display, window, name, 0, 16, False, AnyPropertyType, &actual, &format, &count, &left,
-                         &data) == Success &&
-      data != nullptr) {
-    if (format == 32 && static_cast<unsigned long>(index) < count) value = reinterpret_cast<long*>(data)[index];
-    XFree(data);
-  }
-  return value;
-}
-
-// The top-level window that holds `window`: its ancestor just below the root.
-::Window top_level(Display* display, ::Window window) {
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  while (window != 0) {
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return window;
-    window = parent;
-  }
-  return 0;
-}
-
-// The client window with a title inside a frame the window manager made.
-::Window named_client(Display* display, ::Window window, Atom wm_state) {
-  if (property(display, window, wm_state, wm_state).empty() == false) return window;
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  ::Window found = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      Atom actual = None;
-      int format = 0;
-      unsigned long items = 0, left = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display, children[i], wm_state, 0, 2, False, AnyPropertyType, &actual, &format, &items,
-                             &left, &data) == Success) {
-        if (data) XFree(data);
-        if (actual != None) found = children[i];
-      }
-    }
-    if (children) XFree(children);
-  }
-  return found != 0 ? found : window;
-}
-
-// A window may vanish between two requests; its errors must not end the
-// program, as Xlib's default handler would.
-int ignore_error(Display*, XErrorEvent*) { return 0; }
-
+// A connection of its own: windows vanish between two requests, and their
+// errors come back here as values instead of reaching a handler that other
+// threads of the process share.
 class X11ForegroundWindow : public ForegroundWindowSource {
  public:
   std::optional<WindowInfo> current() override {
     std::lock_guard lock(mutex_);
-    if (display_ == nullptr) display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) return std::nullopt;
-    auto previous = XSetErrorHandler(ignore_error);
-    auto info = read();
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    return info;
+    // A lost display stays lost on its connection: the next call connects anew.
+    if (display_ && xcb_connection_has_error(display_->get())) display_.reset();
+    if (!display_ && !connect()) return std::nullopt;
+    return read();
   }
 
  private:
+  struct Atoms {
+    xcb_atom_t active_window;
+    xcb_atom_t frame_extents;
+    xcb_atom_t wm_state;
+    xcb_atom_t wm_name;
+    xcb_atom_t utf8_string;
+  };
+
+  bool connect() {
+    auto connected = connect_xcb();
+    if (!connected) return false;
+    xcb_connection_t* connection = connected->get();
+    atoms_ = {intern_atom(connection, "_NET_ACTIVE_WINDOW"), intern_atom(connection, "_NET_FRAME_EXTENTS"),
+              intern_atom(connection, "WM_STATE"), intern_atom(connection, "_NET_WM_NAME"),
+              intern_atom(connection, "UTF8_STRING")};
+    display_ = std::move(connected.value());
+    return true;
+  }
+
   std::optional<WindowInfo> read() {
-    ::Window root = DefaultRootWindow(display_);
-    Atom active_atom = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
-    ::Window window = 0;
-    if (auto active = cardinal(display_, root, active_atom, 0)) window = static_cast<::Window>(*active);
-    if (window == 0) {
+    xcb_connection_t* connection = display_->get();
+    xcb_window_t window = XCB_WINDOW_NONE;
+    auto active = property_values(connection, display_->root(), atoms_.active_window, XCB_GET_PROPERTY_TYPE_ANY);
+    if (active && !active->empty()) window = active->front();
+    if (window == XCB_WINDOW_NONE) {
       // No window manager says which window is active: the input focus.
-      int revert = 0;
-      XGetInputFocus(display_, &window, &revert);
-      if (window == PointerRoot || window == None) return std::nullopt;
-      window = top_level(display_, window);
+      auto focus = reply_of(xcb_get_input_focus_reply, connection, xcb_get_input_focus(connection));
+      if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        return std::nullopt;
+      }
+      auto top = top_level_ancestor(connection, focus->focus);
+      if (!top) return std::nullopt;
+      window = *top;
     }
-    if (window == 0) return std::nullopt;
     return describe(window);
   }
 
-  std::optional<WindowInfo> describe(::Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
-    ::Window root = DefaultRootWindow(display_), child = 0;
-    int x = 0, y = 0;
-    XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child);
-    int width = attributes.width, height = attributes.height;
-    // The outer rectangle takes in the frame the window manager draws.
-    Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
-    if (auto left = cardinal(display_, window, extents, 0)) {
-      long right = cardinal(display_, window, extents, 1).value_or(0);
-      long top = cardinal(display_, window, extents, 2).value_or(0);
-      long bottom = cardinal(display_, window, extents, 3).value_or(0);
-      x -= static_cast<int>(*left);
-      y -= static_cast<int>(top);
-      width += static_cast<int>(*left + right);
-      height += static_cast<int>(top + bottom);
-    }
-    ::Window client = named_client(display_, window, XInternAtom(display_, "WM_STATE", False));
+  std::optional<WindowInfo> describe(xcb_window_t window) {
+    xcb_connection_t* connection = display_->get();
+    auto geometry_cookie = xcb_get_geometry(connection, window);
+    auto origin_cookie = xcb_translate_coordinates(connection, window, display_->root(), 0, 0);
+    auto geometry = reply_of(xcb_get_geometry_reply, connection, geometry_cookie);
+    auto origin = reply_of(xcb_translate_coordinates_reply, connection, origin_cookie);
+    if (!geometry || !origin) return std::nullopt;
     WindowInfo info;
-    info.title = property(display_, client, XInternAtom(display_, "_NET_WM_NAME", False),
-                          XInternAtom(display_, "UTF8_STRING", False));
-    if (info.title.empty()) info.title = property(display_, client, XA_WM_NAME, XA_STRING);
-    XClassHint hint;
-    if (XGetClassHint(display_, client, &hint)) {
-      if (hint.res_class) info.app = hint.res_class;
-      if (hint.res_name) XFree(hint.res_name);
-      if (hint.res_class) XFree(hint.res_class);
+    info.x = origin->dst_x;
+    info.y = origin->dst_y;
+    info.width = geometry->width;
+    info.height = geometry->height;
+    // The outer rectangle takes in the frame the window manager draws:
+    // left, right, top and bottom.
+    auto extents = property_values(connection, window, atoms_.frame_extents, XCB_GET_PROPERTY_TYPE_ANY);
+    if (extents && extents->size() >= 4) {
+      auto side = [&](int index) { return static_cast<int>((*extents)[index]); };
+      info.x -= side(0);
+      info.y -= side(2);
+      info.width += side(0) + side(1);
+      info.height += side(2) + side(3);
     }
-    info.x = x;
-    info.y = y;
-    info.width = width;
-    info.height = height;
+    xcb_window_t client = named_client(window);
+    info.title = property_bytes(connection, client, atoms_.wm_name, atoms_.utf8_string);
+    if (info.title.empty()) info.title = property_bytes(connection, client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+    info.app = program_class(client);
     return info;
   }
 
-  std::mutex mutex_;
-  Display* display_ = nullptr;
-
- public:
-  ~X11ForegroundWindow() override {
-    if (display_ != nullptr) XCloseDisplay(display_);
+  bool has_wm_state(xcb_window_t window) {
+    return property_values(display_->get(), window, atoms_.wm_state, XCB_GET_PROPERTY_TYPE_ANY).has_value();
   }
+
+  // The client window with a title inside a frame the window manager made.
+  xcb_window_t named_client(xcb_window_t window) {
+    if (has_wm_state(window)) return window;
+    auto tree = reply_of(xcb_query_tree_reply, display_->get(), xcb_query_tree(display_->get(), window));
+    if (!tree) return window;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      if (has_wm_state(children[i])) return children[i];
+    }
+    return window;
+  }
+
+  // WM_CLASS holds the instance name and then the class name, each ended by
+  // a zero byte.
+  std::string program_class(xcb_window_t client) {
+    std::string names = property_bytes(display_->get(), client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    size_t instance_end = names.find('\0');
+    if (instance_end == std::string::npos) return {};
+    std::string name = names.substr(instance_end + 1);
+    return name.substr(0, name.find('\0'));
+  }
+
+  std::mutex mutex_;
+  std::optional<XcbDisplay> display_;
+  Atoms atoms_{};
 };
 
 }  // namespace

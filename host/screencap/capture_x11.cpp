@@ -2,56 +2,25 @@
 #include <libyuv/planar_functions.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
+#include "platform/xcb_requests.h"
 #include "screencap/capture_backend.h"
-
-namespace corvane::screencap {
-// Named before Xlib defines Status as a macro.
-using PrepareResult = nimbra::Status;
-}  // namespace corvane::screencap
-
-// Xlib's macros (None, Status, Bool) must come after every C++ header.
-// clang-format off
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <X11/extensions/Xcomposite.h>
-#include <X11/extensions/Xfixes.h>
-#include <X11/extensions/Xrandr.h>
-// clang-format on
 
 namespace corvane::screencap {
 namespace {
 
-// Windows vanish between two requests, and a window that is not redirected
-// has no pixmap; neither may end the program as Xlib's default handler would.
-// The code of the last error on this thread tells the caller what failed.
-thread_local int last_error = 0;
-int record_error(::Display*, XErrorEvent* event) {
-  last_error = event->error_code;
-  return 0;
-}
-
-// Runs requests that have no reply and reports whether the server took them
-// without an error. Requests with a reply tell their failure by their result.
-template <class Request>
-bool without_error(::Display* display, Request request) {
-  last_error = 0;
-  request();
-  XSync(display, False);
-  return last_error == 0;
-}
-
-struct DisplayCloser {
-  void operator()(::Display* display) const { XCloseDisplay(display); }
-};
-using Connection = std::unique_ptr<::Display, DisplayCloser>;
+// Every request goes over xcb, whose errors come back as values to the one
+// that made the request: a window that vanishes between two requests only
+// makes them fail, and no handler is shared with the rest of the process.
 
 struct Monitor {
   DisplayRect rect;
@@ -59,16 +28,16 @@ struct Monitor {
   int height_mm = 0;
 };
 
-std::vector<Monitor> read_monitors(::Display* display) {
+std::vector<Monitor> read_monitors(xcb_connection_t* connection, xcb_window_t root) {
   std::vector<Monitor> monitors;
-  int count = 0;
-  XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
-  for (int i = 0; i < count; ++i) {
-    monitors.push_back({{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height},
-                        info[i].mwidth,
-                        info[i].mheight});
+  auto reply = reply_of(xcb_randr_get_monitors_reply, connection, xcb_randr_get_monitors(connection, root, 1));
+  if (!reply) return monitors;
+  for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+    const xcb_randr_monitor_info_t& info = *it.data;
+    monitors.push_back({{info.x, info.y, info.x + info.width, info.y + info.height},
+                        static_cast<int>(info.width_in_millimeters),
+                        static_cast<int>(info.height_in_millimeters)});
   }
-  if (info) XRRFreeMonitors(info);
   return monitors;
 }
 
@@ -81,19 +50,29 @@ uint32_t raw_dpi(const Monitor& monitor) {
   return static_cast<uint32_t>(std::min(horizontal, vertical));
 }
 
-// The window's inside in root coordinates; its attributes too when asked.
-std::optional<DisplayRect> read_window_rect(::Display* display, ::Window window,
-                                            XWindowAttributes* attributes_out = nullptr) {
-  XWindowAttributes attributes;
-  int x = 0;
-  int y = 0;
-  ::Window child;
-  if (!XGetWindowAttributes(display, window, &attributes) ||
-      !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
-    return std::nullopt;
-  }
-  if (attributes_out) *attributes_out = attributes;
-  return DisplayRect{x, y, x + attributes.width, y + attributes.height};
+// What capture needs to know of a window that still exists.
+struct WindowState {
+  // Its inside, in root coordinates.
+  DisplayRect rect;
+  // Its place in its parent (at the outer corner, border included), size,
+  // border and depth.
+  xcb_get_geometry_reply_t geometry;
+  uint8_t map_state = XCB_MAP_STATE_UNMAPPED;
+  uint16_t window_class = XCB_WINDOW_CLASS_INPUT_OUTPUT;
+};
+
+std::optional<WindowState> read_window(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+  auto attributes_cookie = xcb_get_window_attributes(connection, window);
+  auto geometry_cookie = xcb_get_geometry(connection, window);
+  auto origin_cookie = xcb_translate_coordinates(connection, window, root, 0, 0);
+  auto attributes = reply_of(xcb_get_window_attributes_reply, connection, attributes_cookie);
+  auto geometry = reply_of(xcb_get_geometry_reply, connection, geometry_cookie);
+  auto origin = reply_of(xcb_translate_coordinates_reply, connection, origin_cookie);
+  if (!attributes || !geometry || !origin) return std::nullopt;
+  return WindowState{{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height},
+                     *geometry,
+                     attributes->map_state,
+                     attributes->_class};
 }
 
 int64_t overlap(const DisplayRect& a, const DisplayRect& b) {
@@ -122,101 +101,71 @@ MonitorHandle nearest_monitor(const std::vector<Monitor>& monitors, const Displa
   return best;
 }
 
-// Nothing when the root has no such property.
-std::optional<std::vector<::Window>> window_list_property(::Display* display, ::Window root, Atom property) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<std::vector<::Window>> windows;
-  if (XGetWindowProperty(display, root, property, 0, 1 << 16, False, XA_WINDOW, &type, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    if (type == XA_WINDOW && format == 32) {
-      auto* ids = reinterpret_cast<unsigned long*>(data);
-      windows.emplace(ids, ids + count);
-    }
-    XFree(data);
+// The bits per pixel the server uses for pictures of this depth; 0 if none.
+uint8_t bits_per_pixel(const xcb_setup_t* setup, uint8_t depth) {
+  for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it)) {
+    if (it.data->depth == depth) return it.data->bits_per_pixel;
   }
-  return windows;
+  return 0;
 }
 
-bool is_iconic(::Display* display, ::Window window) {
-  Atom wm_state = XInternAtom(display, "WM_STATE", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  bool iconic = false;
-  if (XGetWindowProperty(display, window, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    iconic = format == 32 && count > 0 && reinterpret_cast<unsigned long*>(data)[0] == IconicState;
-    XFree(data);
-  }
-  return iconic;
-}
-
-// The ancestor of the window that is a child of the root: the window itself
-// without a window manager, its frame with one. A compositor redirects these.
-::Window top_level_ancestor(::Display* display, ::Window window) {
-  ::Window root = DefaultRootWindow(display);
-  for (;;) {
-    ::Window parent = 0;
-    ::Window found_root = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &found_root, &parent, &children, &count)) return window;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) return window;
-    window = parent;
-  }
+bool has_extension(xcb_connection_t* connection, xcb_extension_t* extension) {
+  const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
+  return data != nullptr && data->present;
 }
 
 // One capture on a connection of its own, used only by the stream's thread
 // apart from close().
 class X11FrameSource : public FrameSource {
  public:
-  X11FrameSource(Connection connection, CaptureTarget target, bool show_cursor, uint32_t dpi,
+  X11FrameSource(XcbDisplay display, CaptureTarget target, bool show_cursor, uint32_t dpi,
                  std::chrono::nanoseconds interval)
-      : display_(std::move(connection)), target_(target), show_cursor_(show_cursor), dpi_(dpi), interval_(interval) {
+      : display_(std::move(display)), target_(target), show_cursor_(show_cursor), dpi_(dpi), interval_(interval) {
+    xcb_connection_t* connection = display_.get();
+    // The server checks the extension versions a client asked for.
+    composite_ = has_extension(connection, &xcb_composite_id);
+    if (composite_) {
+      reply_of(xcb_composite_query_version_reply, connection, xcb_composite_query_version(connection, 0, 4));
+    }
+    if (show_cursor_) {
+      reply_of(xcb_xfixes_query_version_reply, connection, xcb_xfixes_query_version(connection, 4, 0));
+    }
     if (auto* window = std::get_if<WindowTarget>(&target_)) {
-      XSelectInput(display_.get(), window->window, StructureNotifyMask);
+      // A window already gone answers with an error event, which the event
+      // loop passes over; reading the window then tells it is closed.
+      uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+      xcb_change_window_attributes(connection, static_cast<xcb_window_t>(window->window), XCB_CW_EVENT_MASK, &events);
     }
   }
 
   ~X11FrameSource() override {
-    if (image_) {
-      XShmDetach(display_.get(), &shm_);
-      image_->data = nullptr;
-      XDestroyImage(image_);
-      shmdt(shm_.shmaddr);
-    }
+    if (pixels_ == nullptr) return;
+    xcb_shm_detach(display_.get(), segment_);
+    xcb_flush(display_.get());
+    shmdt(pixels_);
   }
 
-  PrepareResult prepare(PixelFormat format, uint32_t width, uint32_t height) override {
+  nimbra::Status prepare(PixelFormat format, uint32_t width, uint32_t height) override {
     if (format == PixelFormat::Rgba16Float) return nimbra::make_error("the X server has no half-float pictures");
-    ::Display* display = display_.get();
-    int screen = DefaultScreen(display);
-    image_ = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, nullptr,
-                             &shm_, width, height);
-    if (!image_ || image_->bits_per_pixel != 32) return nimbra::make_error("the X screen is not 32 bits per pixel");
-    shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * height, IPC_CREAT | 0600);
-    if (shm_.shmid < 0) return nimbra::make_error("no shared memory for the frame");
-    shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-    shm_.readOnly = False;
-    bool attached =
-        shm_.shmaddr != reinterpret_cast<char*>(-1) && without_error(display, [&] { XShmAttach(display, &shm_); });
+    xcb_connection_t* connection = display_.get();
+    if (bits_per_pixel(xcb_get_setup(connection), display_.screen->root_depth) != 32) {
+      return nimbra::make_error("the X screen is not 32 bits per pixel");
+    }
+    int id = shmget(IPC_PRIVATE, static_cast<size_t>(width) * height * 4, IPC_CREAT | 0600);
+    if (id < 0) return nimbra::make_error("no shared memory for the frame");
+    void* address = shmat(id, nullptr, 0);
+    bool attached = false;
+    if (address != reinterpret_cast<void*>(-1)) {
+      segment_ = xcb_generate_id(connection);
+      attached = check_request(connection, xcb_shm_attach_checked(connection, segment_, id, 0)).ok();
+    }
     // Marked for removal at once, so that the segment goes with the process.
-    shmctl(shm_.shmid, IPC_RMID, nullptr);
+    shmctl(id, IPC_RMID, nullptr);
     if (!attached) {
-      image_->data = nullptr;
-      XDestroyImage(image_);
-      image_ = nullptr;
+      if (address != reinterpret_cast<void*>(-1)) shmdt(address);
       return nimbra::make_error("the X server cannot share memory with us");
     }
+    pixels_ = static_cast<uint8_t*>(address);
     next_frame_at_ = std::chrono::steady_clock::now();
     return {};
   }
@@ -230,21 +179,21 @@ class X11FrameSource : public FrameSource {
       // A late frame does not make the next ones come faster.
       next_frame_at_ = std::max(next_frame_at_ + interval_, std::chrono::steady_clock::now());
       if (target_closed()) return TargetClosed{};
+      if (xcb_connection_has_error(display_.get())) return FrameFailed{"lost the connection to the X display"};
+      nimbra::Status grabbed;
       if (auto* window = std::get_if<WindowTarget>(&target_)) {
-        XWindowAttributes attributes;
-        auto origin = read_window_rect(display_.get(), window->window, &attributes);
-        if (!origin) return TargetClosed{};
+        auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window->window));
+        if (!state) return TargetClosed{};
         // A minimised or hidden window shows nothing to capture.
-        if (attributes.map_state != IsViewable) continue;
-        if (!grab_window(window->window, attributes, *origin, into)) return FrameFailed{"XShmGetImage failed"};
-        if (show_cursor_) draw_cursor(origin->left, origin->top, into);
+        if (state->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        grabbed = grab_window(static_cast<xcb_window_t>(window->window), *state, into);
+        if (grabbed && show_cursor_) draw_cursor(state->rect.left, state->rect.top, into);
       } else {
         const DisplayRect& rect = std::get<DisplayTarget>(target_).rect;
-        if (!grab_screen(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, into)) {
-          return FrameFailed{"XShmGetImage failed"};
-        }
-        if (show_cursor_) draw_cursor(rect.left, rect.top, into);
+        grabbed = grab_screen(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, into);
+        if (grabbed && show_cursor_) draw_cursor(rect.left, rect.top, into);
       }
+      if (!grabbed) return FrameFailed{"XShmGetImage failed: " + grabbed.error()};
       return FrameCaptured{dpi_};
     }
   }
@@ -256,32 +205,44 @@ class X11FrameSource : public FrameSource {
   }
 
  private:
+  // Errors of requests without a reply arrive among the events and are
+  // passed over: what they concern is read again when it matters.
   bool target_closed() {
     const auto* window = std::get_if<WindowTarget>(&target_);
-    while (XPending(display_.get())) {
-      XEvent event;
-      XNextEvent(display_.get(), &event);
-      if (window && event.type == DestroyNotify && event.xdestroywindow.window == window->window) return true;
+    bool closed = false;
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(display_.get())}) {
+      if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY || window == nullptr) continue;
+      auto* destroyed = reinterpret_cast<xcb_destroy_notify_event_t*>(event.get());
+      closed = closed || destroyed->window == window->window;
     }
-    return false;
+    return closed;
   }
 
   // Through the window's own pixmap when a compositor redirects it (the
   // picture is whole even under other windows), else its area of the screen.
-  bool grab_window(::Window window, const XWindowAttributes& attributes, const DisplayRect& on_screen, Surface& into) {
-    ::Display* display = display_.get();
-    ::Window top = top_level_ancestor(display, window);
-    XWindowAttributes top_attributes = attributes;
-    bool top_known = top == window || XGetWindowAttributes(display, top, &top_attributes);
-    Pixmap pixmap = 0;
-    bool named = top_known && top_attributes.depth == image_->depth &&
-                 without_error(display, [&] { pixmap = XCompositeNameWindowPixmap(display, top); });
-    if (!named) return grab_screen(on_screen.left, on_screen.top, attributes.width, attributes.height, into);
+  nimbra::Status grab_window(xcb_window_t window, const WindowState& state, Surface& into) {
+    xcb_connection_t* connection = display_.get();
+    auto on_screen = [&] {
+      return grab_screen(state.rect.left, state.rect.top, state.geometry.width, state.geometry.height, into);
+    };
+    xcb_window_t top = top_level_ancestor(connection, window).value_or(window);
+    xcb_get_geometry_reply_t top_geometry = state.geometry;
+    if (top != window) {
+      auto read = reply_of(xcb_get_geometry_reply, connection, xcb_get_geometry(connection, top));
+      if (!read) return on_screen();
+      top_geometry = *read;
+    }
+    if (!composite_ || top_geometry.depth != display_.screen->root_depth) return on_screen();
+    // Refused when no compositor redirects the window.
+    xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    if (!check_request(connection, xcb_composite_name_window_pixmap_checked(connection, top, pixmap))) {
+      return on_screen();
+    }
     // The pixmap starts at the top-level window's outer corner, border included.
-    int border = top_attributes.border_width;
-    bool grabbed = grab(pixmap, on_screen.left - top_attributes.x, on_screen.top - top_attributes.y, attributes.width,
-                        attributes.height, top_attributes.width + 2 * border, top_attributes.height + 2 * border, into);
-    XFreePixmap(display, pixmap);
+    int border = top_geometry.border_width;
+    auto grabbed = grab(pixmap, state.rect.left - top_geometry.x, state.rect.top - top_geometry.y, state.geometry.width,
+                        state.geometry.height, top_geometry.width + 2 * border, top_geometry.height + 2 * border, into);
+    xcb_free_pixmap(connection, pixmap);
     return grabbed;
   }
 
@@ -290,14 +251,16 @@ class X11FrameSource : public FrameSource {
   // drawn as the screen shows it: over a window, never under one.
   void draw_cursor(int left, int top, Surface& into) {
     if (into.format != PixelFormat::Bgra8Unorm) return;
-    XFixesCursorImage* cursor = XFixesGetCursorImage(display_.get());
+    auto cursor =
+        reply_of(xcb_xfixes_get_cursor_image_reply, display_.get(), xcb_xfixes_get_cursor_image(display_.get()));
     if (!cursor) return;
+    const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(cursor.get());
     int x0 = cursor->x - cursor->xhot - left;
     int y0 = cursor->y - cursor->yhot - top;
     for (int y = std::max(0, -y0); y < cursor->height && y0 + y < static_cast<int>(into.height); ++y) {
       uint8_t* row = into.row(static_cast<uint32_t>(y0 + y));
       for (int x = std::max(0, -x0); x < cursor->width && x0 + x < static_cast<int>(into.width); ++x) {
-        auto argb = static_cast<uint32_t>(cursor->pixels[y * cursor->width + x]);
+        uint32_t argb = pixels[y * cursor->width + x];
         uint32_t alpha = argb >> 24;
         uint8_t* pixel = row + (x0 + x) * 4;
         for (int channel = 0; channel < 3; ++channel) {
@@ -306,20 +269,17 @@ class X11FrameSource : public FrameSource {
         }
       }
     }
-    XFree(cursor);
   }
 
-  bool grab_screen(int x, int y, int width, int height, Surface& into) {
-    ::Display* display = display_.get();
-    int screen = DefaultScreen(display);
-    return grab(DefaultRootWindow(display), x, y, width, height, DisplayWidth(display, screen),
-                DisplayHeight(display, screen), into);
+  nimbra::Status grab_screen(int x, int y, int width, int height, Surface& into) {
+    return grab(display_.root(), x, y, width, height, display_.screen->width_in_pixels,
+                display_.screen->height_in_pixels, into);
   }
 
   // Copies the area (x, y, width, height) of a drawable of the given size into
   // the surface's top left corner: cropped to the surface, the rest cleared.
-  bool grab(Drawable drawable, int x, int y, int width, int height, int drawable_width, int drawable_height,
-            Surface& into) {
+  nimbra::Status grab(xcb_drawable_t drawable, int x, int y, int width, int height, int drawable_width,
+                      int drawable_height, Surface& into) {
     int left = std::max(x, 0);
     int top = std::max(y, 0);
     int right = std::min({x + width, x + static_cast<int>(into.width), drawable_width});
@@ -327,33 +287,44 @@ class X11FrameSource : public FrameSource {
     bool covers = left == x && top == y && right - x == static_cast<int>(into.width) &&
                   bottom - y == static_cast<int>(into.height);
     if (!covers) std::fill(into.bytes.begin(), into.bytes.end(), 0);
-    if (right <= left || bottom <= top) return true;
+    if (right <= left || bottom <= top) return {};
 
-    image_->width = right - left;
-    image_->height = bottom - top;
-    image_->bytes_per_line = image_->width * 4;
-    if (!XShmGetImage(display_.get(), drawable, image_, left, top, AllPlanes)) return false;
+    xcb_connection_t* connection = display_.get();
+    int image_width = right - left;
+    int image_height = bottom - top;
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
+        connection,
+        xcb_shm_get_image(connection, drawable, static_cast<int16_t>(left), static_cast<int16_t>(top),
+                          static_cast<uint16_t>(image_width), static_cast<uint16_t>(image_height), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+        &error));
+    XcbReply<xcb_generic_error_t> failure(error);
+    if (failure) return nimbra::make_error(x_error_name(*failure));
+    if (!image) return nimbra::make_error("lost the connection to the X display");
 
-    const auto* pixels = reinterpret_cast<const uint8_t*>(image_->data);
+    // Rows of 32-bit pixels need no padding.
+    int stride = image_width * 4;
     uint8_t* destination = into.row(static_cast<uint32_t>(top - y)) + (left - x) * 4;
     if (into.format == PixelFormat::Rgb10A2Unorm) {
-      libyuv::ARGBToAB30(pixels, image_->bytes_per_line, destination, into.pitch, image_->width, image_->height);
-      return true;
+      libyuv::ARGBToAB30(pixels_, stride, destination, into.pitch, image_width, image_height);
+      return {};
     }
-    libyuv::ARGBCopy(pixels, image_->bytes_per_line, destination, into.pitch, image_->width, image_->height);
+    libyuv::ARGBCopy(pixels_, stride, destination, into.pitch, image_width, image_height);
     // The X server leaves the fourth byte of a 24-bit screen undefined.
-    opaque_row_.resize(image_->width, 0xff);
-    libyuv::ARGBCopyYToAlpha(opaque_row_.data(), 0, destination, into.pitch, image_->width, image_->height);
-    return true;
+    opaque_row_.resize(image_width, 0xff);
+    libyuv::ARGBCopyYToAlpha(opaque_row_.data(), 0, destination, into.pitch, image_width, image_height);
+    return {};
   }
 
-  Connection display_;
+  XcbDisplay display_;
   CaptureTarget target_;
   bool show_cursor_;
   uint32_t dpi_;
   std::chrono::nanoseconds interval_;
-  XShmSegmentInfo shm_{};
-  XImage* image_ = nullptr;
+  bool composite_ = false;
+  xcb_shm_seg_t segment_ = 0;
+  uint8_t* pixels_ = nullptr;
   std::vector<uint8_t> opaque_row_;
   std::chrono::steady_clock::time_point next_frame_at_;
   std::mutex mutex_;
@@ -363,13 +334,21 @@ class X11FrameSource : public FrameSource {
 
 class X11CaptureBackend : public CaptureBackend {
  public:
-  X11CaptureBackend(Connection connection, std::chrono::nanoseconds interval)
-      : display_(std::move(connection)), interval_(interval) {}
+  X11CaptureBackend(XcbDisplay display, std::string display_name, std::chrono::nanoseconds interval)
+      : display_(std::move(display)), display_name_(std::move(display_name)), interval_(interval) {
+    xcb_connection_t* connection = display_.get();
+    // Monitors came with version 1.5.
+    if (has_extension(connection, &xcb_randr_id)) {
+      reply_of(xcb_randr_query_version_reply, connection, xcb_randr_query_version(connection, 1, 5));
+    }
+    client_list_ = intern_atom(connection, "_NET_CLIENT_LIST");
+    wm_state_ = intern_atom(connection, "WM_STATE");
+  }
 
   std::vector<DisplayArea> displays() override {
     std::lock_guard lock(mutex_);
     std::vector<DisplayArea> areas;
-    auto monitors = read_monitors(display_.get());
+    auto monitors = read_monitors(display_.get(), display_.root());
     for (MonitorHandle i = 0; i < monitors.size(); ++i) areas.push_back({i, monitors[i].rect});
     return areas;
   }
@@ -377,90 +356,95 @@ class X11CaptureBackend : public CaptureBackend {
   // The window manager's client list; without one, the root's children.
   std::vector<WindowHandle> top_level_windows() override {
     std::lock_guard lock(mutex_);
-    ::Display* display = display_.get();
-    ::Window root = DefaultRootWindow(display);
-    auto clients = window_list_property(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False));
-    if (clients) return {clients->begin(), clients->end()};
-    std::vector<::Window> windows;
-    {
-      ::Window found_root = 0;
-      ::Window parent = 0;
-      ::Window* children = nullptr;
-      unsigned int count = 0;
-      if (XQueryTree(display, root, &found_root, &parent, &children, &count) && children) {
-        windows.assign(children, children + count);
-        XFree(children);
-      }
+    xcb_connection_t* connection = display_.get();
+    if (auto clients = property_values(connection, display_.root(), client_list_, XCB_ATOM_WINDOW)) {
+      return {clients->begin(), clients->end()};
     }
-    return {windows.begin(), windows.end()};
+    auto tree = reply_of(xcb_query_tree_reply, connection, xcb_query_tree(connection, display_.root()));
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
   }
 
   bool is_window(WindowHandle window) override {
     std::lock_guard lock(mutex_);
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display_.get(), window, &attributes) != 0;
+    xcb_connection_t* connection = display_.get();
+    return reply_of(xcb_get_window_attributes_reply, connection,
+                    xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window))) != nullptr;
   }
 
   bool is_window_visible(WindowHandle window) override {
     std::lock_guard lock(mutex_);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_.get(), window, &attributes)) return false;
-    if (attributes.c_class != InputOutput) return false;
-    return attributes.map_state == IsViewable || is_iconic(display_.get(), window);
+    auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window));
+    if (!state || state->window_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) return false;
+    return state->map_state == XCB_MAP_STATE_VIEWABLE || is_iconic(static_cast<xcb_window_t>(window));
   }
 
   std::optional<DisplayRect> window_rect(WindowHandle window) override {
     std::lock_guard lock(mutex_);
-    return read_window_rect(display_.get(), window);
+    auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window));
+    if (!state) return std::nullopt;
+    return state->rect;
   }
 
   MonitorHandle monitor_for_window(WindowHandle window) override {
     std::lock_guard lock(mutex_);
-    auto monitors = read_monitors(display_.get());
-    auto rect = read_window_rect(display_.get(), window);
-    if (monitors.empty() || !rect) return 0;
-    return nearest_monitor(monitors, *rect);
+    auto monitors = read_monitors(display_.get(), display_.root());
+    auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window));
+    if (monitors.empty() || !state) return 0;
+    return nearest_monitor(monitors, state->rect);
   }
 
   nimbra::Expected<std::unique_ptr<FrameSource>> open(const CaptureTarget& target, bool show_cursor) override {
     std::lock_guard lock(mutex_);
-    auto monitors = read_monitors(display_.get());
+    auto monitors = read_monitors(display_.get(), display_.root());
     MonitorHandle monitor = 0;
     if (auto* window = std::get_if<WindowTarget>(&target)) {
-      auto rect = read_window_rect(display_.get(), window->window);
-      if (!rect) return nimbra::make_error("BadWindow (invalid Window parameter)");
-      if (!monitors.empty()) monitor = nearest_monitor(monitors, *rect);
+      auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window->window));
+      if (!state) return nimbra::make_error("BadWindow (invalid Window parameter)");
+      if (!monitors.empty()) monitor = nearest_monitor(monitors, state->rect);
     } else {
       monitor = std::get<DisplayTarget>(target).monitor;
       if (monitor >= monitors.size()) return nimbra::make_error("no such monitor");
     }
-    Connection connection(XOpenDisplay(DisplayString(display_.get())));
-    if (!connection) return nimbra::make_error("cannot open the X display");
-    if (!XShmQueryExtension(connection.get())) return nimbra::make_error("the X server has no MIT-SHM extension");
-    int event_base = 0;
-    int error_base = 0;
-    if (show_cursor && !XFixesQueryExtension(connection.get(), &event_base, &error_base)) {
+    auto connected = connect_xcb(display_name_);
+    if (!connected) return nimbra::make_error(connected.error());
+    if (!has_extension(connected->get(), &xcb_shm_id)) {
+      return nimbra::make_error("the X server has no MIT-SHM extension");
+    }
+    if (show_cursor && !has_extension(connected->get(), &xcb_xfixes_id)) {
       return nimbra::make_error("the X server has no XFIXES extension to show the pointer");
     }
     uint32_t dpi = monitor < monitors.size() ? raw_dpi(monitors[monitor]) : 0;
     return std::unique_ptr<FrameSource>(
-        std::make_unique<X11FrameSource>(std::move(connection), target, show_cursor, dpi, interval_));
+        std::make_unique<X11FrameSource>(std::move(connected.value()), target, show_cursor, dpi, interval_));
   }
 
  private:
+  bool is_iconic(xcb_window_t window) {
+    constexpr uint32_t kIconicState = 3;
+    auto state = property_values(display_.get(), window, wm_state_, wm_state_);
+    return state && !state->empty() && state->front() == kIconicState;
+  }
+
   std::mutex mutex_;
-  Connection display_;
+  XcbDisplay display_;
+  // Every capture opens a connection of its own to the same display.
+  std::string display_name_;
   std::chrono::nanoseconds interval_;
+  xcb_atom_t client_list_ = XCB_ATOM_NONE;
+  xcb_atom_t wm_state_ = XCB_ATOM_NONE;
 };
 
 }  // namespace
 
 nimbra::Expected<std::unique_ptr<CaptureBackend>> make_x11_capture_backend(std::chrono::nanoseconds frame_interval) {
-  static std::once_flag handler_installed;
-  std::call_once(handler_installed, [] { XSetErrorHandler(record_error); });
-  Connection connection(XOpenDisplay(nullptr));
-  if (!connection) return nimbra::make_error("cannot open the X display");
-  return std::unique_ptr<CaptureBackend>(std::make_unique<X11CaptureBackend>(std::move(connection), frame_interval));
+  const char* name = std::getenv("DISPLAY");
+  std::string display_name = name != nullptr ? name : "";
+  auto connected = connect_xcb(display_name);
+  if (!connected) return nimbra::make_error(connected.error());
+  return std::unique_ptr<CaptureBackend>(
+      std::make_unique<X11CaptureBackend>(std::move(connected.value()), std::move(display_name), frame_interval));
 }
 
 }  // namespace corvane::screencap

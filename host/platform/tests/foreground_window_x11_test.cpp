@@ -1,7 +1,9 @@
-// gtest must come before Xlib, whose macros (None, Bool, Status) would
-// break it.
+// gtest and our capture headers must come before Xlib, whose macros (None,
+// Bool, Status) would break them.
 // clang-format off
 #include <gtest/gtest.h>
+#include "screencap/capture_stream.h"
+#include "screencap/tests/stream_recorder.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +18,7 @@
 
 #include "platform/foreground_window.h"
 #include "platform/tests/child_program.h"
+#include "platform/tests/window_manager.h"
 
 namespace corvane {
 namespace {
@@ -74,12 +77,29 @@ class XvfbTest : public ::testing::Test {
   Display* display = nullptr;
 };
 
-TEST_F(XvfbTest, NamesTheFocusedWindowWithAndWithoutAWindowManager) {
+// The capture's requests fail now and then (a window that no compositor
+// redirects has no pixmap to name) on a thread and connection of their own;
+// neither side may lose its errors to the other.
+TEST_F(XvfbTest, NamesTheFocusedWindowWithAndWithoutAWindowManagerWhileACaptureRuns) {
   auto source = make_x11_foreground_window();
   // Without a window manager the input focus decides.
   Window game = open_window("Roblox — Emergency Response", "RobloxPlayer", 50, 60);
   XSetInputFocus(display, game, RevertToParent, CurrentTime);
   XSync(display, False);
+
+  auto backend = screencap::make_x11_capture_backend(10ms);
+  ASSERT_TRUE(backend.ok()) << backend.error();
+  screencap::StreamRecorder recorder;
+  screencap::CaptureConfig config;
+  config.target = screencap::WindowTarget{game};
+  config.width = 300;
+  config.height = 200;
+  auto started = screencap::start_capture_stream({*backend.value(), screencap::x11_display_colour()}, config, false,
+                                                 recorder.callback());
+  auto* stream = std::get_if<std::unique_ptr<screencap::CaptureStream>>(&started);
+  ASSERT_TRUE(stream) << std::get<screencap::StreamStartError>(started).debug_text();
+  ASSERT_TRUE(recorder.wait_for(1));
+
   auto info = wait_for_title(*source, "Roblox — Emergency Response");
   ASSERT_TRUE(info);
   EXPECT_EQ(info->app, "RobloxPlayer");
@@ -89,14 +109,21 @@ TEST_F(XvfbTest, NamesTheFocusedWindowWithAndWithoutAWindowManager) {
   EXPECT_EQ(info->height, 200);
 
   // With one, its active window, frame included.
-  openbox = start_program({"openbox", "--sm-disable"});
-  std::this_thread::sleep_for(500ms);
+  openbox = start_openbox(display);
+  ASSERT_GT(openbox, 0) << "openbox did not start";
   open_window("Notes", "Mousepad", 400, 300);
   info = wait_for_title(*source, "Notes");
   ASSERT_TRUE(info);
   EXPECT_EQ(info->app, "Mousepad");
   EXPECT_GE(info->width, 300);
   EXPECT_GE(info->height, 200);
+
+  // The capture went on all along, without an error.
+  size_t seen = recorder.events().size();
+  ASSERT_TRUE(recorder.wait_for(seen + 1));
+  auto events = recorder.events();
+  (*stream)->stop();
+  for (const auto& event : events) EXPECT_EQ(event, "video");
 }
 
 }  // namespace

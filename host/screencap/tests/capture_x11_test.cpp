@@ -2,12 +2,15 @@
 // clang-format off
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include "platform/foreground_window.h"
 #include "screencap/capturable_content.h"
 #include "screencap/capture_stream.h"
 #include "screencap/tests/stream_recorder.h"
 #include "screencap/tests/xvfb_display.h"
+#include "platform/tests/window_manager.h"
 // clang-format on
 
 namespace corvane::screencap {
@@ -37,22 +40,8 @@ class X11CaptureTest : public ::testing::Test {
   }
 
   void start_openbox() {
-    openbox = start_program({"openbox", "--sm-disable"});
-    for (int i = 0; i < 100 && !has_client_list(); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(has_client_list()) << "openbox did not start";
-  }
-
-  bool has_client_list() {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(xvfb.display(), DefaultRootWindow(xvfb.display()),
-                       XInternAtom(xvfb.display(), "_NET_CLIENT_LIST", False), 0, 1024, False, AnyPropertyType, &type,
-                       &format, &count, &after, &data);
-    if (data) XFree(data);
-    return type != 0;
+    openbox = corvane::start_openbox(xvfb.display());
+    ASSERT_GT(openbox, 0) << "openbox did not start";
   }
 
   // Waits until both windows are listed as visible (a window manager maps
@@ -287,6 +276,62 @@ TEST_F(X11CaptureTest, AResizedWindowIsCroppedOrPaddedIntoThePoolSize) {
   auto red_at = [&](int x, int y) { return bitmap.data[(y * 200 + x) * 4 + 2] == 0xff; };
   EXPECT_TRUE(red_at(99, 149));
   EXPECT_FALSE(red_at(100, 0));
+}
+
+// Each window is destroyed just after its first frame, so that it vanishes
+// between or during the capture's requests, with and without a compositor,
+// while the foreground query reads the same windows on another thread.
+TEST_F(X11CaptureTest, AWindowThatVanishesWhileCapturedEndsItsStreamAndNothingElse) {
+  std::atomic<bool> done{false};
+  std::atomic<int> queries{0};
+  std::thread foreground([&] {
+    auto source = make_x11_foreground_window();
+    while (!done) {
+      source->current();
+      ++queries;
+    }
+  });
+  for (bool composited : {false, true}) {
+    if (composited) compositor = start_program({"xcompmgr"});
+    for (int round = 0; round < 10; ++round) {
+      ::Window window = open_window(0xff0000, 100 + round * 10, 100);
+      XSetInputFocus(xvfb.display(), window, RevertToParent, CurrentTime);
+      StreamRecorder recorder;
+      auto stream = start(WindowTarget{window}, 200, 150, recorder, true);
+      ASSERT_TRUE(stream);
+      ASSERT_TRUE(recorder.wait_for(1));
+      XDestroyWindow(xvfb.display(), window);
+      XSync(xvfb.display(), False);
+      for (auto deadline = std::chrono::steady_clock::now() + 5s;
+           recorder.events().back() != "end" && std::chrono::steady_clock::now() < deadline;) {
+        recorder.wait_for(recorder.events().size() + 1, 100ms);
+      }
+      stream->stop();
+      auto events = recorder.events();
+      ASSERT_EQ(events.back(), "end") << "round " << round << (composited ? " composited" : "");
+      EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1);
+      // A request that met the window gone may fail the frame, with the X
+      // error named; nothing else may happen.
+      for (const auto& event : events) {
+        if (event == "video" || event == "end") continue;
+        EXPECT_TRUE(event.starts_with("Other(\"Failed to capture frame: XShmGetImage failed: Bad")) << event;
+      }
+      // The window is gone for every other question too.
+      EXPECT_FALSE(backend->is_window(window));
+      EXPECT_FALSE(backend->window_rect(window));
+      auto opened = backend->open(WindowTarget{window}, false);
+      ASSERT_FALSE(opened.ok());
+      EXPECT_EQ(opened.error(), "BadWindow (invalid Window parameter)");
+    }
+  }
+  done = true;
+  foreground.join();
+  EXPECT_GT(queries, 0);
+  // Capture and the foreground query report their errors as values: Xlib's
+  // process-wide handler is still its default one.
+  XErrorHandler current = XSetErrorHandler(nullptr);
+  XErrorHandler default_handler = XSetErrorHandler(current);
+  EXPECT_EQ(current, default_handler);
 }
 
 }  // namespace
