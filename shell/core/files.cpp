@@ -32,8 +32,13 @@ bool write_all(int fd, std::string_view data) {
 
 Status write_file_atomically(const fs::path& file, std::string_view data) {
   std::error_code error;
-  fs::path target = fs::is_symlink(file, error) ? fs::canonical(file, error) : file;
-  if (error) return make_error("cannot write " + file.string() + ": " + error.message());
+  // A missing file is no link, and no failure either.
+  fs::path target = file;
+  if (fs::is_symlink(fs::symlink_status(file, error))) target = fs::weakly_canonical(file, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    return make_error("cannot write " + file.string() + ": " + error.message());
+  }
+  if (target.empty()) target = file;
   // A name of its own per write: two writers of one file never share a
   // temporary file, and the last rename wins whole.
   fs::path temporary = target;
