@@ -10,6 +10,16 @@ void close_aux_windows(const nimbra::HostApp& app) {
   }
 }
 
+void quit_app(const nimbra::HostApp& app) {
+  app_quitting = true;
+  close_aux_windows(app);
+  if (auto main = app.get_window("main")) {
+    main->destroy();
+  } else {
+    app.exit(0);
+  }
+}
+
 void on_main_window_event(nimbra::HostApp& app, nimbra::Window& window, nimbra::WindowEvent& event) {
   if (window.label() != "main") return;
   switch (event.kind()) {

@@ -16,11 +16,13 @@
 #include "commands/dispatcher.h"
 #include "config/app_config.h"
 #include "error_reports.h"
+#include "nimbra/files.h"
 #include "nimbra/paths.h"
 #include "nimbra/process_plugin.h"
 #include "nimbra/single_instance.h"
 #include "nimbra/system_plugins.h"
 #include "nimbra/window_state.h"
+#include "quit_signals.h"
 #include "recording/recording_state.h"
 #include "second_instance.h"
 #include "setup.h"
@@ -96,11 +98,16 @@ bool read_performance_mode(const std::optional<std::filesystem::path>& settings_
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Our JSON reader would skip a byte-order mark; the file format has none,
   // so a file that starts with one does not count.
-  if (!nimbra::is_valid_utf8(text) || text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
-  nimbra::Json settings = nimbra::Json::parse(text, nullptr, false);
-  if (!settings.is_object()) return false;
-  auto mode = settings.find("tolvo-performance-mode");
-  return mode != settings.end() && mode->is_string() && mode->get<std::string>() == "true";
+  auto settings = !nimbra::is_valid_utf8(text)         ? nimbra::make_error("not UTF-8 text")
+                  : text.rfind("\xEF\xBB\xBF", 0) == 0 ? nimbra::make_error("starts with a byte-order mark")
+                                                       : nimbra::read_json(text);
+  if (!settings) {
+    nimbra::report_ignored_file(*settings_file, settings.error());
+    return false;
+  }
+  if (!settings->is_object()) return false;
+  auto mode = settings->find("tolvo-performance-mode");
+  return mode != settings->end() && mode->is_string() && mode->get<std::string>() == "true";
 }
 
 std::string webview_browser_args(bool performance_mode) {
@@ -166,6 +173,7 @@ int run(int& argc, char** argv, const StartupParts& parts) {
     report_fatal_error("error while building nimbra application: " + app.error());
     std::exit(101);
   }
+  QuitOnSignals quit_on_signals(app->handle());
   return app->run(on_run_event);
 }
 

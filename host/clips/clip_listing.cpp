@@ -39,8 +39,8 @@ Json read_meta(const fs::path& video) {
   std::stringstream text;
   text << in.rdbuf();
   if (!in) return nullptr;
-  Json meta = Json::parse(text.str(), nullptr, false);
-  return meta.is_discarded() ? Json(nullptr) : meta;
+  auto meta = nimbra::read_json(text.str());
+  return meta ? std::move(*meta) : Json(nullptr);
 }
 
 bool trim_is_empty(const std::string& text) {

@@ -97,8 +97,11 @@ CommandArgs::CommandArgs(const nimbra::CommandRequest& request) : command_(reque
     }
     return true;
   };
-  object_ = Json::parse(body->text, watch, false);
-  if (!object_.is_object()) object_ = Json::object();
+  auto read = nimbra::read_json(body->text, watch);
+  // A body too deep to read says so; any other unreadable body reads as no
+  // arguments, and each argument is then reported missing.
+  if (!read && read.error() == nimbra::json_too_deep_text()) too_deep_ = read.error();
+  object_ = read && read->is_object() ? std::move(*read) : Json::object();
 }
 
 std::string CommandArgs::invalid(const std::string& key, const std::string& message) const {
@@ -110,6 +113,7 @@ Expected<Json> CommandArgs::value(const std::string& key, bool optional) const {
     return make_error("command " + command_ + " expected a value for key " + key +
                       " but the IPC call used a bytes payload");
   }
+  if (too_deep_) return make_error("invalid args for command " + command_ + ": " + *too_deep_);
   auto found = object_.find(key);
   if (found == object_.end()) {
     if (optional) return Json();

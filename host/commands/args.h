@@ -48,6 +48,8 @@ class CommandArgs {
   std::string command_;
   bool bytes_body_ = false;
   nimbra::Json object_;
+  // The reader's refusal of a body nested too deeply.
+  std::optional<std::string> too_deep_;
   // Top-level keys whose value holds an object with a field given twice,
   // with the reader's message for it.
   std::vector<std::pair<std::string, std::string>> duplicates_;

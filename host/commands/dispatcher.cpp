@@ -89,7 +89,9 @@ bool invoke_handler(HostApp& app, CommandRequest& request) {
     } else {
       // The task owns the request from here and answers when it ends.
       auto owned = std::make_shared<CommandRequest>(std::move(request));
-      app.runtime().spawn([&row, app, owned]() mutable { run(row, app, *owned); });
+      app.runtime().spawn(
+          [&row, app, owned]() mutable { run(row, app, *owned); },
+          [owned](const std::string& what) { owned->reply.reject(nimbra::command_failed_text(owned->name, what)); });
     }
     return true;
   }

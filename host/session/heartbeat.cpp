@@ -1,8 +1,9 @@
 #include "session/heartbeat.h"
 
 #include <chrono>
-#include <fstream>
 #include <set>
+
+#include "nimbra/files.h"
 
 namespace corvane {
 
@@ -41,8 +42,9 @@ std::optional<Heartbeat> parse_heartbeat(const std::string& text) {
     }
     return true;
   };
-  Json json = Json::parse(text, watch, false);
-  if (repeated || !json.is_object()) return std::nullopt;
+  auto read = nimbra::read_json(text, watch);
+  if (repeated || !read || !read->is_object()) return std::nullopt;
+  const Json& json = *read;
   auto text_member = [&](const char* name) -> std::optional<std::string> {
     auto found = json.find(name);
     if (found == json.end() || !found->is_string()) return std::nullopt;
@@ -88,14 +90,7 @@ std::optional<Heartbeat> parse_heartbeat(const std::string& text) {
 }
 
 void write_heartbeat(const fs::path& marker, const Heartbeat& heartbeat) {
-  fs::path temporary = marker;
-  temporary.replace_extension("json.tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!(out << heartbeat_json(heartbeat).dump()) || !out.flush()) return;
-  }
-  std::error_code ignored;
-  fs::rename(temporary, marker, ignored);
+  nimbra::write_file_atomically(marker, heartbeat_json(heartbeat).dump());
 }
 
 }  // namespace corvane

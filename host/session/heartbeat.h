@@ -36,8 +36,8 @@ nimbra::Json heartbeat_json(const Heartbeat& heartbeat);
 // absent, other members ignored. Nothing for anything else.
 std::optional<Heartbeat> parse_heartbeat(const std::string& text);
 
-// Writes the heartbeat to "<marker>.tmp" beside it, then moves that over
-// the marker. Failures are dropped; the next cycle writes again.
+// Replaces the marker with the heartbeat at once. Failures are dropped; the
+// next cycle writes again.
 void write_heartbeat(const std::filesystem::path& marker, const Heartbeat& heartbeat);
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include "app/app_flags.h"
 #include "app/error_reports.h"
 #include "bodycam/bodycam_state.h"
+#include "nimbra/files.h"
 #include "recording/recording_state.h"
 #include "session/crash_report.h"
 
@@ -24,6 +25,10 @@ void check_previous_session(const fs::path& marker, const std::string& version, 
   std::ifstream in(marker, std::ios::binary);
   if (!in) return;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (auto read = nimbra::read_json(text); !read) {
+    nimbra::report_ignored_file(marker, read.error());
+    return;
+  }
   auto previous = parse_heartbeat(text);
   if (!previous || previous->version != version) return;
   auto crash = find_crash_report(previous->started_at, executable);

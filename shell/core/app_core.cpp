@@ -47,7 +47,7 @@ void AppCore::handle_invoke(CommandRequest request) {
     }
     request.reply.reject(command_not_found_text(request.name));
   } catch (const std::exception& error) {
-    request.reply.reject("command " + request.name + " failed: " + error.what());
+    request.reply.reject(command_failed_text(request.name, error.what()));
   }
 }
 

@@ -1,21 +1,35 @@
 #include "nimbra/ipc_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <future>
+#include <list>
+#include <set>
 #include <vector>
 
 #include "nimbra/core.h"
+#include "nimbra/json.h"
 #include "nimbra/random.h"
 
 namespace nimbra {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kInvokePrefix = "/invoke/";
 constexpr std::uint64_t kMaxBody = std::uint64_t{1} << 30;
-constexpr const char* kAllowedHeaders = "x-nimbra-token, x-export-id, x-position, content-type";
+constexpr const char* kAllowedHeaders = "x-nimbra-token, x-export-id, x-position, x-fs-path, x-fs-append, content-type";
 
 void allow_app_origin(httplib::Response& response) {
   response.set_header("Access-Control-Allow-Origin", kAppOrigin);
@@ -28,12 +42,213 @@ void refuse(httplib::Response& response, int status, const std::string& why) {
   response.set_content(why, "application/octet-stream");
 }
 
+int milliseconds_until(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+bool wait_for(int fd, short events, int timeout_ms) {
+  pollfd ready{fd, events, 0};
+  int result;
+  do {
+    result = ::poll(&ready, 1, timeout_ms);
+  } while (result < 0 && errno == EINTR);
+  return result == 1 && (ready.revents & (events | POLLHUP | POLLERR)) != 0;
+}
+
+// One connection with the bounds the library does not keep itself: a
+// request's line and headers must arrive whole, within a size and a time,
+// before anything else happens; a body may pause only so long between
+// pieces. Reads are buffered, since the library reads headers a byte at a
+// time.
+class BoundedStream : public httplib::Stream {
+ public:
+  BoundedStream(int fd, const IpcLimits& limits) : fd_(fd), limits_(limits) {}
+
+  // The next request starts: it has the header time, counted from now, for
+  // its line and headers, idle time before it included.
+  void begin_request() {
+    in_headers_ = true;
+    header_bytes_ = 0;
+    header_deadline_ = Clock::now() + limits_.header_time;
+  }
+  void end_headers(std::uint64_t body_length) {
+    in_headers_ = false;
+    body_length_ = body_length;
+    body_read_ = 0;
+  }
+  // Whether the connection can carry another request: its last one was
+  // read to its end, headers and body.
+  bool request_consumed() const { return !in_headers_ && body_read_ >= body_length_; }
+
+  bool is_readable() const override { return begin_ < end_ || wait_for(fd_, POLLIN, read_timeout_ms()); }
+  bool is_writable() const override { return wait_for(fd_, POLLOUT, limits_.write_timeout_ms()); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (begin_ == end_ && !fill()) return -1;
+    std::size_t n = std::min(size, end_ - begin_);
+    if (in_headers_ && (header_bytes_ += n) > limits_.max_header_bytes) return -1;
+    if (!in_headers_) body_read_ += n;
+    std::memcpy(ptr, buffer_ + begin_, n);
+    begin_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    ssize_t sent;
+    do {
+      sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { address_of(::getpeername, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { address_of(::getsockname, ip, port); }
+  socket_t socket() const override { return fd_; }
+
+ private:
+  int read_timeout_ms() const { return in_headers_ ? milliseconds_until(header_deadline_) : limits_.read_timeout_ms(); }
+
+  bool fill() {
+    if (!wait_for(fd_, POLLIN, read_timeout_ms())) return false;
+    ssize_t n;
+    do {
+      n = ::recv(fd_, buffer_, sizeof(buffer_), 0);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    begin_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  template <class Get>
+  void address_of(Get get, std::string& ip, int& port) const {
+    sockaddr_in address{};
+    socklen_t length = sizeof(address);
+    char text[INET_ADDRSTRLEN] = "";
+    if (get(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.sin_family == AF_INET) {
+      ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text));
+      port = ntohs(address.sin_port);
+    }
+    ip = text;
+  }
+
+  int fd_;
+  const IpcLimits& limits_;
+  char buffer_[16 * 1024];
+  std::size_t begin_ = 0, end_ = 0;
+  bool in_headers_ = true;
+  std::size_t header_bytes_ = 0;
+  Clock::time_point header_deadline_;
+  std::uint64_t body_length_ = 0, body_read_ = 0;
+};
+
+// A thread for every connection, so that connections which sit idle cannot
+// hold back the page's own; the endpoint bounds how many are open at once.
+class ConnectionThreads : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override {
+    std::lock_guard lock(mutex_);
+    threads_.remove_if([](Entry& entry) {
+      if (!entry.done->load()) return false;
+      entry.thread.join();
+      return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+      threads_.push_back({std::thread([fn, done] {
+                            fn();
+                            *done = true;
+                          }),
+                          done});
+    } catch (const std::system_error&) {
+      // No thread to be had: the connection is served (or refused) here.
+      fn();
+    }
+  }
+
+  void shutdown() override {
+    std::list<Entry> threads;
+    {
+      std::lock_guard lock(mutex_);
+      threads.swap(threads_);
+    }
+    for (auto& entry : threads) entry.thread.join();
+  }
+
+ private:
+  struct Entry {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex mutex_;
+  std::list<Entry> threads_;
+};
+
 }  // namespace
 
-IpcServer::IpcServer(std::weak_ptr<AppCore> core) : core_(std::move(core)) {}
+// The library's server with our own connection loop over a bounded stream.
+class IpcServer::BoundedServer : public httplib::Server {
+ public:
+  explicit BoundedServer(const IpcLimits& limits) : limits_(limits) {
+    new_task_queue = [] { return new ConnectionThreads; };
+  }
+
+  // Ends every open connection; the server stops accepting first.
+  void close_connections() {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+  }
+
+ private:
+  bool process_and_close_socket(socket_t fd) override {
+    bool admitted;
+    {
+      std::lock_guard lock(mutex_);
+      admitted = !stopping_ && connections_.size() < limits_.max_connections;
+      if (admitted) connections_.insert(fd);
+    }
+    if (admitted) serve(fd);
+    {
+      std::lock_guard lock(mutex_);
+      connections_.erase(fd);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    return true;
+  }
+
+  void serve(int fd) {
+    BoundedStream stream(fd, limits_);
+    bool closed = false;
+    for (std::size_t served = 1; !closed; ++served) {
+      stream.begin_request();
+      bool last = served >= keep_alive_max_count_;
+      bool answered = process_request(stream, last, closed, [&stream](httplib::Request& request) {
+        // A body that is not sent as a length is not ours: it is refused
+        // unread, and the connection ends with it.
+        bool sized = !request.has_header("Transfer-Encoding");
+        stream.end_headers(sized ? request.get_header_value<std::uint64_t>("Content-Length") : kMaxBody + 1);
+      });
+      if (!answered || last || !stream.request_consumed()) return;
+    }
+  }
+
+  const IpcLimits& limits_;
+  std::mutex mutex_;
+  std::set<int> connections_;
+  bool stopping_ = false;
+};
+
+IpcServer::IpcServer(std::weak_ptr<AppCore> core, IpcLimits limits) : core_(std::move(core)), limits_(limits) {}
 
 IpcServer::~IpcServer() {
-  if (server_) server_->stop();
+  if (server_) {
+    server_->stop();
+    server_->close_connections();
+  }
   if (thread_.joinable()) thread_.join();
 }
 
@@ -57,7 +272,7 @@ std::optional<std::string> IpcServer::label_of(const std::string& token) const {
 }
 
 Status IpcServer::start() {
-  server_ = std::make_unique<httplib::Server>();
+  server_ = std::make_unique<BoundedServer>(limits_);
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(100000);
   server_->set_payload_max_length(kMaxBody);
@@ -95,20 +310,29 @@ Status IpcServer::start() {
       refuse(response, 403, "forbidden");
       return;
     }
+    std::string name = httplib::detail::decode_url(request.matches[1], false);
+    if (!is_valid_utf8(name)) {
+      refuse(response, 400, "command name is not UTF-8");
+      return;
+    }
     // Straight into the command's buffer: no second copy of a large body.
     Bytes body;
     body.reserve(std::min<std::uint64_t>(request.get_header_value<std::uint64_t>("Content-Length"), kMaxBody));
-    read_content([&body](const char* data, std::size_t length) {
+    bool whole = read_content([&body](const char* data, std::size_t length) {
       body.insert(body.end(), data, data + length);
       return true;
     });
+    // A body cut short is never run as if it were complete.
+    if (!whole) {
+      refuse(response, 400, "request body shorter than its Content-Length");
+      return;
+    }
     std::vector<Header> headers;
     for (const auto& [name, value] : request.headers) {
       if (name != kTokenHeader) headers.push_back(Header{name, value});
     }
     auto answer = std::make_shared<std::promise<Answer>>();
     auto result = answer->get_future();
-    std::string name = httplib::detail::decode_url(request.matches[1], false);
     CommandRequest call{name,       *label,
                         kAppOrigin, std::move(body),
                         headers,    Reply(name, [answer](Answer a) { answer->set_value(std::move(a)); })};

@@ -21,7 +21,9 @@ bool ProcessPlugin::handle(HostApp& app, const std::string& command, CommandRequ
   }
   if (command != "exit") return false;
   const JsonBody* body = request.json();
-  Json args = body == nullptr ? Json() : Json::parse(body->text, nullptr, false);
+  auto read = body == nullptr ? Expected<Json>(Json()) : read_json(body->text);
+  if (!read) return request.reply.reject("invalid args for command " + request.name + ": " + read.error()), true;
+  const Json& args = *read;
   Json code = args.is_object() ? args.value("code", Json(0)) : Json();
   if (!code.is_number_integer() || code.get<long long>() < std::numeric_limits<int>::min() ||
       code.get<long long>() > std::numeric_limits<int>::max()) {

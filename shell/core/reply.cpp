@@ -61,4 +61,8 @@ std::optional<std::string> CommandRequest::header(std::string_view wanted) const
 
 std::string command_not_found_text(const std::string& name) { return "Command " + name + " not found"; }
 
+std::string command_failed_text(const std::string& name, const std::string& what) {
+  return "command " + name + " failed: " + what;
+}
+
 }  // namespace nimbra

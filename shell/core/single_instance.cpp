@@ -1,13 +1,20 @@
 #include "nimbra/single_instance.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <thread>
 
 #include "nimbra/app.h"
 
@@ -70,6 +77,7 @@ SingleInstancePlugin::~SingleInstancePlugin() {
     std::error_code ignored;
     std::filesystem::remove(socket_, ignored);
   }
+  if (lock_ >= 0) ::close(lock_);
 }
 
 std::filesystem::path SingleInstancePlugin::socket_path(const std::string& identifier) {
@@ -84,25 +92,54 @@ std::filesystem::path SingleInstancePlugin::socket_path(const std::string& ident
   return folder / (identifier + ".instance");
 }
 
-bool SingleInstancePlugin::hand_over(const std::filesystem::path& socket, const std::vector<std::string>& args,
-                                     const std::string& cwd) {
+SingleInstancePlugin::HandOver SingleInstancePlugin::hand_over(const std::filesystem::path& socket,
+                                                               const std::vector<std::string>& args,
+                                                               const std::string& cwd, std::chrono::milliseconds wait) {
   int fd = connect_to(socket);
-  if (fd < 0) return false;
-  bool delivered = write_all(fd, Json{{"args", args}, {"cwd", cwd}}.dump() + "\n");
-  char ack = 0;
+  if (fd < 0) return HandOver::NoInstance;
+  if (!write_all(fd, Json{{"args", args}, {"cwd", cwd}}.dump() + "\n")) {
+    ::close(fd);
+    return HandOver::NoInstance;
+  }
   // The running instance answers once its callback has returned.
-  delivered = delivered && ::read(fd, &ack, 1) == 1 && ack == kAck;
+  pollfd answer{fd, POLLIN, 0};
+  char ack = 0;
+  bool answered = ::poll(&answer, 1, static_cast<int>(wait.count())) == 1 && ::read(fd, &ack, 1) == 1 && ack == kAck;
   ::close(fd);
-  return delivered;
+  return answered ? HandOver::Answered : HandOver::Unanswered;
 }
 
 void SingleInstancePlugin::initialize(HostApp& app) {
   socket_ = socket_path(app.context().identifier);
   std::error_code error;
   std::string cwd = std::filesystem::current_path(error).string();
-  if (hand_over(socket_, args_, cwd)) std::exit(0);
 
-  // Nobody answered: a socket file left by a run that crashed is stale.
+  // Holding the lock is being the running instance: two starts at the same
+  // moment cannot both find no socket and bind one, and the system drops the
+  // lock however a run ends. The descriptor is close-on-exec, so a restart's
+  // new image takes the lock over.
+  std::filesystem::path lock_path = socket_;
+  lock_path += ".lock";
+  lock_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock_ < 0) {
+    std::fprintf(stderr, "nimbra: cannot open %s: %s\n", lock_path.c_str(), std::strerror(errno));
+    return;
+  }
+  auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+    // Another instance runs, or is starting and does not listen yet.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    HandOver handed = hand_over(socket_, args_, cwd, std::max(left, std::chrono::milliseconds(0)));
+    if (handed == HandOver::Answered) std::exit(0);
+    if (handed == HandOver::Unanswered || left.count() <= 0) {
+      std::fprintf(stderr, "nimbra: another instance is running but did not answer within %lld ms\n",
+                   static_cast<long long>(kAnswerWait.count()));
+      std::exit(handed == HandOver::Unanswered ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  // A socket file still there was left by a run that ended without removing it.
   std::filesystem::remove(socket_, error);
   sockaddr_un address;
   if (!address_of(socket_, address)) return;
@@ -123,7 +160,8 @@ void SingleInstancePlugin::listen(HostApp app, int server) {
       if (stopping_) return;
       continue;
     }
-    Json message = Json::parse(read_line(client), nullptr, false);
+    auto read = read_json(read_line(client));
+    Json message = read ? std::move(*read) : Json();
     if (message.is_object() && message["args"].is_array()) {
       std::vector<std::string> args;
       for (const auto& arg : message["args"]) {

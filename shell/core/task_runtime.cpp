@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace nimbra {
 
@@ -38,9 +40,22 @@ TaskRuntime::~TaskRuntime() {
   }
 }
 
-void TaskRuntime::spawn(std::function<void()> task) {
+void TaskRuntime::spawn(std::function<void()> task, std::function<void(const std::string&)> on_failure) {
+  auto guarded = [task = std::move(task), on_failure = std::move(on_failure)] {
+    std::string failure;
+    try {
+      task();
+      return;
+    } catch (const std::exception& error) {
+      failure = error.what();
+    } catch (...) {
+      failure = "an exception that is not a std::exception";
+    }
+    std::fprintf(stderr, "nimbra: a task ended with an exception: %s\n", failure.c_str());
+    if (on_failure) on_failure(failure);
+  };
   std::lock_guard lock(tasks_->mutex);
-  tasks_->jobs.push_back(std::move(task));
+  tasks_->jobs.push_back(std::move(guarded));
   tasks_->wake.notify_one();
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "nimbra/app.h"
+#include "nimbra/files.h"
 
 namespace nimbra {
 
@@ -28,10 +29,13 @@ void WindowStatePlugin::initialize(HostApp& app) {
   if (!folder) return;
   std::ifstream in(*folder / kFileName, std::ios::binary);
   if (!in) return;
-  Json saved =
-      Json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), nullptr, false);
+  auto saved = read_json(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  if (!saved) {
+    report_ignored_file(*folder / kFileName, saved.error());
+    return;
+  }
   std::lock_guard lock(mutex_);
-  if (saved.is_object()) saved_ = std::move(saved);
+  if (saved->is_object()) saved_ = std::move(*saved);
 }
 
 void WindowStatePlugin::adjust_window(HostApp&, WindowOptions& options) {
@@ -73,9 +77,7 @@ Status WindowStatePlugin::write(HostApp& app) {
   std::error_code ignored;
   std::filesystem::create_directories(*folder, ignored);
   std::lock_guard lock(mutex_);
-  std::ofstream out(*folder / kFileName, std::ios::binary | std::ios::trunc);
-  if (!(out << saved_.dump())) return make_error("failed to write " + (*folder / kFileName).string());
-  return Status::success();
+  return write_file_atomically(*folder / kFileName, saved_.dump());
 }
 
 void WindowStatePlugin::window_closing(HostApp& app, Window& window) {
@@ -95,7 +97,9 @@ bool WindowStatePlugin::handle(HostApp& app, const std::string& command, Command
   }
   if (command != "restore_state") return false;
   const JsonBody* body = request.json();
-  Json args = body == nullptr ? Json() : Json::parse(body->text, nullptr, false);
+  auto read = body == nullptr ? Expected<Json>(Json()) : read_json(body->text);
+  if (!read) return request.reply.reject("invalid args for command " + request.name + ": " + read.error()), true;
+  const Json& args = *read;
   std::string label = args.is_object() ? args.value("label", request.window_label) : request.window_label;
   auto window = app.get_window(label);
   if (!window) return request.reply.reject("window not found: " + label), true;

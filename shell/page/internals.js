@@ -104,21 +104,37 @@ if (!window.__NIMBRA_INTERNALS__) {
 
   const isBytes = (value) => value instanceof ArrayBuffer || ArrayBuffer.isView(value);
 
+  // A raw call that has no whole answer by then fails with its own message,
+  // rather than leaving the page waiting on a connection that went quiet.
+  const rawCallTimeoutMs = 120000;
+
   // Raw bodies go to the host's loopback endpoint; the page token tells the
   // host which window is calling.
   const invokeWithBytes = async (name, body, headers) => {
     const token = await pageToken;
-    const response = await nativeFetch(config.ipc.origin + '/invoke/' + encodeURIComponent(name), {
-      method: 'POST',
-      // As a blob: the engine hands a blob to the network faster than a buffer.
-      body: new Blob([body]),
-      headers: { ...headers, 'content-type': 'application/octet-stream', 'x-nimbra-token': token },
-    });
-    const kind = response.headers.get('x-nimbra-answer');
-    if (kind === 'bytes') return response.arrayBuffer();
-    const text = await response.text();
-    if (kind === 'json') return JSON.parse(text);
-    throw kind === 'rejection' ? JSON.parse(text) : 'ipc endpoint refused the call: ' + response.status;
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), rawCallTimeoutMs);
+    try {
+      const response = await nativeFetch(config.ipc.origin + '/invoke/' + encodeURIComponent(name), {
+        method: 'POST',
+        // As a blob: the engine hands a blob to the network faster than a buffer.
+        body: new Blob([body]),
+        headers: { ...headers, 'content-type': 'application/octet-stream', 'x-nimbra-token': token },
+        signal: abort.signal,
+      });
+      const kind = response.headers.get('x-nimbra-answer');
+      if (kind === 'bytes') return await response.arrayBuffer();
+      const text = await response.text();
+      if (kind === 'json') return JSON.parse(text);
+      throw kind === 'rejection' ? JSON.parse(text) : 'ipc endpoint refused the call: ' + response.status;
+    } catch (error) {
+      if (abort.signal.aborted) {
+        throw 'ipc endpoint did not answer ' + name + ' within ' + rawCallTimeoutMs / 1000 + ' s';
+      }
+      throw error;
+    } finally {
+      clearTimeout(timer);
+    }
   };
 
   const invoke = (name, args = {}, options = {}) => {

@@ -58,14 +58,14 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsArgumentsOverAndWaitsForTheCallba
   // The second start waits while the callback has not run on the main thread.
   EXPECT_EQ(second.wait_for(200ms), std::future_status::timeout);
   while (second.wait_for(1ms) != std::future_status::ready) backend->pump();
-  EXPECT_TRUE(second.get());
+  EXPECT_EQ(second.get(), SingleInstancePlugin::HandOver::Answered);
   EXPECT_EQ(received_args, (std::vector<std::string>{"prog", "tolvo://auth?token=x"}));
   EXPECT_EQ(received_cwd, "/home/someone");
 }
 
 TEST_F(SingleInstanceTest, WithoutARunningInstanceNobodyAnswers) {
   fs::path socket = SingleInstancePlugin::socket_path("com.example.none");
-  EXPECT_FALSE(SingleInstancePlugin::hand_over(socket, {"prog"}, "/"));
+  EXPECT_EQ(SingleInstancePlugin::hand_over(socket, {"prog"}, "/"), SingleInstancePlugin::HandOver::NoInstance);
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketFromACrashedRunIsReplaced) {
@@ -74,7 +74,7 @@ TEST_F(SingleInstanceTest, AStaleSocketFromACrashedRunIsReplaced) {
   start_first_instance();
   auto second = std::async(std::launch::async, [&] { return SingleInstancePlugin::hand_over(socket, {"p"}, "/"); });
   while (second.wait_for(1ms) != std::future_status::ready) backend->pump();
-  EXPECT_TRUE(second.get());
+  EXPECT_EQ(second.get(), SingleInstancePlugin::HandOver::Answered);
 }
 
 }  // namespace

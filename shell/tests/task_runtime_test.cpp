@@ -6,6 +6,8 @@
 #include <chrono>
 #include <future>
 #include <latch>
+#include <stdexcept>
+#include <string>
 
 namespace nimbra {
 namespace {
@@ -60,6 +62,20 @@ TEST(TaskRuntime, ATaskMayDestroyTheRuntime) {
     done.set_value();
   });
   EXPECT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+}
+
+TEST(TaskRuntime, AnExceptionInATaskIsHandedOverAndTheWorkerGoesOn) {
+  TaskRuntime runtime(1);
+  std::promise<std::string> failure;
+  std::promise<void> next;
+  runtime.spawn([] { throw std::runtime_error("disk on fire"); },
+                [&](const std::string& what) { failure.set_value(what); });
+  runtime.spawn([] { throw 42; });
+  runtime.spawn([&] { next.set_value(); });
+  auto text = failure.get_future();
+  ASSERT_EQ(text.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(text.get(), "disk on fire");
+  EXPECT_EQ(next.get_future().wait_for(5s), std::future_status::ready);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // lets the app's windows do, and what it refuses.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { call, useCorvane } from './harness.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 const running = useCorvane();
 
@@ -62,6 +66,39 @@ test('files in the config folder can be written and read, elsewhere not', async 
   });
   assert.match(escaping.error, /forbidden path/);
   assert.equal(existsSync(outside), false);
+});
+
+// The front end's fs module, bundled as a script that sets `corvaneFs`, so a
+// page that did not load it can run it as the front end would.
+async function fsModuleScript() {
+  const requireWeb = createRequire(path.join(root, 'web/package.json'));
+  const { build } = await import(pathToFileURL(requireWeb.resolve('rolldown')).href);
+  const bundle = await build({
+    input: path.join(root, 'web/shell/fs.ts'),
+    write: false,
+    output: { format: 'iife', name: 'corvaneFs' },
+  });
+  return bundle.output[0].code + '\nwindow.corvaneFs = corvaneFs;';
+}
+
+test('bytes written through the fs module read back the same', async () => {
+  const main = await running.app.pageOf('main');
+  const folder = (await call(main, 'plugin:path|resolve_directory', { directory: 'AppConfig' })).value;
+  const file = path.join(folder, 'backup.bin');
+  await main.evaluate(await fsModuleScript());
+  const pattern = (size) => Array.from({ length: size }, (_, i) => (i * 31 + 7) % 256);
+  for (const size of [0, 1, 300_000]) {
+    const back = await main.evaluate(
+      async ([file, size]) => {
+        const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 31 + 7) % 256);
+        await window.corvaneFs.writeFile(file, bytes);
+        return Array.from(await window.corvaneFs.readFile(file));
+      },
+      [file, size],
+    );
+    assert.deepEqual(back, pattern(size), 'size ' + size);
+    assert.deepEqual([...readFileSync(file)], pattern(size), 'size ' + size);
+  }
 });
 
 test('overlay.html opens transparent in a window labelled overlay-hud', async () => {

@@ -1,7 +1,15 @@
 // A run that does not end through the exit path leaves "session.json"; the
 // next start reports it when our program's crash report is there.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -77,4 +85,24 @@ test('and stays quiet without one', async () => {
   await app.pageOf('main');
   assert.ok(!app.output().includes('Previous session ended unexpectedly'));
   await app.stop();
+});
+
+test('SIGTERM quits the orderly way: the marker goes and the window state is saved', async () => {
+  const app = await startApp({ binary, display: display.display });
+  await app.pageOf('main');
+  const marker = path.join(folderOf(app.configHome), 'session.json');
+  const windowState = path.join(folderOf(app.configHome), '.window-state.json');
+  assert.ok(existsSync(marker));
+  process.kill(app.pid, 'SIGTERM');
+  const code = await Promise.race([
+    app.exited,
+    new Promise((resolve) => setTimeout(() => resolve('running'), 30_000)),
+  ]);
+  try {
+    assert.equal(code, 0, app.output());
+    assert.ok(!existsSync(marker));
+    assert.ok(JSON.parse(readFileSync(windowState, 'utf8')).main);
+  } finally {
+    await app.stop();
+  }
 });

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "nimbra/app.h"
+#include "nimbra/files.h"
 #include "nimbra/paths.h"
 #include "nimbra/system_plugins.h"
 #include "nimbra/text.h"
@@ -92,10 +93,9 @@ Status set_default(const fs::path& list, const std::string& mime, const std::str
   }
   std::error_code error;
   fs::create_directories(list.parent_path(), error);
-  std::ofstream file(list, std::ios::trunc);
-  for (const auto& line : out) file << line << "\n";
-  if (!file.flush()) return make_error("cannot write " + list.string());
-  return Status::success();
+  std::string text;
+  for (const auto& line : out) text += line + "\n";
+  return write_file_atomically(list, text);
 }
 
 }  // namespace
@@ -112,16 +112,16 @@ Status DeepLinkPlugin::register_scheme(HostApp& app, const std::string& scheme) 
   std::string entry = context.identifier + "-" + scheme + ".desktop";
   fs::path folder = *data / "applications";
   fs::create_directories(folder, error);
-  std::ofstream desktop(folder / entry, std::ios::trunc);
   // Exec quotes the path: the desktop-entry rules escape quotes and backslashes.
   std::string quoted;
   for (char c : executable.string()) {
     if (c == '"' || c == '\\' || c == '`' || c == '$') quoted += '\\';
     quoted += c;
   }
-  desktop << "[Desktop Entry]\nType=Application\nName=" << context.product_name << "\nExec=\"" << quoted
-          << "\" %u\nNoDisplay=true\nTerminal=false\nMimeType=x-scheme-handler/" << scheme << ";\n";
-  if (!desktop.flush()) return make_error("cannot write " + (folder / entry).string());
+  Status written = write_file_atomically(
+      folder / entry, "[Desktop Entry]\nType=Application\nName=" + context.product_name + "\nExec=\"" + quoted +
+                          "\" %u\nNoDisplay=true\nTerminal=false\nMimeType=x-scheme-handler/" + scheme + ";\n");
+  if (!written) return written;
   return set_default(*config / "mimeapps.list", "x-scheme-handler/" + scheme, entry);
 }
 

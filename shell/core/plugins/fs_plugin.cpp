@@ -3,6 +3,7 @@
 
 #include "nimbra/app.h"
 #include "nimbra/assets.h"
+#include "nimbra/files.h"
 #include "nimbra/system_plugins.h"
 #include "plugin_args.h"
 
@@ -20,8 +21,13 @@ Expected<Bytes> read_bytes(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A whole-file write replaces the file at once; an append adds to it in place.
 Status write_bytes(const fs::path& path, const char* data, std::size_t size, bool append) {
-  std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  if (!append) {
+    Status written = write_file_atomically(path, std::string_view(data, size));
+    return written ? written : make_error("failed to write file " + path.string());
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::app);
   if (!out || !out.write(data, static_cast<std::streamsize>(size)) || !out.flush()) {
     return make_error("failed to write file " + path.string());
   }

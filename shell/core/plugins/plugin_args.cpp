@@ -4,7 +4,12 @@ namespace nimbra {
 
 std::optional<Json> object_args(CommandRequest& request) {
   const JsonBody* body = request.json();
-  Json args = body == nullptr ? Json() : Json::parse(body->text, nullptr, false);
+  auto read = body == nullptr ? Expected<Json>(Json()) : read_json(body->text);
+  if (!read) {
+    request.reply.reject("invalid args for command " + request.name + ": " + read.error());
+    return std::nullopt;
+  }
+  Json args = std::move(*read);
   if (!args.is_object()) {
     request.reply.reject("invalid args for command " + request.name + ": expected a JSON object");
     return std::nullopt;

@@ -89,5 +89,7 @@ struct CommandRequest {
 using CommandHandler = std::function<bool(HostApp&, CommandRequest&)>;
 
 std::string command_not_found_text(const std::string& name);
+// The answer of a command whose handler threw.
+std::string command_failed_text(const std::string& name, const std::string& what);
 
 }  // namespace nimbra

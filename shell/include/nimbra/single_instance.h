@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,10 +12,12 @@
 
 namespace nimbra {
 
-// Keeps one running instance per user session. The first instance listens on
-// a Unix socket in the runtime folder; a later start hands its arguments and
-// working folder to it, waits until the running instance's callback has
-// returned, and exits with code 0.
+// Keeps one running instance per user session. The running instance holds an
+// exclusive lock on "<socket>.lock" and listens on a Unix socket in the
+// runtime folder; a later start hands its arguments and working folder to it,
+// waits until the running instance's callback has returned, and exits with
+// code 0. A running instance that does not answer within kAnswerWait ends the
+// later start instead of keeping it waiting.
 class SingleInstancePlugin : public Plugin {
  public:
   using Callback = std::function<void(HostApp&, const std::vector<std::string>& args, const std::string& cwd)>;
@@ -28,9 +31,19 @@ class SingleInstancePlugin : public Plugin {
   // The socket for this application: $XDG_RUNTIME_DIR, else a folder of this
   // user's in the temporary folder.
   static std::filesystem::path socket_path(const std::string& identifier);
-  // Hands the arguments to a running instance; false when none answers.
-  static bool hand_over(const std::filesystem::path& socket, const std::vector<std::string>& args,
-                        const std::string& cwd);
+  static constexpr std::chrono::milliseconds kAnswerWait{5000};
+
+  enum class HandOver {
+    // Nobody listens on the socket.
+    NoInstance,
+    // The arguments were sent, but no answer came within the wait.
+    Unanswered,
+    // The running instance's callback has returned.
+    Answered,
+  };
+  // Hands the arguments to a running instance.
+  static HandOver hand_over(const std::filesystem::path& socket, const std::vector<std::string>& args,
+                            const std::string& cwd, std::chrono::milliseconds wait = kAnswerWait);
 
  private:
   void listen(HostApp app, int server);
@@ -39,6 +52,7 @@ class SingleInstancePlugin : public Plugin {
   Callback callback_;
   std::filesystem::path socket_;
   int server_ = -1;
+  int lock_ = -1;
   std::atomic<bool> stopping_{false};
   std::thread listener_;
 };

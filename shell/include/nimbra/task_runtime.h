@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -23,8 +24,10 @@ class TaskRuntime {
   TaskRuntime(const TaskRuntime&) = delete;
   TaskRuntime& operator=(const TaskRuntime&) = delete;
 
-  // Runs the task on a worker; the caller does not wait for it.
-  void spawn(std::function<void()> task);
+  // Runs the task on a worker; the caller does not wait for it. An exception
+  // that leaves the task is written to the error output and handed to
+  // on_failure (when given) as its text; it never ends the process.
+  void spawn(std::function<void()> task, std::function<void(const std::string&)> on_failure = nullptr);
 
   // Runs the closure on the blocking pool; the future gives its result.
   template <class F>
