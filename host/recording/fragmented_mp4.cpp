@@ -134,7 +134,9 @@ nimbra::Expected<FragmentScan> scan_fragmented_mp4(const fs::path& file) {
   if (!in) return nimbra::make_error("cannot be opened");
 
   FragmentScan scan;
+  scan.file_size = file_size;
   bool header_read = false;
+  std::uint64_t fragment_start = 0;
   std::optional<std::vector<RandomAccessPoint>> pending;
   std::uint64_t at = 0;
   while (auto box = top_box_at(in, at, file_size)) {
@@ -149,10 +151,11 @@ nimbra::Expected<FragmentScan> scan_fragmented_mp4(const fs::path& file) {
       auto fragment = payload_of(in, *box);
       pending = fragment ? points_of(*fragment, box->start) : std::nullopt;
       if (!pending) break;
+      fragment_start = box->start;
     } else if (box->type == "mdat" && pending) {
       scan.points.insert(scan.points.end(), pending->begin(), pending->end());
       pending.reset();
-      ++scan.whole_fragments;
+      scan.fragments.push_back({fragment_start, box->end});
       scan.whole_end = box->end;
     } else if (box->type == "mfra" && header_read) {
       scan.finished = true;

@@ -1,8 +1,11 @@
 #include "recording/mp4_writer.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "app/error_reports.h"
@@ -55,29 +58,41 @@ nimbra::Status write_fragmented_header(AVFormatContext* format) {
 }
 
 // The ".part" files this process's writers have open, which a repair of
-// unfinished recordings must leave alone.
+// unfinished recordings must leave alone. A file is known by its folder's
+// device and inode and its name, so that every spelling of the folder (a
+// link, ".", "..", a second mount) finds it; the file itself need not exist
+// yet when its writer registers it.
 class LiveParts {
  public:
+  using Key = std::tuple<dev_t, ino_t, std::string>;
+
   static LiveParts& process() {
     static LiveParts parts;
     return parts;
   }
-  void add(const fs::path& part) {
-    std::lock_guard lock(mutex_);
-    parts_.insert(fs::absolute(part));
+  static std::optional<Key> key_of(const fs::path& part) {
+    struct stat folder;
+    fs::path parent = part.parent_path().empty() ? fs::path(".") : part.parent_path();
+    if (::stat(parent.c_str(), &folder) != 0) return std::nullopt;
+    return Key{folder.st_dev, folder.st_ino, part.filename().string()};
   }
-  void remove(const fs::path& part) {
+  void add(const Key& key) {
     std::lock_guard lock(mutex_);
-    parts_.erase(fs::absolute(part));
+    parts_.insert(key);
+  }
+  void remove(const Key& key) {
+    std::lock_guard lock(mutex_);
+    parts_.erase(key);
   }
   bool has(const fs::path& part) const {
+    auto key = key_of(part);
     std::lock_guard lock(mutex_);
-    return parts_.contains(fs::absolute(part));
+    return key && parts_.contains(*key);
   }
 
  private:
   mutable std::mutex mutex_;
-  std::set<fs::path> parts_;
+  std::set<Key> parts_;
 };
 
 }  // namespace
@@ -90,6 +105,7 @@ struct Mp4Writer::File {
   // The mix first, then the extra tracks in source order.
   std::vector<AacTrack> audio;
   fs::path part;
+  std::optional<LiveParts::Key> live_key;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool hardware = false;
@@ -101,7 +117,7 @@ struct Mp4Writer::File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   ~File() {
-    if (!part.empty()) LiveParts::process().remove(part);
+    if (live_key) LiveParts::process().remove(*live_key);
   }
 
   static nimbra::Expected<std::unique_ptr<File>> create(const fs::path& part, const VideoEncoderChoice& encoder,
@@ -119,7 +135,9 @@ nimbra::Expected<std::unique_ptr<Mp4Writer::File>> Mp4Writer::File::create(const
                                                                            const WriterEnvironment& environment) {
   auto file = std::make_unique<File>();
   file->part = part;
-  LiveParts::process().add(part);
+  // A folder that cannot be read fails the open below, with its reason.
+  file->live_key = LiveParts::key_of(part);
+  if (file->live_key) LiveParts::process().add(*file->live_key);
   file->width = width;
   file->height = height;
   file->hardware = encoder.hardware;

@@ -1,9 +1,11 @@
 #include "recording/recording_repair.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/error_reports.h"
 #include "recording/clip_meta.h"
+#include "recording/fragment_decode_check.h"
 #include "recording/fragmented_mp4.h"
 #include "recording/mp4_writer.h"
 #include "recording/recorder_log.h"
@@ -29,15 +31,31 @@ nimbra::Status append(const fs::path& file, const std::string& bytes) {
   return {};
 }
 
+// A crash tears off at most the fragment being written, or the index being
+// appended. More unreadable bytes than the largest whole fragment mean damage
+// before the end: cutting there would throw away the good fragments after it.
+nimbra::Status check_only_the_end_is_torn(const FragmentScan& scan) {
+  std::uint64_t largest = 0;
+  for (const FragmentExtent& fragment : scan.fragments) largest = std::max(largest, fragment.end - fragment.start);
+  std::uint64_t unread = scan.file_size - scan.whole_end;
+  if (unread <= largest) return {};
+  return nimbra::make_error("unreadable data at byte " + std::to_string(scan.whole_end) + " is followed by " +
+                            std::to_string(unread) + " bytes, more than a fragment");
+}
+
 }  // namespace
 
 nimbra::Expected<fs::path> repair_unfinished_recording(const fs::path& part) {
   fs::path final_path = part.parent_path() / part.stem();
   auto scan = scan_fragmented_mp4(part);
   if (!scan) return nimbra::make_error(scan.error());
-  if (!scan->finished && scan->whole_fragments == 0) return nimbra::make_error("no whole fragment");
+  if (!scan->finished && scan->fragments.empty()) return nimbra::make_error("no whole fragment");
   std::error_code error;
   if (fs::exists(final_path, error)) return nimbra::make_error(final_path.filename().string() + " already exists");
+  if (nimbra::Status torn = check_only_the_end_is_torn(*scan); !torn) return nimbra::make_error(torn.error());
+  if (nimbra::Status playable = check_fragment_video_decodes(part, *scan); !playable) {
+    return nimbra::make_error(playable.error());
+  }
 
   fs::resize_file(part, scan->whole_end, error);
   if (error) return nimbra::make_error("cutting the torn end: " + error.message());

@@ -10,8 +10,9 @@ namespace corvane {
 // name as a playable file: the whole fragments it holds (all but the last
 // second or so) get the index a finished file ends with, the torn rest is
 // cut away, and a sidecar is written unless one is there. Answers the final
-// path. A file with nothing readable in it, or whose final name is taken,
-// stays as it is.
+// path. A file stays as it is when its header does not parse, when no whole
+// fragment of its video decodes, when it is damaged before its torn end (so
+// that cutting would lose good fragments) or when its final name is taken.
 nimbra::Expected<std::filesystem::path> repair_unfinished_recording(const std::filesystem::path& part);
 
 // Repairs every recording ("bodycam-*.mp4.part", clip-buffer segments aside)

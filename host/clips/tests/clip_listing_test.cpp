@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "recording/clip_meta.h"
 #include "recording/recording_files.h"
@@ -101,6 +103,31 @@ TEST_F(ClipListingTest, ListsTheFoldersVideosWithKindSidecarsAndNewestFirst) {
   EXPECT_EQ(scan_clip_folder(fs::canonical(folder)), expected);
   // The member order is part of the answer.
   EXPECT_EQ(scan_clip_folder(fs::canonical(folder))[0].dump(), expected[0].dump());
+}
+
+// A sidecar counts as broken (meta null) unless it is a regular file of at
+// most 1 MiB holding JSON; a pipe in its place must not stall the listing.
+TEST_F(ClipListingTest, OnlySidecarsUpToOneMebibyteAreRead) {
+  const std::string small = R"({"v":1,"kind":"clip","markers":[]})";
+  auto padded = [&](std::size_t size) { return small + std::string(size - small.size(), ' '); };
+  struct Case {
+    std::string video;
+    std::function<void(const fs::path& sidecar)> make;
+    Json meta;
+  } cases[] = {
+      {"at-limit.mp4", [&](const fs::path& s) { write_text(s, padded(1 << 20)); }, Json::parse(small)},
+      {"over-limit.mp4", [&](const fs::path& s) { write_text(s, padded((1 << 20) + 1)); }, nullptr},
+      {"pipe.mp4", [](const fs::path& s) { ASSERT_EQ(::mkfifo(s.c_str(), 0600), 0); }, nullptr},
+      {"folder.mp4", [](const fs::path& s) { fs::create_directory(s); }, nullptr},
+      {"empty.mp4", [&](const fs::path& s) { write_text(s, ""); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    write(folder / c.video, 1, kBase);
+    c.make(sidecar_path(folder / c.video, "meta.json"));
+  }
+  std::map<std::string, Json> listed;
+  for (const Json& clip : scan_clip_folder(folder)) listed[clip["name"]] = clip["meta"];
+  for (const Case& c : cases) EXPECT_EQ(listed[c.video], c.meta) << c.video;
 }
 
 TEST_F(ClipListingTest, EqualTimesKeepTheListingsOrder) {

@@ -81,7 +81,7 @@ TEST_F(Mp4WriterTest, WritesH264AndThreeAacTracksWithTheirSampleTimes) {
   // A fragment a second, and the index of the fragments at the end.
   auto fragments = scan_fragmented_mp4(*finished);
   ASSERT_TRUE(fragments.ok()) << fragments.error();
-  EXPECT_EQ(fragments->whole_fragments, 3);
+  EXPECT_EQ(fragments->fragments.size(), 3u);
   EXPECT_TRUE(fragments->finished);
   EXPECT_EQ(fragments->audio_tracks, 3);
 

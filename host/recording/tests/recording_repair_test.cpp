@@ -7,14 +7,16 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <thread>
 
-#include "platform/tests/child_program.h"
 #include "recording/fragmented_mp4.h"
 #include "recording/recording_files.h"
 #include "recording/tests/media_probe.h"
 #include "recording/tests/sample_media.h"
+#include "recording/tests/sample_recorder.h"
 
 namespace corvane {
 namespace {
@@ -23,31 +25,66 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nimbra::Json;
 
-// Starts the sample recorder and answers its process and the ".part" path
-// it prints once the file is open.
-std::pair<pid_t, fs::path> start_recorder(const fs::path& folder, const std::string& seconds, bool real_time) {
-  int out[2];
-  if (::pipe(out) != 0) return {-1, {}};
-  std::vector<std::string> args = {RECORD_SAMPLE, folder.string(), seconds};
-  if (real_time) args.push_back("--real-time");
-  pid_t child = start_program(args, -1, out[1]);
-  ::close(out[1]);
-  std::string line;
-  char c = 0;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  ::close(out[0]);
-  return {child, line};
-}
-
 std::int64_t packets_of(const fs::path& file, const std::string& stream) {
   Json streams = probe(file, "-count_packets -select_streams " + stream + " -show_entries stream=nb_read_packets");
   if (streams["streams"].empty()) return 0;
   return std::stoll(streams["streams"][0]["nb_read_packets"].get<std::string>());
 }
 
-// What FFmpeg complains about while decoding every stream of the file.
+// What FFmpeg complains about while decoding every packet of every stream.
+// The file's own times pass through unchanged: by default the command line
+// puts the pictures on a grid of one frame at the stream's nominal rate,
+// which no player does, and complains of two pictures in one cell.
 std::string decode_errors(const fs::path& file) {
-  return run(std::string(FFMPEG) + " -v error -i '" + file.string() + "' -map 0 -f null - 2>&1");
+  return run(std::string(FFMPEG) + " -v error -i '" + file.string() +
+             "' -map 0 -fps_mode passthrough -enc_time_base -1 -f null - 2>&1");
+}
+
+// What a player needs of the times in the file: in each stream, decode times
+// that grow from packet to packet and presentation times that all differ.
+// Empty when they hold; otherwise the first fault of each stream.
+std::string time_faults(const fs::path& file) {
+  std::map<std::int64_t, std::vector<std::int64_t>> decode_times;
+  std::map<std::int64_t, std::vector<std::int64_t>> presentation_times;
+  std::string faults;
+  Json packets = probe(file, "-show_entries packet=stream_index,pts,dts");
+  for (const Json& packet : packets["packets"]) {
+    std::int64_t stream = packet["stream_index"];
+    if (!packet.contains("dts") || !packet.contains("pts")) {
+      faults += "stream " + std::to_string(stream) + ": a packet without times\n";
+      continue;
+    }
+    decode_times[stream].push_back(packet["dts"]);
+    presentation_times[stream].push_back(packet["pts"]);
+  }
+  for (auto& [stream, times] : decode_times) {
+    auto stuck = std::adjacent_find(times.begin(), times.end(), std::greater_equal<>());
+    if (stuck != times.end()) {
+      faults += "stream " + std::to_string(stream) + ": decode time " + std::to_string(stuck[1]) + " after " +
+                std::to_string(stuck[0]) + "\n";
+    }
+    std::vector<std::int64_t>& shown = presentation_times[stream];
+    std::sort(shown.begin(), shown.end());
+    auto twice = std::adjacent_find(shown.begin(), shown.end());
+    if (twice != shown.end()) {
+      faults += "stream " + std::to_string(stream) + ": presentation time " + std::to_string(*twice) + " twice\n";
+    }
+  }
+  return faults;
+}
+
+// Everything that keeps a player from showing the whole file.
+std::string playback_faults(const fs::path& file) { return decode_errors(file) + time_faults(file); }
+
+// Waits, boundedly, until the file being written holds `count` whole
+// fragments.
+bool wait_for_fragments(const fs::path& part, std::size_t count) {
+  for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(20ms)) {
+    auto scan = scan_fragmented_mp4(part);
+    if (scan && scan->fragments.size() >= count) return true;
+  }
+  return false;
 }
 
 std::uintmax_t size_of(const fs::path& file) { return fs::file_size(file); }
@@ -60,14 +97,17 @@ class RecordingRepairTest : public ::testing::Test {
   fs::path folder = fs::temp_directory_path() / ("corvane-repair-" + std::to_string(::getpid()));
 };
 
-TEST_F(RecordingRepairTest, AWriterKilledAfterThreeSecondsLeavesARepairableFile) {
+// The sample recorder stamps its pictures from the clock as it writes them,
+// so on a loaded machine they come in bursts a few milliseconds apart; the
+// file must still play.
+TEST_F(RecordingRepairTest, AWriterKilledAfterThreeFragmentsLeavesARepairableFile) {
   auto [child, part] = start_recorder(folder, "20", true);
   ASSERT_GT(child, 0);
   ASSERT_FALSE(part.empty());
-  std::this_thread::sleep_for(3s);
+  bool written = wait_for_fragments(part, 3);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  ASSERT_TRUE(fs::exists(part));
+  ASSERT_TRUE(written);
 
   repair_unfinished_recordings(folder);
   fs::path video = folder / part.stem();
@@ -76,24 +116,66 @@ TEST_F(RecordingRepairTest, AWriterKilledAfterThreeSecondsLeavesARepairableFile)
   // At least two seconds of pictures and of each track's sound.
   EXPECT_GE(packets_of(video, "v:0"), 60);
   for (int track = 0; track < 3; ++track) EXPECT_GE(packets_of(video, "a:" + std::to_string(track)), 2 * 48000 / 1024);
-  EXPECT_EQ(decode_errors(video), "");
+  EXPECT_EQ(playback_faults(video), "");
   std::ifstream sidecar(sidecar_path(video, "meta.json"));
   EXPECT_EQ(Json::parse(sidecar), Json::parse(R"({"v":1,"kind":"recording","markers":[],
                                                   "audioTracks":["mix","mic","desktop"]})"));
 }
 
+// The check above must be able to fail: moving the second fragment's video
+// back by one picture repeats a decode time, by two makes it go back.
+TEST_F(RecordingRepairTest, ThePlaybackCheckFindsARepeatedOrDecreasingTime) {
+  fs::path original = record_finished_sample(folder, "2");
+  ASSERT_FALSE(original.empty());
+  ASSERT_EQ(playback_faults(original), "");
+  auto scan = scan_fragmented_mp4(original);
+  ASSERT_TRUE(scan.ok()) << scan.error();
+  // The video is the file's first track, so its box comes first in a fragment.
+  std::vector<RandomAccessPoint> video;
+  for (const RandomAccessPoint& point : scan->points) {
+    if (point.track_box == 1) video.push_back(point);
+  }
+  ASSERT_GE(video.size(), 2u);
+  const std::uint64_t second = video[1].fragment_offset;
+  std::int64_t last_before = -1;
+  std::int64_t first_after = -1;
+  Json video_packets = probe(original, "-select_streams v:0 -show_entries packet=dts,pos");
+  for (const Json& packet : video_packets["packets"]) {
+    std::uint64_t pos = std::stoull(packet["pos"].get<std::string>());
+    if (pos < second) last_before = packet["dts"];
+    if (pos >= second && first_after < 0) first_after = packet["dts"];
+  }
+  ASSERT_GT(first_after, last_before);
+  const std::int64_t picture = first_after - last_before;
+
+  const std::string bytes = read_bytes(original);
+  const std::size_t decode_time = bytes.find("tfdt", second);
+  ASSERT_NE(decode_time, std::string::npos);
+  const bool wide = bytes[decode_time + 4] == 1;
+  for (int pictures_back : {1, 2}) {
+    SCOPED_TRACE(std::to_string(pictures_back) + " pictures back");
+    std::string moved = bytes;
+    std::uint64_t time = 0;
+    for (int i = 0; i < (wide ? 8 : 4); ++i) time = time << 8 | static_cast<unsigned char>(moved[decode_time + 8 + i]);
+    time -= pictures_back * picture;
+    for (int i = (wide ? 8 : 4) - 1; i >= 0; --i, time >>= 8) moved[decode_time + 8 + i] = static_cast<char>(time);
+    fs::path fixture = folder / "moved.mp4";
+    write_bytes(fixture, moved);
+    std::string expected = "stream 0: decode time " + std::to_string(first_after - pictures_back * picture) +
+                           " after " + std::to_string(last_before);
+    EXPECT_NE(time_faults(fixture).find(expected), std::string::npos) << time_faults(fixture);
+  }
+}
+
 // A file cut at any byte keeps every fragment that was whole before the
 // cut; one cut before its first whole fragment is left as it is.
 TEST_F(RecordingRepairTest, AFileCutAnywhereKeepsItsWholeFragments) {
-  auto [child, part] = start_recorder(folder, "4", false);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_EQ(status, 0);
-  fs::path original = folder / part.stem();
+  fs::path original = record_finished_sample(folder, "4");
+  ASSERT_FALSE(original.empty());
   auto scan = scan_fragmented_mp4(original);
   ASSERT_TRUE(scan.ok()) << scan.error();
   ASSERT_TRUE(scan->finished);
-  ASSERT_EQ(scan->whole_fragments, 4);
+  ASSERT_EQ(scan->fragments.size(), 4u);
 
   // Where each fragment ends: where the next starts, the last one at the index.
   std::vector<std::uint64_t> fragment_ends;
@@ -111,14 +193,13 @@ TEST_F(RecordingRepairTest, AFileCutAnywhereKeepsItsWholeFragments) {
   std::mt19937 random(7);
   for (int i = 0; i < 8; ++i) cuts.push_back(std::uniform_int_distribution<std::uint64_t>(0, file_size)(random));
 
-  std::string bytes(file_size, '\0');
-  std::ifstream(original, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(file_size));
+  std::string bytes = read_bytes(original);
   for (std::uint64_t cut : cuts) {
     SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(file_size));
     fs::path cut_part = folder / "cut" / "bodycam-20991231-235959-0001.mp4.part";
     fs::remove_all(cut_part.parent_path());
     fs::create_directories(cut_part.parent_path());
-    std::ofstream(cut_part, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(cut));
+    write_bytes(cut_part, std::string_view(bytes).substr(0, cut));
 
     std::uint64_t whole_end = 0;
     for (std::uint64_t end : fragment_ends) {
@@ -138,7 +219,7 @@ TEST_F(RecordingRepairTest, AFileCutAnywhereKeepsItsWholeFragments) {
       if (packet["stream_index"] == 0 && std::stoull(packet["pos"].get<std::string>()) < whole_end) ++video_kept;
     }
     EXPECT_EQ(packets_of(*repaired, "v:0"), video_kept);
-    EXPECT_EQ(decode_errors(*repaired), "");
+    EXPECT_EQ(playback_faults(*repaired), "");
     auto rescanned = scan_fragmented_mp4(*repaired);
     ASSERT_TRUE(rescanned.ok());
     EXPECT_TRUE(rescanned->finished);
@@ -146,14 +227,11 @@ TEST_F(RecordingRepairTest, AFileCutAnywhereKeepsItsWholeFragments) {
 }
 
 TEST_F(RecordingRepairTest, OnlyFilesLeftByAnEarlierRunAreRepaired) {
-  auto [child, recorded] = start_recorder(folder, "2", false);
-  ::waitpid(child, nullptr, 0);
-  std::string bytes(size_of(folder / recorded.stem()), '\0');
-  std::ifstream(folder / recorded.stem(), std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
-  fs::remove(folder / recorded.stem());
-  auto leave = [&](const std::string& name, std::string_view content) {
-    std::ofstream(folder / name, std::ios::binary).write(content.data(), std::streamsize(content.size()));
-  };
+  fs::path recorded = record_finished_sample(folder, "2");
+  ASSERT_FALSE(recorded.empty());
+  std::string bytes = read_bytes(recorded);
+  fs::remove(recorded);
+  auto leave = [&](const std::string& name, std::string_view content) { write_bytes(folder / name, content); };
   leave("bodycam-20990101-000000-0001.mp4.part", bytes);
   leave("bodycam-clipbuf-20990101-000000-0002.mp4.part", bytes);
   leave("bodycam-20990101-000000-0003.mp4.part", "not a video");
@@ -189,6 +267,28 @@ TEST_F(RecordingRepairTest, OnlyFilesLeftByAnEarlierRunAreRepaired) {
       << log;
   EXPECT_NE(log.find("bodycam-20990101-000000-0004.mp4 already exists"), std::string::npos) << log;
   EXPECT_TRUE(live->finish().ok());
+}
+
+// A file being written is left alone whichever spelling of its folder the
+// writer and the repair were given.
+TEST_F(RecordingRepairTest, AFileBeingWrittenIsLiveUnderEverySpellingOfItsFolder) {
+  fs::create_directories(folder / "sub");
+  fs::create_directory_symlink(folder, folder / "self");
+  auto live = Mp4Writer::open(folder / "sub" / "..", RecordingMode::Continuous, kWidth, kHeight, 1'000'000, 1);
+  ASSERT_TRUE(live.ok()) << live.error();
+  // Two whole fragments, so that a repair would have something to keep.
+  for (int frame = 0; frame < 61; ++frame) ASSERT_TRUE(write_sample_frame(*live, frame).ok());
+  const fs::path name = part_path(live->path()).filename();
+  const fs::path spellings[] = {folder, folder / ".", folder / "sub" / "..", folder / "self",
+                                fs::relative(folder, fs::current_path())};
+  for (const fs::path& spelling : spellings) {
+    SCOPED_TRACE(spelling.string());
+    EXPECT_TRUE(is_live_part(spelling / name));
+    repair_unfinished_recordings(spelling);
+    EXPECT_TRUE(fs::exists(folder / name));
+  }
+  ASSERT_TRUE(live->finish().ok());
+  EXPECT_FALSE(is_live_part(folder / name));
 }
 
 }  // namespace
