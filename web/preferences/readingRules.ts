@@ -21,8 +21,14 @@ export const flag = (fallback: boolean): Rule<boolean> => ({
   write: asText,
 });
 
+/** A flag written only as "true"/"false": any other stored text is off, and only a missing key gives the default. */
+export const exactFlag = (fallback: boolean): Rule<boolean> => ({
+  read: (stored) => (stored === null ? fallback : stored === 'true'),
+  write: asText,
+});
+
 // The overlay switches were always written as "true"/"false", so nothing else counts as on.
-export const strictFlag: Rule<boolean> = { read: (stored) => stored === 'true', write: asText };
+export const strictFlag = exactFlag(false);
 
 export const wholeNumber = (fallback: number): Rule<number> => ({
   read: (stored) => {
