@@ -388,8 +388,13 @@ async function routeServiceTo(context, service) {
   await context.route(
     (url) => url.origin === builtServiceOrigin,
     async (route) => {
-      const response = await route.fetch({ url: atService(new URL(route.request().url())) });
-      await route.fulfill({ response });
+      // A page may still call while its test stops the service: that call fails, not the test.
+      try {
+        const response = await route.fetch({ url: atService(new URL(route.request().url())) });
+        await route.fulfill({ response });
+      } catch {
+        await route.abort().catch(() => {});
+      }
     },
   );
   await context.routeWebSocket(
