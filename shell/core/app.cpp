@@ -50,6 +50,7 @@ int App::run(RunEventHandler on_run_event) {
   int code = core_->backend().run_loop();
   if (on_run_event) on_run_event(app, RunEvent{RunEventKind::Exit, code});
   for (const auto& plugin : core_->plugins()) plugin->loop_ended(app);
+  core_->backend().shut_down();
   return code;
 }
 

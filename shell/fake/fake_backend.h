@@ -88,6 +88,8 @@ class FakeBackend : public Backend {
   Status open_url(const std::string& url) override;
   Status reveal_path(const std::filesystem::path& path) override;
   void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
+  // Nothing outlives the loop here.
+  void shut_down() override {}
 
   // What the system was asked to open or reveal, and the dialogs shown.
   std::vector<std::string> opened() const;

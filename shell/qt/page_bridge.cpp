@@ -1,10 +1,10 @@
 #include "page_bridge.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include "main_thread.h"
 #include "nimbra/core.h"
 
 namespace nimbra {
@@ -32,12 +32,9 @@ void PageBridge::invoke(const QString& name, const QString& args, double callId)
   QPointer<PageBridge> self(this);
   AnswerSink sink = [self, callId](Answer answer) {
     // Answers may come from any task thread; pages are served on the main one.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, callId, answer = std::move(answer)]() mutable {
-          if (self) self->answer(callId, std::move(answer));
-        },
-        Qt::QueuedConnection);
+    post_to_qt_main([self, callId, answer = std::move(answer)]() mutable {
+      if (self) self->answer(callId, std::move(answer));
+    });
   };
   core->handle_invoke(CommandRequest{
       command, label_, origin_of(page_->url()), JsonBody{args.toStdString()}, {}, Reply(command, std::move(sink))});

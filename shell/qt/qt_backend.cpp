@@ -68,15 +68,23 @@ std::shared_ptr<QtBackend> QtBackend::create(int& argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   std::shared_ptr<QtBackend> backend(new QtBackend());
   backend->app_ = std::make_unique<QApplication>(argc, argv);
+  open_main_thread(backend->app_.get());
   // Which window's end ends the program is the application's decision.
   QApplication::setQuitOnLastWindowClosed(false);
   return backend;
 }
 
-QtBackend::~QtBackend() {
-  // Pages before their profile, and everything before the application.
+QtBackend::~QtBackend() { shut_down(); }
+
+void QtBackend::shut_down() {
+  if (!app_) return;
+  close_main_thread();
+  // Pages before their profile, and everything before the application,
+  // whose end also stops the web engine's threads.
   for (auto& view : views_) delete view.data();
+  views_.clear();
   delete profile_;
+  profile_ = nullptr;
   app_.reset();
 }
 
@@ -192,9 +200,7 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   return std::shared_ptr<NativeWindow>(std::make_shared<QtWindow>(view, permissions));
 }
 
-void QtBackend::post_to_main(std::function<void()> fn) {
-  QMetaObject::invokeMethod(app_.get(), std::move(fn), Qt::QueuedConnection);
-}
+void QtBackend::post_to_main(std::function<void()> fn) { post_to_qt_main(std::move(fn)); }
 
 int QtBackend::run_loop() {
   if (exit_requested_.load()) return exit_code_.load();
@@ -223,8 +229,7 @@ std::vector<Monitor> QtBackend::monitors() {
 void QtBackend::exit_loop(int code) {
   if (exit_requested_.exchange(true)) return;
   exit_code_ = code;
-  QMetaObject::invokeMethod(
-      app_.get(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+  post_to_qt_main([code] { QCoreApplication::exit(code); });
 }
 
 void QtBackend::deliver_event(int page_id, const std::string& name, const Json& payload) {

@@ -38,6 +38,7 @@ class QtBackend : public Backend {
   Status open_url(const std::string& url) override;
   Status reveal_path(const std::filesystem::path& path) override;
   void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
+  void shut_down() override;
 
  private:
   QtBackend() = default;

@@ -1,7 +1,6 @@
 #include "qt_window.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QScreen>
@@ -104,12 +103,9 @@ QtWindow::QtWindow(ShellView* view, std::shared_ptr<PermissionHandler> permissio
 
 Status QtWindow::on_view(std::function<void(ShellView&)> fn) {
   if (!on_qt_main_thread()) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [view = view_, fn = std::move(fn)] {
-          if (view) fn(*view);
-        },
-        Qt::QueuedConnection);
+    post_to_qt_main([view = view_, fn = std::move(fn)] {
+      if (view) fn(*view);
+    });
     return Status::success();
   }
   if (!view_) return make_error("window is gone");

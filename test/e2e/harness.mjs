@@ -239,7 +239,8 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
   let output = '';
   child.stdout.on('data', (d) => (output += d));
   child.stderr.on('data', (d) => (output += d));
-  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  // A program ended by a signal answers the signal's name.
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(code ?? signal)));
   let proxy;
   let browser;
   try {
@@ -270,11 +271,15 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
   const stop = async () => {
     await browser.close().catch(() => {});
     proxy.close();
-    if (child.exitCode === null) child.kill('SIGTERM');
-    const timer = setTimeout(() => child.kill('SIGKILL'), 5_000);
-    await exited;
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    const timer = setTimeout(() => child.kill('SIGKILL'), 15_000);
+    const code = await exited;
     clearTimeout(timer);
     rmSync(configHome, { recursive: true, force: true });
+    // Our program takes SIGTERM the orderly way and ends with 0; a shell
+    // test program without that handler ends by the signal itself. Any other
+    // end is a fault on the way out (a crash, or a hang cut by SIGKILL).
+    if (code !== 0 && code !== 'SIGTERM') throw new Error('the program ended with ' + code + '\n--- program output ---\n' + output);
   };
 
   // Starts the program a second time, as the system does for a "tolvo:" link:

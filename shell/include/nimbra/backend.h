@@ -37,6 +37,10 @@ class Backend {
   virtual Status reveal_path(const std::filesystem::path& path) = 0;
   // Shows a native dialog without blocking; `done` runs on the main thread.
   virtual void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) = 0;
+  // The loop has ended for good: windows, pages and the toolkit go now, on
+  // the main thread, even while other threads still hold the application.
+  // Work they post after this is dropped.
+  virtual void shut_down() = 0;
 };
 
 }  // namespace nimbra
