@@ -3,7 +3,7 @@
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
 import { authStateOf, createSession, resetAuthState } from './auth.mjs';
-import { allowedAccess, emptyRoles } from './state.mjs';
+import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
   const control = {
@@ -54,6 +54,19 @@ export function createControl(state) {
     allow(method, path) {
       state.refusals.delete(method.toUpperCase() + ' ' + path);
     },
+    /**
+     * Makes the voice token of `channelId` answer `status` with {error} ("Channel full", "Missing permission
+     * to connect", "Restricted access", ...), or with no body when `error` is null; `status` null lets it
+     * answer again.
+     */
+    refuseVoice(channelId, status, error = null) {
+      if (status === null) state.voice.refusals.delete(channelId);
+      else state.voice.refusals.set(channelId, { status, error });
+    },
+    /** The voice tokens handed out so far: [{ channelId, reserve }], oldest first. */
+    voiceTokens() {
+      return state.voice.tokens;
+    },
     /** Sends one realtime message to every open connection; answers how many got it. */
     push(message) {
       const text = JSON.stringify(message);
@@ -66,6 +79,7 @@ export function createControl(state) {
       resetAuthState(state);
       state.access = allowedAccess();
       state.roles = emptyRoles();
+      state.voice = emptyVoice();
       state.refusals.clear();
     },
   };

@@ -11,10 +11,11 @@ import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
 import * as chat from './routes/chat.mjs';
+import * as livekit from './routes/livekit.mjs';
 import * as roles from './routes/roles.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, chat];
+const areas = [access, roles, chat, livekit];
 
 function send(response, status, body, headers) {
   const text = body === undefined ? '' : JSON.stringify(body);

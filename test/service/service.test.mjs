@@ -123,6 +123,27 @@ test('a refused route answers its status until it is allowed again', async () =>
   assert.equal((await call('/access', { token })).status, 200);
 });
 
+test('voice tokens name memory rooms, and a refused channel answers its reason or no body', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  const answer = await call('/api/livekit/token?channelId=' + encodeURIComponent('a b') + '&reserve=1', { token });
+  const room = await answer.json();
+  assert.equal(room.url, 'memory:a%20b');
+  assert.equal(typeof room.token, 'string');
+  assert.deepEqual(service.control.voiceTokens(), [{ channelId: 'a b', reserve: true }]);
+
+  service.control.refuseVoice('full', 403, 'Channel full');
+  service.control.refuseVoice('down', 500);
+  const full = await call('/api/livekit/token?channelId=full', { token });
+  assert.equal(full.status, 403);
+  assert.deepEqual(await full.json(), { error: 'Channel full' });
+  const down = await call('/api/livekit/token?channelId=down', { token });
+  assert.equal(down.status, 500);
+  assert.equal(await down.text(), '');
+  service.control.refuseVoice('full', null);
+  assert.equal((await call('/api/livekit/token?channelId=full', { token })).status, 200);
+  assert.equal((await call('/api/livekit/token?channelId=full')).status, 401);
+});
+
 test('every route family answers the same pages, over either loopback address', async () => {
   const origins = [
     ['app://localhost', true],

@@ -26,10 +26,15 @@ export const emptyRoles = () => ({
   preview: null,
 });
 
+// Voice tokens: the channels that refuse them (id -> { status, error text or null for no body }) and
+// every token handed out, in order.
+export const emptyVoice = () => ({ refusals: new Map(), tokens: [] });
+
 export function createState() {
   return {
     access: allowedAccess(),
     roles: emptyRoles(),
+    voice: emptyVoice(),
     // "METHOD /path" -> { status, body }: routes that fail on purpose until allowed again.
     refusals: new Map(),
     // Open realtime connections, each of a signed-in member.

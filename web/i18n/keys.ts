@@ -3103,6 +3103,7 @@ export const textKeys = {
   'voice.restricted': [],
   'voice.joinFailed': [],
   'voice.micFallback': [],
+  'voice.micUnavailable': [],
   'voice.transmitting': [],
   'voice.movedByToast': ['from', 'name', 'to'],
   'voice.kickedToast': ['from', 'name'],

@@ -892,6 +892,7 @@ export const communityTexts = {
   'voice.restricted': 'You must be on duty to join voice',
   'voice.joinFailed': "Couldn't join the channel",
   'voice.micFallback': "Your selected microphone isn't available — using the default one",
+  'voice.micUnavailable': "Your microphone couldn't be opened — nothing is being sent.",
   'voice.transmitting': 'Transmitting',
   'voice.movedByToast': '{name} moved you from {from} to {to}',
   'voice.kickedToast': '{name} kicked you from {from}',

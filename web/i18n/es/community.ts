@@ -903,6 +903,7 @@ export const communityTexts = {
   'voice.restricted': 'Tienes que estar de servicio para entrar en la voz',
   'voice.joinFailed': 'No se ha podido entrar en el canal',
   'voice.micFallback': 'El micrófono que has elegido no está disponible: se usa el predeterminado',
+  'voice.micUnavailable': 'No se pudo abrir el micrófono: no se está enviando nada.',
   'voice.transmitting': 'Transmitiendo',
   'voice.movedByToast': '{name} te ha movido de {from} a {to}',
   'voice.kickedToast': '{name} te ha expulsado de {from}',

@@ -1,0 +1,20 @@
+// Voice room tokens. The fake service hosts no LiveKit server: every token names a room of the page's own
+// in-memory kind (a "memory:" url), which the front end runs inside the page. A test can make a channel
+// refuse its tokens with a status and a reason.
+import { randomUUID } from 'node:crypto';
+
+export const routes = [
+  {
+    method: 'GET',
+    path: '/api/livekit/token',
+    signedIn: true,
+    handle: ({ state, url, member }) => {
+      const channelId = url.searchParams.get('channelId');
+      if (!channelId) return { status: 400, body: { error: 'channelId missing' } };
+      const refusal = state.voice.refusals.get(channelId);
+      if (refusal) return { status: refusal.status, body: refusal.error === null ? undefined : { error: refusal.error } };
+      state.voice.tokens.push({ channelId, reserve: url.searchParams.get('reserve') === '1' });
+      return { token: `memory-${member.id}-${randomUUID()}`, url: 'memory:' + encodeURIComponent(channelId) };
+    },
+  },
+];
