@@ -17,6 +17,7 @@ import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
 import { KeybindsProvider } from '../voice/keybinds';
+import { VoiceProvider } from '../voice/VoiceProvider';
 import { legalAcceptancePending } from './access/accessAnswer';
 import { createAccessChecks, type AccessChecks } from './access/accessChecks';
 import { CheckingAccessScreen } from './access/CheckingAccessScreen';
@@ -61,7 +62,9 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
       // the application place holds the microphone consent prompt itself.
       fallback={
         <div data-view="application" class="absolute inset-0">
-          <KeybindsProvider />
+          <VoiceProvider>
+            <KeybindsProvider />
+          </VoiceProvider>
           <MicConsentPrompt />
         </div>
       }

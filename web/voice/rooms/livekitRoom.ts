@@ -1,0 +1,120 @@
+// A voice room on a LiveKit server, through livekit-client.
+import {
+  Room,
+  RoomEvent as LivekitEvent,
+  Track,
+  type LocalAudioTrack,
+  type LocalTrackPublication,
+  type RemoteAudioTrack,
+  type RemoteTrack,
+  type RemoteTrackPublication,
+} from 'livekit-client';
+import type { RemoteAudio, RoomAdapter, RoomEvent } from './RoomAdapter';
+
+function remoteAudioOf(
+  track: RemoteAudioTrack,
+  publication: RemoteTrackPublication,
+  identity: string,
+): RemoteAudio {
+  return {
+    trackId: track.sid ?? publication.trackSid,
+    identity,
+    mediaStreamTrack: track.mediaStreamTrack,
+    attach() {
+      const element = track.attach() as HTMLAudioElement;
+      element.hidden = true;
+      document.body.appendChild(element);
+      return element;
+    },
+    detach: () => track.detach().forEach((element) => element.remove()),
+    setReceiving: (on) => publication.setEnabled(on),
+    setVolume: (volume) => track.setVolume(volume),
+    setBoostContext: (context) => track.setAudioContext(context ?? undefined),
+  };
+}
+
+export function createLivekitRoom(): RoomAdapter {
+  const room = new Room({ adaptiveStream: true, dynacast: true });
+  const handlers = new Set<(event: RoomEvent) => void>();
+  const emit = (event: RoomEvent) => handlers.forEach((handler) => handler(event));
+  const micPublication = (): LocalTrackPublication | undefined =>
+    room.localParticipant.getTrackPublication(Track.Source.Microphone);
+  const micTrack = () => (micPublication()?.track as LocalAudioTrack | undefined) ?? null;
+
+  room
+    .on(LivekitEvent.ActiveSpeakersChanged, () => emit({ kind: 'activeSpeakersChanged' }))
+    .on(LivekitEvent.LocalTrackPublished, (publication) => {
+      if (publication.track?.kind === Track.Kind.Audio) {
+        emit({ kind: 'localTrackPublished', track: publication.track as LocalAudioTrack });
+      }
+    })
+    .on(LivekitEvent.LocalTrackUnpublished, (publication) => {
+      if (publication.track?.kind === Track.Kind.Audio) {
+        emit({ kind: 'localTrackUnpublished', track: publication.track as LocalAudioTrack });
+      }
+    })
+    .on(LivekitEvent.TrackPublished, () => emit({ kind: 'trackPublished' }))
+    .on(LivekitEvent.TrackUnmuted, () => emit({ kind: 'trackUnmuted' }))
+    .on(LivekitEvent.ParticipantConnected, (participant) =>
+      emit({ kind: 'participantConnected', identity: participant.identity }),
+    )
+    .on(LivekitEvent.TrackSubscribed, (track: RemoteTrack, publication, participant) => {
+      if (track.kind !== Track.Kind.Audio) return;
+      emit({
+        kind: 'trackSubscribed',
+        audio: remoteAudioOf(track as RemoteAudioTrack, publication, participant.identity),
+      });
+    })
+    .on(LivekitEvent.TrackUnsubscribed, (track, publication) =>
+      emit({ kind: 'trackUnsubscribed', trackId: track.sid ?? publication.trackSid }),
+    )
+    .on(LivekitEvent.DataReceived, (payload, participant) =>
+      emit({ kind: 'dataReceived', payload, identity: participant?.identity ?? '' }),
+    )
+    .on(LivekitEvent.Reconnected, () => emit({ kind: 'reconnected' }))
+    .on(LivekitEvent.Disconnected, (reason) =>
+      emit({ kind: 'disconnected', reason: reason === undefined ? undefined : String(reason) }),
+    );
+
+  return {
+    prepareConnection: (url, token) => room.prepareConnection(url, token),
+    connect: (url, token) => room.connect(url, token),
+    disconnect: () => room.disconnect(false),
+    localIdentity: () => room.localParticipant.identity,
+    micTrack,
+    canPublish: () => room.localParticipant.permissions?.canPublish !== false,
+    async publishMic(track) {
+      await room.localParticipant.publishTrack(track, { source: Track.Source.Microphone });
+    },
+    async setMicMuted(muted) {
+      const track = micTrack();
+      if (!track) return;
+      if (muted) await track.mute();
+      else await track.unmute();
+    },
+    upstreamPaused: () => micTrack()?.isUpstreamPaused ?? false,
+    pauseUpstream: async () => void (await micTrack()?.pauseUpstream()),
+    resumeUpstream: async () => void (await micTrack()?.resumeUpstream()),
+    senderHasTrack: () => Boolean(micTrack()?.sender?.track),
+    clearSenderTrack: async () => void (await micTrack()?.sender?.replaceTrack(null)),
+    setMetadata: (text) => room.localParticipant.setMetadata(text),
+    publishReliableData: (payload) =>
+      room.localParticipant.publishData(new Uint8Array(payload), { reliable: true }),
+    switchAudioOutput: async (deviceId) => void (await room.switchActiveDevice('audiooutput', deviceId)),
+    canPlaybackAudio: () => room.canPlaybackAudio,
+    startAudio: () => room.startAudio(),
+    isSpeaking: (identity) =>
+      identity === room.localParticipant.identity
+        ? room.localParticipant.isSpeaking
+        : (room.getParticipantByIdentity(identity)?.isSpeaking ?? false),
+    async statistics() {
+      const publisher = room.engine.pcManager?.publisher.getStats();
+      if (publisher) return publisher;
+      return (await micTrack()?.sender?.getStats()) ?? null;
+    },
+    onEvent(handler) {
+      handlers.add(handler);
+      return () => handlers.delete(handler);
+    },
+  };
+}
