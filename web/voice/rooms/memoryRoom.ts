@@ -123,7 +123,8 @@ let trackCount = 0;
 let processorContext: AudioContext | null = null;
 
 // Track processors run in an audio context the room hands to the microphone, as a LiveKit room does.
-function contextForProcessors(): AudioContext {
+function contextForProcessors(): AudioContext | undefined {
+  if (typeof AudioContext === 'undefined') return undefined;
   if (!processorContext || processorContext.state === 'closed') processorContext = new AudioContext();
   return processorContext;
 }
