@@ -373,7 +373,7 @@ it('reads connection statistics from the room, and nothing without a room', asyn
   expect(await engine.sampleConnectionStats()).toBeNull();
   const room = await joined('a');
   room.setStatistics([
-    { id: 'p', type: 'candidate-pair', state: 'succeeded', currentRoundTripTime: 0.05 } as RTCStats,
+    { id: 'p', timestamp: 0, type: 'candidate-pair', state: 'succeeded', currentRoundTripTime: 0.05 } as RTCStats,
     {
       id: 'r',
       type: 'remote-inbound-rtp',
@@ -381,7 +381,7 @@ it('reads connection statistics from the room, and nothing without a room', asyn
       fractionLost: 0.02,
       packetsLost: 3,
     } as RTCStats,
-    { id: 'o', type: 'outbound-rtp', kind: 'audio', packetsSent: 900 } as RTCStats,
+    { id: 'o', timestamp: 0, type: 'outbound-rtp', kind: 'audio', packetsSent: 900 } as RTCStats,
   ]);
   expect(await engine.sampleConnectionStats()).toEqual({
     rttMs: 50,
