@@ -376,6 +376,7 @@ it('reads connection statistics from the room, and nothing without a room', asyn
     { id: 'p', timestamp: 0, type: 'candidate-pair', state: 'succeeded', currentRoundTripTime: 0.05 } as RTCStats,
     {
       id: 'r',
+      timestamp: 0,
       type: 'remote-inbound-rtp',
       roundTripTime: 0.2,
       fractionLost: 0.02,
