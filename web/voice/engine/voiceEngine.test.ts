@@ -6,10 +6,21 @@ import { memoryJournal, memoryRooms, type MemoryRoom } from '../rooms/memoryRoom
 import { createVoiceEngine, type VoiceEngine } from './voiceEngine';
 
 const cues = vi.hoisted(() => [] as string[]);
+const processorChoices = vi.hoisted(() => [] as unknown[]);
 const micFailure = vi.hoisted(() => ({ error: null as Error | null }));
 
 vi.mock('../sounds/cues', () => ({ playCue: (event: string) => cues.push(event) }));
 vi.mock('../audio/volumeMeter', () => ({ createVolumeMeter: () => ({ volume: () => 0, cleanup() {} }) }));
+vi.mock('../audio/micProcessor', async (original) => {
+  const real = await original<typeof import('../audio/micProcessor')>();
+  return {
+    ...real,
+    applyMicProcessor: (...args: Parameters<typeof real.applyMicProcessor>) => {
+      processorChoices.push(args[2]);
+      return real.applyMicProcessor(...args);
+    },
+  };
+});
 vi.mock('livekit-client', async (original) => ({
   ...(await original<typeof import('livekit-client')>()),
   // A microphone without a device: what the engine does with a LiveKit local audio track.
@@ -53,6 +64,8 @@ let dispose: () => void;
 let toasts: Toast[];
 let stopToasts: () => void;
 const [releaseMs, setReleaseMs] = createSignal(250);
+const [radio, setRadio] = createSignal(false);
+const [noise, setNoise] = createSignal(false);
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -67,6 +80,9 @@ beforeEach(() => {
   memoryRooms.length = 0;
   micFailure.error = null;
   setReleaseMs(250);
+  setRadio(false);
+  setNoise(false);
+  processorChoices.length = 0;
   toasts = [];
   stopToasts = onToast((toast) => toasts.push(toast));
   createRoot((end) => {
@@ -76,8 +92,8 @@ beforeEach(() => {
       pttSoundsEnabled: () => true,
       voiceCuesEnabled: () => true,
       voiceCueVolume: () => 50,
-      noiseSuppressionEnabled: () => false,
-      radioEqEnabled: () => false,
+      noiseSuppressionEnabled: noise,
+      radioEqEnabled: radio,
       pttReleaseMs: releaseMs,
     });
   });
@@ -373,7 +389,13 @@ it('reads connection statistics from the room, and nothing without a room', asyn
   expect(await engine.sampleConnectionStats()).toBeNull();
   const room = await joined('a');
   room.setStatistics([
-    { id: 'p', timestamp: 0, type: 'candidate-pair', state: 'succeeded', currentRoundTripTime: 0.05 } as RTCStats,
+    {
+      id: 'p',
+      timestamp: 0,
+      type: 'candidate-pair',
+      state: 'succeeded',
+      currentRoundTripTime: 0.05,
+    } as RTCStats,
     {
       id: 'r',
       timestamp: 0,
@@ -397,4 +419,21 @@ it('reads connection statistics from the room, and nothing without a room', asyn
     packetsSent: 0,
     packetsLost: 0,
   });
+});
+
+it('applies the processors again when the radio effect changes, and on noise suppression only without it', async () => {
+  await joined('a');
+  engine.setTransmitting(true);
+  await settle();
+  const published = processorChoices.length;
+  setNoise(true);
+  setRadio(true);
+  setNoise(false);
+  setRadio(false);
+  await settle();
+  expect(processorChoices.slice(published)).toEqual([
+    { radioEffect: false, noiseSuppression: true },
+    { radioEffect: true, noiseSuppression: true },
+    { radioEffect: false, noiseSuppression: false },
+  ]);
 });

@@ -695,12 +695,15 @@ export function createVoiceEngine(preferences: VoicePreferences) {
     const track = room && roomMicTrack(room);
     if (room && track) void applyMicProcessor(room, track, processorChoice());
   }
+  // A noise-suppression change matters only while the radio effect is off, which wins over it.
+  let radioWas = preferences.radioEqEnabled();
   createEffect(
     on(
       [preferences.noiseSuppressionEnabled, preferences.radioEqEnabled],
-      (now, before) => {
-        const radioChanged = before !== undefined && now[1] !== before[1];
-        if (radioChanged || !now[1]) reapplyProcessors();
+      ([, radio]) => {
+        const radioChanged = radio !== radioWas;
+        radioWas = radio;
+        if (radioChanged || !radio) reapplyProcessors();
       },
       { defer: true },
     ),
