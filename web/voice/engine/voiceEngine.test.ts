@@ -3,6 +3,7 @@ import { createRoot, createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { onToast, type Toast } from '../../foundation/feedback/toasts';
 import { memoryJournal, memoryRooms, type MemoryRoom } from '../rooms/memoryRoom';
+import { testPreferences } from './testPreferences';
 import { createVoiceEngine, type VoiceEngine } from './voiceEngine';
 
 const cues = vi.hoisted(() => [] as string[]);
@@ -87,15 +88,9 @@ beforeEach(() => {
   stopToasts = onToast((toast) => toasts.push(toast));
   createRoot((end) => {
     dispose = end;
-    engine = createVoiceEngine({
-      cueVolume: () => 50,
-      pttSoundsEnabled: () => true,
-      voiceCuesEnabled: () => true,
-      voiceCueVolume: () => 50,
-      noiseSuppressionEnabled: noise,
-      radioEqEnabled: radio,
-      pttReleaseMs: releaseMs,
-    });
+    engine = createVoiceEngine(
+      testPreferences({ noiseSuppressionEnabled: noise, radioEqEnabled: radio, pttReleaseMs: releaseMs }),
+    );
   });
 });
 
@@ -317,15 +312,7 @@ describe('volumes', () => {
   ])('reads stored volumes %s as %i', (stored, percent) => {
     localStorage.setItem('tolvo-user-volumes', stored);
     createRoot((end) => {
-      const fresh = createVoiceEngine({
-        cueVolume: () => 50,
-        pttSoundsEnabled: () => true,
-        voiceCuesEnabled: () => true,
-        voiceCueVolume: () => 50,
-        noiseSuppressionEnabled: () => false,
-        radioEqEnabled: () => false,
-        pttReleaseMs: () => 250,
-      });
+      const fresh = createVoiceEngine(testPreferences());
       expect(fresh.participantVolume('bo')).toBe(percent);
       fresh.setParticipantVolume('bo', Number.NaN);
       expect(fresh.participantVolume('bo')).toBe(percent);

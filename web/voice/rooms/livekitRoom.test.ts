@@ -3,6 +3,7 @@
 import { createRoot } from 'solid-js';
 import { afterEach, expect, it, vi } from 'vitest';
 import { onToast, type Toast } from '../../foundation/feedback/toasts';
+import { testPreferences } from '../engine/testPreferences';
 import { createVoiceEngine } from '../engine/voiceEngine';
 
 afterEach(() => vi.unstubAllGlobals());
@@ -16,15 +17,7 @@ it('a join against an unreachable LiveKit url ends in "voice.joinFailed" and no 
   const toasts: Toast[] = [];
   const stop = onToast((toast) => toasts.push(toast));
   await createRoot(async (end) => {
-    const engine = createVoiceEngine({
-      cueVolume: () => 50,
-      pttSoundsEnabled: () => true,
-      voiceCuesEnabled: () => true,
-      voiceCueVolume: () => 50,
-      noiseSuppressionEnabled: () => false,
-      radioEqEnabled: () => false,
-      pttReleaseMs: () => 250,
-    });
+    const engine = createVoiceEngine(testPreferences());
     await engine.joinChannel('a');
     expect(toasts.map((toast) => toast.key)).toEqual(['voice.joinFailed']);
     expect(engine.currentChannelId()).toBeNull();
