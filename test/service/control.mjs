@@ -63,6 +63,10 @@ export function createControl(state) {
       if (status === null) state.voice.refusals.delete(channelId);
       else state.voice.refusals.set(channelId, { status, error });
     },
+    /** Hands out `url` instead of a memory room for `channelId`'s tokens (a LiveKit server's, say). */
+    setVoiceUrl(channelId, url) {
+      state.voice.urls.set(channelId, url);
+    },
     /** The voice tokens handed out so far: [{ channelId, reserve }], oldest first. */
     voiceTokens() {
       return state.voice.tokens;

@@ -26,9 +26,9 @@ export const emptyRoles = () => ({
   preview: null,
 });
 
-// Voice tokens: the channels that refuse them (id -> { status, error text or null for no body }) and
-// every token handed out, in order.
-export const emptyVoice = () => ({ refusals: new Map(), tokens: [] });
+// Voice tokens: the channels that refuse them (id -> { status, error text or null for no body }), the
+// channels whose rooms are elsewhere than in the page (id -> url), and every token handed out, in order.
+export const emptyVoice = () => ({ refusals: new Map(), urls: new Map(), tokens: [] });
 
 export function createState() {
   return {

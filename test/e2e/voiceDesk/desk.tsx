@@ -1,22 +1,18 @@
 // The voice engine in a store of its own, over memory rooms, driven by the tests from inside a loaded page.
-import { render } from "solid-js/web";
-import { I18nProvider } from "../../../web/i18n/I18nProvider";
-import {
-  ThemeProvider,
-  useTheme,
-  type ThemeStore,
-} from "../../../web/preferences/ThemeProvider";
-import {
-  createVolumeMeter,
-  type VolumeMeter,
-} from "../../../web/voice/audio/volumeMeter";
-import { memoryRooms } from "../../../web/voice/rooms/memoryRoom";
-import { useVoice, VoiceProvider } from "../../../web/voice/VoiceProvider";
-import type { VoiceEngine } from "../../../web/voice/engine/voiceEngine";
+import { render } from 'solid-js/web';
+import { onToast } from '../../../web/foundation/feedback/toasts';
+import { I18nProvider } from '../../../web/i18n/I18nProvider';
+import { ThemeProvider, useTheme, type ThemeStore } from '../../../web/preferences/ThemeProvider';
+import { createVolumeMeter, type VolumeMeter } from '../../../web/voice/audio/volumeMeter';
+import { memoryRooms } from '../../../web/voice/rooms/memoryRoom';
+import { useVoice, VoiceProvider } from '../../../web/voice/VoiceProvider';
+import type { VoiceEngine } from '../../../web/voice/engine/voiceEngine';
 
 let voice: VoiceEngine | null = null;
 let theme: ThemeStore | null = null;
 let sentMeter: VolumeMeter | null = null;
+const toastKeys: string[] = [];
+onToast((toast) => toastKeys.push(toast.key ?? ''));
 
 function Probe() {
   voice = useVoice();
@@ -24,7 +20,7 @@ function Probe() {
   return null;
 }
 
-const place = document.createElement("div");
+const place = document.createElement('div');
 document.body.appendChild(place);
 render(
   () => (
@@ -45,27 +41,25 @@ const room = () => memoryRooms.at(-1)!;
 export const ready = () => voice !== null;
 export const join = (channelId: string) => engine().joinChannel(channelId);
 export const channel = () => engine().currentChannelId();
-export const setInputMode = (mode: "vad" | "ptt") =>
-  engine().setInputMode(mode);
+export const setInputMode = (mode: 'vad' | 'ptt') => engine().setInputMode(mode);
 export const hold = (held: boolean) => engine().setTransmitting(held);
 export const localSpeaking = () => engine().localSpeaking();
 export const setRadioEffect = (on: boolean) => theme!.setRadioEqEnabled(on);
 export const setParticipantVolume = (identity: string, percent: number) =>
   engine().setParticipantVolume(identity, percent);
+export const toasts = () => toastKeys;
 export const leave = () => engine().leaveChannel();
 
 /** Whether live sound from the microphone reaches the room now. */
 export function sending(): boolean {
   const track = room().sentTrack();
-  return track !== null && track.enabled && track.readyState === "live";
+  return track !== null && track.enabled && track.readyState === 'live';
 }
 
 /** The name of the processor the published microphone runs through, or null. */
-export const processorName = () =>
-  room().micTrack()?.getProcessor()?.name ?? null;
+export const processorName = () => room().micTrack()?.getProcessor()?.name ?? null;
 /** Whether the published track is the processor's output rather than the raw microphone. */
-export const sendsProcessed = () =>
-  room().micTrack()?.getProcessor()?.processedTrack === room().sentTrack();
+export const sendsProcessed = () => room().micTrack()?.getProcessor()?.processedTrack === room().sentTrack();
 
 /** Meters what the room receives from the microphone; answers the level over the next `ms`. */
 export async function sentLevel(ms: number): Promise<number> {
@@ -90,21 +84,14 @@ export function addRemoteTone(identity: string, hz: number) {
   const destination = context.createMediaStreamDestination();
   oscillator.connect(gain).connect(destination);
   oscillator.start();
-  return room().addRemoteTrack(
-    identity,
-    destination.stream.getAudioTracks()[0],
-  );
+  return room().addRemoteTrack(identity, destination.stream.getAudioTracks()[0]);
 }
 
 export async function outputNamed(label: string) {
   const devices = await navigator.mediaDevices.enumerateDevices();
-  return devices.find(
-    (device) => device.kind === "audiooutput" && device.label === label,
-  )?.deviceId;
+  return devices.find((device) => device.kind === 'audiooutput' && device.label === label)?.deviceId;
 }
 export async function inputNamed(label: string) {
   const devices = await navigator.mediaDevices.enumerateDevices();
-  return devices.find(
-    (device) => device.kind === "audioinput" && device.label === label,
-  )?.deviceId;
+  return devices.find((device) => device.kind === 'audioinput' && device.label === label)?.deviceId;
 }

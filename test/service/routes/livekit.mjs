@@ -12,9 +12,12 @@ export const routes = [
       const channelId = url.searchParams.get('channelId');
       if (!channelId) return { status: 400, body: { error: 'channelId missing' } };
       const refusal = state.voice.refusals.get(channelId);
-      if (refusal) return { status: refusal.status, body: refusal.error === null ? undefined : { error: refusal.error } };
+      if (refusal) {
+        return { status: refusal.status, body: refusal.error === null ? undefined : { error: refusal.error } };
+      }
       state.voice.tokens.push({ channelId, reserve: url.searchParams.get('reserve') === '1' });
-      return { token: `memory-${member.id}-${randomUUID()}`, url: 'memory:' + encodeURIComponent(channelId) };
+      const roomUrl = state.voice.urls.get(channelId) ?? 'memory:' + encodeURIComponent(channelId);
+      return { token: `memory-${member.id}-${randomUUID()}`, url: roomUrl };
     },
   },
 ];
