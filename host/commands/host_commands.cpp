@@ -1,10 +1,6 @@
 #include "commands/host_commands.h"
 
-#include <sys/statvfs.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -13,6 +9,7 @@
 #include "keys/keys_state.h"
 #include "map/map_tiles.h"
 #include "overlay/hit_regions.h"
+#include "recording/recording_commands.h"
 
 namespace corvane {
 
@@ -76,16 +73,6 @@ void set_overlay_hit_regions(HostApp&, CommandRequest& request, const CommandArg
   request.reply.resolve(nullptr);
 }
 
-void recording_disk_space(HostApp&, CommandRequest& request, const CommandArgs& args) {
-  std::string folder = args.text("folder").value();
-  struct statvfs info;
-  if (::statvfs(folder.c_str(), &info) != 0) {
-    return void(request.reply.reject("disk space of " + folder + ": " + std::strerror(errno)));
-  }
-  std::uint64_t block = info.f_frsize;
-  request.reply.resolve(Json{{"free", block * info.f_bavail}, {"total", block * info.f_blocks}});
-}
-
 std::optional<std::uint64_t> decimal_header(const CommandRequest& request, const char* name, std::uint64_t max) {
   auto value = request.header(name);
   if (!value || value->empty()) return std::nullopt;
@@ -139,11 +126,11 @@ const std::vector<CommandRow>& command_table() {
         {"maxBitrate", K::U64}},
        nullptr},
       {"stop_bodycam", Runs::Task, {}, nullptr},
-      {"start_recording", Runs::Task, {{"config", K::RecordingConfig}}, nullptr},
-      {"stop_recording", Runs::Task, {}, nullptr},
-      {"save_clip", Runs::Task, {{"seconds", K::OptionalU32}}, nullptr},
-      {"recording_mark", Runs::Task, {}, nullptr},
-      {"recording_disk_space", Runs::Task, {{"folder", K::Text}}, recording_disk_space},
+      {"start_recording", Runs::Task, {{"config", K::RecordingConfig}}, start_recording_command},
+      {"stop_recording", Runs::Task, {}, stop_recording_command},
+      {"save_clip", Runs::Task, {{"seconds", K::OptionalU32}}, save_clip_command},
+      {"recording_mark", Runs::Task, {}, recording_mark_command},
+      {"recording_disk_space", Runs::Task, {{"folder", K::Text}}, recording_disk_space_command},
       {"clips_open", Runs::Task, {{"folder", K::Text}}, clips_open},
       {"clips_list", Runs::Task, {}, clips_list},
       {"clips_size", Runs::Task, {{"path", K::Text}}, nullptr},

@@ -1,6 +1,17 @@
 #include "recording/av_output.h"
 
+#include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace corvane {
+
+void quiet_libav_logs() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
 
 nimbra::Error av_step_error(const std::string& step, int code) {
   char message[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -13,6 +13,11 @@ extern "C" {
 
 namespace corvane {
 
+// Keeps the encoders' progress chatter off the host's standard error; their
+// errors still reach it, and every failure also comes back as a value. Done
+// once per process, by whichever thread first works with libav.
+void quiet_libav_logs();
+
 // A failed libav call as the step's name, ": " and the library's message.
 nimbra::Error av_step_error(const std::string& step, int code);
 

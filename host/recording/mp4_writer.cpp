@@ -36,13 +36,6 @@ std::string size_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// The encoders' progress chatter would fill the host's standard error; their
-// errors still reach it, and every failure also comes back as a value.
-void quiet_libav_logs() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
-}
-
 // The file is fragmented: after the header, every keyframe (one a second)
 // starts a fragment that carries its own index and goes to disk at once. A
 // file cut off by a crash keeps every whole fragment, and finishing only adds

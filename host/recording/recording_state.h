@@ -8,9 +8,10 @@ namespace corvane {
 struct RecordingSession;
 
 // The recorder's state: the current recording session, present from a
-// recording's start until it is removed.
+// recording's start until stop_recording or the next start removes it. A
+// session whose loop gave up stays here, finished, until then.
 struct RecordingState {
-  std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
+  std::mutex mutex;
   std::shared_ptr<RecordingSession> session;
 };
 

@@ -12,7 +12,7 @@
 #include "app/error_reports.h"
 #include "bodycam/bodycam_state.h"
 #include "nimbra/files.h"
-#include "recording/recording_state.h"
+#include "recording/recording_session.h"
 #include "session/crash_report.h"
 
 namespace corvane {
@@ -64,9 +64,7 @@ WatchEnvironment real_watch_environment(const nimbra::HostApp& app) {
   };
   env.recording = [app] {
     auto state = app.states().try_get<RecordingState>();
-    if (!state) return false;
-    std::lock_guard lock(*state->mutex);
-    return state->session != nullptr;
+    return state && recorder_active(*state);
   };
   env.warn = [](const std::string& line) { diag_log(kDiagWarning, line); };
   return env;

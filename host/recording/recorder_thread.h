@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "nimbra/result.h"
+#include "recording/recorder_channel.h"
+#include "recording/recorder_events.h"
+#include "recording/recorder_status.h"
+#include "recording/recording_config.h"
+
+namespace corvane {
+
+// What one recording does from its start until Stop, a closed channel or
+// giving up: takes the messages, writes the files and sends the events.
+using RecorderLoop =
+    std::function<void(RecorderReceiver& receiver, const RecordingConfig& config, const std::filesystem::path& folder,
+                       MarkerList& markers, RecorderStatus& status, const RecorderEventSink& events)>;
+
+// Everything the thread "bodycam-recorder" is given.
+struct RecorderThreadInputs {
+  RecordingConfig config;
+  std::filesystem::path folder;
+  std::shared_ptr<MarkerList> markers;
+  std::shared_ptr<RecorderStatus> status;
+  RecorderEventSink events;
+  std::shared_ptr<FinishedFlag> finished;
+  RecorderLoop loop;
+};
+
+// The body of "bodycam-recorder": the libav set-up the process does once,
+// the loop, then the finished flag. The receiver goes with the thread, so
+// that sends fail once it has ended.
+void recorder_thread(RecorderReceiver receiver, RecorderThreadInputs inputs);
+
+// Starts a thread under `name`; the system's reason when it cannot. The
+// system keeps 15 characters of the name; logs use the whole one.
+using ThreadStarter = std::function<nimbra::Expected<std::thread>(const std::string& name, std::function<void()> body)>;
+nimbra::Expected<std::thread> start_named_thread(const std::string& name, std::function<void()> body);
+
+}  // namespace corvane
