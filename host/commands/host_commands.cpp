@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "bodycam/bodycam_commands.h"
 #include "clips/clip_commands.h"
 #include "commands/system_commands.h"
 #include "keys/keys_state.h"
@@ -137,8 +138,8 @@ const std::vector<CommandRow>& command_table() {
         {"height", K::U32},
         {"fps", K::U32},
         {"maxBitrate", K::U64}},
-       nullptr},
-      {"stop_bodycam", Runs::Task, {}, nullptr},
+       start_bodycam},
+      {"stop_bodycam", Runs::Task, {}, stop_bodycam},
       {"start_recording", Runs::Task, {{"config", K::RecordingConfig}}, nullptr},
       {"stop_recording", Runs::Task, {}, nullptr},
       {"save_clip", Runs::Task, {{"seconds", K::OptionalU32}}, nullptr},
