@@ -10,6 +10,7 @@ namespace corvane {
 void no_frames_watchdog(const nimbra::HostApp& app, std::shared_ptr<const std::atomic<std::uint64_t>> published,
                         std::uint64_t session_id) {
   auto state = app.states().try_get<BodycamState>();
+  if (!state) return;
   state->services->after(app.runtime(), kNoFramesDelay, [app, state, published, session_id] {
     if (*published != 0) return;
     auto session = take_session_if_current(*state, session_id);
