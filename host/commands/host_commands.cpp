@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "bodycam/bodycam_commands.h"
 #include "clips/clip_commands.h"
 #include "commands/system_commands.h"
 #include "keys/keys_state.h"
@@ -124,8 +125,8 @@ const std::vector<CommandRow>& command_table() {
         {"height", K::U32},
         {"fps", K::U32},
         {"maxBitrate", K::U64}},
-       nullptr},
-      {"stop_bodycam", Runs::Task, {}, nullptr},
+       start_bodycam},
+      {"stop_bodycam", Runs::Task, {}, stop_bodycam},
       {"start_recording", Runs::Task, {{"config", K::RecordingConfig}}, start_recording_command},
       {"stop_recording", Runs::Task, {}, stop_recording_command},
       {"save_clip", Runs::Task, {{"seconds", K::OptionalU32}}, save_clip_command},

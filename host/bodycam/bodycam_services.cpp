@@ -1,0 +1,49 @@
+#include "bodycam/bodycam_services.h"
+
+#include <mutex>
+#include <thread>
+
+namespace corvane {
+
+namespace {
+
+// The display is opened by the first start that needs it, and a failed open
+// is tried again by the next one.
+nimbra::Expected<screencap::CaptureBackend*> x11_backend() {
+  static std::mutex mutex;
+  static std::unique_ptr<screencap::CaptureBackend> backend;
+  std::lock_guard lock(mutex);
+  if (!backend) {
+    auto made = screencap::make_x11_capture_backend();
+    if (!made) return nimbra::make_error(made.error());
+    backend = std::move(made.value());
+  }
+  return backend.get();
+}
+
+}  // namespace
+
+FrameHandlerFactory counting_frame_handlers() {
+  return [](FrameHandlerContext context) -> screencap::StreamCallback {
+    return [published = context.published](screencap::StreamEvent event) {
+      if (std::holds_alternative<screencap::VideoEvent>(event)) ++*published;
+    };
+  };
+}
+
+void run_after_on_blocking_pool(nimbra::TaskRuntime& runtime, std::chrono::milliseconds delay,
+                                std::function<void()> then) {
+  runtime.spawn_blocking([delay, then = std::move(then)] {
+    std::this_thread::sleep_for(delay);
+    then();
+  });
+}
+
+std::shared_ptr<const BodycamServices> program_bodycam_services() {
+  static auto services = std::make_shared<const BodycamServices>(
+      BodycamServices{x11_backend, screencap::x11_display_colour(), screencap::x11_capture_capabilities(),
+                      unavailable_room_client(), counting_frame_handlers(), run_after_on_blocking_pool});
+  return services;
+}
+
+}  // namespace corvane
