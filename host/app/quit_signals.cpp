@@ -48,7 +48,7 @@ QuitOnSignals::QuitOnSignals(nimbra::HostApp app) {
       ssize_t n = ::read(signal_pipe[0], &command, 1);
       if (n < 0 && errno == EINTR) continue;
       if (n != 1 || command == kStop) return;
-      app.run_on_main([app] { quit_app(app); });
+      app.run_on_main([app] { quit_app_now(app); });
     }
   });
   struct sigaction action {};

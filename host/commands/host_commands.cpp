@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/close_behavior.h"
 #include "bodycam/bodycam_commands.h"
 #include "clips/clip_commands.h"
 #include "commands/system_commands.h"
@@ -71,6 +72,23 @@ void set_overlay_hit_regions(HostApp&, CommandRequest& request, const CommandArg
     return void(request.reply.reject("hit regions are only for overlay windows, not " + label));
   }
   set_hit_regions(HitRegions{label, args.decoded("rects", hit_rects_from).value()});
+  request.reply.resolve(nullptr);
+}
+
+void answer_set_close_behavior(HostApp& app, CommandRequest& request, const CommandArgs& args) {
+  nimbra::Status synced =
+      set_close_behavior(app, args.text("behavior").value(), args.decoded("labels", tray_labels_from).value());
+  if (!synced) return void(request.reply.reject(synced.error()));
+  request.reply.resolve(nullptr);
+}
+
+void answer_hide_to_tray(HostApp& app, CommandRequest& request, const CommandArgs&) {
+  hide_to_tray(app);
+  request.reply.resolve(nullptr);
+}
+
+void answer_quit_app(HostApp& app, CommandRequest& request, const CommandArgs&) {
+  quit_app_now(app);
   request.reply.resolve(nullptr);
 }
 
@@ -151,9 +169,9 @@ const std::vector<CommandRow>& command_table() {
       {"clips_import_pick", Runs::Task, {}, nullptr},
       {"clips_import_copy", Runs::Task, {{"token", K::Text}, {"meta", K::Text}}, nullptr},
       {"clips_reveal", Runs::Task, {{"path", K::Text}}, nullptr},
-      {"set_close_behavior", Runs::Main, {{"behavior", K::Text}, {"labels", K::TrayLabels}}, nullptr},
-      {"hide_to_tray", Runs::Main, {}, nullptr},
-      {"quit_app", Runs::Main, {}, nullptr},
+      {"set_close_behavior", Runs::Main, {{"behavior", K::Text}, {"labels", K::TrayLabels}}, answer_set_close_behavior},
+      {"hide_to_tray", Runs::Main, {}, answer_hide_to_tray},
+      {"quit_app", Runs::Main, {}, answer_quit_app},
   };
   return kTable;
 }

@@ -21,6 +21,11 @@ Expected<std::shared_ptr<Window>> HostApp::create_window(const WindowOptions& op
   return core_->create_window(options);
 }
 
+Expected<std::shared_ptr<TrayIcon>> HostApp::build_tray(TrayOptions options) const {
+  return core_->build_tray(std::move(options));
+}
+std::shared_ptr<TrayIcon> HostApp::tray_by_id(const std::string& id) const { return core_->tray_by_id(id); }
+
 StateRegistry& HostApp::states() const { return core_->states(); }
 AssetScope& HostApp::asset_scope() const { return core_->asset_scope(); }
 TaskRuntime& HostApp::runtime() const { return core_->runtime(); }

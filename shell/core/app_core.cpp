@@ -89,6 +89,22 @@ void AppCore::destroy_window(const std::string& label) {
   dispatch_window_event(*window, event);
 }
 
+Expected<std::shared_ptr<TrayIcon>> AppCore::build_tray(TrayOptions options) {
+  if (tray_by_id(options.id)) return make_error("tray icon " + options.id + " exists already");
+  auto native = backend_->create_tray(options);
+  if (!native) return make_error(native.error());
+  auto tray = std::make_shared<TrayIcon>(options.id, std::move(options.menu), *native);
+  std::lock_guard lock(mutex_);
+  trays_[tray->id()] = tray;
+  return tray;
+}
+
+std::shared_ptr<TrayIcon> AppCore::tray_by_id(const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  auto found = trays_.find(id);
+  return found == trays_.end() ? nullptr : found->second;
+}
+
 void AppCore::handle_page_load(const PageLoadEvent& event) {
   auto window = get_window(event.window_label);
   if (window && hooks_.page_load) hooks_.page_load(*window, event);

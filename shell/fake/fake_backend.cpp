@@ -170,6 +170,56 @@ std::vector<std::string> FakeWindow::calls() const {
   return calls_;
 }
 
+FakeTray::FakeTray(TrayOptions options, const bool& tray_host, std::weak_ptr<AppCore> core)
+    : options_(std::move(options)), tray_host_(tray_host), core_(std::move(core)) {}
+
+Status FakeTray::set_tooltip(const std::string& text) {
+  options_.tooltip = text;
+  return Status::success();
+}
+
+Status FakeTray::set_item_text(const std::string& item_id, const std::string& text) {
+  for (TrayMenuEntry& entry : options_.menu) {
+    if (!entry.is_separator() && entry.id == item_id) {
+      entry.text = text;
+      return Status::success();
+    }
+  }
+  return make_error("no menu item " + item_id);
+}
+
+void FakeTray::click(TrayIconEvent event) {
+  HostApp app(core_.lock());
+  if (options_.on_icon_event) options_.on_icon_event(app, event);
+}
+
+void FakeTray::pick(const std::string& item_id) {
+  HostApp app(core_.lock());
+  if (options_.on_menu_event) options_.on_menu_event(app, item_id);
+}
+
+Expected<std::shared_ptr<NativeTray>> FakeBackend::create_tray(const TrayOptions& options) {
+  std::lock_guard lock(mutex_);
+  if (next_tray_error_) {
+    std::string error = *next_tray_error_;
+    next_tray_error_.reset();
+    return make_error(error);
+  }
+  auto tray = std::make_shared<FakeTray>(options, tray_host_, core_);
+  trays_.push_back(tray);
+  return std::shared_ptr<NativeTray>(tray);
+}
+
+void FakeBackend::fail_next_tray(std::string error) {
+  std::lock_guard lock(mutex_);
+  next_tray_error_ = std::move(error);
+}
+
+std::vector<std::shared_ptr<FakeTray>> FakeBackend::trays() const {
+  std::lock_guard lock(mutex_);
+  return trays_;
+}
+
 void FakeBackend::attach(std::weak_ptr<AppCore> core) { core_ = std::move(core); }
 
 std::vector<Monitor> FakeBackend::monitors() { return {Monitor{"fake-0", Rect{0, 0, 1920, 1080}, 1}}; }

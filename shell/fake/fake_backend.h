@@ -66,6 +66,26 @@ class FakeWindow : public NativeWindow {
   std::vector<std::string> calls_;
 };
 
+// One tray icon of the fake backend: its texts, and the member's clicks.
+class FakeTray : public NativeTray {
+ public:
+  FakeTray(TrayOptions options, const bool& tray_host, std::weak_ptr<AppCore> core);
+
+  Status set_tooltip(const std::string& text) override;
+  Status set_item_text(const std::string& item_id, const std::string& text) override;
+  bool in_tray() const override { return tray_host_; }
+
+  // Test controls and readings.
+  void click(TrayIconEvent event);
+  void pick(const std::string& item_id);
+  const TrayOptions& options() const { return options_; }
+
+ private:
+  TrayOptions options_;
+  const bool& tray_host_;
+  std::weak_ptr<AppCore> core_;
+};
+
 struct FakeEvent {
   std::string name;
   Json payload;
@@ -88,6 +108,7 @@ class FakeBackend : public Backend {
   Status open_url(const std::string& url) override;
   Status reveal_path(const std::filesystem::path& path) override;
   void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
+  Expected<std::shared_ptr<NativeTray>> create_tray(const TrayOptions& options) override;
   // Nothing outlives the loop here.
   void shut_down() override {}
 
@@ -119,6 +140,12 @@ class FakeBackend : public Backend {
   // Fails the next window creation with this text.
   void fail_next_window(std::string error);
   std::optional<int> exit_code() const;
+  // Fails the next tray creation with this text.
+  void fail_next_tray(std::string error);
+  // Whether the desktop has a tray for icons to sit in; it has by default.
+  void set_tray_host(bool present) { tray_host_ = present; }
+  // The trays created, oldest first.
+  std::vector<std::shared_ptr<FakeTray>> trays() const;
   std::shared_ptr<AppCore> core() const;
 
  private:
@@ -132,6 +159,9 @@ class FakeBackend : public Backend {
   std::map<int, std::string> page_labels_;
   std::map<std::string, std::vector<FakeEvent>> events_;
   std::optional<std::string> next_window_error_;
+  std::optional<std::string> next_tray_error_;
+  bool tray_host_ = true;
+  std::vector<std::shared_ptr<FakeTray>> trays_;
   std::vector<std::string> opened_;
   std::vector<DialogRequest> dialogs_;
   std::deque<DialogAnswer> dialog_answers_;

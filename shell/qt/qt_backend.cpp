@@ -19,6 +19,7 @@
 #include "nimbra/core.h"
 #include "nimbra/paths.h"
 #include "page_bridge.h"
+#include "qt_tray.h"
 #include "qt_window.h"
 #include "shell_page.h"
 
@@ -47,6 +48,11 @@ Permission permission_of(QWebEnginePage::Feature feature) {
     default:
       return Permission::Other;
   }
+}
+
+QIcon qicon_of(const Icon& icon) {
+  QImage image(icon.rgba.data(), icon.width, icon.height, icon.width * 4, QImage::Format_RGBA8888);
+  return QIcon(QPixmap::fromImage(image.copy()));
 }
 
 Qt::WindowFlags flags_for(const WindowOptions& options) {
@@ -79,6 +85,12 @@ QtBackend::~QtBackend() { shut_down(); }
 void QtBackend::shut_down() {
   if (!app_) return;
   close_main_thread();
+  // Tray icons leave the desktop's tray while the application still exists.
+  for (auto& tray : trays_) {
+    delete tray->icon();
+    delete tray->menu();
+  }
+  trays_.clear();
   // Pages before their profile, and everything before the application,
   // whose end also stops the web engine's threads.
   for (auto& view : views_) delete view.data();
@@ -172,10 +184,7 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
 
   view->setWindowFlags(flags_for(options));
   view->setWindowTitle(QString::fromStdString(options.title));
-  if (const Icon& icon = core->context().icon; !icon.rgba.empty()) {
-    QImage image(icon.rgba.data(), icon.width, icon.height, icon.width * 4, QImage::Format_RGBA8888);
-    view->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
-  }
+  if (const Icon& icon = core->context().icon; !icon.rgba.empty()) view->setWindowIcon(qicon_of(icon));
   view->resize(static_cast<int>(options.width), static_cast<int>(options.height));
   if (options.x && options.y) view->move(static_cast<int>(*options.x), static_cast<int>(*options.y));
   if (!options.resizable) view->setFixedSize(view->size());
@@ -198,6 +207,13 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
     }
   }
   return std::shared_ptr<NativeWindow>(std::make_shared<QtWindow>(view, permissions));
+}
+
+Expected<std::shared_ptr<NativeTray>> QtBackend::create_tray(const TrayOptions& options) {
+  if (!app_) return make_error("the application is gone");
+  auto tray = std::make_shared<QtTray>(options, options.icon ? qicon_of(*options.icon) : QIcon(), core_);
+  trays_.push_back(tray);
+  return std::shared_ptr<NativeTray>(tray);
 }
 
 void QtBackend::post_to_main(std::function<void()> fn) { post_to_qt_main(std::move(fn)); }

@@ -16,6 +16,7 @@ class QWebEngineProfile;
 namespace nimbra {
 
 class PageBridge;
+class QtTray;
 class ShellView;
 
 // The Qt WebEngine backend: top-level web views on a shared profile, the app
@@ -38,6 +39,7 @@ class QtBackend : public Backend {
   Status open_url(const std::string& url) override;
   Status reveal_path(const std::filesystem::path& path) override;
   void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) override;
+  Expected<std::shared_ptr<NativeTray>> create_tray(const TrayOptions& options) override;
   void shut_down() override;
 
  private:
@@ -50,6 +52,7 @@ class QtBackend : public Backend {
   QWebEngineProfile* profile_ = nullptr;
   std::map<int, QPointer<PageBridge>> pages_;
   std::vector<QPointer<ShellView>> views_;
+  std::vector<std::shared_ptr<QtTray>> trays_;
   std::atomic<bool> exit_requested_{false};
   std::atomic<int> exit_code_{0};
 };

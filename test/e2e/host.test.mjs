@@ -182,8 +182,11 @@ test('the main window may use the microphone, other windows may not', async () =
   );
 });
 
-test('closing the main window saves its place and ends the program with exit code 0', async () => {
+test('closing the main window in quit mode saves its place and ends the program with exit code 0', async () => {
   const main = await app.pageOf('main');
+  // The front end's default is to ask.
+  const labels = { open: 'Abrir Corvane', quit: 'Salir', tooltip: 'Corvane' };
+  assert.deepEqual(await call(main, 'set_close_behavior', { behavior: 'quit', labels }), { value: null });
   await main.evaluate(() => setTimeout(() => window.close(), 50));
   const code = await Promise.race([
     app.exited,

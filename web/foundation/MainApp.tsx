@@ -28,6 +28,7 @@ import { RolePreviewPicker } from './access/RolePreviewPicker';
 import { initDeepLinks } from './auth/deepLinks';
 import { LoginScreen } from './auth/LoginScreen';
 import { SmokeTransition } from './auth/SmokeTransition';
+import { CloseDialog } from './close';
 import { ConfirmHost } from './feedback';
 import { createLoginTransition } from './loginTransition';
 import { getSession, hasSession } from './sessionCalls';
@@ -196,12 +197,13 @@ export function MainApp() {
       <ThemeProvider>
         {/* The frame has the surface of the theme, as the dialogs have. */}
         <div data-view="main" class="fixed inset-0 flex flex-col bg-white dark:bg-black">
-          {/* The title bar, the close dialog and the beta watermark go here. */}
+          {/* The title bar and the beta watermark go here. */}
           <Show when={preview()}>{(active) => <RolePreviewBanner preview={active()} />}</Show>
           <Show when={signedIn()}>
             <RolePreviewPicker />
           </Show>
           <ConfirmHost />
+          <CloseDialog />
           <div class="relative min-h-0 flex-1">
             <SmokeTransition state={transition.state()} onComplete={transition.advance} />
             <Show when={checks()} fallback={darkPlace('login', <LoginScreen notice={notice()} />)}>

@@ -89,8 +89,8 @@ TEST_F(DispatcherTest, DecodesArgumentsWithTheExactRejectionTexts) {
        "invalid args `paths` for command `clips_trash`: invalid type: integer `1`, expected a string"},
       {"set_close_behavior", R"({"behavior":"tray","labels":["Open","Quit"]})",
        "invalid args `labels` for command `set_close_behavior`: invalid length 2, expected 3 elements in sequence"},
-      {"set_close_behavior", R"({"behavior":"tray","labels":["Open","Quit","Corvane"]})",
-       "set_close_behavior: not available in this build"},
+      {"set_close_behavior", R"({"behavior":2,"labels":["Open","Quit","Corvane"]})",
+       "invalid args `behavior` for command `set_close_behavior`: invalid type: integer `2`, expected a string"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rejection(call(c.command, c.body)), c.rejected) << c.command << " " << c.body;

@@ -17,6 +17,7 @@
 #include "nimbra/result.h"
 #include "nimbra/state_registry.h"
 #include "nimbra/task_runtime.h"
+#include "nimbra/tray.h"
 #include "nimbra/window.h"
 
 namespace nimbra {
@@ -43,6 +44,11 @@ class HostApp {
   Backend& backend() const;
   // Creates a window at run time; on the main thread only.
   Expected<std::shared_ptr<Window>> create_window(const WindowOptions& options) const;
+
+  // Builds a tray icon; on the main thread only. An id in use is refused.
+  Expected<std::shared_ptr<TrayIcon>> build_tray(TrayOptions options) const;
+  // The tray icon of that id, or null.
+  std::shared_ptr<TrayIcon> tray_by_id(const std::string& id) const;
 
   StateRegistry& states() const;
   // The local folders that pages may load through the asset protocol.

@@ -8,6 +8,7 @@
 #include "nimbra/dialogs.h"
 #include "nimbra/events.h"
 #include "nimbra/result.h"
+#include "nimbra/tray.h"
 #include "nimbra/window.h"
 
 namespace nimbra {
@@ -37,6 +38,8 @@ class Backend {
   virtual Status reveal_path(const std::filesystem::path& path) = 0;
   // Shows a native dialog without blocking; `done` runs on the main thread.
   virtual void show_dialog(const DialogRequest& request, std::function<void(DialogAnswer)> done) = 0;
+  // Puts an icon with its menu into the desktop's tray; on the main thread.
+  virtual Expected<std::shared_ptr<NativeTray>> create_tray(const TrayOptions& options) = 0;
   // The loop has ended for good: windows, pages and the toolkit go now, on
   // the main thread, even while other threads still hold the application.
   // Work they post after this is dropped.

@@ -50,6 +50,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::shared_ptr<Window> get_window(const std::string& label) const;
   std::vector<std::string> window_labels() const;
   void destroy_window(const std::string& label);
+  Expected<std::shared_ptr<TrayIcon>> build_tray(TrayOptions options);
+  std::shared_ptr<TrayIcon> tray_by_id(const std::string& id) const;
   Status emit_to_pages(const std::string* label, const std::string& name, const Json& payload);
   void run_on_main(std::function<void()> fn);
   bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
@@ -98,6 +100,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Window>> windows_;
   std::map<int, Page> pages_;
+  std::map<std::string, std::shared_ptr<TrayIcon>> trays_;
   int next_page_id_ = 1;
 };
 

@@ -1,0 +1,185 @@
+// Closing the main window of the real program under Xvfb and openbox: the
+// close dialog, the tray icon in Debian's trayer (an XEmbed tray), and the
+// minimised window when the desktop has no tray.
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { afterEach, beforeEach, test } from "node:test";
+import { call, corvaneBinary, startApp, startDisplay } from "./harness.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+let display;
+let helpers = [];
+let app;
+
+beforeEach(async () => {
+  display = await startDisplay();
+  helpers = [];
+});
+
+afterEach(async () => {
+  await app?.stop();
+  app = undefined;
+  for (const helper of helpers) helper.kill("SIGTERM");
+  display?.stop();
+});
+
+const x = (tool, ...args) =>
+  execFileSync(tool, args, {
+    env: { ...process.env, DISPLAY: display.display },
+  }).toString();
+const startHelper = (command, ...args) => {
+  const child = spawn(command, args, {
+    env: { ...process.env, DISPLAY: display.display },
+    stdio: "ignore",
+  });
+  helpers.push(child);
+};
+
+// Polls `read` until it answers something other than undefined, for at most 20 s.
+async function eventually(read, what) {
+  const deadline = Date.now() + 20_000;
+  while (Date.now() < deadline) {
+    const value = read();
+    if (value !== undefined) return value;
+    await sleep(100);
+  }
+  throw new Error(
+    "timed out waiting for " + what + "\n" + (app?.output() ?? ""),
+  );
+}
+
+// The windows of the display as xwininfo lists them: id, name, class and depth.
+function windows() {
+  return x("xwininfo", "-root", "-tree")
+    .split("\n")
+    .map((line) => /^(\s*)(0x[0-9a-f]+) "([^"]*)": \(([^)]*)\)/.exec(line))
+    .filter(Boolean)
+    .map(([, indent, id, name, klass]) => ({
+      id,
+      name,
+      klass,
+      depth: indent.length,
+    }));
+}
+
+const mainWindow = () =>
+  windows().find((w) => w.name === "Corvane" && w.klass.includes("corvane"))
+    ?.id;
+
+// Our icon, docked: a window of ours inside trayer's panel.
+function trayIcon() {
+  const list = windows();
+  const panel = list.findIndex((w) => w.name === "panel");
+  if (panel < 0) return undefined;
+  for (const w of list.slice(panel + 1)) {
+    if (w.depth <= list[panel].depth) return undefined;
+    if (w.klass.includes("corvane")) return w.id;
+  }
+  return undefined;
+}
+
+const mapState = (id) => /Map State: (\w+)/.exec(x("xwininfo", "-id", id))[1];
+const wmState = (id) =>
+  /window state: (\w+)/.exec(x("xprop", "-id", id, "WM_STATE"))?.[1];
+
+async function startCorvane() {
+  app = await startApp({ binary: corvaneBinary, display: display.display });
+  const main = await app.pageOf("main");
+  await main.waitForSelector('[data-view="main"]');
+  return main;
+}
+
+// Closes "main" as the title bar's close button does.
+const closeMain = (main) =>
+  main.evaluate(() =>
+    window.__NIMBRA_INTERNALS__.invoke("plugin:window|close", {
+      label: "main",
+    }),
+  );
+
+async function sendToTray(main) {
+  await closeMain(main);
+  await main.getByRole("dialog").waitFor();
+  await main.getByRole("button", { name: /Enviar a la bandeja/ }).click();
+}
+
+test("with a tray the icon docks, hides and brings back main, and its menu quits", async () => {
+  startHelper("openbox");
+  startHelper(
+    "trayer",
+    "--edge",
+    "top",
+    "--align",
+    "left",
+    "--widthtype",
+    "pixel",
+    "--width",
+    "64",
+    "--height",
+    "32",
+  );
+  const main = await startCorvane();
+  const icon = await eventually(trayIcon, "the icon in the tray");
+  const id = await eventually(mainWindow, "the main window");
+
+  await sendToTray(main);
+  await eventually(
+    () => (mapState(id) === "IsUnMapped" ? true : undefined),
+    "main to hide",
+  );
+
+  x("xdotool", "mousemove", "--window", icon, "8", "8", "click", "1");
+  await eventually(
+    () => (mapState(id) === "IsViewable" ? true : undefined),
+    "main to show",
+  );
+
+  const options = {
+    label: "popout-map",
+    url: "index.html?popout=map",
+    width: 400,
+    height: 300,
+  };
+  await main.evaluate(
+    (options) =>
+      window.__NIMBRA_INTERNALS__.invoke(
+        "plugin:webview|create_webview_window",
+        { options },
+      ),
+    options,
+  );
+  await app.pageOf("popout-map");
+  // The context menu's last item is "Salir".
+  x("xdotool", "mousemove", "--window", icon, "8", "8", "click", "3");
+  await sleep(500);
+  x("xdotool", "key", "Up", "Return");
+  assert.equal(await app.exited, 0);
+});
+
+test('without a tray "Send to tray" minimises main, and a second start restores it', async () => {
+  startHelper("openbox");
+  const main = await startCorvane();
+  const id = await eventually(mainWindow, "the main window");
+  await sendToTray(main);
+  await eventually(
+    () => (wmState(id) === "Iconic" ? true : undefined),
+    "main to be minimised",
+  );
+  assert.equal(await app.again([]), 0);
+  await eventually(
+    () => (wmState(id) === "Normal" ? true : undefined),
+    "main to come back",
+  );
+});
+
+test('in "quit" mode a close ends the program with exit code 0', async () => {
+  startHelper("openbox");
+  const main = await startCorvane();
+  const labels = { open: "Abrir Corvane", quit: "Salir", tooltip: "Corvane" };
+  assert.deepEqual(
+    await call(main, "set_close_behavior", { behavior: "quit", labels }),
+    { value: null },
+  );
+  await closeMain(main).catch(() => {});
+  assert.equal(await app.exited, 0);
+});
