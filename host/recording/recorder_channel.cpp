@@ -44,7 +44,7 @@ std::optional<RecorderMessage> RecorderReceiver::receive() {
   std::unique_lock lock(core_->mutex);
   core_->readable.wait(lock, [this] { return core_->sender_gone || !core_->queue.empty(); });
   if (core_->queue.empty()) return std::nullopt;
-  RecorderMessage message = std::move(core_->queue.front());
+  std::optional<RecorderMessage> message(std::move(core_->queue.front()));
   core_->queue.pop_front();
   core_->writable.notify_one();
   return message;
@@ -54,10 +54,10 @@ RecorderReceived RecorderReceiver::receive_until(std::chrono::steady_clock::time
   std::unique_lock lock(core_->mutex);
   core_->readable.wait_until(lock, deadline, [this] { return core_->sender_gone || !core_->queue.empty(); });
   if (core_->queue.empty()) return {std::nullopt, core_->sender_gone};
-  RecorderMessage message = std::move(core_->queue.front());
+  RecorderReceived received{std::move(core_->queue.front()), false};
   core_->queue.pop_front();
   core_->writable.notify_one();
-  return {std::move(message), false};
+  return received;
 }
 
 }  // namespace corvane
