@@ -10,7 +10,12 @@ namespace corvane {
 
 void recorder_thread(RecorderReceiver receiver, RecorderThreadInputs inputs) {
   quiet_libav_logs();
-  inputs.loop(receiver, inputs.config, inputs.folder, *inputs.markers, *inputs.status, inputs.events);
+  {
+    // The receiving end goes before the flag: whoever sees the recorder
+    // finished finds every later send failing, not filling a dead queue.
+    RecorderReceiver owned = std::move(receiver);
+    inputs.loop(owned, inputs.config, inputs.folder, *inputs.markers, *inputs.status, inputs.events);
+  }
   inputs.finished->set();
 }
 
