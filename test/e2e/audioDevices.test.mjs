@@ -1,7 +1,7 @@
 // The device store and the sound player in the desktop window, on a sound server of the test's own
 // with two sinks: what the microphone test hears, and which sink the sounds land on.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,7 +16,6 @@ let sound;
 let display;
 let app;
 let page;
-let children = [];
 
 // A 1 kHz tone made with ffmpeg, as a file of `seconds`.
 function makeTone(name, seconds) {
@@ -28,40 +27,6 @@ function makeTone(name, seconds) {
   );
   assert.equal(made.status, 0, String(made.stderr));
   return file;
-}
-
-function soundTool(command, args) {
-  const child = spawn(command, args, { env: sound.tools, stdio: ['ignore', 'pipe', 'ignore'] });
-  children.push(child);
-  return child;
-}
-
-// Records a sink's monitor; `heard()` tells whether anything above a whisper came, and `sound` waits
-// (at most `timeout` ms) until it does.
-function recordSink(sink) {
-  const child = soundTool('parec', [
-    `--device=${sink}.monitor`,
-    '--format=s16le',
-    '--channels=1',
-    '--rate=48000',
-    '--latency-msec=20',
-  ]);
-  let loud = false;
-  const waiting = [];
-  child.stdout.on('data', (chunk) => {
-    for (let i = 0; i + 1 < chunk.length && !loud; i += 2) loud = Math.abs(chunk.readInt16LE(i)) > 1000;
-    if (loud) waiting.splice(0).forEach((resolve) => resolve());
-  });
-  return {
-    heard: () => loud,
-    sound: (timeout = 10_000) =>
-      new Promise((resolve, reject) => {
-        if (loud) return resolve();
-        const timer = setTimeout(() => reject(new Error('no sound on ' + sink)), timeout);
-        waiting.push(() => (clearTimeout(timer), resolve()));
-      }),
-    stop: () => child.kill('SIGKILL'),
-  };
 }
 
 before(async () => {
@@ -81,7 +46,6 @@ before(async () => {
 });
 
 after(async () => {
-  children.forEach((child) => child.kill('SIGKILL'));
   await app?.stop();
   display?.stop();
   sound?.stop();
@@ -101,11 +65,11 @@ test('the microphone test hears a tone on its input and nothing from silence', a
   await page.waitForFunction(() => window.audioDesk.isTesting());
   assert.equal(await desk('highestLevel', 60), 0);
 
-  const playing = soundTool('paplay', ['--device=speakers', tone]);
+  const playing = sound.run('paplay', ['--device=speakers', tone]);
   try {
     await page.waitForFunction(() => window.audioDesk.micLevel() > 0.05, null, { timeout: 10_000 });
   } finally {
-    playing.kill('SIGKILL');
+    playing.stop();
     await desk('stopMicTest');
   }
   assert.equal(await desk('micLevel'), 0);
@@ -118,8 +82,8 @@ test('the output test and a sound land on the chosen sink only', async () => {
   const beep = 'data:audio/wav;base64,' + readFileSync(makeTone('beep.wav', 0.3)).toString('base64');
 
   for (const play of [() => desk('startOutputTest'), () => desk('playSfx', beep)]) {
-    const speakers = recordSink('speakers');
-    const chosen = recordSink('headset');
+    const speakers = sound.record('speakers');
+    const chosen = sound.record('headset');
     try {
       await play();
       await chosen.sound();

@@ -201,10 +201,55 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
     if (Date.now() > deadline || child.exitCode !== null) throw new Error('pulseaudio did not start');
     await sleep(50);
   }
+  const tools = { ...process.env, PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: folder, HOME: folder };
+  const running = new Set();
+  // Runs a sound tool (paplay, parec) against this server; `stop()` ends it,
+  // and the server's own stop ends whatever still runs.
+  const run = (command, args) => {
+    const tool = spawn(command, args, { env: tools, stdio: ['ignore', 'pipe', 'ignore'] });
+    running.add(tool);
+    return {
+      child: tool,
+      stop: () => {
+        tool.kill('SIGKILL');
+        running.delete(tool);
+      },
+    };
+  };
+  // Records a sink's monitor: `heard()` tells whether anything above a
+  // whisper came, and `sound(timeout)` waits until it does.
+  const record = (sink) => {
+    const tool = run('parec', [
+      `--device=${sink}.monitor`,
+      '--format=s16le',
+      '--channels=1',
+      '--rate=48000',
+      '--latency-msec=20',
+    ]);
+    let loud = false;
+    const waiting = [];
+    tool.child.stdout.on('data', (chunk) => {
+      for (let i = 0; i + 1 < chunk.length && !loud; i += 2) loud = Math.abs(chunk.readInt16LE(i)) > 1000;
+      if (loud) waiting.splice(0).forEach((resolve) => resolve());
+    });
+    return {
+      heard: () => loud,
+      sound: (timeout = 10_000) =>
+        new Promise((resolve, reject) => {
+          if (loud) return resolve();
+          const timer = setTimeout(() => reject(new Error('no sound on ' + sink)), timeout);
+          waiting.push(() => (clearTimeout(timer), resolve()));
+        }),
+      stop: tool.stop,
+    };
+  };
   return {
     server: `unix:${socket}`,
-    tools: { ...process.env, PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: folder, HOME: folder },
+    tools,
+    run,
+    record,
     stop: () => {
+      running.forEach((tool) => tool.kill('SIGKILL'));
       child.kill('SIGKILL');
       rmSync(folder, { recursive: true, force: true });
     },

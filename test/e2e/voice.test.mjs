@@ -1,7 +1,7 @@
 // The voice engine in the desktop window over a memory room of the fake service, with a real microphone:
 // a sound server's sink monitor fed with tones, and remote voices landing on the sinks.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,7 +18,6 @@ let service;
 let display;
 let app;
 let page;
-const children = new Set();
 
 function makeTone(hz) {
   const file = path.join(folder, `tone-${hz}.wav`);
@@ -31,48 +30,7 @@ function makeTone(hz) {
   return file;
 }
 
-function soundTool(command, args) {
-  const child = spawn(command, args, {
-    env: sound.tools,
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  children.add(child);
-  return {
-    child,
-    stop: () => {
-      child.kill('SIGKILL');
-      children.delete(child);
-    },
-  };
-}
-
-// The microphone hears the "speakers" sink, so a tone played there is what the member says.
-const say = (hz) => soundTool('paplay', ['--device=speakers', makeTone(hz)]);
-
-function recordSink(sink) {
-  const tool = soundTool('parec', [
-    `--device=${sink}.monitor`,
-    '--format=s16le',
-    '--channels=1',
-    '--rate=48000',
-  ]);
-  let loud = false;
-  const waiting = [];
-  tool.child.stdout.on('data', (chunk) => {
-    for (let i = 0; i + 1 < chunk.length && !loud; i += 2) loud = Math.abs(chunk.readInt16LE(i)) > 1000;
-    if (loud) waiting.splice(0).forEach((resolve) => resolve());
-  });
-  return {
-    heard: () => loud,
-    sound: (timeout = 10_000) =>
-      new Promise((resolve, reject) => {
-        if (loud) return resolve();
-        const timer = setTimeout(() => reject(new Error('no sound on ' + sink)), timeout);
-        waiting.push(() => (clearTimeout(timer), resolve()));
-      }),
-    stop: tool.stop,
-  };
-}
+const say = (hz) => sound.run('paplay', ['--device=speakers', makeTone(hz)]);
 
 const desk = (name, ...args) =>
   page.evaluate(([name, args]) => window.voiceDesk[name](...args), [name, args]);
@@ -115,7 +73,6 @@ before(async () => {
 });
 
 after(async () => {
-  children.forEach((child) => child.kill('SIGKILL'));
   await app?.stop();
   display?.stop();
   await service?.stop();
@@ -175,14 +132,14 @@ test('a remote voice plays on the selected sink, and above 100 % on the default 
   const headset = await desk('outputNamed', 'headset');
   assert.ok(headset, 'the headset is listed');
   await page.evaluate((id) => localStorage.setItem('tolvo-audio-output-device', id), headset);
-  let speakers = recordSink('speakers');
-  const chosen = recordSink('headset');
+  let speakers = sound.record('speakers');
+  const chosen = sound.record('headset');
   try {
     await desk('addRemoteTone', 'bo', 440);
     await chosen.sound();
     assert.equal(speakers.heard(), false);
     speakers.stop();
-    speakers = recordSink('speakers');
+    speakers = sound.record('speakers');
     await desk('setParticipantVolume', 'bo', 150);
     await speakers.sound();
   } finally {
