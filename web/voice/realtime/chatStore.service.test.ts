@@ -217,6 +217,15 @@ describe('messages from the service', () => {
   });
 });
 
+const dutyStatus = {
+  status: 'on',
+  plate: 'P',
+  vehicle: 'V',
+  vehicleColor: '#fff',
+  vehicleColorName: 'white',
+  notes: '',
+};
+
 // Operation, then the frame the service should receive.
 const clientTable: [string, (store: ChatStore) => void, object][] = [
   [
@@ -239,27 +248,7 @@ const clientTable: [string, (store: ChatStore) => void, object][] = [
     (s) => s.saveRoadAlertOptions([{ id: 'x', kind: 'radar' }]),
     { t: 'road_alert_options', options: [{ id: 'x', kind: 'radar' }] },
   ],
-  [
-    'setDutyStatus',
-    (s) =>
-      s.setDutyStatus({
-        status: 'on',
-        plate: 'P',
-        vehicle: 'V',
-        vehicleColor: '#fff',
-        vehicleColorName: 'white',
-        notes: '',
-      }),
-    {
-      t: 'duty',
-      status: 'on',
-      plate: 'P',
-      vehicle: 'V',
-      vehicleColor: '#fff',
-      vehicleColorName: 'white',
-      notes: '',
-    },
-  ],
+  ['setDutyStatus', (s) => s.setDutyStatus(dutyStatus), { t: 'duty', ...dutyStatus }],
   [
     'setChannelStatus',
     (s) => s.setChannelStatus('c1', 'busy'),
