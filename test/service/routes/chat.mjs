@@ -264,6 +264,12 @@ export function chatControl(state) {
         active,
       }));
     },
+    /** Drops the matching sockets' connections, as a failing service would; answers how many. */
+    closeSockets(to = {}) {
+      const closing = selected(chatOf(state), to);
+      for (const [socket] of closing) socket.terminate();
+      return closing.length;
+    },
     setGifs(gifs, globalGifs = gifs) {
       chatOf(state).gifs = { gifs, globalGifs };
     },
