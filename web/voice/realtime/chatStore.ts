@@ -618,8 +618,7 @@ export function createChatStore(options: ChatStoreOptions) {
     reconnectSuppressed = false;
     clearTimeout(reconnectTimer);
     reconnectTimer = undefined;
-    closeSocket();
-    setConnected(false);
+    dropConnection();
     connect();
   }
 
@@ -715,9 +714,9 @@ export function createChatStore(options: ChatStoreOptions) {
       const userId = text(frame.userId);
       if (!userId) return;
       const online = frame.online === true;
-      onlineSet ??= new Set();
-      if (online) onlineSet.add(userId);
-      else onlineSet.delete(userId);
+      // Until the first full list the set stays unknown, so that no direct message is refused on a guess.
+      if (online) onlineSet?.add(userId);
+      else onlineSet?.delete(userId);
       const conversation = dmConversations().find((entry) => entry.userId === userId);
       if (conversation) systemLine(conversation.room, online ? 'join' : 'leave', { name: conversation.name });
     },
