@@ -1,9 +1,9 @@
-// The realtime socket. A connection with a live session's token is greeted with "ready", naming the member; any
+// The realtime socket. A connection with a live session's token (or cookie) is greeted with "ready", naming the member; any
 // other connection is closed at once. Several members may be connected, each from several devices: a member's
 // second device is asked to take over before it is greeted. Chat, voice presence, the map feed and the dispatch
 // lists are relayed as the real service relays them; remote control travels only between one member's sockets.
 import { randomUUID } from 'node:crypto';
-import { sessionByToken } from '../auth.mjs';
+import { sessionByToken, sessionOf } from '../auth.mjs';
 
 const POLICY_VIOLATION = 1008;
 
@@ -182,8 +182,9 @@ function receive(state, socket, connection, frame) {
 export const sockets = [
   {
     path: '/ws/chat',
-    connect: (socket, { state, url }) => {
-      const member = sessionByToken(state, url.searchParams.get('token'))?.user;
+    connect: (socket, { state, url, request }) => {
+      // A page signed in by the service's cookie sends no token; its handshake carries the cookie.
+      const member = (sessionByToken(state, url.searchParams.get('token')) ?? sessionOf(state, request))?.user;
       if (!member) {
         socket.close(POLICY_VIOLATION, 'unauthorized');
         return;
