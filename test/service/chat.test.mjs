@@ -114,3 +114,12 @@ test('remote control travels only between the sockets of one member', async () =
   assert.deepEqual(stranger.of('control_event'), []);
   for (const socket of [desk, browser, stranger]) socket.socket.close();
 });
+
+test('a page signed in by the session cookie is greeted without a token', async () => {
+  const token = service.control.addMember({ id: 'u1', name: 'Ana' });
+  const url = service.origin.replace('http', 'ws') + '/ws/chat?platform=web&device=d';
+  const socket = new WebSocket(url, { headers: { cookie: 'better-auth.session_token=' + encodeURIComponent(token) } });
+  const [data] = await once(socket, 'message');
+  assert.equal(JSON.parse(String(data)).userId, 'u1');
+  socket.close();
+});
