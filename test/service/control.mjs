@@ -3,6 +3,7 @@
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
 import { authStateOf, createSession, resetAuthState } from './auth.mjs';
+import { chatControl, emptyChat } from './routes/chat.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
@@ -12,10 +13,13 @@ export function createControl(state) {
      * answers the bearer token of the new session; null signs everyone out.
      */
     setMember(member, token = member ? 'fake-session-' + randomUUID() : null) {
-      const auth = authStateOf(state);
-      auth.sessions.clear();
+      authStateOf(state).sessions.clear();
       for (const socket of state.sockets) socket.close(1000, 'signed out');
-      if (!member) return null;
+      return member ? control.addMember(member, token) : null;
+    },
+    /** Signs `member` in beside those already signed in; answers the bearer token of its new session. */
+    addMember(member, token = 'fake-session-' + randomUUID()) {
+      const auth = authStateOf(state);
       const now = new Date().toISOString();
       const user = {
         email: member.id + '@corvane.test',
@@ -85,7 +89,9 @@ export function createControl(state) {
       state.roles = emptyRoles();
       state.voice = emptyVoice();
       state.refusals.clear();
+      state.chat = emptyChat();
     },
+    ...chatControl(state),
   };
   return control;
 }

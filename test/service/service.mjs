@@ -95,7 +95,7 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
       const route = sockets.find((s) => s.path === url.pathname);
       const pageOrigin = request.headers.origin;
       if (!route || (pageOrigin && !isTrustedOrigin(pageOrigin, origin))) return socket.destroy();
-      socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url }));
+      socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url, request }));
     });
   }
 

@@ -37,7 +37,8 @@ export function createState() {
     voice: emptyVoice(),
     // "METHOD /path" -> { status, body }: routes that fail on purpose until allowed again.
     refusals: new Map(),
-    // Open realtime connections, each of a signed-in member.
+    // Open realtime connections, each of a signed-in member; what the realtime socket keeps is in `chat`
+    // (routes/chat.mjs).
     sockets: new Set(),
   };
 }

@@ -20,6 +20,18 @@ vi.mock('./auth/authSession', async (original) => ({
   authClient: { signOut: signIn.signOut },
 }));
 
+// The application opens the realtime socket; here it reaches nowhere and stays closed.
+class ClosedSocket extends EventTarget {
+  readyState = 3;
+  onopen = null;
+  onmessage = null;
+  onerror = null;
+  onclose = null;
+  send() {}
+  close() {}
+}
+vi.stubGlobal('WebSocket', ClosedSocket);
+
 const allowed = { allowed: true, linked: true, currentLegalVersion: '3', acceptedLegalVersion: '3' };
 
 // The service as the session calls see it: a session exists from the

@@ -17,6 +17,7 @@ import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
 import { KeybindsProvider } from '../voice/keybinds';
+import { ChatProvider } from '../voice/realtime/ChatProvider';
 import { VoiceProvider } from '../voice/VoiceProvider';
 import { legalAcceptancePending } from './access/accessAnswer';
 import { createAccessChecks, type AccessChecks } from './access/accessChecks';
@@ -64,7 +65,9 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
       fallback={
         <div data-view="application" class="absolute inset-0">
           <VoiceProvider>
-            <KeybindsProvider />
+            <ChatProvider>
+              <KeybindsProvider />
+            </ChatProvider>
           </VoiceProvider>
           <MicConsentPrompt />
         </div>

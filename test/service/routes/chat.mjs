@@ -1,30 +1,414 @@
-// The realtime socket. A connection with a live session's token is greeted
-// with "ready", naming the member; any other connection is closed at once.
-import { sessionByToken } from '../auth.mjs';
+// The realtime socket. A connection with a live session's token (or cookie) is greeted with "ready", naming the member; any
+// other connection is closed at once. Several members may be connected, each from several devices: a member's
+// second device is asked to take over before it is greeted. Chat, voice presence, the map feed and the dispatch
+// lists are relayed as the real service relays them; remote control travels only between one member's sockets.
+import { randomUUID } from "node:crypto";
+import { sessionByToken, sessionOf } from "../auth.mjs";
 
 const POLICY_VIOLATION = 1008;
 
-export const sockets = [
-  {
-    path: '/ws/chat',
-    connect: (socket, { state, url }) => {
-      const member = sessionByToken(state, url.searchParams.get('token'))?.user;
-      if (!member) {
-        socket.close(POLICY_VIOLATION, 'unauthorized');
-        return;
-      }
-      state.sockets.add(socket);
-      socket.on('close', () => state.sockets.delete(socket));
-      socket.send(
-        JSON.stringify({
-          t: 'ready',
+export const emptyChat = () => ({
+  // ws socket -> { member, device, platform, label, active, rooms, map, voice, received }
+  connections: new Map(),
+  gifs: { gifs: false, globalGifs: false },
+  // userId -> { until, reason }
+  timeouts: new Map(),
+  // Members who take no direct messages.
+  dmOff: new Set(),
+  // Client message type -> reason: the list messages the service refuses.
+  refusals: new Map(),
+  lists: {
+    duty: new Map(),
+    chstatus: new Map(),
+    qrrs: new Map(),
+    roadAlerts: new Map(),
+    bolos: new Map(),
+    sharers: new Map(),
+  },
+  roadAlertOptions: null,
+});
+
+const chatOf = (state) => (state.chat ??= emptyChat());
+const isText = (value) => typeof value === "string";
+
+function sendTo(connections, message) {
+  const text = JSON.stringify(message);
+  for (const [socket] of connections) socket.send(text);
+  return connections.length;
+}
+
+const activeConnections = (chat) =>
+  [...chat.connections].filter(([, c]) => c.active);
+const memberConnections = (chat, userId) =>
+  [...chat.connections].filter(([, c]) => c.member.id === userId);
+
+function onlineIds(chat) {
+  return [...new Set(activeConnections(chat).map(([, c]) => c.member.id))];
+}
+
+function presence(chat) {
+  const users = activeConnections(chat)
+    .filter(([, c]) => c.voice)
+    .map(([, c]) => ({
+      userId: c.member.id,
+      name: c.member.name,
+      avatar: c.member.image ?? "",
+      ...c.voice,
+    }));
+  const counts = {};
+  for (const user of users)
+    if (user.channelId)
+      counts[user.channelId] = (counts[user.channelId] ?? 0) + 1;
+  return { t: "presence", users, counts };
+}
+
+/** The other member of a direct room: the sender's own id and the "_" beside it come off one end. */
+function dmPeer(room, ownId) {
+  const pair = room.slice(3);
+  if (pair.startsWith(ownId + "_")) return pair.slice(ownId.length + 1);
+  if (pair.endsWith("_" + ownId)) return pair.slice(0, -ownId.length - 1);
+  return null;
+}
+
+function roomMembers(chat, room, sender) {
+  if (room === "global") return activeConnections(chat);
+  if (room.startsWith("channel_"))
+    return activeConnections(chat).filter(([, c]) => c.rooms.has(room));
+  if (room.startsWith("dm_")) {
+    const peer = dmPeer(room, sender.member.id);
+    return activeConnections(chat).filter(
+      ([, c]) => c.member.id === sender.member.id || c.member.id === peer,
+    );
+  }
+  return [];
+}
+
+function greet(chat, socket, connection) {
+  connection.active = true;
+  const { member } = connection;
+  socket.send(
+    JSON.stringify({
+      t: "ready",
+      userId: member.id,
+      name: member.name,
+      avatar: member.image ?? "",
+      ...chat.gifs,
+    }),
+  );
+  sendTo(activeConnections(chat), { t: "online", users: onlineIds(chat) });
+  sendTo(activeConnections(chat), {
+    t: "userOnline",
+    userId: member.id,
+    online: true,
+  });
+}
+
+const listMessages = {
+  duty: (lists) => ({ t: "duty", statuses: [...lists.duty.values()] }),
+  chstatus: (lists) => ({
+    t: "chstatus",
+    statuses: [...lists.chstatus.values()],
+  }),
+  qrr: (lists) => ({ t: "qrrs", list: [...lists.qrrs.values()] }),
+  road: (lists) => ({ t: "road_alerts", list: [...lists.roadAlerts.values()] }),
+  bolo: (lists) => ({ t: "bolo", bolos: [...lists.bolos.values()] }),
+  bodycam: (lists) => ({ t: "bodycam", sharers: [...lists.sharers.values()] }),
+};
+
+// A refused list message answers its sender with what the real service sends.
+const refusalMessages = {
+  qrr: (reason) => ({ t: "qrr_failed", reason }),
+  road_alert: (reason) => ({ t: "road_alert_failed", reason }),
+  chstatus: () => ({ t: "chstatus_denied" }),
+};
+
+// Each client message: what it changes and which list goes to everyone after it.
+const listUpdates = {
+  duty: (lists, frame, member) =>
+    lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id }) &&
+    "duty",
+  chstatus: (lists, frame, member) =>
+    isText(frame.channelId) &&
+    lists.chstatus.set(frame.channelId, {
+      channelId: frame.channelId,
+      text: frame.text,
+      by: member.id,
+    }) &&
+    "chstatus",
+  qrr: (lists, frame, member) => (
+    frame.on === true
+      ? lists.qrrs.set(member.id, {
           userId: member.id,
           name: member.name,
-          avatar: member.image ?? '',
-          gifs: false,
-          globalGifs: false,
+          since: Date.now(),
+        })
+      : lists.qrrs.delete(member.id),
+    "qrr"
+  ),
+  road_alert: (lists, frame, member) => {
+    const id = randomUUID();
+    lists.roadAlerts.set(id, { ...frame, t: undefined, id, by: member.id });
+    return "road";
+  },
+  road_alert_clear: (lists, frame) => (
+    lists.roadAlerts.delete(frame.id),
+    "road"
+  ),
+  road_alert_extend: (lists, frame) => {
+    const alert = lists.roadAlerts.get(frame.id);
+    if (alert)
+      alert.minutes = (alert.minutes ?? 0) + (Number(frame.minutes) || 0);
+    return "road";
+  },
+  bolo: (lists, frame, member) => {
+    const id = randomUUID();
+    lists.bolos.set(id, {
+      ...frame,
+      t: undefined,
+      id,
+      by: member.id,
+      since: Date.now(),
+    });
+    return "bolo";
+  },
+  bolo_clear: (lists, frame) => (lists.bolos.delete(frame.id), "bolo"),
+  bodycam: (lists, frame, member) => (
+    frame.on === true
+      ? lists.sharers.set(member.id, {
+          userId: member.id,
+          name: member.name,
+          since: Date.now(),
+        })
+      : lists.sharers.delete(member.id),
+    "bodycam"
+  ),
+};
+
+function receive(state, socket, connection, frame) {
+  const chat = chatOf(state);
+  connection.received.push(frame);
+  const { member } = connection;
+  if (frame.t === "platform_takeover" && !connection.active) {
+    for (const [other, c] of memberConnections(chat, member.id)) {
+      if (other === socket || !c.active) continue;
+      c.active = false;
+      other.send(
+        JSON.stringify({
+          t: "platform_taken_over",
+          where: connection.platform,
+          label: connection.label,
         }),
       );
+    }
+    return greet(chat, socket, connection);
+  }
+  if (frame.t === "platform_cancel" && !connection.active)
+    return socket.close(1000, "cancelled");
+  // Remote control stays among the member's own sockets.
+  if (frame.t === "control" || frame.t === "control_event") {
+    return sendTo(
+      memberConnections(chat, member.id).filter(([other]) => other !== socket),
+      frame,
+    );
+  }
+  if (!connection.active) return;
+  if (frame.t === "sub" && isText(frame.room)) connection.rooms.add(frame.room);
+  else if (frame.t === "unsub" && isText(frame.room))
+    connection.rooms.delete(frame.room);
+  else if (frame.t === "submap") connection.map = true;
+  else if (frame.t === "unsubmap") connection.map = false;
+  else if (frame.t === "voice") {
+    const {
+      channelId = null,
+      muted = false,
+      deafened = false,
+      speaking = false,
+      whisperingTo = [],
+    } = frame;
+    connection.voice = { channelId, muted, deafened, speaking, whisperingTo };
+    sendTo(activeConnections(chat), presence(chat));
+  } else if (frame.t === "msg" && isText(frame.room) && isText(frame.content)) {
+    const timeout = chat.timeouts.get(member.id);
+    if (timeout && timeout.until > Date.now()) return;
+    if (
+      frame.room.startsWith("dm_") &&
+      chat.dmOff.has(dmPeer(frame.room, member.id))
+    ) {
+      return socket.send(JSON.stringify({ t: "dmBlocked" }));
+    }
+    const { t, room, content, gif, replyToId, action } = frame;
+    sendTo(roomMembers(chat, room, connection), {
+      t,
+      id: randomUUID(),
+      room,
+      userId: member.id,
+      name: member.name,
+      avatar: member.image ?? "",
+      roleIds: member.roleIds ?? [],
+      content,
+      ts: Date.now(),
+      ...(gif ? { gif } : {}),
+      ...(replyToId ? { replyToId } : {}),
+      ...(action === true ? { action: true } : {}),
+    });
+  } else if (frame.t === "road_alert_options" && Array.isArray(frame.options)) {
+    chat.roadAlertOptions = frame.options;
+    sendTo(activeConnections(chat), {
+      t: "road_alert_options",
+      options: frame.options,
+    });
+  } else if (listUpdates[frame.t]) {
+    const refusal = chat.refusals.get(frame.t);
+    if (refusal !== undefined)
+      return socket.send(
+        JSON.stringify((refusalMessages[frame.t] ?? (() => frame))(refusal)),
+      );
+    const list = listUpdates[frame.t](chat.lists, frame, member);
+    if (list) sendTo(activeConnections(chat), listMessages[list](chat.lists));
+  }
+}
+
+export const sockets = [
+  {
+    path: "/ws/chat",
+    connect: (socket, { state, url, request }) => {
+      // A page signed in by the service's cookie sends no token; its handshake carries the cookie.
+      const member = (
+        sessionByToken(state, url.searchParams.get("token")) ??
+        sessionOf(state, request)
+      )?.user;
+      if (!member) {
+        socket.close(POLICY_VIOLATION, "unauthorized");
+        return;
+      }
+      const chat = chatOf(state);
+      const connection = {
+        member,
+        device: url.searchParams.get("device") ?? "",
+        platform: url.searchParams.get("platform") ?? "",
+        label: url.searchParams.get("deviceLabel") ?? "",
+        active: false,
+        rooms: new Set(),
+        map: false,
+        voice: null,
+        received: [],
+      };
+      state.sockets.add(socket);
+      chat.connections.set(socket, connection);
+      socket.on("message", (data) => {
+        let frame;
+        try {
+          frame = JSON.parse(String(data));
+        } catch {
+          return;
+        }
+        if (frame && typeof frame === "object" && isText(frame.t))
+          receive(state, socket, connection, frame);
+      });
+      socket.on("close", () => {
+        state.sockets.delete(socket);
+        chat.connections.delete(socket);
+        if (!connection.active) return;
+        if (!memberConnections(chat, member.id).some(([, c]) => c.active)) {
+          sendTo(activeConnections(chat), {
+            t: "userOnline",
+            userId: member.id,
+            online: false,
+          });
+        }
+        if (connection.voice) sendTo(activeConnections(chat), presence(chat));
+      });
+      const holder = memberConnections(chat, member.id).find(
+        ([other, c]) =>
+          other !== socket && c.active && c.device !== connection.device,
+      );
+      if (holder)
+        socket.send(
+          JSON.stringify({
+            t: "platform_conflict",
+            where: holder[1].platform,
+            label: holder[1].label,
+          }),
+        );
+      else greet(chat, socket, connection);
     },
   },
 ];
+
+/** Who a control message is for: everyone, one member's sockets, or one socket by device or label. */
+function selected(chat, { userId, device, label } = {}) {
+  return [...chat.connections].filter(
+    ([, c]) =>
+      (userId === undefined || c.member.id === userId) &&
+      (device === undefined || c.device === device) &&
+      (label === undefined || c.label === label),
+  );
+}
+
+/** The realtime part of the service's control API. */
+export function chatControl(state) {
+  return {
+    /** Sends `message` as it stands to every matching socket ({ userId, device, label }); answers how many. */
+    pushTo(message, to = {}) {
+      return sendTo(selected(chatOf(state), to), message);
+    },
+    /** Sends one map frame to the sockets that subscribed to the map. */
+    pushMap(frame) {
+      return sendTo(
+        [...chatOf(state).connections].filter(([, c]) => c.active && c.map),
+        { ...frame, t: "map" },
+      );
+    },
+    /** What the matching sockets sent, in order. */
+    received(to = {}) {
+      return selected(chatOf(state), to).flatMap(([, c]) => c.received);
+    },
+    /** The open sockets: member, device, platform, label and whether each was greeted. */
+    connections() {
+      return [...chatOf(state).connections.values()].map(
+        ({ member, device, platform, label, active }) => ({
+          userId: member.id,
+          device,
+          platform,
+          label,
+          active,
+        }),
+      );
+    },
+    /** Drops the matching sockets' connections, as a failing service would; answers how many. */
+    closeSockets(to = {}) {
+      const closing = selected(chatOf(state), to);
+      for (const [socket] of closing) socket.terminate();
+      return closing.length;
+    },
+    setGifs(gifs, globalGifs = gifs) {
+      chatOf(state).gifs = { gifs, globalGifs };
+    },
+    /** Times `userId` out until `until` (Unix ms) and tells everyone; null ends it. */
+    setTimeout(userId, until, reason = null) {
+      const chat = chatOf(state);
+      if (until === null) chat.timeouts.delete(userId);
+      else chat.timeouts.set(userId, { until, reason });
+      const users = [...chat.timeouts].map(([id, entry]) => ({
+        userId: id,
+        until: entry.until,
+      }));
+      sendTo(activeConnections(chat), { t: "timeouts", users });
+      sendTo(
+        memberConnections(chat, userId),
+        until === null
+          ? { t: "timeout_me" }
+          : { t: "timeout_me", until, reason },
+      );
+    },
+    setDmOff(userId, off = true) {
+      if (off) chatOf(state).dmOff.add(userId);
+      else chatOf(state).dmOff.delete(userId);
+    },
+    /** Makes the list message `type` ("qrr", "road_alert", "chstatus", ...) refused with `reason`; null allows it. */
+    refuseList(type, reason) {
+      if (reason === null) chatOf(state).refusals.delete(type);
+      else chatOf(state).refusals.set(type, reason);
+    },
+  };
+}

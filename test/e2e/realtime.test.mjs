@@ -1,0 +1,154 @@
+// The realtime socket of a signed-in main page, in both places the bundle runs, against the fake community
+// service: the page connects with its identity in the query, shows up in another member's presence, chats in
+// "global" with the service's ids, and a second device of the same member is asked, takes over, and the first one
+// stops reconnecting.
+import assert from "node:assert/strict";
+import { once } from "node:events";
+import { describe, test } from "node:test";
+import { WebSocket } from "ws";
+import { placesOf, useBothPlaces } from "./harness.mjs";
+
+const running = useBothPlaces();
+
+// A second member (or device) straight on the socket, with every frame it got.
+async function rawSocket(token, device, platform = "web", label = "Web") {
+  const query = new URLSearchParams({
+    platform,
+    device,
+    deviceLabel: label,
+    token,
+  });
+  const socket = new WebSocket(
+    running.service.origin.replace("http", "ws") + "/ws/chat?" + query,
+  );
+  const frames = [];
+  socket.on("message", (data) => frames.push(JSON.parse(String(data))));
+  await once(socket, "open");
+  return {
+    socket,
+    frames,
+    send: (frame) => socket.send(JSON.stringify(frame)),
+  };
+}
+
+// Waits, within a bound, for `check` to hold.
+async function eventually(check, what, bound = 15_000) {
+  const until = Date.now() + bound;
+  while (!(await check())) {
+    if (Date.now() > until) throw new Error("still not: " + what);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function openSignedIn(place, token) {
+  const opened = await place.open();
+  if (!opened.page.url().startsWith(opened.base))
+    await opened.page.goto(opened.base + "index.html");
+  await opened.page.evaluate(
+    (token) => localStorage.setItem("tolvo.session-token", token),
+    token,
+  );
+  await opened.page.goto(opened.base + "index.html");
+  await opened.page.waitForSelector('[data-view="application"]');
+  return opened;
+}
+
+// Signed out and reloaded, the page holds no socket that could come back with the next test's member.
+async function signOut({ page }) {
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForSelector('[data-view="login"]');
+}
+
+for (const place of placesOf(running)) {
+  describe("in " + place.name, () => {
+    test("the page connects with its identity, is seen by another member and chats with service ids", async () => {
+      const control = running.service.control;
+      const token = control.addMember({ id: "u1", name: "Ana" });
+      const opened = await openSignedIn(place, token);
+      await eventually(
+        () => control.connections().some((c) => c.userId === "u1" && c.active),
+        "the page is greeted",
+      );
+      const [own] = control.connections().filter((c) => c.userId === "u1");
+      assert.ok(own.device.length > 0);
+      assert.ok(["web", "desktop"].includes(own.platform));
+
+      const bea = await rawSocket(
+        control.addMember({ id: "u2", name: "Bea" }),
+        "bea-pc",
+      );
+      bea.send({
+        t: "voice",
+        channelId: "c1",
+        muted: false,
+        deafened: false,
+        whisperingTo: [],
+        speaking: false,
+      });
+      // The page's own voice frame makes the service send presence; Bea sees Ana among the users.
+      await eventually(
+        () =>
+          bea.frames.some(
+            (f) => f.t === "presence" && f.users.some((u) => u.userId === "u1"),
+          ),
+        "Ana in the presence Bea gets",
+      );
+      bea.send({ t: "msg", room: "global", content: "hola Ana" });
+      await eventually(
+        () => bea.frames.some((f) => f.t === "msg" && f.content === "hola Ana"),
+        "the echo",
+      );
+      const echoed = bea.frames.find((f) => f.t === "msg");
+      assert.equal(typeof echoed.id, "string");
+      await eventually(
+        () =>
+          control
+            .received({ userId: "u1" })
+            .some((f) => f.t === "sub" || f.t === "voice"),
+        "the page sends its voice state",
+      );
+      bea.socket.close();
+      await signOut(opened);
+      assert.deepEqual(opened.errors, []);
+    });
+
+    test("a second device of the member is asked, takes over, and the page stops reconnecting", async () => {
+      const control = running.service.control;
+      const token = control.addMember({ id: "u1", name: "Ana" });
+      const opened = await openSignedIn(place, token);
+      await eventually(
+        () => control.connections().some((c) => c.userId === "u1" && c.active),
+        "the page is greeted",
+      );
+
+      const phone = await rawSocket(token, "phone", "mobile", "iPhone");
+      await eventually(
+        () => phone.frames.some((f) => f.t === "platform_conflict"),
+        "the phone is asked",
+      );
+      phone.send({ t: "platform_takeover" });
+      await eventually(
+        () => phone.frames.some((f) => f.t === "ready"),
+        "the phone is greeted",
+      );
+      // The page heard it was taken over; when its connection then ends, it must not come back on its own.
+      const pageSockets = () =>
+        control
+          .connections()
+          .filter((c) => c.userId === "u1" && c.device !== "phone");
+      for (const socket of pageSockets()) assert.equal(socket.active, false);
+      control.closeSockets({ userId: "u1", device: pageSockets()[0].device });
+      await eventually(
+        () => pageSockets().length === 0,
+        "the page socket closed",
+      );
+      // The first reconnect would come 2 s after the close; wait well past it.
+      await new Promise((resolve) => setTimeout(resolve, 5_000));
+      assert.equal(pageSockets().length, 0);
+      phone.socket.close();
+      await signOut(opened);
+      assert.deepEqual(opened.errors, []);
+    });
+  });
+}

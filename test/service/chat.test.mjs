@@ -1,0 +1,177 @@
+// The fake service's realtime socket with several members and devices: chat rooms, take-over, and remote control
+// that stays among one member's sockets.
+import assert from "node:assert/strict";
+import { once } from "node:events";
+import { after, before, beforeEach, test } from "node:test";
+import { WebSocket } from "ws";
+import { startService } from "./service.mjs";
+
+let service;
+before(async () => {
+  service = await startService();
+});
+after(() => service.stop());
+beforeEach(() => service.control.reset());
+
+// A socket with every frame it got; `next(t)` answers the first frame of type t not yet taken, waiting for it.
+async function connect(
+  token,
+  device,
+  { platform = "web", label = "Web" } = {},
+) {
+  const query = new URLSearchParams({
+    platform,
+    device,
+    deviceLabel: label,
+    token,
+  });
+  const socket = new WebSocket(
+    service.origin.replace("http", "ws") + "/ws/chat?" + query,
+  );
+  const frames = [];
+  const untaken = [];
+  const waiting = [];
+  socket.on("message", (data) => {
+    const frame = JSON.parse(String(data));
+    frames.push(frame);
+    const wait = waiting.find((w) => w.type === frame.t);
+    if (wait) {
+      waiting.splice(waiting.indexOf(wait), 1);
+      wait.resolve(frame);
+    } else untaken.push(frame);
+  });
+  await once(socket, "open");
+  const next = (type) => {
+    const index = untaken.findIndex((frame) => frame.t === type);
+    if (index >= 0) return Promise.resolve(untaken.splice(index, 1)[0]);
+    return new Promise((resolve) => waiting.push({ type, resolve }));
+  };
+  const send = (frame) => socket.send(JSON.stringify(frame));
+  return {
+    socket,
+    frames,
+    next,
+    send,
+    of: (type) => frames.filter((f) => f.t === type),
+  };
+}
+
+async function twoMembers() {
+  const ana = await connect(
+    service.control.addMember({ id: "u1", name: "Ana" }),
+    "ana-pc",
+  );
+  await ana.next("ready");
+  const bea = await connect(
+    service.control.addMember({ id: "bot_b", name: "Bea" }),
+    "bea-pc",
+  );
+  await bea.next("ready");
+  return { ana, bea };
+}
+
+test("chat reaches the room members with a service id, and a direct room both of its members", async () => {
+  const { ana, bea } = await twoMembers();
+  const echoed = bea.next("msg");
+  ana.send({ t: "msg", room: "global", content: "hola" });
+  const message = await echoed;
+  assert.equal(typeof message.id, "string");
+  assert.deepEqual(
+    [message.userId, message.name, message.content, message.room],
+    ["u1", "Ana", "hola", "global"],
+  );
+
+  const direct = bea.next("msg");
+  ana.send({ t: "msg", room: "dm_bot_b_u1", content: "privado" });
+  assert.equal((await direct).content, "privado");
+
+  service.control.setDmOff("bot_b");
+  const blocked = ana.next("dmBlocked");
+  ana.send({ t: "msg", room: "dm_bot_b_u1", content: "otra" });
+  await blocked;
+  ana.socket.close();
+  bea.socket.close();
+});
+
+test("a second device is asked first, takes over, and the first hears where from", async () => {
+  const token = service.control.addMember({ id: "u1", name: "Ana" });
+  const first = await connect(token, "pc", {
+    platform: "desktop",
+    label: "Linux",
+  });
+  await first.next("ready");
+  const second = await connect(token, "phone", {
+    platform: "web",
+    label: "iPhone",
+  });
+  assert.deepEqual(await second.next("platform_conflict"), {
+    t: "platform_conflict",
+    where: "desktop",
+    label: "Linux",
+  });
+  const takenOver = first.next("platform_taken_over");
+  const greeted = second.next("ready");
+  second.send({ t: "platform_takeover" });
+  assert.deepEqual(await takenOver, {
+    t: "platform_taken_over",
+    where: "web",
+    label: "iPhone",
+  });
+  await greeted;
+
+  const third = await connect(token, "tablet");
+  await third.next("platform_conflict");
+  const closed = once(third.socket, "close");
+  third.send({ t: "platform_cancel" });
+  await closed;
+  first.socket.close();
+  second.socket.close();
+});
+
+test("remote control travels only between the sockets of one member", async () => {
+  const token = service.control.addMember({ id: "u1", name: "Ana" });
+  const desk = await connect(token, "pc");
+  await desk.next("ready");
+  const browser = await connect(token, "pc", { label: "Web 2" });
+  await browser.next("ready");
+  const stranger = await connect(
+    service.control.addMember({ id: "u2", name: "Bo" }),
+    "other",
+  );
+  await stranger.next("ready");
+
+  // The service handles a socket's frames in order and writes to each socket in order: once the stranger's
+  // later chat line reaches the member, a forwarded control would have reached it first.
+  const line = desk.next("msg");
+  stranger.send({ t: "control", action: "mute" });
+  stranger.send({ t: "msg", room: "global", content: "after" });
+  await line;
+  const forwarded = desk.next("control_event");
+  browser.send({ t: "control_event", event: "muted", payload: null });
+  assert.deepEqual(await forwarded, {
+    t: "control_event",
+    event: "muted",
+    payload: null,
+  });
+  const control = browser.next("control");
+  desk.send({ t: "control", action: "deafen" });
+  assert.equal((await control).action, "deafen");
+  assert.deepEqual(desk.of("control"), []);
+  assert.deepEqual(browser.of("control"), [{ t: "control", action: "deafen" }]);
+  assert.deepEqual(stranger.of("control_event"), []);
+  for (const socket of [desk, browser, stranger]) socket.socket.close();
+});
+
+test("a page signed in by the session cookie is greeted without a token", async () => {
+  const token = service.control.addMember({ id: "u1", name: "Ana" });
+  const url =
+    service.origin.replace("http", "ws") + "/ws/chat?platform=web&device=d";
+  const socket = new WebSocket(url, {
+    headers: {
+      cookie: "better-auth.session_token=" + encodeURIComponent(token),
+    },
+  });
+  const [data] = await once(socket, "message");
+  assert.equal(JSON.parse(String(data)).userId, "u1");
+  socket.close();
+});

@@ -1,0 +1,19 @@
+// The realtime store as a context of the signed-in main window, inside the voice engine it reads.
+import { createContext, onCleanup, useContext, type ParentProps } from 'solid-js';
+import { useTheme } from '../../preferences/ThemeProvider';
+import { useVoice } from '../VoiceProvider';
+import { createChatStore, type ChatStore } from './chatStore';
+
+const ChatContext = createContext<ChatStore>();
+
+export function ChatProvider(props: ParentProps) {
+  const store = createChatStore({ voice: useVoice(), preferences: useTheme() });
+  onCleanup(store.dispose);
+  return <ChatContext.Provider value={store}>{props.children}</ChatContext.Provider>;
+}
+
+export function useChat(): ChatStore {
+  const store = useContext(ChatContext);
+  if (!store) throw new Error('useChat must be used within a ChatProvider');
+  return store;
+}
