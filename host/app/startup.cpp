@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "app_flags.h"
 #include "bodycam/bodycam_state.h"
@@ -93,9 +91,9 @@ std::optional<std::filesystem::path> settings_file_path() {
 
 bool read_performance_mode(const std::optional<std::filesystem::path>& settings_file) {
   if (!settings_file) return false;
-  std::ifstream in(*settings_file, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto read = nimbra::read_whole_file(*settings_file);
+  if (!read) return false;
+  const std::string& text = *read;
   // Our JSON reader would skip a byte-order mark; the file format has none,
   // so a file that starts with one does not count.
   auto settings = !nimbra::is_valid_utf8(text)         ? nimbra::make_error("not UTF-8 text")

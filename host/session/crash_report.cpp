@@ -4,10 +4,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "nimbra/files.h"
 #include "nimbra/json.h"
 
 namespace corvane {
@@ -165,10 +164,9 @@ std::optional<CrashReport> find_crash_report(std::uint64_t started_at, const fs:
     }
   }
   if (!kept) return std::nullopt;
-  std::ifstream in(*kept / "Report.wer", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto signatures = parse_wer_signatures(decode_report(bytes));
+  auto bytes = nimbra::read_whole_file(*kept / "Report.wer");
+  if (!bytes) return std::nullopt;
+  auto signatures = parse_wer_signatures(decode_report(*bytes));
   CrashReport report;
   report.summary =
       "exception " + wer_field(signatures, "Exception Code") + " in " + wer_field(signatures, "Fault Module Name");

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -22,14 +21,13 @@ using nimbra::Json;
 
 void check_previous_session(const fs::path& marker, const std::string& version, const fs::path& executable,
                             const UncleanExitReporter& report) {
-  std::ifstream in(marker, std::ios::binary);
-  if (!in) return;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (auto read = nimbra::read_json(text); !read) {
+  auto text = nimbra::read_whole_file(marker);
+  if (!text) return;
+  if (auto read = nimbra::read_json(*text); !read) {
     nimbra::report_ignored_file(marker, read.error());
     return;
   }
-  auto previous = parse_heartbeat(text);
+  auto previous = parse_heartbeat(*text);
   if (!previous || previous->version != version) return;
   auto crash = find_crash_report(previous->started_at, executable);
   if (!crash) return;

@@ -1,8 +1,5 @@
 #include "nimbra/window_state.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "nimbra/app.h"
 #include "nimbra/files.h"
 
@@ -27,9 +24,9 @@ WindowStatePlugin::WindowStatePlugin(std::set<std::string> denied) : denied_(std
 void WindowStatePlugin::initialize(HostApp& app) {
   auto folder = app.app_config_dir();
   if (!folder) return;
-  std::ifstream in(*folder / kFileName, std::ios::binary);
-  if (!in) return;
-  auto saved = read_json(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  auto text = read_whole_file(*folder / kFileName);
+  if (!text) return;
+  auto saved = read_json(*text);
   if (!saved) {
     report_ignored_file(*folder / kFileName, saved.error());
     return;

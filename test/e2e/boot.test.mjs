@@ -5,10 +5,12 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay, startIngest } from './harness.mjs';
+import { eventually, startApp, startDisplay, startIngest } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const waitFor = (find, what) =>
+  eventually(find, 'the ingest to receive ' + what, { detail: () => '--- program output ---\n' + app.output() });
 const token = 'sess_e2e-T0ken.9f31c2';
 let display;
 let app;
@@ -19,16 +21,6 @@ const frontEndItems = (type) =>
     .filter((envelope) => envelope.url.includes('sentry_client=sentry.javascript.browser'))
     .flatMap((envelope) => envelope.items)
     .filter((item) => item.type === type);
-
-async function waitFor(find, what, timeout = 15_000) {
-  const deadline = Date.now() + timeout;
-  while (Date.now() < deadline) {
-    const found = find();
-    if (found) return found;
-    await sleep(100);
-  }
-  throw new Error('the ingest never received ' + what + '\n--- program output ---\n' + app.output());
-}
 
 before(async () => {
   display = await startDisplay();

@@ -4,9 +4,17 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { afterEach, beforeEach, test } from "node:test";
-import { call, corvaneBinary, startApp, startDisplay } from "./harness.mjs";
+import {
+  call,
+  corvaneBinary,
+  eventually as eventuallyWithin,
+  startApp,
+  startDisplay,
+} from "./harness.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const eventually = (read, what) =>
+  eventuallyWithin(read, what, { within: 20_000, detail: () => app?.output() ?? "" });
 let display;
 let helpers = [];
 let app;
@@ -36,17 +44,6 @@ const startHelper = (command, ...args) => {
 };
 
 // Polls `read` until it answers something other than undefined, for at most 20 s.
-async function eventually(read, what) {
-  const deadline = Date.now() + 20_000;
-  while (Date.now() < deadline) {
-    const value = read();
-    if (value !== undefined) return value;
-    await sleep(100);
-  }
-  throw new Error(
-    "timed out waiting for " + what + "\n" + (app?.output() ?? ""),
-  );
-}
 
 // The windows of the display as xwininfo lists them: id, name, class and depth.
 function windows() {
@@ -124,13 +121,13 @@ test("with a tray the icon docks, hides and brings back main, and its menu quits
 
   await sendToTray(main);
   await eventually(
-    () => (mapState(id) === "IsUnMapped" ? true : undefined),
+    () => mapState(id) === "IsUnMapped",
     "main to hide",
   );
 
   x("xdotool", "mousemove", "--window", icon, "8", "8", "click", "1");
   await eventually(
-    () => (mapState(id) === "IsViewable" ? true : undefined),
+    () => mapState(id) === "IsViewable",
     "main to show",
   );
 
@@ -162,12 +159,12 @@ test('without a tray "Send to tray" minimises main, and a second start restores 
   const id = await eventually(mainWindow, "the main window");
   await sendToTray(main);
   await eventually(
-    () => (wmState(id) === "Iconic" ? true : undefined),
+    () => wmState(id) === "Iconic",
     "main to be minimised",
   );
   assert.equal(await app.again([]), 0);
   await eventually(
-    () => (wmState(id) === "Normal" ? true : undefined),
+    () => wmState(id) === "Normal",
     "main to come back",
   );
 });

@@ -15,6 +15,19 @@ import { startService } from '../service/service.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Waits, within a bound, for `check` (sync or async) to give a truthy value and answers it. `detail` adds
+// what helps to read a failure, such as the program's output.
+export async function eventually(check, what, { within = 15_000, detail } = {}) {
+  const deadline = Date.now() + within;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline)
+      throw new Error('timed out waiting for ' + what + (detail ? '\n' + detail() : ''));
+    await sleep(50);
+  }
+}
+
 // Two runs of the suites can share a machine: CORVANE_E2E_PORT_BASE gives this
 // run the ports from that number on, CORVANE_E2E_DISPLAY the display numbers
 // from that one on. Without them the system picks free ones.

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { once } from "node:events";
 import { describe, test } from "node:test";
 import { WebSocket } from "ws";
-import { placesOf, useBothPlaces } from "./harness.mjs";
+import { eventually, placesOf, useBothPlaces } from "./harness.mjs";
 
 const running = useBothPlaces();
 
@@ -31,16 +31,10 @@ async function rawSocket(token, device, platform = "web", label = "Web") {
   };
 }
 
-// Waits, within a bound, for `check` to hold.
-async function eventually(check, what, bound = 15_000) {
-  const until = Date.now() + bound;
-  while (!(await check())) {
-    if (Date.now() > until) throw new Error("still not: " + what);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-async function openSignedIn(place, token) {
+// Opens the page signed in as a new member and waits until the service greets its socket.
+async function openGreeted(place, member) {
+  const control = running.service.control;
+  const token = control.addMember(member);
   const opened = await place.open();
   if (!opened.page.url().startsWith(opened.base))
     await opened.page.goto(opened.base + "index.html");
@@ -50,7 +44,11 @@ async function openSignedIn(place, token) {
   );
   await opened.page.goto(opened.base + "index.html");
   await opened.page.waitForSelector('[data-view="application"]');
-  return opened;
+  await eventually(
+    () => control.connections().some((c) => c.userId === member.id && c.active),
+    "the page is greeted",
+  );
+  return { opened, token };
 }
 
 // Signed out and reloaded, the page holds no socket that could come back with the next test's member.
@@ -64,12 +62,7 @@ for (const place of placesOf(running)) {
   describe("in " + place.name, () => {
     test("the page connects with its identity, is seen by another member and chats with service ids", async () => {
       const control = running.service.control;
-      const token = control.addMember({ id: "u1", name: "Ana" });
-      const opened = await openSignedIn(place, token);
-      await eventually(
-        () => control.connections().some((c) => c.userId === "u1" && c.active),
-        "the page is greeted",
-      );
+      const { opened } = await openGreeted(place, { id: "u1", name: "Ana" });
       const [own] = control.connections().filter((c) => c.userId === "u1");
       assert.ok(own.device.length > 0);
       assert.ok(["web", "desktop"].includes(own.platform));
@@ -115,12 +108,7 @@ for (const place of placesOf(running)) {
 
     test("a second device of the member is asked, takes over, and the page stops reconnecting", async () => {
       const control = running.service.control;
-      const token = control.addMember({ id: "u1", name: "Ana" });
-      const opened = await openSignedIn(place, token);
-      await eventually(
-        () => control.connections().some((c) => c.userId === "u1" && c.active),
-        "the page is greeted",
-      );
+      const { opened, token } = await openGreeted(place, { id: "u1", name: "Ana" });
 
       const phone = await rawSocket(token, "phone", "mobile", "iPhone");
       await eventually(

@@ -6,12 +6,11 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay } from './harness.mjs';
+import { eventually as waitFor, startApp, startDisplay } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = path.join(root, 'build/release/host/corvane');
 const lowEndArgument = '--renderer-process-limit=1';
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let display;
 
 before(async () => {
@@ -19,16 +18,6 @@ before(async () => {
 });
 
 after(() => display?.stop());
-
-async function waitFor(find, what, timeout = 15_000) {
-  const deadline = Date.now() + timeout;
-  while (Date.now() < deadline) {
-    const found = await find();
-    if (found) return found;
-    await sleep(100);
-  }
-  throw new Error('timed out waiting for ' + what);
-}
 
 // The browser arguments as the program's processes see them. The host sets
 // them after it started, so only the web view's own processes, started later,

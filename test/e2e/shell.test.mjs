@@ -16,7 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay } from './harness.mjs';
+import { eventually, startApp, startDisplay } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 let display;
@@ -267,14 +267,6 @@ test('asset URLs load only inside the allowed folders', async () => {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits, within a bound, for something the test cannot be told of directly.
-async function eventually(check, what) {
-  const deadline = Date.now() + 10_000;
-  while (!check()) {
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await sleep(50);
-  }
-}
-
 test('a link to another origin goes to the system browser and the window stays on the app', async () => {
   const target = foreignUrl('/clicked');
   await main.evaluate((href) => {

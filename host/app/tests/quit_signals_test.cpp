@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "app/app_flags.h"
 #include "app/close_behavior.h"
 #include "fake_backend.h"
+#include "nimbra/files.h"
 #include "nimbra/window_state.h"
 
 namespace corvane {
@@ -51,8 +51,8 @@ TEST(QuitOnSignals, TermAndIntQuitAsClosingTheMainWindowDoes) {
     EXPECT_TRUE(app_quitting.load());
     EXPECT_TRUE(backend->window("overlay-hud")->destroyed());
     EXPECT_TRUE(backend->window("main")->destroyed());
-    std::ifstream saved(home / "com.example.signals" / nimbra::WindowStatePlugin::kFileName);
-    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    std::string text =
+        nimbra::read_whole_file(home / "com.example.signals" / nimbra::WindowStatePlugin::kFileName).value_or("");
     EXPECT_NE(text.find("\"main\""), std::string::npos) << "signal " << number;
     fs::remove_all(home);
   }

@@ -7,6 +7,7 @@
 
 #include "app/app_flags.h"
 #include "fake_backend.h"
+#include "nimbra/files.h"
 #include "nimbra/system_plugins.h"
 #include "session/heartbeat.h"
 
@@ -14,11 +15,6 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class SetupTest : public ::testing::Test {
  protected:
@@ -58,14 +54,16 @@ class SetupTest : public ::testing::Test {
 TEST_F(SetupTest, RegistersTheSchemeAndWritesTheFirstHeartbeat) {
   session_watch_stop = false;
   nimbra::App app = build({{"desktop", {{"schemes", {"tolvo"}}}}});
-  std::string entry = read_text(home / "data" / "applications" / "com.example.setup-tolvo.desktop");
+  std::string entry =
+      nimbra::read_whole_file(home / "data" / "applications" / "com.example.setup-tolvo.desktop").value_or("");
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/tolvo;\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Exec=\"" + fs::read_symlink("/proc/self/exe").string() + "\" %u\n"), std::string::npos);
-  EXPECT_EQ(read_text(home / "config" / "mimeapps.list"),
+  EXPECT_EQ(nimbra::read_whole_file(home / "config" / "mimeapps.list").value_or(""),
             "[Added Associations]\ntext/plain=editor.desktop;\n[Default Applications]\n"
             "x-scheme-handler/tolvo=com.example.setup-tolvo.desktop\ntext/html=browser.desktop\n");
 
-  auto heartbeat = parse_heartbeat(read_text(home / "config" / "com.example.setup" / "session.json"));
+  auto heartbeat =
+      parse_heartbeat(nimbra::read_whole_file(home / "config" / "com.example.setup" / "session.json").value_or(""));
   ASSERT_TRUE(heartbeat);
   EXPECT_EQ(heartbeat->version, "0.57.0");
   EXPECT_EQ(heartbeat->uptime_s, 0u);

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <thread>
 
@@ -16,11 +15,6 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class AtomicWriteTest : public ::testing::Test {
  protected:
@@ -49,7 +43,7 @@ TEST_F(AtomicWriteTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     std::this_thread::sleep_for(std::chrono::microseconds(kill_after_us(random)));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    std::string text = read_text(file);
+    std::string text = nimbra::read_whole_file(file).value_or("");
     EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";
   }
 }
@@ -62,7 +56,7 @@ TEST_F(AtomicWriteTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
   fs::create_symlink(target, link);
   ASSERT_TRUE(nimbra::write_file_atomically(link, R"({"a":1})"));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(read_text(target), R"({"a":1})");
+  EXPECT_EQ(nimbra::read_whole_file(target).value_or(""), R"({"a":1})");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // No temporary file is left beside a finished write.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/app_flags.h"
+#include "nimbra/files.h"
 #include "session/crash_report.h"
 #include "session/heartbeat.h"
 #include "session/session_watch.h"
@@ -15,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nimbra::Json;
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // "Report.wer" as Windows writes it: UTF-16 LE after the FF FE mark.
 std::string utf16_report(const std::string& ascii) {
@@ -189,7 +185,7 @@ TEST(SessionWatch, SamplesEveryCycleWarnsOnceAndStopsAtTheFlag) {
   WatchEnvironment env;
   env.sleep = [&] {
     // Each wake-up finds the file the cycle before wrote.
-    if (cycle > 0) written.push_back(read_text(marker));
+    if (cycle > 0) written.push_back(nimbra::read_whole_file(marker).value_or(""));
     if (cycle == samples.size()) session_watch_stop = true;
   };
   env.unix_now = [&] { return 1700000000 + 30 * cycle; };
@@ -200,7 +196,7 @@ TEST(SessionWatch, SamplesEveryCycleWarnsOnceAndStopsAtTheFlag) {
   env.warn = [&](const std::string& line) { warnings.push_back(line); };
 
   Heartbeat heartbeat = first_heartbeat(marker, "0.57.0", env);
-  EXPECT_EQ(parse_heartbeat(read_text(marker)), heartbeat);
+  EXPECT_EQ(parse_heartbeat(nimbra::read_whole_file(marker).value_or("")), heartbeat);
   testing::internal::CaptureStderr();
   session_watch_loop(marker, heartbeat, start, env);
   std::string errors = testing::internal::GetCapturedStderr();
@@ -221,7 +217,7 @@ TEST(SessionWatch, SamplesEveryCycleWarnsOnceAndStopsAtTheFlag) {
                           "memory: footprint 5000 MB after 1 min (bodycam sharing: false, recording: true)"}));
   EXPECT_EQ(errors, warnings[0] + "\n" + warnings[1] + "\n");
   // Stopped at the flag without a further write.
-  EXPECT_EQ(read_text(marker), written.back());
+  EXPECT_EQ(nimbra::read_whole_file(marker).value_or(""), written.back());
   session_watch_stop = false;
   fs::remove_all(folder);
 }

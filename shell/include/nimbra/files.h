@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ namespace nimbra {
 // symbolic link stays and its target is replaced; an existing file keeps its
 // permissions.
 Status write_file_atomically(const std::filesystem::path& file, std::string_view data);
+
+// The whole content of a file, or nothing when it cannot be opened.
+std::optional<std::string> read_whole_file(const std::filesystem::path& file);
 
 // Says on the error output, once per file and run, that a file of an earlier
 // run is left unused and why; the caller goes on as if it were missing.

@@ -136,13 +136,7 @@ const listUpdates = {
     }) &&
     "chstatus",
   qrr: (lists, frame, member) => (
-    frame.on === true
-      ? lists.qrrs.set(member.id, {
-          userId: member.id,
-          name: member.name,
-          since: Date.now(),
-        })
-      : lists.qrrs.delete(member.id),
+    markMember(lists.qrrs, member, frame.on === true),
     "qrr"
   ),
   road_alert: (lists, frame, member) => {
@@ -173,16 +167,21 @@ const listUpdates = {
   },
   bolo_clear: (lists, frame) => (lists.bolos.delete(frame.id), "bolo"),
   bodycam: (lists, frame, member) => (
-    frame.on === true
-      ? lists.sharers.set(member.id, {
-          userId: member.id,
-          name: member.name,
-          since: Date.now(),
-        })
-      : lists.sharers.delete(member.id),
+    markMember(lists.sharers, member, frame.on === true),
     "bodycam"
   ),
 };
+
+// Puts the member on a list of who is doing something since now, or takes them off it.
+function markMember(list, member, on) {
+  if (on)
+    list.set(member.id, {
+      userId: member.id,
+      name: member.name,
+      since: Date.now(),
+    });
+  else list.delete(member.id);
+}
 
 function receive(state, socket, connection, frame) {
   const chat = chatOf(state);

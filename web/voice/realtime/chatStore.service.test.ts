@@ -254,6 +254,11 @@ const clientTable: [string, (store: ChatStore) => void, object][] = [
     (s) => s.setChannelStatus('c1', 'busy'),
     { t: 'chstatus', channelId: 'c1', text: 'busy' },
   ],
+  [
+    'createBolo',
+    (s) => s.createBolo({ plate: 'AB1', reason: 'stolen', id: 'mine', t: 'msg' }),
+    { t: 'bolo', plate: 'AB1', reason: 'stolen' },
+  ],
   ['clearBolo', (s) => s.clearBolo('b'), { t: 'bolo_clear', id: 'b' }],
   ['setBodycamSharing', (s) => s.setBodycamSharing(true), { t: 'bodycam', on: true }],
   [

@@ -132,6 +132,18 @@ const CLOCK_MS = 1000;
 const DEFAULT_CALL_MAX_AGE_S = 180;
 const OPEN = 1;
 
+// What a new BOLO sends; anything else the caller's object holds stays behind.
+const BOLO_FIELDS = [
+  'personDesc',
+  'vehicleDesc',
+  'vehicleColor',
+  'vehicleColorName',
+  'vehicleModel',
+  'plate',
+  'reason',
+  'location',
+] as const;
+
 export const DEFAULT_ROAD_ALERT_OPTIONS: RoadAlertOption[] = [
   'control',
   'radar',
@@ -974,29 +986,8 @@ export function createChatStore(options: ChatStoreOptions) {
     setDutyStatus: (status: DutyStatusInput) => send({ t: 'duty', ...status }),
     setChannelStatus: (channelId: string, statusText: string) =>
       send({ t: 'chstatus', channelId, text: statusText }),
-    createBolo: (bolo: Frame) => {
-      const {
-        personDesc,
-        vehicleDesc,
-        vehicleColor,
-        vehicleColorName,
-        vehicleModel,
-        plate,
-        reason,
-        location,
-      } = bolo;
-      send({
-        t: 'bolo',
-        personDesc,
-        vehicleDesc,
-        vehicleColor,
-        vehicleColorName,
-        vehicleModel,
-        plate,
-        reason,
-        location,
-      });
-    },
+    createBolo: (bolo: Frame) =>
+      send({ t: 'bolo', ...Object.fromEntries(BOLO_FIELDS.map((field) => [field, bolo[field]])) }),
     clearBolo: (id: string) => send({ t: 'bolo_clear', id }),
     setBodycamSharing: (on: boolean) => send({ t: 'bodycam', on }),
     onBodycamStopped: (listener: (by: string) => void) => listen(bodycamStopListeners, listener),
