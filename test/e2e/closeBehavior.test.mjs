@@ -12,9 +12,11 @@ import {
   startDisplay,
 } from "./harness.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const eventually = (read, what) =>
-  eventuallyWithin(read, what, { within: 20_000, detail: () => app?.output() ?? "" });
+  eventuallyWithin(read, what, {
+    within: 20_000,
+    detail: () => app?.output() ?? "",
+  });
 let display;
 let helpers = [];
 let app;
@@ -42,8 +44,6 @@ const startHelper = (command, ...args) => {
   });
   helpers.push(child);
 };
-
-// Polls `read` until it answers something other than undefined, for at most 20 s.
 
 // The windows of the display as xwininfo lists them: id, name, class and depth.
 function windows() {
@@ -74,6 +74,11 @@ function trayIcon() {
   }
   return undefined;
 }
+
+const visibleWindowsOfOurs = () =>
+  x("xdotool", "search", "--onlyvisible", "--class", "corvane")
+    .trim()
+    .split("\n").length;
 
 const mapState = (id) => /Map State: (\w+)/.exec(x("xwininfo", "-id", id))[1];
 const wmState = (id) =>
@@ -120,16 +125,10 @@ test("with a tray the icon docks, hides and brings back main, and its menu quits
   const id = await eventually(mainWindow, "the main window");
 
   await sendToTray(main);
-  await eventually(
-    () => mapState(id) === "IsUnMapped",
-    "main to hide",
-  );
+  await eventually(() => mapState(id) === "IsUnMapped", "main to hide");
 
   x("xdotool", "mousemove", "--window", icon, "8", "8", "click", "1");
-  await eventually(
-    () => mapState(id) === "IsViewable",
-    "main to show",
-  );
+  await eventually(() => mapState(id) === "IsViewable", "main to show");
 
   const options = {
     label: "popout-map",
@@ -146,9 +145,10 @@ test("with a tray the icon docks, hides and brings back main, and its menu quits
     options,
   );
   await app.pageOf("popout-map");
-  // The context menu's last item is "Salir".
+  // The context menu's last item is "Salir"; the keys wait for the menu's window.
+  const shown = visibleWindowsOfOurs();
   x("xdotool", "mousemove", "--window", icon, "8", "8", "click", "3");
-  await sleep(500);
+  await eventually(() => visibleWindowsOfOurs() > shown, "the tray menu");
   x("xdotool", "key", "Up", "Return");
   assert.equal(await app.exited, 0);
 });
@@ -158,15 +158,9 @@ test('without a tray "Send to tray" minimises main, and a second start restores 
   const main = await startCorvane();
   const id = await eventually(mainWindow, "the main window");
   await sendToTray(main);
-  await eventually(
-    () => wmState(id) === "Iconic",
-    "main to be minimised",
-  );
+  await eventually(() => wmState(id) === "Iconic", "main to be minimised");
   assert.equal(await app.again([]), 0);
-  await eventually(
-    () => wmState(id) === "Normal",
-    "main to come back",
-  );
+  await eventually(() => wmState(id) === "Normal", "main to come back");
 });
 
 test('in "quit" mode a close ends the program with exit code 0', async () => {

@@ -108,7 +108,10 @@ for (const place of placesOf(running)) {
 
     test("a second device of the member is asked, takes over, and the page stops reconnecting", async () => {
       const control = running.service.control;
-      const { opened, token } = await openGreeted(place, { id: "u1", name: "Ana" });
+      const { opened, token } = await openGreeted(place, {
+        id: "u1",
+        name: "Ana",
+      });
 
       const phone = await rawSocket(token, "phone", "mobile", "iPhone");
       await eventually(
