@@ -13,7 +13,10 @@ import { isTextField, isTypingKey } from './typingKeys';
 export interface HotKeySources {
   /** True inside the desktop shell, where the host's keys and the window's focus are known. */
   desktop: boolean;
-  globalKeys: Pick<GlobalKeysBridge, 'globalKeysState' | 'onGlobalKey' | 'heldGlobalKeys' | 'watchGlobalKeysStatus'>;
+  globalKeys: Pick<
+    GlobalKeysBridge,
+    'globalKeysState' | 'onGlobalKey' | 'heldGlobalKeys' | 'watchGlobalKeysStatus'
+  >;
   windowFocus: {
     isFocused(): Promise<boolean>;
     onFocusChanged(handler: (focused: boolean) => void): Promise<Unlisten>;
@@ -75,7 +78,12 @@ export function startHotKeys(ports: HotKeyPorts, sources: HotKeySources): HotKey
       if (event.button === 0) return;
       const code = 'Mouse' + event.button;
       domHeld.add(code);
-      const press: KeyEventLike = { code, ctrlKey: event.ctrlKey, shiftKey: event.shiftKey, altKey: event.altKey };
+      const press: KeyEventLike = {
+        code,
+        ctrlKey: event.ctrlKey,
+        shiftKey: event.shiftKey,
+        altKey: event.altKey,
+      };
       if (!dispatcher.dispatchPress(press, domHeld, false)) return;
       event.preventDefault();
       if (event.button === 2) suppressContextMenu = true;
@@ -93,7 +101,7 @@ export function startHotKeys(ports: HotKeyPorts, sources: HotKeySources): HotKey
     },
     // Only the window's own focus changes count, not those of the elements inside it.
     blur(event) {
-      if (event.target !== window) return;
+      if (event.target instanceof Node) return;
       domHeld.clear();
       if (!desktop) {
         dispatcher.releaseAll();
@@ -106,7 +114,7 @@ export function startHotKeys(ports: HotKeyPorts, sources: HotKeySources): HotKey
       );
     },
     focus(event) {
-      if (event.target === window && desktop) resynchroniseQuietly();
+      if (!(event.target instanceof Node) && desktop) resynchroniseQuietly();
     },
   };
   for (const [name, handler] of Object.entries(pageEvents)) {

@@ -45,10 +45,19 @@ export interface HotKeyPorts {
   >;
   voice: Pick<
     VoiceEngine,
-    'inputMode' | 'setTransmitting' | 'toggleMute' | 'toggleDeafen' | 'leaveChannel' | 'setInputMode' | 'joinChannel'
+    | 'inputMode'
+    | 'setTransmitting'
+    | 'toggleMute'
+    | 'toggleDeafen'
+    | 'leaveChannel'
+    | 'setInputMode'
+    | 'joinChannel'
   >;
   realtime: Pick<ChatStore, 'takenOverBy' | 'me' | 'qrrs' | 'mapAlarms' | 'setQrr' | 'setDutyStatus'>;
-  preferences: Pick<ThemeStore, 'mapOverlayExpandMode' | 'overlayEnabled' | 'setOverlayEnabled' | 'cueVolume'>;
+  preferences: Pick<
+    ThemeStore,
+    'mapOverlayExpandMode' | 'overlayEnabled' | 'setOverlayEnabled' | 'cueVolume'
+  >;
   i18n: Pick<I18n, 't' | 'locale'>;
   sounds: { speakOrCue: typeof speakOrCue };
   dutyPresets: () => DutyPreset[];

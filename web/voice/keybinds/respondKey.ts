@@ -3,7 +3,10 @@ import { isRecord } from '../../foundation/api/request';
 import { pushToast } from '../../foundation/feedback/toasts';
 import type { HotKeyPorts } from './hotKeyPorts';
 
-export type RespondPorts = Pick<HotKeyPorts, 'calls' | 'realtime' | 'sendOverlayAlertAck' | 'sounds' | 'i18n' | 'preferences'>;
+export type RespondPorts = Pick<
+  HotKeyPorts,
+  'calls' | 'realtime' | 'sendOverlayAlertAck' | 'sounds' | 'i18n' | 'preferences'
+>;
 
 export function respondToRecentCall(ports: RespondPorts): void {
   const callNumber = ports.calls?.recentAlertedCall() ?? null;

@@ -36,6 +36,7 @@ export function isTextField(target: EventTarget | null): boolean {
   if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) return true;
   return (
     (target instanceof HTMLElement && target.isContentEditable) ||
-    target.closest('[contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]') !== null
+    target.closest('[contenteditable=""], [contenteditable="true"], [contenteditable="plaintext-only"]') !==
+      null
   );
 }
