@@ -20,6 +20,9 @@ export interface HotKeyDispatcher {
   releaseNotHeld(heldCodes: readonly string[]): void;
 }
 
+/** A bound action and what it does; it answers whether it consumed the press. */
+type FixedAction = [action: string, run: () => boolean];
+
 interface Candidate {
   score: number;
   exact: boolean;
@@ -74,12 +77,12 @@ export function createHotKeyDispatcher(ports: HotKeyPorts): HotKeyDispatcher {
 
   // The fixed actions in the order they are tried; the first exact match runs and consumes the press, except
   // an alternative route that was not on offer, after which the search goes on.
-  function fixedActions(isGlobal: boolean): [action: string, run: () => boolean][] {
+  function fixedActions(isGlobal: boolean): FixedAction[] {
     const cueVolume = () => ports.preferences.cueVolume() / 100;
+    const mapToggle: FixedAction[] =
+      isGlobal && !holdMode() ? [['mapOverlayExpand', consuming(() => mapExpand('toggle'))]] : [];
     return [
-      ...(isGlobal && !holdMode()
-        ? [['mapOverlayExpand', consuming(() => mapExpand('toggle'))] as [string, () => boolean]]
-        : []),
+      ...mapToggle,
       ['respondToCall', consuming(() => respondToRecentCall(ports))],
       ['acceptAltRoute', () => ports.acceptRouteOffer?.() ?? false],
       ['toggleMute', consuming(voice.toggleMute)],
