@@ -5,7 +5,7 @@ import { createEffect, on, onCleanup } from 'solid-js';
 import { pushToast } from '../../foundation/feedback/toasts';
 import type { GlobalKey, GlobalKeysBridge } from '../../globalKeys/globalKeysBridge';
 import type { Unlisten } from '../../shell/shell';
-import { createHotKeyDispatcher, type HotKeyDispatcher } from './hotKeyDispatcher';
+import { createHotKeyDispatcher } from './hotKeyDispatcher';
 import type { HotKeyPorts } from './hotKeyPorts';
 import type { KeyEventLike } from './keybind';
 import { isTextField, isTypingKey } from './typingKeys';
@@ -38,7 +38,7 @@ const modifiersOf = (held: ReadonlySet<string>) => ({
 });
 
 /** Starts the hot keys in the current reactive owner; they stop, releasing every held action, when it ends. */
-export function startHotKeys(ports: HotKeyPorts, sources: HotKeySources): HotKeyDispatcher {
+export function startHotKeys(ports: HotKeyPorts, sources: HotKeySources): void {
   const dispatcher = createHotKeyDispatcher(ports);
   const { domHeld } = dispatcher;
   const { globalKeys, desktop } = sources;
@@ -196,5 +196,4 @@ export function startHotKeys(ports: HotKeyPorts, sources: HotKeySources): HotKey
     unlisteners.splice(0).forEach((unlisten) => unlisten());
     dispatcher.releaseAll();
   });
-  return dispatcher;
 }
