@@ -64,6 +64,11 @@ void AppCore::handle_close_requested(const std::string& label) {
   if (!event.close_prevented()) destroy_window(label);
 }
 
+void AppCore::handle_focus_changed(const std::string& label, bool focused) {
+  // Only the window's own pages hear it: a page asks about its own window.
+  if (get_window(label)) emit_to_pages(&label, kFocusChangedEvent, focused);
+}
+
 void AppCore::destroy_window(const std::string& label) {
   std::shared_ptr<Window> window;
   {

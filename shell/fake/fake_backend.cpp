@@ -135,6 +135,11 @@ void FakeWindow::move_to(double x, double y) {
   state_.y = y;
 }
 
+void FakeWindow::set_focused(bool focused) {
+  std::lock_guard lock(mutex_);
+  state_.focused = focused;
+}
+
 void FakeWindow::set_cursor(std::optional<CursorPosition> position) {
   std::lock_guard lock(mutex_);
   cursor_ = position;
@@ -395,6 +400,11 @@ Expected<std::string> FakeBackend::page_token(const std::string& label) {
 
 void FakeBackend::request_close(const std::string& label) {
   if (auto app = core()) app->handle_close_requested(label);
+}
+
+void FakeBackend::change_focus(const std::string& label, bool focused) {
+  if (auto found = window(label)) found->set_focused(focused);
+  if (auto app = core()) app->handle_focus_changed(label, focused);
 }
 
 void FakeBackend::load_page(const std::string& label, const std::string& url) {

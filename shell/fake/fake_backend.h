@@ -39,6 +39,7 @@ class FakeWindow : public NativeWindow {
 
   // Test controls and readings.
   void move_to(double x, double y);
+  void set_focused(bool focused);
   // The page asks for a permission; answers what the host decided.
   PermissionAnswer request_permission(Permission permission, const std::string& origin = kAppOrigin);
   bool shortcuts_off() const;
@@ -129,6 +130,8 @@ class FakeBackend : public Backend {
   Expected<std::string> page_token(const std::string& label);
   // The user presses the window's close button.
   void request_close(const std::string& label);
+  // The window manager gives the window the focus or takes it away.
+  void change_focus(const std::string& label, bool focused);
   void load_page(const std::string& label, const std::string& url);
   // Runs what was posted to the main thread; answers how many ran.
   int pump();

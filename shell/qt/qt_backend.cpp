@@ -179,6 +179,9 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   view->on_close_requested = [weak, label] {
     if (auto app = weak.lock()) app->handle_close_requested(label);
   };
+  view->on_focus_changed = [weak, label](bool focused) {
+    if (auto app = weak.lock()) app->handle_focus_changed(label, focused);
+  };
   // A page's window.close() asks like the close button does.
   QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [view] { view->close(); });
 

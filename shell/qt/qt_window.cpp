@@ -98,6 +98,16 @@ void ShellView::closeEvent(QCloseEvent* event) {
   if (on_close_requested) on_close_requested();
 }
 
+void ShellView::changeEvent(QEvent* event) {
+  QWebEngineView::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  // Qt may repeat an activation change without a change of state.
+  bool active = isActiveWindow();
+  if (active == active_) return;
+  active_ = active;
+  if (on_focus_changed) on_focus_changed(active);
+}
+
 QtWindow::QtWindow(ShellView* view, std::shared_ptr<PermissionHandler> permissions)
     : view_(view), permissions_(std::move(permissions)) {}
 
@@ -217,6 +227,7 @@ Status QtWindow::run_on_webview(std::function<void(WebView&)> fn) {
 void QtWindow::destroy() {
   on_view([](ShellView& view) {
     view.on_close_requested = nullptr;
+    view.on_focus_changed = nullptr;
     view.hide();
     view.deleteLater();
   });

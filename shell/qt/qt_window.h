@@ -16,9 +16,16 @@ namespace nimbra {
 class ShellView : public QWebEngineView {
  public:
   std::function<void()> on_close_requested;
+  // Called with the new state when the window becomes or stops being the
+  // active window.
+  std::function<void(bool)> on_focus_changed;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  bool active_ = false;
 };
 
 class QtWindow : public NativeWindow {

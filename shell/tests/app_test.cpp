@@ -194,6 +194,27 @@ TEST_F(AppTest, PagesEmitEventsThroughTheHost) {
   EXPECT_FALSE(rejection_of(backend->invoke_json("main", "plugin:event|emit_to", {{"event", "x"}})).empty());
 }
 
+TEST_F(AppTest, FocusChangesReachOnlyTheWindowsOwnPages) {
+  App app = build();
+  WindowOptions popout;
+  popout.label = "popout-map";
+  ASSERT_TRUE(app.handle().create_window(popout).ok());
+  backend->change_focus("main", false);
+  backend->change_focus("main", true);
+  std::vector<Json> seen;
+  for (const FakeEvent& event : backend->events_of("main")) {
+    EXPECT_EQ(event.name, kFocusChangedEvent);
+    seen.push_back(event.payload);
+  }
+  EXPECT_EQ(seen, (std::vector<Json>{false, true}));
+  EXPECT_TRUE(backend->events_of("popout-map").empty());
+  EXPECT_TRUE(app.handle().get_window("main")->state()->focused);
+  // A window that is gone has no pages to tell.
+  app.handle().get_window("popout-map")->destroy();
+  backend->change_focus("popout-map", true);
+  EXPECT_TRUE(backend->events_of("popout-map").empty());
+}
+
 TEST_F(AppTest, APreventedCloseLeavesTheWindowOpen) {
   std::vector<std::string> seen;
   bool prevent = true;

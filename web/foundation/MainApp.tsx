@@ -17,6 +17,7 @@ import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
 import { KeybindsProvider } from '../voice/keybinds';
+import { KeybindController } from '../voice/keybinds/KeybindController';
 import { ChatProvider } from '../voice/realtime/ChatProvider';
 import { VoiceProvider } from '../voice/VoiceProvider';
 import { legalAcceptancePending } from './access/accessAnswer';
@@ -66,7 +67,9 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
         <div data-view="application" class="absolute inset-0">
           <VoiceProvider>
             <ChatProvider>
-              <KeybindsProvider />
+              <KeybindsProvider>
+                <KeybindController />
+              </KeybindsProvider>
             </ChatProvider>
           </VoiceProvider>
           <MicConsentPrompt />

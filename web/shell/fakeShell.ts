@@ -2,6 +2,7 @@
 // from handlers the test registers, and events travel between fake windows
 // that share one bus.
 import type { Bytes, EventHandler, Shell, ShellEvent, Unlisten } from './shell';
+import { focusChangedEvent } from './window';
 
 export type CommandHandler = (args: Record<string, unknown>, call: FakeCall) => unknown;
 
@@ -20,6 +21,11 @@ export interface FakeBus {
   handle(command: string, handler: CommandHandler): void;
   /** Sends an event from the host to every window, or to one label. */
   hostEmit(event: string, payload: unknown, label?: string): void;
+  /**
+   * The window manager gives the window `label` the focus or takes it away: its pages hear the change, and
+   * "is_focused" answers it. Windows start focused.
+   */
+  setFocused(label: string, focused: boolean): void;
   /** A fake window on this bus, with the settings the host would hand its page. */
   window(label: string, pageConfig?: Record<string, unknown>): FakeShell;
 }
@@ -58,11 +64,23 @@ export function createFakeBus(): FakeBus {
     }
   };
 
+  const unfocused = new Set<string>();
+
   const bus: FakeBus = {
     calls: [],
-    handlers: new Map(),
+    handlers: new Map([
+      [
+        'plugin:window|is_focused',
+        (args, call) => !unfocused.has(typeof args.label === 'string' ? args.label : call.window),
+      ],
+    ]),
     handle: (command, handler) => void bus.handlers.set(command, handler),
     hostEmit: (event, payload, label) => deliver(event, payload, label),
+    setFocused: (label, focused) => {
+      if (focused) unfocused.delete(label);
+      else unfocused.add(label);
+      deliver(focusChangedEvent, focused, label);
+    },
     window: (label, pageConfig = {}) => ({
       bus,
       windowLabel: label,

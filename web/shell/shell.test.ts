@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createFakeBus, createFakeShell } from './fakeShell';
 import { getShell, setShellForTests } from './shell';
+import { focusChangedEvent, onFocusChanged, windowOf } from './window';
 
 describe('getShell', () => {
   afterEach(() => {
@@ -66,5 +67,23 @@ describe('the fake shell', () => {
     await main.emit('overlay:tick', 3);
     expect(seen).toEqual(['main 1', 'overlay 1', 'main 2', 'overlay 3']);
     await expect(main.emit('bad name')).rejects.toThrow('invalid event name');
+  });
+
+  it("tells a window's own pages of its focus changes, which is_focused then answers", async () => {
+    const bus = createFakeBus();
+    setShellForTests(bus.window('main'));
+    const seen: boolean[] = [];
+    const stop = await onFocusChanged((focused) => seen.push(focused));
+    await bus.window('overlay-hud').listen(focusChangedEvent, () => seen.push(true));
+    bus.setFocused('main', false);
+    expect(await windowOf().isFocused()).toBe(false);
+    expect(await windowOf('overlay-hud').isFocused()).toBe(true);
+    // A payload that is no focus state says nothing.
+    bus.hostEmit(focusChangedEvent, 'yes', 'main');
+    bus.setFocused('main', true);
+    stop();
+    bus.setFocused('main', false);
+    expect(seen).toEqual([false, true]);
+    setShellForTests(undefined);
   });
 });

@@ -1,6 +1,10 @@
 // A window of the app by label, in logical pixels. Without a label: the
 // window this page runs in.
 import { callPlugin } from './plugin';
+import { getShell, type Unlisten } from './shell';
+
+/** The event the host sends a window's pages when that window gains or loses the focus; the payload is the new state. */
+export const focusChangedEvent = 'nimbra://focus-changed';
 
 export interface Size {
   width: number;
@@ -75,6 +79,19 @@ export function windowOf(label?: string): AppWindow {
     cursorPosition: () => call('cursor_position'),
     currentMonitor: () => call('current_monitor'),
   };
+}
+
+/**
+ * Calls `handler` with the new focus state of the window this page runs in whenever the window gains or loses
+ * the focus, also to another program: the page's own focus events cannot tell that from a click into a frame.
+ * Outside the desktop host no change ever comes.
+ */
+export function onFocusChanged(handler: (focused: boolean) => void): Promise<Unlisten> {
+  const shell = getShell();
+  if (!shell) return Promise.resolve(() => undefined);
+  return shell.listen<boolean>(focusChangedEvent, (event) => {
+    if (typeof event.payload === 'boolean') handler(event.payload);
+  });
 }
 
 export const allWindows = () => callPlugin<string[]>('window', 'get_all_windows');

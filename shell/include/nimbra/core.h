@@ -31,6 +31,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // Called by backends.
   void handle_invoke(CommandRequest request);
   void handle_close_requested(const std::string& label);
+  // The window manager gave the window the focus or took it away.
+  void handle_focus_changed(const std::string& label, bool focused);
   void handle_page_load(const PageLoadEvent& event);
   // A page starts without a known origin: it hears no events and gets no
   // token until the backend reports that its document is of the app origin.

@@ -156,6 +156,10 @@ class Window {
   std::atomic<bool> destroyed_{false};
 };
 
+// The event the pages of a window get when the window gains or loses the
+// focus; its payload is the new state, true or false.
+inline constexpr char kFocusChangedEvent[] = "nimbra://focus-changed";
+
 enum class WindowEventKind { CloseRequested, Destroyed };
 
 class WindowEvent {

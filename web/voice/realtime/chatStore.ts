@@ -64,13 +64,14 @@ export interface MapSelf {
   postal?: unknown;
 }
 
+/** A duty status as sent: the status text, and the unit's details where the caller has them. */
 export interface DutyStatusInput {
   status: string;
-  plate: string;
-  vehicle: string;
-  vehicleColor: string;
-  vehicleColorName: string;
-  notes: string;
+  plate?: string;
+  vehicle?: string;
+  vehicleColor?: string;
+  vehicleColorName?: string;
+  notes?: string;
 }
 
 export interface RoadAlertOption {
