@@ -11,6 +11,7 @@ import {
   Switch,
   type JSX,
 } from 'solid-js';
+import { ChannelProvider } from '../channels/ChannelProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { MicConsentPrompt } from '../voice/audio/MicConsentPrompt';
 import { I18nProvider } from '../i18n/I18nProvider';
@@ -66,7 +67,9 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
         <div data-view="application" class="absolute inset-0">
           <VoiceProvider>
             <ChatProvider>
-              <KeybindsProvider />
+              <ChannelProvider>
+                <KeybindsProvider />
+              </ChannelProvider>
             </ChatProvider>
           </VoiceProvider>
           <MicConsentPrompt />
