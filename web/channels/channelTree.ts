@@ -3,8 +3,22 @@
 import { roleColor } from '../foundation/access/accessAnswer';
 import type { ServiceRecord } from '../foundation/api/request';
 
-/** A channel as the service sends it; the flags are the signed-in member's own in that channel. */
-export interface ServiceChannel {
+/** The signed-in member's own rights in a channel, as the service decides them, and its dispatch mark. */
+export interface ChannelFlags {
+  canConnect: boolean;
+  /** The channel refuses the member: shown dimmed, no join. */
+  locked: boolean;
+  canWhisper: boolean;
+  isCentralita: boolean;
+  /** May set the channel's status line while in it; `canSetStatusAway` also from outside. */
+  canSetStatus: boolean;
+  canSetStatusAway: boolean;
+  /** May move others into it. */
+  canMoveTo: boolean;
+}
+
+/** A channel as the service sends it. */
+export interface ServiceChannel extends ChannelFlags {
   id: string;
   name: string;
   /** 0 means no limit. */
@@ -13,13 +27,6 @@ export interface ServiceChannel {
   icon: string | null;
   /** 0xRRGGBB; 0 is the default colour. */
   color: number;
-  canConnect: boolean;
-  locked: boolean;
-  canWhisper: boolean;
-  isCentralita: boolean;
-  canSetStatus: boolean;
-  canSetStatusAway: boolean;
-  canMoveTo: boolean;
   systemMessage: string | null;
   position: number;
 }
@@ -44,7 +51,7 @@ export interface SeparatorItem {
   depth: number;
 }
 
-export interface ChannelItem {
+export interface ChannelItem extends ChannelFlags {
   type: 'channel';
   id: string;
   name: string;
@@ -54,13 +61,6 @@ export interface ChannelItem {
   categoryId: string | null;
   icon: string | null;
   color: string | null;
-  canConnect: boolean;
-  locked: boolean;
-  canWhisper: boolean;
-  isCentralita: boolean;
-  canSetStatus: boolean;
-  canSetStatusAway: boolean;
-  canMoveTo: boolean;
   systemMessage: string | null;
 }
 

@@ -51,8 +51,8 @@ afterEach(() => {
 function fakeService() {
   return {
     listChannels: vi.fn(async () => ({ categories: [], channels: [] })),
-    updateChannel: vi.fn(async () => undefined),
-    updateCategory: vi.fn(async () => undefined),
+    updateChannel: vi.fn(async (_id: string, _changes: object) => undefined),
+    updateCategory: vi.fn(async (_id: string, _changes: object) => undefined),
   };
 }
 
