@@ -1,7 +1,7 @@
 // A searchable selection tree of channels by category, used by the whisper settings (the member's whisper
 // rights lock channels) and by the roles editor's move rules (nothing locked). A locked channel that is
 // already selected can still be taken out, but not put back.
-import { createMemo, createSignal, For, Show, type JSX } from 'solid-js';
+import { createMemo, createSelector, createSignal, For, Show, type JSX } from 'solid-js';
 import { Checkbox, PathIcon, SecondaryButton } from '../../foundation/uiKit';
 import { cx, fieldClass } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -11,7 +11,7 @@ import { useChannels } from '../ChannelProvider';
 import {
   buildPickerNodes,
   channelsUnder,
-  searchNodes,
+  visibleIds,
   whisperLockRule,
   type LockRule,
   type PickerNode,
@@ -22,6 +22,9 @@ const lockPath = 'M7 11V7a5 5 0 0110 0v4M5 11h14v10H5z';
 const arrowPath = 'M9 6l6 6-6 6';
 
 const indent = (depth: number, extra: number) => ({ 'padding-left': `${depth * 14 + extra}px` });
+// Rows out of view skip style, layout and paint; each keeps its height meanwhile, so the scroll bar stays true.
+const rowClass =
+  'flex items-center gap-2 py-1 pr-2 text-sm [contain-intrinsic-size:auto_28px] [content-visibility:auto]';
 
 export function ChannelPicker(props: {
   selected: readonly string[];
@@ -39,7 +42,18 @@ export function ChannelPicker(props: {
   const selectedSet = createMemo(() => new Set(props.selected));
   const nodes = createMemo(() => buildPickerNodes(store.channels(), t('settings.whispers.uncategorized')));
   const searching = () => query().trim() !== '';
-  const shown = createMemo(() => searchNodes(nodes(), query()));
+  // Every row stays in the page and a search only hides rows, so a keystroke touches just the rows whose
+  // visibility changed.
+  const shown = createMemo(() => visibleIds(nodes(), query()));
+  // Per row, so that only the rows that appear or go run again.
+  const channelShown = createSelector(
+    () => shown().channels,
+    (id: string, ids) => ids.has(id),
+  );
+  const nodeShown = createSelector(
+    () => shown().nodes,
+    (id: string, ids) => ids.has(id),
+  );
   const hasChannels = () => store.channels().some((item) => item.type === 'channel');
 
   // Additions go to the end, so the selection keeps the order in which it was made.
@@ -66,7 +80,8 @@ export function ChannelPicker(props: {
     const locked = () => isLocked(rowProps.channel);
     return (
       <li
-        class={cx('flex items-center gap-2 py-1 pr-2 text-sm', locked() && 'opacity-60')}
+        hidden={!channelShown(rowProps.channel.id)}
+        class={cx(rowClass, locked() && 'opacity-60')}
         style={indent(rowProps.depth, 30)}
       >
         <Checkbox
@@ -89,17 +104,26 @@ export function ChannelPicker(props: {
 
   function NodeRows(nodeProps: { node: PickerNode; depth: number }): JSX.Element {
     const open = () => searching() || !collapsed().has(nodeProps.node.id);
-    const selectable = createMemo(() =>
+    // The box covers the unlocked channels under the node that the search leaves.
+    const unlocked = createMemo(() =>
       channelsUnder(nodeProps.node)
         .filter((channel) => !isLocked(channel))
         .map((channel) => channel.id),
     );
+    const selectable = createMemo(() => {
+      const ids = shown().channels;
+      return unlocked().filter((id) => ids.has(id));
+    });
     const selectedCount = () => selectable().filter((id) => selectedSet().has(id)).length;
     const all = () => selectable().length > 0 && selectedCount() === selectable().length;
     const some = () => selectedCount() > 0 && !all();
     return (
       <>
-        <li class="flex items-center gap-2 py-1 pr-2 text-sm font-medium" style={indent(nodeProps.depth, 8)}>
+        <li
+          hidden={!nodeShown(nodeProps.node.id)}
+          class={cx(rowClass, 'font-medium')}
+          style={indent(nodeProps.depth, 8)}
+        >
           <button
             type="button"
             aria-label={nodeProps.node.label}
@@ -175,13 +199,13 @@ export function ChannelPicker(props: {
         }
       >
         <Show
-          when={shown().length > 0}
+          when={shown().nodes.size > 0}
           fallback={
             <p class="py-4 text-center text-sm text-neutral-500">{t('settings.whispers.noMatches')}</p>
           }
         >
           <ul class="flex flex-col">
-            <For each={shown()}>{(node) => <NodeRows node={node} depth={0} />}</For>
+            <For each={nodes()}>{(node) => <NodeRows node={node} depth={0} />}</For>
           </ul>
         </Show>
       </Show>

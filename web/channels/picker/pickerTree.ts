@@ -86,3 +86,18 @@ export function searchNodes(nodes: readonly PickerNode[], query: string): Picker
 export function channelsUnder(node: PickerNode): ChannelItem[] {
   return [...node.channels, ...node.children.flatMap(channelsUnder)];
 }
+
+/** The ids of the nodes and channels a search leaves, for a view that keeps every row and hides the rest. */
+export function visibleIds(
+  nodes: readonly PickerNode[],
+  query: string,
+): { nodes: Set<string>; channels: Set<string> } {
+  const shown = { nodes: new Set<string>(), channels: new Set<string>() };
+  const walk = (node: PickerNode) => {
+    shown.nodes.add(node.id);
+    for (const channel of node.channels) shown.channels.add(channel.id);
+    node.children.forEach(walk);
+  };
+  searchNodes(nodes, query).forEach(walk);
+  return shown;
+}
