@@ -8,6 +8,17 @@ import { startService } from './service.mjs';
 
 let service;
 let token;
+const channel = (id, name, position) => ({
+  id,
+  name,
+  userLimit: 0,
+  categoryId: 'a',
+  icon: null,
+  color: 0,
+  isCentralita: false,
+  systemMessage: null,
+  position,
+});
 before(async () => (service = await startService()));
 after(() => service.stop());
 beforeEach(() => {
@@ -18,30 +29,7 @@ beforeEach(() => {
       { id: 'a', name: 'Police', icon: null, color: 0, parentId: null, position: 0 },
       { id: 'a1', name: 'Units', icon: null, color: 0, parentId: 'a', position: 0 },
     ],
-    [
-      {
-        id: 'c1',
-        name: 'One',
-        userLimit: 0,
-        categoryId: 'a',
-        icon: null,
-        color: 0,
-        isCentralita: false,
-        systemMessage: null,
-        position: 0,
-      },
-      {
-        id: 'c2',
-        name: 'Two',
-        userLimit: 0,
-        categoryId: 'a',
-        icon: null,
-        color: 0,
-        isCentralita: false,
-        systemMessage: null,
-        position: 1,
-      },
-    ],
+    [channel('c1', 'One', 0), channel('c2', 'Two', 1)],
   );
 });
 
