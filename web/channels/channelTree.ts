@@ -8,7 +8,8 @@ export interface ChannelFlags {
   canConnect: boolean;
   /** The channel refuses the member: shown dimmed, no join. */
   locked: boolean;
-  canWhisper: boolean;
+  /** Absent when the service does not say; the channel picker's whisper rule then reads the other flags. */
+  canWhisper: boolean | undefined;
   isCentralita: boolean;
   /** May set the channel's status line while in it; `canSetStatusAway` also from outside. */
   canSetStatus: boolean;
@@ -114,7 +115,7 @@ export function readChannel(record: ServiceRecord): ServiceChannel | null {
     color: colourNumber(record.color),
     canConnect: record.canConnect === true,
     locked: record.locked === true,
-    canWhisper: record.canWhisper === true,
+    canWhisper: typeof record.canWhisper === 'boolean' ? record.canWhisper : undefined,
     isCentralita: record.isCentralita === true,
     canSetStatus: record.canSetStatus === true,
     canSetStatusAway: record.canSetStatusAway === true,

@@ -87,6 +87,22 @@ describe('pickerTree', () => {
     expect(buildPickerNodes(items, 'x').map((node) => node.id)).toEqual(['pol', 'fire']);
   });
 
+  it('keeps a whisper right the service did not send as absent, so the rule reads the other flags', () => {
+    const [open, refused] = flattenTree(
+      readTree({
+        channels: [
+          { id: 'o', categoryId: null, position: 0, canConnect: true },
+          { id: 'r', categoryId: null, position: 1, canConnect: false },
+        ],
+      }),
+    );
+    expect(open).toMatchObject({ type: 'channel', canWhisper: undefined });
+    expect([open, refused].map((item) => item.type === 'channel' && whisperLockRule(item))).toEqual([
+      false,
+      true,
+    ]);
+  });
+
   it.each([
     [{ canWhisper: false }, true],
     [{ canWhisper: true, locked: true }, false],
