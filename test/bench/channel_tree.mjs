@@ -45,7 +45,8 @@ try {
   const search = await page.evaluate((count) => window.channelBench.search(count), rounds);
 
   const ms = (value) => value.toFixed(2).padStart(7) + ' ms';
-  const line = (name, { p50, p95, count }) => console.log(`${name.padEnd(34)} p50 ${ms(p50)}  p95 ${ms(p95)}  (${count})`);
+  const line = (name, { p50, p95, count }) =>
+    console.log(`${name.padEnd(34)} p50 ${ms(p50)}  p95 ${ms(p95)}  (${count})`);
   console.log(`Chromium ${browser.version()}, 500 channels in 60 categories`);
   line('flattening after one change', flattening);
   line('picker keystroke, script', search.picker.script);

@@ -65,8 +65,7 @@ function flatteningAfterOneChange(rounds: number) {
   return summary(samples);
 }
 
-const afterPaint = () =>
-  new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+const afterPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
 // The words typed letter by letter and then taken back, so each keystroke changes what is shown.
 const typed = ['patrol 1', 'unit 3', 'dispatch', 'division 1', 'medic 4'].flatMap((word) => {
@@ -85,7 +84,12 @@ function PlainList() {
   };
   return (
     <div class="flex flex-col gap-2">
-      <input type="search" class="w-full" value={query()} onInput={(event) => setQuery(event.currentTarget.value)} />
+      <input
+        type="search"
+        class="w-full"
+        value={query()}
+        onInput={(event) => setQuery(event.currentTarget.value)}
+      />
       <ul>
         <For each={shown()}>{(row) => <li class="py-1 text-sm">{row.name}</li>}</For>
       </ul>
