@@ -25,6 +25,8 @@ const indent = (depth: number, extra: number) => ({ 'padding-left': `${depth * 1
 // Rows out of view skip style, layout and paint; each keeps its height meanwhile, so the scroll bar stays true.
 const rowClass =
   'flex items-center gap-2 py-1 pr-2 text-sm [contain-intrinsic-size:auto_28px] [content-visibility:auto]';
+const lockedRowClass = rowClass + ' opacity-60';
+const nodeRowClass = rowClass + ' font-medium';
 
 export function ChannelPicker(props: {
   selected: readonly string[];
@@ -77,13 +79,12 @@ export function ChannelPicker(props: {
 
   function ChannelRow(rowProps: { channel: ChannelItem; depth: number }) {
     const selected = () => selectedSet().has(rowProps.channel.id);
-    const locked = () => isLocked(rowProps.channel);
+    const locked = createMemo(() => isLocked(rowProps.channel));
+    // Worked out once: a row's attributes are set together whenever one of them changes.
+    const rowStyle = indent(rowProps.depth, 30);
+    const rowLook = () => (locked() ? lockedRowClass : rowClass);
     return (
-      <li
-        hidden={!channelShown(rowProps.channel.id)}
-        class={cx(rowClass, locked() && 'opacity-60')}
-        style={indent(rowProps.depth, 30)}
-      >
+      <li hidden={!channelShown(rowProps.channel.id)} class={rowLook()} style={rowStyle}>
         <Checkbox
           checked={selected()}
           label={rowProps.channel.name}
@@ -104,6 +105,7 @@ export function ChannelPicker(props: {
 
   function NodeRows(nodeProps: { node: PickerNode; depth: number }): JSX.Element {
     const open = () => searching() || !collapsed().has(nodeProps.node.id);
+    const nodeStyle = indent(nodeProps.depth, 8);
     // The box covers the unlocked channels under the node that the search leaves.
     const unlocked = createMemo(() =>
       channelsUnder(nodeProps.node)
@@ -119,11 +121,7 @@ export function ChannelPicker(props: {
     const some = () => selectedCount() > 0 && !all();
     return (
       <>
-        <li
-          hidden={!nodeShown(nodeProps.node.id)}
-          class={cx(rowClass, 'font-medium')}
-          style={indent(nodeProps.depth, 8)}
-        >
+        <li hidden={!nodeShown(nodeProps.node.id)} class={nodeRowClass} style={nodeStyle}>
           <button
             type="button"
             aria-label={nodeProps.node.label}
