@@ -3,6 +3,7 @@
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
 import { authStateOf, createSession, resetAuthState } from './auth.mjs';
+import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
@@ -90,8 +91,10 @@ export function createControl(state) {
       state.voice = emptyVoice();
       state.refusals.clear();
       state.chat = emptyChat();
+      state.channels = emptyChannels();
     },
     ...chatControl(state),
+    ...channelControl(state),
   };
   return control;
 }

@@ -3,19 +3,51 @@
 // routes (auth.mjs) come first; each other area of the service is a file
 // under routes/ that exports `routes` (method, path, handler; `signedIn` for
 // those that need a session) and, for sockets, `sockets` (path, connect); add
-// a file and list it below to serve more.
+// a file and list it below to serve more. A path segment ":name" matches any
+// one segment, which the handler finds decoded in `params.name`; a path
+// without parameters wins over one with them.
 import http from 'node:http';
 import { WebSocketServer } from 'ws';
 import { authRoutes, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
+import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as roles from './routes/roles.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, chat, livekit];
+const areas = [access, roles, channels, chat, livekit];
+
+// The parameters of `pathname` under the route's path, or null when it does not match.
+function matchPath(path, pathname) {
+  const want = path.split('/');
+  const have = pathname.split('/');
+  if (want.length !== have.length) return null;
+  const params = {};
+  for (const [index, part] of want.entries()) {
+    if (part.startsWith(':') && have[index] !== '') {
+      try {
+        params[part.slice(1)] = decodeURIComponent(have[index]);
+      } catch {
+        return null;
+      }
+    } else if (part !== have[index]) return null;
+  }
+  return params;
+}
+
+function findRoute(routes, method, pathname) {
+  const candidates = routes.filter((route) => route.method === method);
+  const exact = candidates.find((route) => route.path === pathname);
+  if (exact) return { route: exact, params: {} };
+  for (const route of candidates) {
+    const params = route.path.includes(':') ? matchPath(route.path, pathname) : null;
+    if (params) return { route, params };
+  }
+  return null;
+}
 
 function send(response, status, body, headers) {
   const text = body === undefined ? '' : JSON.stringify(body);
@@ -59,8 +91,9 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
       'access-control-max-age': '600',
     });
     if (request.method === 'OPTIONS') return send(response, 204, undefined, cors);
-    const route = routes.find((r) => r.method === request.method && r.path === url.pathname);
-    if (!route) return send(response, 404, { code: 'not_found' }, cors);
+    const found = findRoute(routes, request.method, url.pathname);
+    if (!found) return send(response, 404, { code: 'not_found' }, cors);
+    const { route, params } = found;
     // Any web page may send a simple POST to loopback; only tests, which send
     // no Origin, may steer the service.
     if (route.control && request.headers.origin !== undefined) {
@@ -74,11 +107,12 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     try {
       body = await readJson(request);
     } catch (error) {
-      if (error instanceof BadBody) return send(response, 400, { code: 'bad_request', error: error.message }, cors);
+      if (error instanceof BadBody)
+        return send(response, 400, { code: 'bad_request', error: error.message }, cors);
       throw error;
     }
     try {
-      const answer = await route.handle({ request, url, body, state, member });
+      const answer = await route.handle({ request, url, params, body, state, member });
       if (isReply(answer)) send(response, answer.status, answer.body, cors);
       else send(response, 200, answer, cors);
     } catch (error) {
@@ -95,7 +129,9 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
       const route = sockets.find((s) => s.path === url.pathname);
       const pageOrigin = request.headers.origin;
       if (!route || (pageOrigin && !isTrustedOrigin(pageOrigin, origin))) return socket.destroy();
-      socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url, request }));
+      socketServer.handleUpgrade(request, socket, head, (client) =>
+        route.connect(client, { state, url, request }),
+      );
     });
   }
 

@@ -63,6 +63,9 @@ beforeEach(() => {
       service.accessChecks++;
       return new Response(JSON.stringify(service.access), { status: service.accessStatus });
     }
+    // The channel tree loads once the application shows.
+    if (url === 'https://api.corvane.app/api/channels')
+      return new Response('{"categories":[],"channels":[]}');
     expect(url).toBe('https://api.corvane.app/api/auth/get-session');
     const headers = new Headers(init.headers);
     service.calls.push({ at: Date.now() - start, authorization: headers.get('authorization') });

@@ -11,6 +11,7 @@ import {
   Switch,
   type JSX,
 } from 'solid-js';
+import { ChannelProvider } from '../channels/ChannelProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { MicConsentPrompt } from '../voice/audio/MicConsentPrompt';
 import { I18nProvider } from '../i18n/I18nProvider';
@@ -67,9 +68,11 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
         <div data-view="application" class="absolute inset-0">
           <VoiceProvider>
             <ChatProvider>
-              <KeybindsProvider>
-                <KeybindController />
-              </KeybindsProvider>
+              <ChannelProvider>
+                <KeybindsProvider>
+                  <KeybindController />
+                </KeybindsProvider>
+              </ChannelProvider>
             </ChatProvider>
           </VoiceProvider>
           <MicConsentPrompt />

@@ -39,6 +39,10 @@ function sendTo(connections, message) {
 
 const activeConnections = (chat) =>
   [...chat.connections].filter(([, c]) => c.active);
+
+/** Sends `message` to every greeted socket; answers how many got it. */
+export const broadcast = (state, message) =>
+  sendTo(activeConnections(chatOf(state)), message);
 const memberConnections = (chat, userId) =>
   [...chat.connections].filter(([, c]) => c.member.id === userId);
 

@@ -1,0 +1,73 @@
+// The channel tree of a signed-in main page in Debian's Chromium against the fake community service: the page
+// loads the tree once the application shows, and loads it again when a change on the service reaches it as the
+// realtime "channels" message; a load the service refuses is tried again by itself.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, test } from 'node:test';
+import { startService } from '../service/service.mjs';
+import { startBrowser } from './harness.mjs';
+
+let service;
+let browser;
+before(async () => {
+  service = await startService();
+  browser = await startBrowser({ service });
+});
+after(async () => {
+  await browser?.stop();
+  await service?.stop();
+});
+beforeEach(() => service.control.reset());
+
+// Waits, within a bound, for `check` to hold.
+async function eventually(check, what, bound = 15_000) {
+  const until = Date.now() + bound;
+  while (!(await check())) {
+    if (Date.now() > until) throw new Error('still not: ' + what);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A signed-in main page with the answers it had to its channel tree loads, in order.
+async function openSignedIn() {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  const page = await browser.context.newPage();
+  const loads = [];
+  page.on('response', (response) => {
+    const url = new URL(response.url());
+    if (url.pathname === '/api/channels' && response.request().method() === 'GET')
+      loads.push(response.status());
+  });
+  await page.goto(browser.origin + '/index.html');
+  await page.evaluate((token) => localStorage.setItem('tolvo.session-token', token), token);
+  await page.goto(browser.origin + '/index.html');
+  await page.waitForSelector('[data-view="application"]');
+  await eventually(
+    () => service.control.connections().some((socket) => socket.active),
+    'the page is greeted',
+  );
+  return { page, loads };
+}
+
+test('a change on the service reaches the page as a "channels" message and the tree loads again', async () => {
+  service.control.setChannels(
+    [{ id: 'a', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
+    [],
+  );
+  const { page, loads } = await openSignedIn();
+  await eventually(() => loads.length === 1, 'the first load');
+  service.control.setChannelFlags('a-channel', { canConnect: false });
+  await eventually(() => loads.length === 2, 'the load after the message');
+  assert.deepEqual(loads, [200, 200]);
+  assert.deepEqual(browser.errorsOf(page), []);
+  await page.close();
+});
+
+test('a refused load is tried again after a second', async () => {
+  service.control.refuse('GET', '/api/channels', 503);
+  const { page, loads } = await openSignedIn();
+  await eventually(() => loads.length === 1, 'the first load');
+  service.control.allow('GET', '/api/channels');
+  await eventually(() => loads.length === 2, 'the retry');
+  assert.deepEqual(loads, [503, 200]);
+  await page.close();
+});
