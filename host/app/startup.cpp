@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app_flags.h"
+#include "bodycam/bodycam_session.h"
 #include "bodycam/bodycam_state.h"
 #include "clips/clips_state.h"
 #include "close_behavior.h"
@@ -21,6 +22,7 @@
 #include "nimbra/system_plugins.h"
 #include "nimbra/window_state.h"
 #include "quit_signals.h"
+#include "recording/recording_session.h"
 #include "recording/recording_state.h"
 #include "second_instance.h"
 #include "setup.h"
@@ -81,6 +83,14 @@ nimbra::Context build_context_on_big_stack(const std::function<nimbra::Context()
   return std::move(*job.context);
 }
 
+// The capture goes first, so that no picture reaches the recorder after its
+// stop; the recorder then finishes its file and sends its last event before
+// the process ends.
+void end_capture_and_recording(const nimbra::HostApp& app) {
+  if (auto bodycam = app.states().try_get<BodycamState>()) teardown_session(*bodycam);
+  if (auto recording = app.states().try_get<RecordingState>()) stop_recording(*recording);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> settings_file_path() {
@@ -122,6 +132,7 @@ std::optional<std::filesystem::path> session_marker_path(const nimbra::HostApp& 
 
 void on_run_event(nimbra::HostApp& app, const nimbra::RunEvent& event) {
   if (event.kind != nimbra::RunEventKind::Exit) return;
+  end_capture_and_recording(app);
   // Before the marker goes, so a session watch waking in between writes no
   // new heartbeat.
   session_watch_stop = true;

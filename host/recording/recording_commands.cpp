@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "recording/recorder_loop.h"
 #include "recording/recording_session.h"
 
 namespace corvane {
@@ -21,21 +22,12 @@ std::shared_ptr<RecordingState> recording_state(nimbra::HostApp& app, nimbra::Co
   return state;
 }
 
-// This build's recorder does not write files yet: it takes the pictures it
-// is handed and lets them go until it is stopped.
-void discard_until_stop(RecorderReceiver& receiver, const RecordingConfig&, const std::filesystem::path&, MarkerList&,
-                        RecorderStatus&, const RecorderEventSink&) {
-  while (auto message = receiver.receive()) {
-    if (std::holds_alternative<RecorderStop>(*message)) return;
-  }
-}
-
 }  // namespace
 
 void start_recording_command(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
   auto state = recording_state(app, request);
   if (!state) return;
-  RecorderParts parts{discard_until_stop, recorder_event_sink(app), {}};
+  RecorderParts parts{recorder_loop(), recorder_event_sink(app), {}};
   answer(request, start_recording(*state, args.decoded("config", recording_config_from).value(), parts));
 }
 

@@ -9,6 +9,21 @@ namespace {
 
 std::atomic<std::uint64_t> stamp_counter{0};
 
+// Takes `least` to `most` decimal digits off the front of `text`.
+bool take_digits(std::string_view& text, std::size_t least, std::size_t most) {
+  std::size_t count = 0;
+  while (count < text.size() && count < most && text[count] >= '0' && text[count] <= '9') ++count;
+  if (count < least) return false;
+  text.remove_prefix(count);
+  return true;
+}
+
+bool take_text(std::string_view& text, std::string_view expected) {
+  if (!text.starts_with(expected)) return false;
+  text.remove_prefix(expected.size());
+  return true;
+}
+
 std::filesystem::path with_suffix(const std::filesystem::path& path, const std::string& suffix) {
   std::filesystem::path result = path;
   result += suffix;
@@ -37,6 +52,20 @@ std::string recording_file_name(RecordingMode mode, const std::string& stamp) {
 }
 
 std::string saved_clip_file_name(const std::string& stamp) { return kSavedClipPrefix + stamp + ".mp4"; }
+
+bool is_recording_file_name(std::string_view name) {
+  // Date, time and the counter, as format_file_stamp writes them.
+  return take_text(name, kRecordingPrefix) && take_digits(name, 8, 8) && take_text(name, "-") &&
+         take_digits(name, 6, 6) && take_text(name, "-") && take_digits(name, 4, name.size()) && name == ".mp4";
+}
+
+std::filesystem::path clip_buffer_folder() {
+  std::error_code error;
+  std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  // A TMPDIR that names no folder leaves the system's own one.
+  if (error) temporary = "/tmp";
+  return temporary / "tolvo-bodycam-clips";
+}
 
 std::filesystem::path part_path(const std::filesystem::path& final_path) { return with_suffix(final_path, ".part"); }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "recording/recording_config.h"
 
@@ -27,6 +28,15 @@ std::string format_file_stamp(const std::tm& local, std::uint64_t counter);
 std::string recording_file_name(RecordingMode mode, const std::string& stamp);
 // A saved clip: "bodycam-clip-" + stamp + ".mp4".
 std::string saved_clip_file_name(const std::string& stamp);
+
+// Whether a file name is one of the recorder's recordings: "bodycam-", a
+// stamp in the form of format_file_stamp, ".mp4". Saved clips, clip-buffer
+// segments, exports and imports do not match.
+bool is_recording_file_name(std::string_view name);
+
+// Where clips mode writes its segments: "tolvo-bodycam-clips" in the
+// system's temporary folder.
+std::filesystem::path clip_buffer_folder();
 
 // Where a video is written until it is complete: its final path with ".part"
 // appended. Listings match "*.mp4" and so never show a half-written file.

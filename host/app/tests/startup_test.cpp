@@ -10,6 +10,11 @@
 #include "config/app_config.h"
 #include "fake_backend.h"
 #include "nimbra/core.h"
+#include "recording/fragmented_mp4.h"
+#include "recording/recorder_intake.h"
+#include "recording/recording_files.h"
+#include "recording/recording_session.h"
+#include "recording/recording_state.h"
 
 namespace corvane {
 namespace {
@@ -126,6 +131,47 @@ TEST_F(StartupTest, RunsQuietlyAndCleansUpAtExit) {
       (std::vector<std::string>{"plugin single-instance", "plugin updater", "plugin process", "plugin window-state",
                                 "state BodycamState", "state RecordingState", "state ClipsState", "plugin opener",
                                 "plugin deep-link", "plugin dialog", "plugin fs"}));
+}
+
+TEST_F(StartupTest, ARecorderRunningAtQuitFinishesItsFileFirst) {
+  fs::path folder = home / "recordings";
+  nimbra::Json config = {{"mode", "continuous"}, {"folder", folder.string()}, {"targetHeight", 0},
+                         {"clipSeconds", 30},    {"splitMinutes", 5},         {"diskCapMb", 0},
+                         {"bitrateKbps", 0},     {"includeMic", false},       {"includeDesktopAudio", false}};
+  std::optional<nimbra::Answer> started;
+  // Kept past the application, so that only the quit can have ended the
+  // recording by the time run() returns.
+  std::shared_ptr<RecordingState> state;
+  StartupParts parts = fake_parts();
+  parts.make_backend = [&](int&, char**) {
+    backend = std::make_shared<nimbra::FakeBackend>();
+    backend->post_to_main([&, b = backend.get()] {
+      started = b->wait(b->invoke_json("main", "start_recording", {{"config", config}}));
+      state = b->core()->states().try_get<RecordingState>();
+      std::vector<std::uint8_t> picture(64 * 36 * 4, 128);
+      // Handed over before the quit, so the recorder takes them before its Stop.
+      for (int frame = 0; frame < 3; ++frame) recorder_push_frame(*state, picture, 64, 36);
+      b->request_close("main");
+    });
+    return backend;
+  };
+  int argc = 1;
+  char name[] = "corvane";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(run(argc, argv, parts), 0);
+
+  ASSERT_TRUE(started.has_value());
+  EXPECT_TRUE(std::holds_alternative<nimbra::Json>(*started));
+  EXPECT_FALSE(recorder_active(*state));
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  // Finished under its final name, with the index a finished file ends
+  // with. No page is left by then to take its event.
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(is_recording_file_name(files[0].filename().string())) << files[0];
+  auto scan = scan_fragmented_mp4(files[0]);
+  ASSERT_TRUE(scan.ok()) << scan.error();
+  EXPECT_TRUE(scan->finished);
 }
 
 TEST_F(StartupTest, AFailingConfigurationEndsWith101) {
