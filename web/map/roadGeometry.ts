@@ -71,6 +71,12 @@ function cumulative(pts: Point[]): number[] {
   return cum;
 }
 
+/** Any polyline in the form of an edge's shape, so that the shape functions below serve it. */
+export function polylineShape(pts: Point[]): EdgeShape {
+  const cum = cumulative(pts);
+  return { pts, cum, len: cum[cum.length - 1] ?? 0 };
+}
+
 /** The control points of an edge's curve from its ends and its stored offsets. */
 export function cubicOf(nodeA: RoadNode, nodeB: RoadNode, curve: readonly number[]): Cubic {
   return [
@@ -83,12 +89,10 @@ export function cubicOf(nodeA: RoadNode, nodeB: RoadNode, curve: readonly number
 
 function buildShape(nodeA: RoadNode, nodeB: RoadNode, edge: RoadEdge): EdgeShape {
   if (!isCurvedEdge(edge)) {
-    const pts: Point[] = [
+    return polylineShape([
       [nodeA.x, nodeA.y],
       [nodeB.x, nodeB.y],
-    ];
-    const cum = cumulative(pts);
-    return { pts, cum, len: cum[1] };
+    ]);
   }
   const cubic = cubicOf(nodeA, nodeB, edge.curve!);
   const polygon = distance(cubic[0], cubic[1]) + distance(cubic[1], cubic[2]) + distance(cubic[2], cubic[3]);
@@ -137,7 +141,7 @@ function clampToShape(shape: EdgeShape, s: number): number {
 }
 
 /** Index of the segment whose start is the last one at or before s. */
-function segmentAt(shape: EdgeShape, s: number): number {
+export function segmentAt(shape: EdgeShape, s: number): number {
   const { cum } = shape;
   let lo = 0;
   let hi = cum.length - 2;
@@ -168,6 +172,18 @@ export function pointAtDistance(shape: EdgeShape, s: number): ShapePosition {
   const seg = segmentAt(shape, clamped);
   const [x, y] = interpolate(shape, seg, clamped);
   return { x, y, bearing: segmentBearing(shape, seg) };
+}
+
+/**
+ * Bearing from the position s1 to the position s2 on a shape; the bearing of
+ * the segment at s2 when both fall on the same point.
+ */
+export function bearingAlong(shape: EdgeShape, s1: number, s2: number): number {
+  const from = pointAtDistance(shape, s1);
+  const to = pointAtDistance(shape, s2);
+  const dx = to.x - from.x;
+  const dy = to.y - from.y;
+  return dx === 0 && dy === 0 ? to.bearing : bearingOf(dx, dy);
 }
 
 /**
