@@ -1,6 +1,7 @@
 // Telling a real turn from a road that merely bends: a side branch is
 // followed for a stretch and compared with the route ahead, to learn where it
 // leaves the route, to which side, and how it runs after that.
+import { arcIndexAt, chainBearing, chainPoint, type ArcChain } from './arcChain';
 import type { TurnSide } from './maneuver';
 import {
   AFTER_SEPARATION_PX,
@@ -13,23 +14,12 @@ import {
   SEPARATED_PX,
 } from './maneuverConstants';
 import { edgeAtDistance, type RouteAhead, type RouteWalk } from './maneuverRoute';
-import {
-  angleDiff,
-  bearingAlong,
-  pointAtDistance,
-  polylineShape,
-  projectOntoShape,
-  subPolyline,
-  type EdgeShape,
-  type Point,
-} from './roadGeometry';
+import { angleDiff, bearingAlong, projectOntoShape } from './roadGeometry';
 import { outArcs, type Arc, type RoadGraph } from './roadGraph';
-import { edgeSpeedKmh, type RoadEdge } from './roadNetwork';
+import { edgeSpeedKmh } from './roadNetwork';
 
 export interface FollowedBranch {
-  line: EdgeShape;
-  /** The edges followed, each with the distance along the line where it starts. */
-  edges: { edge: RoadEdge; from: number }[];
+  chain: ArcChain;
   /** The nodes the branch reaches. */
   nodes: number[];
 }
@@ -48,26 +38,6 @@ export interface Separation {
   split: number;
 }
 
-/** The branch from its first arc on, always taking the straightest way on. */
-export function followBranch(graph: RoadGraph, first: Arc): FollowedBranch {
-  const seen = new Set([first.from]);
-  const pts: Point[] = [];
-  const edges: FollowedBranch['edges'] = [];
-  const nodes: number[] = [];
-  let length = 0;
-  for (let arc: Arc | undefined = first, step = 0; arc; step++) {
-    const piece = subPolyline(graph.shapes.get(arc.edge.id)!, arc.s0, arc.s1);
-    pts.push(...(pts.length > 0 ? piece.slice(1) : piece));
-    edges.push({ edge: arc.edge, from: length });
-    length += arc.len;
-    nodes.push(arc.to);
-    if (length >= BRANCH_PX || step >= MAX_CONTINUATION_STEPS || seen.has(arc.to)) break;
-    seen.add(arc.to);
-    arc = straightestOnward(graph, arc);
-  }
-  return { line: polylineShape(pts), edges, nodes };
-}
-
 function straightestOnward(graph: RoadGraph, arc: Arc): Arc | undefined {
   let best: Arc | undefined;
   let bestTurn = Infinity;
@@ -81,10 +51,20 @@ function straightestOnward(graph: RoadGraph, arc: Arc): Arc | undefined {
   return bestTurn <= BRANCH_CONTINUATION_DEG ? best : undefined;
 }
 
-function branchEdgeAt(branch: FollowedBranch, s: number): RoadEdge | undefined {
-  let found: RoadEdge | undefined;
-  for (const { edge, from } of branch.edges) if (from <= s) found = edge;
-  return found;
+/** The branch from its first arc on, always taking the straightest way on. */
+export function followBranch(graph: RoadGraph, first: Arc): FollowedBranch {
+  const chain: ArcChain = { arcs: [], starts: [], len: 0 };
+  const nodes: number[] = [];
+  for (let arc: Arc | undefined = first, step = 0; arc; step++) {
+    chain.arcs.push(arc);
+    chain.starts.push(chain.len);
+    chain.len += arc.len;
+    const again = arc.to === first.from || nodes.includes(arc.to);
+    nodes.push(arc.to);
+    if (chain.len >= BRANCH_PX || step >= MAX_CONTINUATION_STEPS || again) break;
+    arc = straightestOnward(graph, arc);
+  }
+  return { chain, nodes };
 }
 
 /**
@@ -97,30 +77,37 @@ export function compareBranch(
   ahead: RouteAhead,
   approach: number,
 ): Separation | null {
-  if (branch.nodes.some((node) => ahead.nodes.has(node))) return null;
-  const limit = Math.min(branch.line.len, BRANCH_PX, ahead.line.len);
+  if (branch.nodes.some((node) => ahead.nodes.includes(node))) return null;
+  const { graph, line } = walk;
+  const { chain } = branch;
+  const limit = Math.min(chain.len, BRANCH_PX, ahead.len);
   const distances: number[] = [];
   for (let s = SAMPLE_START_PX; s <= limit; s += SAMPLE_STEP_PX) {
-    const sample = pointAtDistance(branch.line, s);
-    const near = projectOntoShape(ahead.line, sample.x, sample.y);
+    const sample = chainPoint(graph, chain, s);
+    const near = projectOntoShape(line, sample.x, sample.y, ahead.from, ahead.to);
     distances.push(near.dist);
     if (near.dist <= SEPARATED_PX) continue;
-    const [px, py] = ahead.line.pts[near.seg];
-    const [qx, qy] = ahead.line.pts[Math.min(near.seg + 1, ahead.line.pts.length - 1)];
+    const [px, py] = line.pts[near.seg];
+    const [qx, qy] = line.pts[near.seg + 1];
     // y grows downward, so a negative cross product lies to the left of the route.
     const cross = (qx - px) * (sample.y - near.y) - (qy - py) * (sample.x - near.x);
     let began = distances.length - 1;
     while (began > 0 && distances[began - 1] < distances[began] - DIVERGENCE_TOLERANCE_PX) began--;
     const end = Math.max(SEPARATED_PX, s + AFTER_SEPARATION_PX);
+    const routeBearing = bearingAlong(
+      line,
+      ahead.from + Math.min(end - SEPARATED_PX, ahead.len),
+      ahead.from + Math.min(end, ahead.len),
+    );
     const routeEdge = edgeAtDistance(walk, ahead.from + s);
-    const branchEdge = branchEdgeAt(branch, s);
+    const branchEdge = chain.arcs[arcIndexAt(chain, s)].edge;
     return {
       side: cross < 0 ? 'left' : 'right',
-      routeDelta: angleDiff(approach, bearingAlong(ahead.line, end - SEPARATED_PX, end)),
-      branchDelta: angleDiff(approach, bearingAlong(branch.line, end - SEPARATED_PX, end)),
+      routeDelta: angleDiff(approach, routeBearing),
+      branchDelta: angleDiff(approach, chainBearing(graph, chain, end - SEPARATED_PX, end)),
       // With no edge found at the separation the speeds cannot be compared; a
       // road without a stated speed counts at the default, as everywhere else.
-      speedDiff: routeEdge && branchEdge ? edgeSpeedKmh(routeEdge) - edgeSpeedKmh(branchEdge) : 0,
+      speedDiff: routeEdge ? edgeSpeedKmh(routeEdge) - edgeSpeedKmh(branchEdge) : 0,
       sep: s,
       split: SAMPLE_START_PX + began * SAMPLE_STEP_PX,
     };

@@ -111,7 +111,16 @@ function recordBranches(
       const firstDelta = angleDiff(approach, branch.bearing);
       const separation = compareBranch(walk, followBranch(walk.graph, branch), ahead, approach);
       if (separation) {
-        records.push({ ...separation, firstDelta, split: separation.split + cumDist[s] - cumDist[f] });
+        // Spelt out rather than spread: a spread that overrides a field gives a slow object.
+        records.push({
+          side: separation.side,
+          routeDelta: separation.routeDelta,
+          branchDelta: separation.branchDelta,
+          firstDelta,
+          speedDiff: separation.speedDiff,
+          sep: separation.sep,
+          split: separation.split + cumDist[s] - cumDist[f],
+        });
       } else if (fork) {
         // At a marked fork even a branch that stays beside the route is a way to keep away from.
         const side: TurnSide =

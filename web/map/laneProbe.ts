@@ -1,6 +1,7 @@
 // The lanes before a turn. Parallel lanes are drawn as parallel edges, so a
 // probe laid across the road shortly before the decision finds them, and each
 // is followed through the junction to learn where it leads.
+import { chainBearing, chainOf, extendChain, type ArcChain } from './arcChain';
 import { LANE_TURN_ORDER, type Lane, type LaneTurn } from './maneuver';
 import {
   LANE_BEYOND_PX,
@@ -20,16 +21,8 @@ import {
   PROBE_HALF_WIDTH_PX,
 } from './maneuverConstants';
 import { bearingBefore, edgeAtDistance, type RouteWalk } from './maneuverRoute';
-import {
-  angleDiff,
-  bearingAlong,
-  bearingOf,
-  pointAtDistance,
-  polylineShape,
-  subPolyline,
-  type Point,
-} from './roadGeometry';
-import { edgesInRect, makeArc, outArcs, ORIGIN, type Arc } from './roadGraph';
+import { angleDiff, bearingOf, pointAtDistance, type Point } from './roadGeometry';
+import { edgesInRect, makeArc, outArcs, ORIGIN } from './roadGraph';
 import type { RoadEdge } from './roadNetwork';
 
 export interface LaneProbeAt {
@@ -142,27 +135,24 @@ export function laneProbe(walk: RouteWalk, at: LaneProbeAt): Lane[] | undefined 
   for (let k = end + 1; k < nodeIds.length && cumDist[k] - cumDist[end] < LANE_ROUTE_REACH_PX; k++) {
     if (nodeIds[k] >= 0) routeNodesAfter.add(nodeIds[k]);
   }
-  const follow = (arc: Arc, before: Point[], from: number, step: number, lane: LaneWalk) => {
+  const follow = (chain: ArcChain, step: number, lane: LaneWalk) => {
+    const arc = chain.arcs[chain.arcs.length - 1];
     if (arc.edge.id === routeEdgeAfter || routeNodesAfter.has(arc.to)) lane.use = true;
-    const piece = subPolyline(graph.shapes.get(arc.edge.id)!, arc.s0, arc.s1);
-    const pts = before.length > 0 ? before.concat(piece.slice(1)) : piece;
-    const to = from + arc.len;
     const onward =
-      to >= reach || step >= MAX_CONTINUATION_STEPS
+      chain.len >= reach || step >= MAX_CONTINUATION_STEPS
         ? []
         : outArcs(graph, arc.to).filter(
             (next) =>
               next.edge !== arc.edge &&
-              (to >= LANE_STRAIGHT_PX ||
+              (chain.len >= LANE_STRAIGHT_PX ||
                 Math.abs(angleDiff(arc.endBearing, next.bearing)) < LANE_STRAIGHT_DEG),
           );
     if (onward.length > 0) {
-      for (const next of onward) follow(next, pts, to, step + 1, lane);
+      for (const next of onward) follow(extendChain(chain, next), step + 1, lane);
       return;
     }
-    const path = polylineShape(pts);
-    const stop = Math.min(reach, path.len);
-    lane.turns.add(turnClass(angleDiff(heading, bearingAlong(path, stop - LANE_TURN_SPAN_PX, stop))));
+    const stop = Math.min(reach, chain.len);
+    lane.turns.add(turnClass(angleDiff(heading, chainBearing(graph, chain, stop - LANE_TURN_SPAN_PX, stop))));
   };
   const walked = lanes.map((lane) => {
     const state: LaneWalk = { turns: new Set(), use: false };
@@ -171,7 +161,7 @@ export function laneProbe(walk: RouteWalk, at: LaneProbeAt): Lane[] | undefined 
     const ends = lane.forward
       ? { from: ORIGIN, to: b, s0: lane.s, s1: len, forward: true, stop: false }
       : { from: ORIGIN, to: a, s0: lane.s, s1: 0, forward: false, stop: false };
-    follow(makeArc(graph, -1, lane.edge, ends), [], 0, 0, state);
+    follow(chainOf(makeArc(graph, -1, lane.edge, ends)), 0, state);
     return { edge: lane.edge, ...state };
   });
   const own = walked.find((lane) => lane.edge === routeEdge)!;

@@ -3,7 +3,7 @@
 // pass has claimed.
 import type { RoutePath } from './findRoute';
 import { BEARING_SPAN_PX, ROUTE_AHEAD_PX } from './maneuverConstants';
-import { bearingAlong, polylineShape, segmentAt, subPolyline, type EdgeShape } from './roadGeometry';
+import { bearingAlong, segmentAt, type EdgeShape } from './roadGeometry';
 import { outArcs, type Arc, type RoadGraph } from './roadGraph';
 import { stopsArrivingAt, type RoadEdge, type RoadNode } from './roadNetwork';
 
@@ -16,15 +16,17 @@ export interface RouteWalk {
   line: EdgeShape;
   /** Points where no manoeuvre may be built: the approach, ring and exit of a roundabout. */
   quiet: boolean[];
+  /** The branches at each point, worked out when first asked for. */
+  branches: (Arc[] | undefined)[];
 }
 
-/** The stretch of route that a branch is compared with. */
+/** The stretch of route that a branch is compared with, as positions along the route. */
 export interface RouteAhead {
-  /** Route position where it starts. */
   from: number;
-  line: EdgeShape;
+  to: number;
+  len: number;
   /** The road points on it after its start. */
-  nodes: Set<number>;
+  nodes: number[];
 }
 
 export function routeWalk(graph: RoadGraph, route: RouteLine): RouteWalk {
@@ -34,6 +36,7 @@ export function routeWalk(graph: RoadGraph, route: RouteLine): RouteWalk {
     route,
     line: { pts: route.points, cum: route.cumDist, len: route.cumDist[n - 1] },
     quiet: new Array<boolean>(n).fill(false),
+    branches: new Array<Arc[] | undefined>(n),
   };
 }
 
@@ -60,11 +63,17 @@ export function stopAt(walk: RouteWalk, i: number): boolean {
 
 /** The arcs leaving point i's node on edges other than the ones the route arrives and leaves by. */
 export function branchesAt(walk: RouteWalk, i: number): Arc[] {
+  const known = walk.branches[i];
+  if (known) return known;
   const { nodeIds, edgeIds } = walk.route;
-  if (nodeIds[i] < 0) return [];
-  return outArcs(walk.graph, nodeIds[i]).filter(
-    (arc) => arc.edge.id !== edgeIds[i] && arc.edge.id !== edgeIds[i + 1],
-  );
+  const branches =
+    nodeIds[i] < 0
+      ? []
+      : outArcs(walk.graph, nodeIds[i]).filter(
+          (arc) => arc.edge.id !== edgeIds[i] && arc.edge.id !== edgeIds[i + 1],
+        );
+  walk.branches[i] = branches;
+  return branches;
 }
 
 export function isDecisionPoint(walk: RouteWalk, i: number): boolean {
@@ -94,8 +103,9 @@ export function bearingAfter(walk: RouteWalk, i: number): number {
 export function routeAhead(walk: RouteWalk, i: number): RouteAhead {
   const { nodeIds, cumDist } = walk.route;
   const from = cumDist[i];
-  const to = from + ROUTE_AHEAD_PX;
-  const nodes = new Set<number>();
-  for (let k = i + 1; k < nodeIds.length && cumDist[k] <= to; k++) if (nodeIds[k] >= 0) nodes.add(nodeIds[k]);
-  return { from, line: polylineShape(subPolyline(walk.line, from, to)), nodes };
+  const to = Math.min(from + ROUTE_AHEAD_PX, walk.line.len);
+  const nodes: number[] = [];
+  for (let k = i + 1; k < nodeIds.length && cumDist[k] <= to; k++)
+    if (nodeIds[k] >= 0) nodes.push(nodeIds[k]);
+  return { from, to, len: to - from, nodes };
 }
