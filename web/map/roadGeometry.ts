@@ -62,22 +62,13 @@ export function cubicPoint(cubic: Cubic, t: number): Point {
 }
 
 function distance(p: Point, q: Point): number {
-  // Math.hypot guards against overflow that map distances never reach, at several times the cost.
-  const dx = q[0] - p[0];
-  const dy = q[1] - p[1];
-  return Math.sqrt(dx * dx + dy * dy);
+  return Math.hypot(q[0] - p[0], q[1] - p[1]);
 }
 
 function cumulative(pts: Point[]): number[] {
   const cum = [0];
   for (let i = 1; i < pts.length; i++) cum.push(cum[i - 1] + distance(pts[i - 1], pts[i]));
   return cum;
-}
-
-/** Any polyline in the form of an edge's shape, so that the shape functions below serve it. */
-export function polylineShape(pts: Point[]): EdgeShape {
-  const cum = cumulative(pts);
-  return { pts, cum, len: cum[cum.length - 1] ?? 0 };
 }
 
 /** The control points of an edge's curve from its ends and its stored offsets. */
@@ -92,10 +83,12 @@ export function cubicOf(nodeA: RoadNode, nodeB: RoadNode, curve: readonly number
 
 function buildShape(nodeA: RoadNode, nodeB: RoadNode, edge: RoadEdge): EdgeShape {
   if (!isCurvedEdge(edge)) {
-    return polylineShape([
+    const pts: Point[] = [
       [nodeA.x, nodeA.y],
       [nodeB.x, nodeB.y],
-    ]);
+    ];
+    const cum = cumulative(pts);
+    return { pts, cum, len: cum[1] };
   }
   const cubic = cubicOf(nodeA, nodeB, edge.curve!);
   const polygon = distance(cubic[0], cubic[1]) + distance(cubic[1], cubic[2]) + distance(cubic[2], cubic[3]);
