@@ -97,20 +97,32 @@ describe(`findRoute on a ${SIDE}×${SIDE} grid`, () => {
 });
 
 describe(`findRoute with and without manoeuvres on a ${SIDE}×${SIDE} grid`, () => {
-  // Each iteration times the same trip both ways, so a busy machine weighs on both alike.
+  // Each iteration times the same trip both ways, so a busy machine weighs on
+  // both alike. The order changes with each round of trips, so every trip is
+  // measured once each way round and neither always pays for the garbage the
+  // other left.
   const withoutManeuvers: number[] = [];
   const withManeuvers: number[] = [];
   let next = 0;
+  const timed = (run: () => unknown) => {
+    const started = performance.now();
+    run();
+    return performance.now() - started;
+  };
   bench(
-    'one random trip, route alone then with its manoeuvres',
+    'one random trip, route alone and with its manoeuvres',
     () => {
-      const trip = trips[next++ % trips.length];
-      let started = performance.now();
-      findRoutePath(network, trip.origin, trip.dest);
-      withoutManeuvers.push(performance.now() - started);
-      started = performance.now();
-      findRoute(network, trip.origin, trip.dest);
-      withManeuvers.push(performance.now() - started);
+      const trip = trips[next % trips.length];
+      const round = Math.floor(next++ / trips.length);
+      const alone = () => withoutManeuvers.push(timed(() => findRoutePath(network, trip.origin, trip.dest)));
+      const guided = () => withManeuvers.push(timed(() => findRoute(network, trip.origin, trip.dest)));
+      if (round % 2 === 0) {
+        alone();
+        guided();
+      } else {
+        guided();
+        alone();
+      }
       if (withManeuvers.length === WARMUP + MEASURED) {
         const p95Without = percentile(withoutManeuvers.slice(WARMUP), 0.95);
         const p95With = percentile(withManeuvers.slice(WARMUP), 0.95);
