@@ -4,6 +4,8 @@
 // distances, times and speed limits.
 import { connectorCurve, sampleConnector } from './connectorCurve';
 import { landmarkBound, roadLandmarks, targetTerms } from './landmarks';
+import { maneuverBuilder } from './maneuverBuilder';
+import type { Maneuver } from './maneuver';
 import { MinHeap } from './minHeap';
 import { searchTables } from './searchTables';
 import { turnCost } from './turnCosts';
@@ -24,14 +26,7 @@ import {
   type EdgeSnap,
   type RoadGraph,
 } from './roadGraph';
-import {
-  isCurvedEdge,
-  METRES_PER_PX,
-  STOP_AT_A,
-  STOP_AT_B,
-  type RoadEdge,
-  type RoadNetwork,
-} from './roadNetwork';
+import { isCurvedEdge, METRES_PER_PX, stopsArrivingAt, type RoadEdge, type RoadNetwork } from './roadNetwork';
 
 /** A road alert's penalty on the stretch [from, to] of one edge, in shape positions. */
 export interface AlertCost {
@@ -51,7 +46,8 @@ export interface RouteOrigin {
 /** An inner shape point or a point of an intersection movement. */
 export const INNER_POINT = -3;
 
-export interface Route {
+/** A route as the search draws it, before its instructions are built. */
+export interface RoutePath {
   id: number;
   points: Point[];
   nodeIds: number[];
@@ -63,6 +59,10 @@ export interface Route {
   totalTimeS: number;
   dest: { x: number; y: number };
   destOffRoadM: number;
+}
+
+export interface Route extends RoutePath {
+  maneuvers: Maneuver[];
 }
 
 const AGAINST_HEADING_S = 18;
@@ -142,12 +142,11 @@ function buildEndArcs(graph: RoadGraph, origins: EdgeSnap[], destinations: EdgeS
     const { edge } = origin;
     const len = graph.shapes.get(edge.id)!.len;
     const p = origin.t * len;
-    const stop = edge.stop ?? 0;
     if (edge.dir !== -1) {
       starts.push(
         add(
           edge,
-          { from: ORIGIN, to: edge.b, s0: p, s1: len, forward: true, stop: (stop & STOP_AT_B) !== 0 },
+          { from: ORIGIN, to: edge.b, s0: p, s1: len, forward: true, stop: stopsArrivingAt(edge, edge.b) },
           { origin },
         ),
       );
@@ -156,7 +155,7 @@ function buildEndArcs(graph: RoadGraph, origins: EdgeSnap[], destinations: EdgeS
       starts.push(
         add(
           edge,
-          { from: ORIGIN, to: edge.a, s0: p, s1: 0, forward: false, stop: (stop & STOP_AT_A) !== 0 },
+          { from: ORIGIN, to: edge.a, s0: p, s1: 0, forward: false, stop: stopsArrivingAt(edge, edge.a) },
           { origin },
         ),
       );
@@ -195,7 +194,12 @@ function pointOfEnd(graph: RoadGraph, ends: RouteEnds, arc: Arc): Point {
   return [node.x, node.y];
 }
 
-function drawRoute(graph: RoadGraph, ends: RouteEnds, chain: Arc[], dest: { x: number; y: number }): Route {
+function drawRoute(
+  graph: RoadGraph,
+  ends: RouteEnds,
+  chain: Arc[],
+  dest: { x: number; y: number },
+): RoutePath {
   const origin = ends.snaps.get(chain[0])!.origin!;
   const points: Point[] = [[origin.x, origin.y]];
   const nodeIds = [ORIGIN];
@@ -266,12 +270,24 @@ function drawRoute(graph: RoadGraph, ends: RouteEnds, chain: Arc[], dest: { x: n
   };
 }
 
+/** The fastest route with its guidance instructions, or null when there is none. */
 export function findRoute(
   network: RoadNetwork,
   origin: RouteOrigin,
   dest: { x: number; y: number },
   alertCosts?: AlertCosts,
 ): Route | null {
+  const path = findRoutePath(network, origin, dest, alertCosts);
+  return path && { ...path, maneuvers: maneuverBuilder(buildRoadGraph(network), path) };
+}
+
+/** The fastest route as a polyline, without its guidance instructions. */
+export function findRoutePath(
+  network: RoadNetwork,
+  origin: RouteOrigin,
+  dest: { x: number; y: number },
+  alertCosts?: AlertCosts,
+): RoutePath | null {
   const graph = buildRoadGraph(network);
   const heading = typeof origin.heading === 'number' && isFinite(origin.heading) ? origin.heading : undefined;
   // Without a heading the driver may be on either of two close roads, so only the nearest counts.

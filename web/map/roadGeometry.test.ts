@@ -125,6 +125,15 @@ describe('positions along a shape', () => {
     expect(projectOntoShape(shape, 110, -10).seg).toBe(0);
   });
 
+  it.each([
+    ['the stretch starts after the nearest point', 40, 10, 60, 150, { s: 60, x: 60, y: 0, seg: 0 }],
+    ['the stretch ends before the nearest point', 110, 40, 0, 120, { s: 120, x: 100, y: 20, seg: 1 }],
+    ['the nearest point lies inside the stretch', 110, 40, 60, 150, { s: 140, x: 100, y: 40, seg: 1 }],
+    ['the stretch leaves out a whole segment', 40, 10, 110, 150, { s: 110, x: 100, y: 10, seg: 1 }],
+  ])('projects onto a stretch of the shape when %s', (_name, x, y, from, to, nearest) => {
+    expect(projectOntoShape(shape, x, y, from, to)).toMatchObject(nearest);
+  });
+
   it('maps a position to the Bézier parameter of a curve, and to the length share of a line', () => {
     const curved = edgeShape(a, b, { id: 9, a: 1, b: 2, curve: [0, 30, 0, 30] });
     expect(paramAtDistance(curved, curved.cum[4])).toBeCloseTo(curved.us![4]);

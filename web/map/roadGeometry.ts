@@ -137,7 +137,7 @@ function clampToShape(shape: EdgeShape, s: number): number {
 }
 
 /** Index of the segment whose start is the last one at or before s. */
-function segmentAt(shape: EdgeShape, s: number): number {
+export function segmentAt(shape: EdgeShape, s: number): number {
   const { cum } = shape;
   let lo = 0;
   let hi = cum.length - 2;
@@ -170,6 +170,18 @@ export function pointAtDistance(shape: EdgeShape, s: number): ShapePosition {
   return { x, y, bearing: segmentBearing(shape, seg) };
 }
 
+/** Bearing from the position s1 to the position s2 on a shape. */
+export function bearingAlong(shape: EdgeShape, s1: number, s2: number): number {
+  return bearingBetween(pointAtDistance(shape, s1), pointAtDistance(shape, s2));
+}
+
+/** Bearing from one position on a way to a later one; the way's own bearing at the second when they coincide. */
+export function bearingBetween(from: ShapePosition, to: ShapePosition): number {
+  const dx = to.x - from.x;
+  const dy = to.y - from.y;
+  return dx === 0 && dy === 0 ? to.bearing : bearingOf(dx, dy);
+}
+
 /**
  * Bearing of the segment a traveller is on just after s when setting off, or
  * just before s when arriving (atEnd), travelling a→b (forward) or b→a.
@@ -193,22 +205,55 @@ export function subPolyline(shape: EdgeShape, s1: number, s2: number): Point[] {
   return points;
 }
 
-export function projectOntoShape(shape: EdgeShape, x: number, y: number): ShapeProjection {
-  let best: ShapeProjection = { s: 0, x: shape.pts[0][0], y: shape.pts[0][1], dist: Infinity, seg: 0 };
-  for (let seg = 0; seg + 1 < shape.pts.length; seg++) {
-    const [px, py] = shape.pts[seg];
-    const dx = shape.pts[seg + 1][0] - px;
-    const dy = shape.pts[seg + 1][1] - py;
+/**
+ * The nearest point of the shape, or of its stretch between the positions
+ * from and to; ties keep the earlier segment.
+ */
+export function projectOntoShape(
+  shape: EdgeShape,
+  x: number,
+  y: number,
+  from = 0,
+  to = shape.len,
+): ShapeProjection {
+  const { pts, cum } = shape;
+  let bestDist = Infinity;
+  let bestS = 0;
+  let bestX = pts[0][0];
+  let bestY = pts[0][1];
+  let bestSeg = 0;
+  // Indexed rather than destructured: this runs for every sample the manoeuvre builder takes.
+  for (let seg = from > 0 ? segmentAt(shape, from) : 0; seg + 1 < pts.length && cum[seg] <= to; seg++) {
+    const p = pts[seg];
+    const q = pts[seg + 1];
+    const px = p[0];
+    const py = p[1];
+    const dx = q[0] - px;
+    const dy = q[1] - py;
     const lengthSq = dx * dx + dy * dy;
-    const t = lengthSq > 0 ? Math.min(1, Math.max(0, ((x - px) * dx + (y - py) * dy) / lengthSq)) : 0;
+    const start = cum[seg];
+    const segLen = cum[seg + 1] - start;
+    let t = lengthSq > 0 ? ((x - px) * dx + (y - py) * dy) / lengthSq : 0;
+    // The stretch may begin or end inside this segment.
+    if (segLen > 0) {
+      if (start < from) t = Math.max(t, (from - start) / segLen);
+      if (start + segLen > to) t = Math.min(t, (to - start) / segLen);
+    }
+    t = Math.min(1, Math.max(0, t));
     const qx = px + dx * t;
     const qy = py + dy * t;
-    const dist = Math.hypot(x - qx, y - qy);
-    if (dist < best.dist) {
-      best = { s: shape.cum[seg] + t * (shape.cum[seg + 1] - shape.cum[seg]), x: qx, y: qy, dist, seg };
+    const ex = x - qx;
+    const ey = y - qy;
+    const dist = Math.sqrt(ex * ex + ey * ey);
+    if (dist < bestDist) {
+      bestDist = dist;
+      bestS = start + t * segLen;
+      bestX = qx;
+      bestY = qy;
+      bestSeg = seg;
     }
   }
-  return best;
+  return { s: bestS, x: bestX, y: bestY, dist: bestDist, seg: bestSeg };
 }
 
 /** The Bézier parameter at position s; the length fraction on a straight edge. */

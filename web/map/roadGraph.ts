@@ -15,8 +15,7 @@ import {
   edgeSpeedKmh,
   isCurvedEdge,
   travelTimeS,
-  STOP_AT_A,
-  STOP_AT_B,
+  stopsArrivingAt,
   type Intersection,
   type RoadEdge,
   type RoadNetwork,
@@ -171,12 +170,11 @@ export function makeArc(graph: RoadGraph, index: number, edge: RoadEdge, ends: A
 }
 
 function addArcs(graph: RoadGraph, edge: RoadEdge, len: number): void {
-  const stop = edge.stop ?? 0;
   const add = (ends: ArcEnds) => pushTo(graph.out, ends.from, arcAlong(graph, -1, edge, ends));
   if (edge.dir !== -1)
-    add({ from: edge.a, to: edge.b, s0: 0, s1: len, forward: true, stop: (stop & STOP_AT_B) !== 0 });
+    add({ from: edge.a, to: edge.b, s0: 0, s1: len, forward: true, stop: stopsArrivingAt(edge, edge.b) });
   if (edge.dir !== 1)
-    add({ from: edge.b, to: edge.a, s0: len, s1: 0, forward: false, stop: (stop & STOP_AT_A) !== 0 });
+    add({ from: edge.b, to: edge.a, s0: len, s1: 0, forward: false, stop: stopsArrivingAt(edge, edge.a) });
 }
 
 function indexIntersections(graph: RoadGraph): void {

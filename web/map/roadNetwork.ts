@@ -69,6 +69,12 @@ export const ROAD_NETWORK_STORAGE_KEY = 'tolvo.roadNetwork.v1';
 export const STOP_AT_A = 1;
 export const STOP_AT_B = 2;
 
+/** Whether a stop sign on the edge governs traffic arriving at the given end of it. */
+export function stopsArrivingAt(edge: RoadEdge, node: number): boolean {
+  const bit = node === edge.b ? STOP_AT_B : node === edge.a ? STOP_AT_A : 0;
+  return ((edge.stop ?? 0) & bit) !== 0;
+}
+
 export function emptyRoadNetwork(): RoadNetwork {
   return { v: 1, nodes: [], edges: [] };
 }

@@ -3,9 +3,10 @@
 // prints the 95th percentile of single trips for each case, the figure the
 // router is held to, and what building the graph and the router's tables for
 // it costs once. Building the graph of a fresh copy of the network is
-// measured on its own too.
+// measured on its own too, and so are the trips with their manoeuvres built
+// against the same trips without them.
 import { bench, describe } from 'vitest';
-import { findRoute, type AlertCosts } from '../findRoute';
+import { findRoute, findRoutePath, type AlertCosts } from '../findRoute';
 import { roadLandmarks } from '../landmarks';
 import { buildRoadGraph } from '../roadGraph';
 import { syntheticGrid } from './syntheticGrid';
@@ -93,4 +94,45 @@ describe(`findRoute on a ${SIDE}×${SIDE} grid`, () => {
       { iterations: MEASURED, warmupIterations: WARMUP, time: 0, warmupTime: 0 },
     );
   }
+});
+
+describe(`findRoute with and without manoeuvres on a ${SIDE}×${SIDE} grid`, () => {
+  // Each iteration times the same trip both ways, so a busy machine weighs on
+  // both alike. The order changes with each round of trips, so every trip is
+  // measured once each way round and neither always pays for the garbage the
+  // other left.
+  const withoutManeuvers: number[] = [];
+  const withManeuvers: number[] = [];
+  let next = 0;
+  const timed = (run: () => unknown) => {
+    const started = performance.now();
+    run();
+    return performance.now() - started;
+  };
+  bench(
+    'one random trip, route alone and with its manoeuvres',
+    () => {
+      const trip = trips[next % trips.length];
+      const round = Math.floor(next++ / trips.length);
+      const alone = () => withoutManeuvers.push(timed(() => findRoutePath(network, trip.origin, trip.dest)));
+      const guided = () => withManeuvers.push(timed(() => findRoute(network, trip.origin, trip.dest)));
+      if (round % 2 === 0) {
+        alone();
+        guided();
+      } else {
+        guided();
+        alone();
+      }
+      if (withManeuvers.length === WARMUP + MEASURED) {
+        const p95Without = percentile(withoutManeuvers.slice(WARMUP), 0.95);
+        const p95With = percentile(withManeuvers.slice(WARMUP), 0.95);
+        console.log(
+          `random trips without manoeuvres: p95 ${p95Without.toFixed(2)} ms; ` +
+            `with manoeuvres: p95 ${p95With.toFixed(2)} ms (${(p95With / p95Without).toFixed(2)}×) ` +
+            `over ${MEASURED} trips`,
+        );
+      }
+    },
+    { iterations: MEASURED, warmupIterations: WARMUP, time: 0, warmupTime: 0 },
+  );
 });

@@ -1,0 +1,38 @@
+// Roundabouts come first: one instruction with the exit number for the whole
+// ring, and its approach, ring and exit made quiet so that no other pass
+// speaks there.
+import type { Maneuver } from './maneuver';
+import { edgeAt, type RouteWalk } from './maneuverRoute';
+import { outArcs } from './roadGraph';
+
+export function roundaboutManeuvers(walk: RouteWalk): Maneuver[] {
+  const { graph, quiet } = walk;
+  const { nodeIds, edgeIds, cumDist } = walk.route;
+  const n = nodeIds.length;
+  const onRing = (i: number) => edgeAt(walk, i)?.roundabout === true;
+  const maneuvers: Maneuver[] = [];
+  for (let i = 1; i < n; i++) {
+    if (!onRing(i) || onRing(i - 1)) continue;
+    const entry = i - 1;
+    let last = i;
+    while (last + 1 < n && onRing(last + 1)) last++;
+    // Exits are the ring points a driver may leave by; an arm that only enters the ring is none.
+    let exit = 0;
+    for (let k = entry + 1; k <= last; k++) {
+      if (nodeIds[k] >= 0 && outArcs(graph, nodeIds[k]).some((arc) => !arc.edge.roundabout)) exit++;
+    }
+    let approach = entry;
+    if (edgeIds[entry] >= 0) while (approach > 0 && edgeIds[approach] === edgeIds[entry]) approach--;
+    let exitEnd = last;
+    if (last + 1 < n) while (exitEnd + 1 < n && edgeIds[exitEnd + 1] === edgeIds[last + 1]) exitEnd++;
+    for (let k = approach; k <= exitEnd; k++) quiet[k] = true;
+    if (last < n - 1 && exit > 0) {
+      const road = edgeAt(walk, exitEnd + 1)?.name || edgeAt(walk, last + 1)?.name;
+      const maneuver: Maneuver = { type: 'roundabout', index: approach, at: cumDist[approach], exit };
+      if (road) maneuver.road = road;
+      maneuvers.push(maneuver);
+    }
+    i = last;
+  }
+  return maneuvers;
+}
