@@ -1,5 +1,6 @@
 #include "config/app_config.h"
 #include "global_keys/key_listener.h"
+#include "overlay/overlay_loops.h"
 #include "qt_backend.h"
 #include "startup.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     return std::shared_ptr<nimbra::Backend>(nimbra::QtBackend::create(count, values));
   };
   parts.start_global_keys = corvane::start_global_keys;
+  parts.start_overlay_loops = [](const nimbra::HostApp& app) { corvane::start_overlay_loops(app); };
   return corvane::run(argc, argv, parts);
 }

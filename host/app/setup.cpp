@@ -29,10 +29,12 @@ void report_unclean_exit(const std::string& message, const nimbra::Json& extras)
 }  // namespace
 
 nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTransaction>& startup,
-                         const std::function<void(const nimbra::HostApp&)>& start_global_keys) {
+                         const std::function<void(const nimbra::HostApp&)>& start_global_keys,
+                         const std::function<void(const nimbra::HostApp&)>& start_overlay_loops) {
   register_deep_link_schemes(app);
   if (start_global_keys) start_global_keys(app);
   if (auto main = app.get_window("main")) main->run_on_webview(grant_microphone_permission);
+  if (start_overlay_loops) start_overlay_loops(app);
   const std::string& version = app.context().version;
   if (auto marker = session_marker_path(app)) {
     std::error_code error;

@@ -170,9 +170,8 @@ int run(int& argc, char** argv, const StartupParts& parts) {
       .plugin(std::make_shared<nimbra::DialogPlugin>())
       .plugin(std::make_shared<nimbra::FsPlugin>())
       .on_page_load(on_page_load)
-      .setup([startup, start_keys = parts.start_global_keys](nimbra::HostApp& app) {
-        return setup_app(app, startup, start_keys);
-      })
+      .setup([startup, start_keys = parts.start_global_keys, start_overlay = parts.start_overlay_loops](
+                 nimbra::HostApp& app) { return setup_app(app, startup, start_keys, start_overlay); })
       .on_window_event(on_main_window_event)
       .invoke_handler(invoke_handler);
 

@@ -27,6 +27,8 @@ struct StartupParts {
   // Starts the global-key listener's threads; tests without a display pass
   // their own.
   std::function<void(const nimbra::HostApp&)> start_global_keys;
+  // Starts the overlay's tick task and hit-test thread.
+  std::function<void(const nimbra::HostApp&)> start_overlay_loops;
 };
 
 // The host's entry point: prepares the process, builds the configuration on

@@ -1,7 +1,6 @@
 #include "bodycam/bodycam_services.h"
 
 #include <mutex>
-#include <thread>
 
 namespace corvane {
 
@@ -29,14 +28,6 @@ FrameHandlerFactory counting_frame_handlers() {
       if (std::holds_alternative<screencap::VideoEvent>(event)) ++*published;
     };
   };
-}
-
-void run_after_on_blocking_pool(nimbra::TaskRuntime& runtime, std::chrono::milliseconds delay,
-                                std::function<void()> then) {
-  runtime.spawn_blocking([delay, then = std::move(then)] {
-    std::this_thread::sleep_for(delay);
-    then();
-  });
 }
 
 std::shared_ptr<const BodycamServices> program_bodycam_services() {

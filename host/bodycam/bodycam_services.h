@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/delayed_run.h"
 #include "bodycam/room_client.h"
 #include "screencap/capture_access.h"
 #include "screencap/capture_backend.h"
@@ -36,11 +37,6 @@ struct FrameHandlerContext {
 // the session handles the end of the capture itself.
 using FrameHandlerFactory = std::function<screencap::StreamCallback(FrameHandlerContext)>;
 
-// Runs `then` once `delay` has passed, without holding a task worker while it
-// waits.
-using DelayedRun =
-    std::function<void(nimbra::TaskRuntime& runtime, std::chrono::milliseconds delay, std::function<void()> then)>;
-
 // The system services a bodycam session runs on.
 struct BodycamServices {
   // The windowing system, opened on first use; its error text when it cannot
@@ -60,9 +56,5 @@ std::shared_ptr<const BodycamServices> program_bodycam_services();
 // frame counts as handed on, so only a source that delivers nothing is taken
 // for a dead one.
 FrameHandlerFactory counting_frame_handlers();
-
-// Sleeps on the runtime's blocking pool, then runs `then` there.
-void run_after_on_blocking_pool(nimbra::TaskRuntime& runtime, std::chrono::milliseconds delay,
-                                std::function<void()> then);
 
 }  // namespace corvane

@@ -17,6 +17,8 @@ struct HitRect {
   double y = 0;
   double w = 0;
   double h = 0;
+
+  bool operator==(const HitRect&) const = default;
 };
 
 // From an object with x, y, w and h (other fields ignored) or an array of

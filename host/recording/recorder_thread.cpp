@@ -1,9 +1,5 @@
 #include "recording/recorder_thread.h"
 
-#include <pthread.h>
-
-#include <system_error>
-
 #include "recording/av_output.h"
 
 namespace corvane {
@@ -17,17 +13,6 @@ void recorder_thread(RecorderReceiver receiver, RecorderThreadInputs inputs) {
     inputs.loop(owned, inputs.config, inputs.folder, *inputs.markers, *inputs.status, inputs.events);
   }
   inputs.finished->set();
-}
-
-nimbra::Expected<std::thread> start_named_thread(const std::string& name, std::function<void()> body) {
-  try {
-    return std::thread([name, body = std::move(body)] {
-      pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-      body();
-    });
-  } catch (const std::system_error& error) {
-    return nimbra::make_error(error.what());
-  }
 }
 
 }  // namespace corvane

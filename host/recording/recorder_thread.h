@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "nimbra/result.h"
+#include "platform/named_thread.h"
 #include "recording/recorder_channel.h"
 #include "recording/recorder_events.h"
 #include "recording/recorder_status.h"
@@ -35,10 +36,5 @@ struct RecorderThreadInputs {
 // the loop, then the finished flag. The receiver goes with the thread, so
 // that sends fail once it has ended.
 void recorder_thread(RecorderReceiver receiver, RecorderThreadInputs inputs);
-
-// Starts a thread under `name`; the system's reason when it cannot. The
-// system keeps 15 characters of the name; logs use the whole one.
-using ThreadStarter = std::function<nimbra::Expected<std::thread>(const std::string& name, std::function<void()> body)>;
-nimbra::Expected<std::thread> start_named_thread(const std::string& name, std::function<void()> body);
 
 }  // namespace corvane

@@ -65,8 +65,17 @@ Status FakeWindow::set_focus() {
 }
 
 Status FakeWindow::set_ignore_cursor_events(bool ignore) {
-  return change(ignore ? "ignore_cursor_events" : "accept_cursor_events",
-                [this, ignore](WindowState&) { ignores_cursor_ = ignore; });
+  return change(ignore ? "ignore_cursor_events" : "accept_cursor_events", [this, ignore](WindowState&) {
+    ignores_cursor_ = ignore;
+    input_region_.reset();
+  });
+}
+
+Status FakeWindow::set_input_region(std::vector<Rect> screen_rects) {
+  return change("set_input_region", [this, &screen_rects](WindowState&) {
+    ignores_cursor_ = false;
+    input_region_ = std::move(screen_rects);
+  });
 }
 
 Status FakeWindow::minimize() {
@@ -168,6 +177,11 @@ bool FakeWindow::ignores_cursor() const {
 bool FakeWindow::destroyed() const {
   std::lock_guard lock(mutex_);
   return destroyed_;
+}
+
+std::optional<std::vector<Rect>> FakeWindow::input_region() const {
+  std::lock_guard lock(mutex_);
+  return input_region_;
 }
 
 std::vector<std::string> FakeWindow::calls() const {

@@ -26,6 +26,7 @@ class FakeWindow : public NativeWindow {
   Status unminimize() override;
   Status set_focus() override;
   Status set_ignore_cursor_events(bool ignore) override;
+  Status set_input_region(std::vector<Rect> screen_rects) override;
   Status minimize() override;
   Status toggle_maximize() override;
   Status set_always_on_top(bool on_top) override;
@@ -48,6 +49,9 @@ class FakeWindow : public NativeWindow {
   bool minimized() const;
   bool focused() const;
   bool ignores_cursor() const;
+  // The rectangles of the last set_input_region; none after
+  // set_ignore_cursor_events or before any region.
+  std::optional<std::vector<Rect>> input_region() const;
   bool destroyed() const;
   std::vector<std::string> calls() const;
   const WindowOptions& options() const { return options_; }
@@ -60,6 +64,7 @@ class FakeWindow : public NativeWindow {
   mutable std::mutex mutex_;
   WindowState state_;
   bool ignores_cursor_;
+  std::optional<std::vector<Rect>> input_region_;
   bool destroyed_ = false;
   std::optional<CursorPosition> cursor_;
   PermissionHandler permission_handler_;

@@ -22,6 +22,7 @@
 #include "qt_tray.h"
 #include "qt_window.h"
 #include "shell_page.h"
+#include "x11_window.h"
 
 namespace nimbra {
 
@@ -61,7 +62,6 @@ Qt::WindowFlags flags_for(const WindowOptions& options) {
   if (options.always_on_top) flags |= Qt::WindowStaysOnTopHint;
   // A tool window stays out of the taskbar on X11 window managers.
   if (options.skip_taskbar) flags |= Qt::Tool;
-  if (options.ignore_cursor_events) flags |= Qt::WindowTransparentForInput;
   if (!options.focus) flags |= Qt::WindowDoesNotAcceptFocus;
   return flags;
 }
@@ -191,6 +191,9 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   view->resize(static_cast<int>(options.width), static_cast<int>(options.height));
   if (options.x && options.y) view->move(static_cast<int>(*options.x), static_cast<int>(*options.y));
   if (!options.resizable) view->setFixedSize(view->size());
+  // Through the window's input region, the one way clicks are switched later.
+  if (options.ignore_cursor_events) InputRegion::of(*view).take_clicks_in({});
+  if (options.skip_taskbar) keep_out_of_taskbar_and_pager(*view);
   if (options.transparent) {
     view->setAttribute(Qt::WA_TranslucentBackground);
     page->setBackgroundColor(Qt::transparent);

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "main_thread.h"
+#include "x11_window.h"
 
 namespace nimbra {
 
@@ -143,7 +144,16 @@ Status QtWindow::set_focus() {
 }
 
 Status QtWindow::set_ignore_cursor_events(bool ignore) {
-  return on_view([ignore](ShellView& view) { set_window_flag(view, Qt::WindowTransparentForInput, ignore); });
+  return on_view([ignore](ShellView& view) {
+    InputRegion& region = InputRegion::of(view);
+    ignore ? region.take_clicks_in({}) : region.take_clicks_everywhere();
+  });
+}
+
+Status QtWindow::set_input_region(std::vector<Rect> screen_rects) {
+  return on_view([screen_rects = std::move(screen_rects)](ShellView& view) mutable {
+    InputRegion::of(view).take_clicks_in(std::move(screen_rects));
+  });
 }
 
 Status QtWindow::minimize() {

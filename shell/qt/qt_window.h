@@ -37,6 +37,7 @@ class QtWindow : public NativeWindow {
   Status unminimize() override;
   Status set_focus() override;
   Status set_ignore_cursor_events(bool ignore) override;
+  Status set_input_region(std::vector<Rect> screen_rects) override;
   Status minimize() override;
   Status toggle_maximize() override;
   Status set_always_on_top(bool on_top) override;

@@ -40,7 +40,7 @@ class SetupTest : public ::testing::Test {
     context.plugin_config["deep-link"] = std::move(deep_link);
     nimbra::Builder builder;
     builder.plugin(std::make_shared<nimbra::DeepLinkPlugin>()).setup([](nimbra::HostApp& app) {
-      return setup_app(app, nullptr, nullptr);
+      return setup_app(app, nullptr, nullptr, nullptr);
     });
     auto app = builder.build(context, backend);
     EXPECT_TRUE(app.ok()) << (app.ok() ? "" : app.error());

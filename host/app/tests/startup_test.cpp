@@ -48,8 +48,8 @@ class StartupTest : public ::testing::Test {
                           backend->post_to_main([b = backend.get()] { b->request_close("main"); });
                           return backend;
                         },
-                        // No display here: the listener's own tests cover it.
-                        [](const nimbra::HostApp&) {}};
+                        // No display here: the listener's and the overlay's own tests cover them.
+                        [](const nimbra::HostApp&) {}, [](const nimbra::HostApp&) {}};
   }
 
   fs::path home = fs::temp_directory_path() / ("corvane-startup-" + std::to_string(::getpid()));
@@ -193,7 +193,7 @@ TEST_F(StartupTest, AFailingBuildEndsWith101) {
                        failing->fail_next_window("no display");
                        return failing;
                      },
-                     [](const nimbra::HostApp&) {}};
+                     [](const nimbra::HostApp&) {}, [](const nimbra::HostApp&) {}};
   EXPECT_EXIT(run(argc, argv, parts), testing::ExitedWithCode(101),
               "^error while building nimbra application: window main: no display\n$");
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "nimbra/result.h"
 
@@ -103,7 +104,14 @@ class NativeWindow {
   virtual Status hide() = 0;
   virtual Status unminimize() = 0;
   virtual Status set_focus() = 0;
+  // True: every click falls through to the windows below; false: the whole
+  // window takes clicks. Replaces an input region.
   virtual Status set_ignore_cursor_events(bool ignore) = 0;
+  // The window takes clicks only inside these rectangles, given in screen
+  // physical pixels; elsewhere they fall through to the windows below. The
+  // region stays where it is on the screen when the window moves. An empty
+  // list lets every click through.
+  virtual Status set_input_region(std::vector<Rect> screen_rects) = 0;
   virtual Status minimize() = 0;
   virtual Status toggle_maximize() = 0;
   virtual Status set_always_on_top(bool on_top) = 0;

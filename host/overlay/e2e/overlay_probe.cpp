@@ -1,0 +1,149 @@
+// Moves and clicks the pointer through XTest and reads windows' input
+// regions, for the overlay's end-to-end suite and benchmark. One command a
+// line on standard input, one answer a line on standard output:
+//   move X Y                   the pointer to (X, Y) on the screen: "ok"
+//   click X Y                  there, then button 1 pressed and released: "ok"
+//   region WINDOW              the window's input region in its own pixels:
+//                              "region" and " x,y,width,height" for each
+//                              rectangle, or "error" when it cannot be read
+//   wait WINDOW X Y MODE       waits until the window takes clicks at the
+//                              screen point (X, Y) (MODE "taking") or lets
+//                              them through ("through"): "after
+//                              <milliseconds>", or "timeout" after 5 s
+//   move-wait WINDOW X Y MODE  the pointer to (X, Y), then the wait there,
+//                              timed from the pointer's arrival
+// WINDOW is an X window id, decimal or 0x hexadecimal.
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Probe {
+  xcb_connection_t* connection;
+  xcb_window_t root;
+
+  // Waits until the server has carried out everything sent so far.
+  void sync() const { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+
+  void fake(std::uint8_t type, std::uint8_t detail, int x = 0, int y = 0) const {
+    xcb_test_fake_input(connection, type, detail, XCB_CURRENT_TIME, root, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+  }
+
+  void move(int x, int y) const {
+    fake(XCB_MOTION_NOTIFY, 0, x, y);
+    sync();
+  }
+
+  void click(int x, int y) const {
+    fake(XCB_MOTION_NOTIFY, 0, x, y);
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+    sync();
+  }
+
+  std::optional<std::vector<xcb_rectangle_t>> region(xcb_window_t window) const {
+    auto* reply = xcb_shape_get_rectangles_reply(
+        connection, xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_INPUT), nullptr);
+    if (reply == nullptr) return std::nullopt;
+    xcb_rectangle_t* first = xcb_shape_get_rectangles_rectangles(reply);
+    std::vector<xcb_rectangle_t> rects(first, first + xcb_shape_get_rectangles_rectangles_length(reply));
+    std::free(reply);
+    return rects;
+  }
+
+  // Whether the window takes clicks at the screen point; none when the
+  // window cannot be read.
+  std::optional<bool> takes_clicks_at(xcb_window_t window, int x, int y) const {
+    auto* origin =
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    if (origin == nullptr) return std::nullopt;
+    int local_x = x - origin->dst_x;
+    int local_y = y - origin->dst_y;
+    std::free(origin);
+    auto rects = region(window);
+    if (!rects) return std::nullopt;
+    for (const xcb_rectangle_t& rect : *rects) {
+      if (local_x >= rect.x && local_x < rect.x + rect.width && local_y >= rect.y && local_y < rect.y + rect.height) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+std::string answer(const Probe& probe, const std::string& line) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  auto window_word = [&words] {
+    std::string text;
+    words >> text;
+    return static_cast<xcb_window_t>(std::strtoul(text.c_str(), nullptr, 0));
+  };
+  if (command == "move" || command == "click") {
+    int x = 0;
+    int y = 0;
+    if (!(words >> x >> y)) return "error";
+    command == "move" ? probe.move(x, y) : probe.click(x, y);
+    return "ok";
+  }
+  if (command == "region") {
+    auto rects = probe.region(window_word());
+    if (!rects) return "error";
+    std::string text = "region";
+    for (const xcb_rectangle_t& rect : *rects) {
+      text += " " + std::to_string(rect.x) + "," + std::to_string(rect.y) + "," + std::to_string(rect.width) + "," +
+              std::to_string(rect.height);
+    }
+    return text;
+  }
+  if (command == "wait" || command == "move-wait") {
+    xcb_window_t window = window_word();
+    int x = 0;
+    int y = 0;
+    std::string mode;
+    if (!(words >> x >> y >> mode) || (mode != "taking" && mode != "through")) return "error";
+    if (command == "move-wait") probe.move(x, y);
+    Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(5)) {
+      auto taking = probe.takes_clicks_at(window, x, y);
+      if (!taking) return "error";
+      if (*taking == (mode == "taking")) {
+        return "after " + std::to_string(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return "timeout";
+  }
+  return "error";
+}
+
+}  // namespace
+
+int main() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection)) {
+    std::fprintf(stderr, "overlay_probe: cannot open the display\n");
+    return 1;
+  }
+  Probe probe{connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root};
+  std::string line;
+  while (std::getline(std::cin, line)) std::cout << answer(probe, line) << std::endl;
+  xcb_disconnect(connection);
+  return 0;
+}

@@ -1,0 +1,39 @@
+// From the pointer entering a hit rectangle of the overlay's HUD to the HUD taking clicks there, read back
+// from the X server as the window's input region: 200 entries, each from outside once the region is empty
+// again, at a random point of the hit test's 33 ms period. A wait of up to one period is the design's own
+// share.
+// Run after a release build: node test/bench/overlay_hit_test.mjs
+import { startOverlayDesk } from '../e2e/overlayDesk.mjs';
+
+const entries = 200;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const budgetMs = 50;
+const button = { x: 300, y: 250, w: 120, h: 80 };
+
+function percentiles(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+  return { p50_ms: +at(0.5).toFixed(2), p99_ms: +at(0.99).toFixed(2), max_ms: +sorted.at(-1).toFixed(2) };
+}
+
+const desk = await startOverlayDesk();
+try {
+  const set = await desk.setRegions([button]);
+  if (set.error) throw new Error(set.error);
+  const waits = [];
+  for (let i = 0; i < entries; i++) {
+    // Different points of the rectangle, so that no entry repeats the one before.
+    const [x, y] = [button.x + 10 + (i % 100), button.y + 10 + (i % 60)];
+    await desk.move(250, 200);
+    await desk.waitFor(x, y, 'through');
+    // The wait above ends just after a pass; a random pause spreads the entries over the period.
+    await sleep(Math.random() * 40);
+    waits.push(await desk.moveAndWait(x, y, 'taking'));
+  }
+  const figures = percentiles(waits);
+  console.log(
+    JSON.stringify({ entries, ...figures, within_budget: figures.p99_ms < budgetMs, budget_ms: budgetMs }),
+  );
+} finally {
+  await desk.stop();
+}
