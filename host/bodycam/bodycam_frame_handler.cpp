@@ -51,8 +51,9 @@ void publish_bgra(BodycamFrameHandler& handler, const screencap::Bgra8Bitmap& bi
   // enlarge it to 2 × 2 rather than lose it.
   if (width < 2 || height < 2) return publish(handler, std::nullopt);
   FittedSize fitted = fit_within(width, height, handler.bound_width, handler.bound_height);
-  if (fitted == FittedSize{even(width), even(height)})
+  if (fitted == FittedSize{even(width), even(height)}) {
     return publish(handler, bgra_to_i420_frame(bitmap.data, width, height));
+  }
   auto scaled = scale_bgra(bitmap.data, width, height, fitted.width, fitted.height);
   if (!scaled) return publish(handler, std::nullopt);
   publish(handler, bgra_to_i420_frame(*scaled, fitted.width, fitted.height));
