@@ -11,8 +11,9 @@
 
 namespace corvane {
 
-// libvpx's real-time speed (cpu-used) for the bodycam stream, chosen by the
-// bodycam benchmark: the fastest setting, which still holds the bitrate.
+// libvpx's real-time speed (cpu-used) for the bodycam stream, chosen with the
+// bodycam benchmark (test/bench/bodycam_vp8.mjs): the fastest setting, and at
+// a steady frame rate it holds the bitrate as closely as the slower ones.
 inline constexpr int kVp8Speed = 16;
 
 struct Vp8Settings {
