@@ -143,7 +143,14 @@ test('a memory room encodes the captured window as VP8 at the fitted size', asyn
   assert.ok(frames >= 15, `${frames} frames`);
   const expected = [0x33, 0x66, 0xcc];
   let worst = 0;
-  for (let i = 0; i < rgb.length; i++) worst = Math.max(worst, Math.abs(rgb[i] - expected[i % 3]));
-  // The colour goes through studio-range 4:2:0 and back.
-  assert.ok(worst <= 6, `a pixel is ${worst} away from #3366cc`);
+  let total = 0;
+  for (let i = 0; i < rgb.length; i++) {
+    const away = Math.abs(rgb[i] - expected[i % 3]);
+    worst = Math.max(worst, away);
+    total += away;
+  }
+  // The colour goes through studio-range 4:2:0, the encoder's quantiser and back: close on
+  // average, and no pixel far off (another colour, or the pointer, would be).
+  assert.ok(total / rgb.length <= 3, `pixels are ${total / rgb.length} away from #3366cc on average`);
+  assert.ok(worst <= 16, `a pixel is ${worst} away from #3366cc`);
 });
