@@ -82,12 +82,26 @@ void write_summary_when_due(BodycamFrameHandler& handler, std::chrono::steady_cl
   handler.last_summary = now;
 }
 
+// Kept frames fill slots one interval apart, from the session's first frame
+// on. A capture running at the session's own rate delivers its frames a little
+// early or late: measured from the last kept frame, each early one was dropped,
+// about a third of them; against the slots a late frame leaves the next one its
+// place. A frame an eighth of an interval early still fills its slot; a faster
+// capture still keeps one frame per slot; after a pause of more than an
+// interval the slots start again from the frame that ends it.
+bool take_slot(BodycamFrameHandler& handler, std::chrono::steady_clock::time_point now) {
+  auto& slot = handler.next_slot;
+  if (slot && now < *slot - handler.interval / 8) return false;
+  bool restart = !slot || now - *slot > handler.interval;
+  slot = (restart ? now : *slot) + handler.interval;
+  return true;
+}
+
 void handle_video_frame(BodycamFrameHandler& handler, const screencap::CaptureFrame& frame) {
   ++handler.received;
   // Pacing comes before any pixel work: a skipped frame costs a clock read.
   auto now = handler.now();
-  if (now - handler.last_sent < handler.interval) return;
-  handler.last_sent = now;
+  if (!take_slot(handler, now)) return;
   bool recording = handler.recorder && recorder_active(*handler.recorder);
 
   if (!handler.source) {
@@ -123,9 +137,7 @@ BodycamFrameHandler::BodycamFrameHandler(const FrameHandlerContext& context, std
       source(context.source),
       bound_width(context.bound_width),
       bound_height(context.bound_height) {
-  auto start = this->now();
-  last_sent = start - interval;
-  last_summary = start;
+  last_summary = this->now();
 }
 
 void publish_bitmap(BodycamFrameHandler& handler, nimbra::Expected<screencap::FrameBitmap> bitmap, bool recording) {

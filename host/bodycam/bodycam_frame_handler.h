@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "bodycam/bodycam_services.h"
 #include "bodycam/room_client.h"
@@ -26,9 +27,9 @@ struct BodycamFrameHandler {
 
   MonotonicClock now;
   std::chrono::nanoseconds interval;
-  // When the last frame passed the pacing test; it starts one interval back,
-  // so that the session's first frame passes at once.
-  std::chrono::steady_clock::time_point last_sent;
+  // The slot the next kept frame fills; none before the session's first
+  // frame, which is kept at once.
+  std::optional<std::chrono::steady_clock::time_point> next_slot;
   std::chrono::steady_clock::time_point last_summary;
   // None when the application has no recorder.
   std::shared_ptr<RecordingState> recorder;

@@ -40,9 +40,9 @@ class FrameHandlerTest : public ::testing::Test {
 
   // A session on the 320 × 240 window, published within 160 × 120 at 10
   // frames per second unless record-only.
-  void start(bool shared) {
+  void start(bool shared, int fps = 10) {
     Json args = BodycamApp::start_args("window:769", shared ? Json("wss://rooms.example/b") : Json(nullptr),
-                                       shared ? Json("token") : Json(nullptr), 160, 120, 10);
+                                       shared ? Json("token") : Json(nullptr), 160, 120, fps);
     ASSERT_EQ(BodycamApp::rejection(bodycam.call("start_bodycam", args)), "(resolved)");
   }
   // Frames at 60 per second on the handlers' clock, each handled before the
@@ -78,6 +78,19 @@ class FrameHandlerTest : public ::testing::Test {
   BodycamApp bodycam{[this]() -> nimbra::Expected<screencap::CaptureBackend*> { return &capture; },
                      screencap::x11_capture_capabilities()};
 };
+
+TEST_F(FrameHandlerTest, ACaptureAtTheSessionsOwnRateKeepsEveryFrameThoughItsGapsJitter) {
+  start(true, 30);
+  // 30 frames a second, each 3 ms early or late.
+  const std::chrono::nanoseconds gaps[] = {std::chrono::nanoseconds{33'333'333} - 3ms,
+                                           std::chrono::nanoseconds{33'333'333} + 3ms};
+  for (int i = 0; i < 90; ++i) {
+    bodycam.handlers.advance(gaps[i % 2]);
+    capture.emit_frames(1);
+    ASSERT_TRUE(capture.wait_idle(10s));
+  }
+  EXPECT_EQ(published(), 90u);
+}
 
 TEST_F(FrameHandlerTest, SixtyFramesASecondAtTenKeepTheFirstAtOnceAndOneInSixAfterIt) {
   start(true);
