@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "bodycam/bodycam_frame_handler.h"
+
 namespace corvane {
 
 namespace {
@@ -22,18 +24,10 @@ nimbra::Expected<screencap::CaptureBackend*> x11_backend() {
 
 }  // namespace
 
-FrameHandlerFactory counting_frame_handlers() {
-  return [](FrameHandlerContext context) -> screencap::StreamCallback {
-    return [published = context.published](screencap::StreamEvent event) {
-      if (std::holds_alternative<screencap::VideoEvent>(event)) ++*published;
-    };
-  };
-}
-
 std::shared_ptr<const BodycamServices> program_bodycam_services() {
   static auto services = std::make_shared<const BodycamServices>(
       BodycamServices{x11_backend, screencap::x11_display_colour(), screencap::x11_capture_capabilities(),
-                      unavailable_room_client(), counting_frame_handlers(), run_after_on_blocking_pool});
+                      program_room_client(), bodycam_frame_handlers(), run_after_on_blocking_pool});
   return services;
 }
 

@@ -49,12 +49,8 @@ struct BodycamServices {
   DelayedRun after;
 };
 
-// The program's: X11 capture, no room client, a handler that counts frames.
+// The program's: X11 capture, the program's room client (only "memory:"
+// urls connect) and the bodycam frame handler.
 std::shared_ptr<const BodycamServices> program_bodycam_services();
-
-// A frame handler for sessions whose frames go nowhere yet: every video
-// frame counts as handed on, so only a source that delivers nothing is taken
-// for a dead one.
-FrameHandlerFactory counting_frame_handlers();
 
 }  // namespace corvane

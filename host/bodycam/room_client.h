@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "bodycam/i420_frame.h"
+
 namespace corvane {
 
 // A picture source owned by the room client. The track published on it
@@ -17,6 +19,8 @@ namespace corvane {
 class VideoSource {
  public:
   virtual ~VideoSource() = default;
+  // Takes one frame on the caller's thread.
+  virtual void capture_frame(I420Frame frame) = 0;
 };
 
 enum class TrackSource { Camera, Microphone, ScreenShare, ScreenShareAudio };
@@ -79,5 +83,10 @@ class RoomClient {
 
 // This build has no LiveKit client: every connect fails.
 RoomClient& unavailable_room_client();
+
+// The program's: "memory:" urls, which only the test service hands out, go
+// to the recording room (room_recording.h); every other url to the
+// unavailable client.
+RoomClient& program_room_client();
 
 }  // namespace corvane

@@ -2,9 +2,15 @@
 
 namespace corvane {
 
-namespace {
-class FakeVideoSource : public VideoSource {};
-}  // namespace
+void FakeVideoSource::capture_frame(I420Frame frame) {
+  std::lock_guard lock(mutex_);
+  frames_.push_back(std::move(frame));
+}
+
+std::vector<I420Frame> FakeVideoSource::frames() const {
+  std::lock_guard lock(mutex_);
+  return frames_;
+}
 
 nimbra::Expected<std::shared_ptr<Room>> FakeRoomClient::connect(const std::string& url, const std::string& token) {
   std::unique_lock lock(mutex_);

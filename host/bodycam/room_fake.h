@@ -11,6 +11,17 @@
 
 namespace corvane {
 
+// A video source for tests: keeps every frame it is given.
+class FakeVideoSource : public VideoSource {
+ public:
+  void capture_frame(I420Frame frame) override;
+  std::vector<I420Frame> frames() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<I420Frame> frames_;
+};
+
 // A room client for tests: records what it is asked, fails where the test
 // says, can hold connects until released, and lets the test send room events.
 class FakeRoomClient : public RoomClient {

@@ -1,11 +1,23 @@
 // The bodycam commands in the program: a record-only capture of the screen
-// starts and stops, and a start with a room says that this build cannot
-// publish.
+// starts and stops, a start with a room says that this build cannot
+// publish, and a "memory:" room takes a window's picture through the VP8
+// stage into a file.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { after, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { call, useCorvane } from './harness.mjs';
 
-const running = useCorvane();
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const paintedWindow = path.join(root, 'build/release/host/bodycam/painted_window');
+const recordings = mkdtempSync(path.join(os.tmpdir(), 'corvane-room-recording-'));
+const running = useCorvane({ env: { CORVANE_ROOM_RECORDING_DIR: recordings } });
+after(() => rmSync(recordings, { recursive: true, force: true }));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const start = (main, url, token) =>
   call(main, 'start_bodycam', {
@@ -29,20 +41,116 @@ test('a record-only start shares, a start with a room is refused without an even
   const states = () => main.evaluate(() => window.bodycamStates);
 
   assert.deepEqual(await start(main, null, null), { value: null });
-  await main.waitForFunction(() => window.bodycamStates.length === 1, null, { timeout: 10_000 });
+  await main.waitForFunction(() => window.bodycamStates.length === 1, null, {
+    timeout: 10_000,
+  });
   assert.deepEqual(await states(), [{ sharing: true, error: null }]);
   assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
-  await main.waitForFunction(() => window.bodycamStates.length === 2, null, { timeout: 10_000 });
+  await main.waitForFunction(() => window.bodycamStates.length === 2, null, {
+    timeout: 10_000,
+  });
 
   assert.deepEqual(await start(main, 'wss://rooms.example/bodycam', 'room-token'), {
     error: 'LiveKit publishing is not available in this build',
   });
   // Nothing was running, so the refusal sends nothing: the next state is the stop's.
   assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
-  await main.waitForFunction(() => window.bodycamStates.length === 3, null, { timeout: 10_000 });
+  await main.waitForFunction(() => window.bodycamStates.length === 3, null, {
+    timeout: 10_000,
+  });
   assert.deepEqual(await states(), [
     { sharing: true, error: null },
     { sharing: false, error: null },
     { sharing: false, error: null },
   ]);
+});
+
+// A window of one colour on the program's display; resolves to its X id and a stop.
+async function solidWindow(display, colour, x, y, width, height) {
+  const child = spawn(paintedWindow, ['solid', colour, x, y, width, height].map(String), {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const id = await new Promise((resolve, reject) => {
+    child.on('exit', (code) => reject(new Error('painted_window exited with ' + code)));
+    createInterface({ input: child.stdout }).once('line', resolve);
+  });
+  return { id: Number(id), stop: () => child.kill('SIGTERM') };
+}
+
+// Every pixel of the decoded stream, as RGB bytes, and its frame count.
+function decodedPixels(file, width, height) {
+  const rgb = execFileSync(
+    'ffmpeg',
+    ['-v', 'error', '-i', file, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'],
+    {
+      maxBuffer: 256 * 1024 * 1024,
+    },
+  );
+  return { rgb, frames: rgb.length / (width * height * 3) };
+}
+
+test('a memory room encodes the captured window as VP8 at the fitted size', async () => {
+  const main = await running.app.pageOf('main');
+  // Away from the pointer, which Xvfb keeps at the middle of its screen and the capture draws.
+  const window = await solidWindow(running.display.display, '3366cc', 0, 0, 600, 300);
+  try {
+    // 600 × 300 within 480 × 360: the width binds, so 480 × 240.
+    const started = await call(main, 'start_bodycam', {
+      sourceId: `window:${window.id}`,
+      url: 'memory:bodycam',
+      token: 'room-token',
+      width: 480,
+      height: 360,
+      fps: 15,
+      maxBitrate: 1_000_000,
+    });
+    assert.deepEqual(started, { value: null });
+    // Bounded: the stream grows past its header and a second of frames.
+    const part = () => readdirSync(recordings).find((name) => name.endsWith('.ivf.part'));
+    const deadline = Date.now() + 20_000;
+    while (
+      !(part() && statSync(path.join(recordings, part())).size > 32 + 15 * 12) &&
+      Date.now() < deadline
+    ) {
+      await sleep(100);
+    }
+    assert.ok(part(), 'no stream was written: ' + readdirSync(recordings));
+    assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
+  } finally {
+    window.stop();
+  }
+
+  // The stop waits for the room to close, which finishes the file.
+  const files = readdirSync(recordings);
+  assert.equal(files.length, 1, String(files));
+  assert.match(files[0], /^bodycam-\d+-\d+\.ivf$/);
+  const file = path.join(recordings, files[0]);
+  assert.ok(existsSync(file));
+  const stream = JSON.parse(
+    execFileSync('ffprobe', [
+      '-v',
+      'error',
+      '-of',
+      'json',
+      '-show_entries',
+      'stream=codec_name,width,height',
+      file,
+    ]),
+  ).streams[0];
+  assert.deepEqual(stream, { codec_name: 'vp8', width: 480, height: 240 });
+  const { rgb, frames } = decodedPixels(file, 480, 240);
+  assert.ok(frames >= 15, `${frames} frames`);
+  const expected = [0x33, 0x66, 0xcc];
+  let worst = 0;
+  let total = 0;
+  for (let i = 0; i < rgb.length; i++) {
+    const away = Math.abs(rgb[i] - expected[i % 3]);
+    worst = Math.max(worst, away);
+    total += away;
+  }
+  // The colour goes through studio-range 4:2:0, the encoder's quantiser and back: close on
+  // average, and no pixel far off (another colour, or the pointer, would be).
+  assert.ok(total / rgb.length <= 3, `pixels are ${total / rgb.length} away from #3366cc on average`);
+  assert.ok(worst <= 16, `a pixel is ${worst} away from #3366cc`);
 });

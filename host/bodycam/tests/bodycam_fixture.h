@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "bodycam/bodycam_frame_handler.h"
 #include "bodycam/bodycam_session.h"
 #include "bodycam/room_fake.h"
 #include "commands/dispatcher.h"
 #include "fake_backend.h"
+#include "recording/recording_state.h"
 #include "screencap/capture_fake.h"
 
 namespace corvane {
@@ -52,31 +55,45 @@ class FakeDelays {
   std::vector<std::function<void()>> pending_;
 };
 
-// Frame handlers that count every video frame and keep what they were built
-// from.
+// The bodycam's frame handlers on a clock that moves only when the test
+// moves it, keeping what they were built from.
 class RecordedHandlers {
  public:
   FrameHandlerFactory factory() {
-    return [this](FrameHandlerContext context) {
+    return [this, handlers = bodycam_frame_handlers([this] { return now(); })](
+               FrameHandlerContext context) -> screencap::StreamCallback {
       {
         std::lock_guard lock(mutex_);
         contexts_.push_back(context);
       }
-      return counting_frame_handlers()(std::move(context));
+      if (!reshape) return handlers(std::move(context));
+      return [reshape = reshape, handler = handlers(std::move(context))](screencap::StreamEvent event) {
+        reshape(event);
+        handler(std::move(event));
+      };
     };
   }
   std::vector<FrameHandlerContext> contexts() {
     std::lock_guard lock(mutex_);
     return contexts_;
   }
+  std::chrono::steady_clock::time_point now() const {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now_ns.load()));
+  }
+  void advance(std::chrono::nanoseconds step) { now_ns += step.count(); }
+
+  // Set before a start: changes each event before the session's handler
+  // sees it, as a capture of another kind would deliver it.
+  std::function<void(screencap::StreamEvent&)> reshape;
 
  private:
+  std::atomic<std::int64_t> now_ns{1'000'000'000'000};
   std::mutex mutex_;
   std::vector<FrameHandlerContext> contexts_;
 };
 
 // An application on the fake shell whose bodycam runs on the given capture
-// backend, the fake room client and fake delays.
+// backend, the fake room client and fake delays, beside a recorder state.
 class BodycamApp {
  public:
   BodycamApp(std::function<nimbra::Expected<screencap::CaptureBackend*>()> capture_backend,
@@ -84,7 +101,7 @@ class BodycamApp {
       : state(std::make_shared<BodycamState>(std::make_shared<const BodycamServices>(BodycamServices{
             std::move(capture_backend), colour, capabilities, rooms, handlers.factory(), delays.run_after()}))) {
     nimbra::Builder builder;
-    builder.manage(state).invoke_handler(invoke_handler);
+    builder.manage(state).manage(recording).invoke_handler(invoke_handler);
     app.emplace(std::move(builder.build(nimbra::one_window_context("com.example.bodycam"), backend).value()));
   }
   ~BodycamApp() {
@@ -131,6 +148,7 @@ class BodycamApp {
   RecordedHandlers handlers;
   FakeDelays delays;
   std::shared_ptr<BodycamState> state;
+  std::shared_ptr<RecordingState> recording = std::make_shared<RecordingState>();
   std::shared_ptr<nimbra::FakeBackend> backend = std::make_shared<nimbra::FakeBackend>();
   std::optional<nimbra::App> app;
 };

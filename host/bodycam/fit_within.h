@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace corvane {
+
+struct FittedSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const FittedSize&) const = default;
+};
+
+// The size a width × height picture takes inside max_width × max_height:
+// scaled down by the side that binds (never enlarged), each side truncated,
+// a side below 3 made 2, then rounded down to even. A side of 0 counts as 1.
+// The bodycam's stream and its thumbnails both fit pictures this way.
+FittedSize fit_within(std::uint32_t width, std::uint32_t height, std::uint32_t max_width, std::uint32_t max_height);
+
+}  // namespace corvane
