@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 namespace corvane {
 
@@ -52,6 +54,15 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
 }  // namespace
 
 struct WatermarkFont::Face {
+  // A glyph's coverage with its top-left corner from its origin's pixel.
+  struct Rendered {
+    int left = 0;
+    int top = 0;
+    unsigned width = 0;
+    unsigned rows = 0;
+    std::vector<unsigned char> coverage;
+  };
+
   ~Face() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
@@ -61,17 +72,46 @@ struct WatermarkFont::Face {
   // minus its descender spans the size.
   float scale(float size) const { return size / float(face->ascender - face->descender); }
 
-  // Sets the face's character size for `size`, unless it is set already.
-  void use_size(float size) {
-    if (size == current_size) return;
-    float em_pixels = scale(size) * float(face->units_per_EM);
-    if (FT_Set_Char_Size(face, 0, std::lround(em_pixels * 64), 72, 72) != 0) return;
-    current_size = size;
+  // The glyph at `size` moved right and down by the fractions of a pixel
+  // (in 64ths) that its origin lies past a pixel's corner; null when
+  // FreeType cannot render it. The same glyphs come at the same places
+  // frame after frame, so each is rendered once and kept.
+  const Rendered* render(FT_UInt glyph, float size, int right_64ths, int down_64ths) {
+    std::uint32_t size_bits;
+    std::memcpy(&size_bits, &size, sizeof size_bits);
+    const std::uint64_t key = std::uint64_t{size_bits} << 32 | std::uint64_t{glyph} << 14 |
+                              std::uint64_t(right_64ths) << 7 | std::uint64_t(down_64ths);
+    if (auto found = rendered.find(key); found != rendered.end()) return &found->second;
+    if (size != current_size) {
+      float em_pixels = scale(size) * float(face->units_per_EM);
+      if (FT_Set_Char_Size(face, 0, std::lround(em_pixels * 64), 72, 72) != 0) return nullptr;
+      current_size = size;
+    }
+    // FreeType's y grows upward.
+    FT_Vector shift{right_64ths, -down_64ths};
+    FT_Set_Transform(face, nullptr, &shift);
+    FT_Error error = FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    if (error == 0) error = FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (error != 0) return nullptr;
+    // Names of any length place many glyphs: the kept ones are bounded.
+    if (rendered.size() >= kMostRenderedGlyphs) rendered.clear();
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    Rendered& kept = rendered[key];
+    kept = {face->glyph->bitmap_left, -face->glyph->bitmap_top, bitmap.width, bitmap.rows, {}};
+    kept.coverage.resize(std::size_t{bitmap.width} * bitmap.rows);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      std::memcpy(kept.coverage.data() + std::size_t{row} * bitmap.width,
+                  bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch, bitmap.width);
+    }
+    return &kept;
   }
 
+  static constexpr std::size_t kMostRenderedGlyphs = 4096;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   float current_size = 0;
+  std::unordered_map<std::uint64_t, Rendered> rendered;
 };
 
 WatermarkFont::WatermarkFont(std::unique_ptr<Face> face) : face_(std::move(face)) {}
@@ -152,10 +192,10 @@ float text_width(WatermarkFont& font, float size, std::string_view text) {
 void draw_text(WatermarkFont& font, WatermarkFrame frame, float x, float y, std::string_view text, float size,
                std::uint32_t colour, float opacity) {
   WatermarkFont::Face& face = font.face();
-  face.use_size(size);
   const float scale = face.scale(size);
   const float baseline = y + float(face.face->ascender) * scale;
-  const int origin_y = static_cast<int>(std::floor(baseline));
+  const float origin_y = std::floor(baseline);
+  const int down_64ths = int(std::lround((baseline - origin_y) * 64));
   // The face's box holds the ink of every glyph: glyphs wholly outside the
   // frame are not rendered, and none after the first whose box starts past
   // the right edge, as advances never go back.
@@ -169,18 +209,15 @@ void draw_text(WatermarkFont& font, WatermarkFrame frame, float x, float y, std:
     const float origin_x = std::floor(pen);
     if (origin_x + float(box.xMin) * scale >= float(frame.width)) break;
     const bool visible = origin_x + float(box.xMax) * scale + 1 >= 0;
-    // The glyph is moved by the fractions of its origin, so that it sits
-    // where its advances put it; FreeType's y grows upward.
-    FT_Vector shift{std::lround((pen - origin_x) * 64), -std::lround((baseline - float(origin_y)) * 64)};
-    FT_Set_Transform(face.face, nullptr, &shift);
-    if (visible && FT_Load_Glyph(face.face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-        FT_Render_Glyph(face.face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-      const FT_Bitmap& bitmap = face.face->glyph->bitmap;
-      const int left = int(origin_x) + face.face->glyph->bitmap_left;
-      const int top = origin_y - face.face->glyph->bitmap_top;
-      for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const unsigned char* coverage = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
-        for (unsigned column = 0; column < bitmap.width; ++column) {
+    // The glyph sits where its advances put it, to the 64th of a pixel.
+    const WatermarkFont::Face::Rendered* rendered =
+        visible ? face.render(glyph, size, int(std::lround((pen - origin_x) * 64)), down_64ths) : nullptr;
+    if (rendered) {
+      const int left = int(origin_x) + rendered->left;
+      const int top = int(origin_y) + rendered->top;
+      for (unsigned row = 0; row < rendered->rows; ++row) {
+        const unsigned char* coverage = rendered->coverage.data() + std::size_t{row} * rendered->width;
+        for (unsigned column = 0; column < rendered->width; ++column) {
           if (coverage[column] == 0) continue;
           blend_pixel(frame, left + int(column), top + int(row), colour, opacity * float(coverage[column]) / 255);
         }
@@ -188,7 +225,6 @@ void draw_text(WatermarkFont& font, WatermarkFrame frame, float x, float y, std:
     }
     pen += float(advance) * scale;
   }
-  FT_Set_Transform(face.face, nullptr, nullptr);
 }
 
 void draw_text_shadowed(WatermarkFont& font, WatermarkFrame frame, float x, float y, std::string_view text,
