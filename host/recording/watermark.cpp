@@ -100,7 +100,7 @@ struct WatermarkFont::Face {
     Rendered& kept = rendered[key];
     kept = {face->glyph->bitmap_left, -face->glyph->bitmap_top, bitmap.width, bitmap.rows, {}};
     kept.coverage.resize(std::size_t{bitmap.width} * bitmap.rows);
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
+    for (unsigned row = 0; bitmap.buffer && bitmap.width > 0 && row < bitmap.rows; ++row) {
       std::memcpy(kept.coverage.data() + std::size_t{row} * bitmap.width,
                   bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch, bitmap.width);
     }
