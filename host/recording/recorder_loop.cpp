@@ -7,6 +7,7 @@
 #include "recording/clip_meta.h"
 #include "recording/recording_bit_rate.h"
 #include "recording/recording_repair.h"
+#include "recording/watermark.h"
 
 namespace corvane {
 
@@ -20,7 +21,6 @@ constexpr auto kReceiveWait = 30ms;
 constexpr auto kOpenRetry = 1s;
 constexpr auto kDroppedFramesReport = 10s;
 constexpr std::chrono::seconds kClipSegment{2};
-constexpr std::uint32_t kSmallestWatermarkedSide = 16;
 // The fifth failed open in a row gives up; the 30th failed write in a row
 // gives the file up.
 constexpr int kMostOpenFailures = 4;
@@ -93,8 +93,7 @@ bool RecorderRun::pass(RecorderReceived received) {
 }
 
 RecorderRun::FrameOutcome RecorderRun::take_frame(RecorderFrame& frame) {
-  if (paint_watermark_ && frame.width >= kSmallestWatermarkedSide && frame.height >= kSmallestWatermarkedSide &&
-      frame.bgra.size() >= std::size_t{frame.width} * frame.height * 4) {
+  if (paint_watermark_ && watermark_fits(frame.bgra, frame.width, frame.height)) {
     paint_watermark_(frame.bgra, frame.width, frame.height);
   }
   if (!writer_) {

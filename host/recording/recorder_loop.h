@@ -28,8 +28,9 @@ using WatermarkPainter = std::function<void(std::span<std::uint8_t> bgra, std::u
 using WatermarkMaker = std::function<WatermarkPainter(const RecordingConfig& config)>;
 
 // What the loop works with besides its inputs. This build has no audio
-// capture and no watermark painter yet: without a starter no source starts
-// and the files have no sound; without a maker nothing is painted.
+// capture yet: without a starter no source starts and the files have no
+// sound. Without a maker nothing is painted; the recorder's commands give
+// watermark_maker (watermark.h).
 struct RecorderLoopParts {
   WriterOpener open_writer = open_mp4_writer;
   AudioSourceStarter start_audio;

@@ -1,9 +1,11 @@
 #include "recording/recording_commands.h"
 
 #include <memory>
+#include <utility>
 
 #include "recording/recorder_loop.h"
 #include "recording/recording_session.h"
+#include "recording/watermark.h"
 
 namespace corvane {
 
@@ -27,7 +29,9 @@ std::shared_ptr<RecordingState> recording_state(nimbra::HostApp& app, nimbra::Co
 void start_recording_command(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
   auto state = recording_state(app, request);
   if (!state) return;
-  RecorderParts parts{recorder_loop(), recorder_event_sink(app), {}};
+  RecorderLoopParts loop_parts;
+  loop_parts.make_watermark = watermark_maker();
+  RecorderParts parts{recorder_loop(std::move(loop_parts)), recorder_event_sink(app), {}};
   answer(request, start_recording(*state, args.decoded("config", recording_config_from).value(), parts));
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "recording/bench/test_pattern.h"
 #include "recording/mp4_writer.h"
 #include "recording/recording_bit_rate.h"
 
@@ -31,21 +32,6 @@ double process_cpu_seconds() {
   return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }
 
-// One second of FFmpeg's moving test pattern (gradients, a moving square,
-// text and a running clock), made before the clock runs.
-std::vector<std::vector<std::uint8_t>> moving_pictures() {
-  std::string command = std::string(FFMPEG) + " -v error -f lavfi -i testsrc2=size=" + std::to_string(kWidth) + "x" +
-                        std::to_string(kHeight) + ":rate=30 -frames:v " + std::to_string(kFramesPerSecond) +
-                        " -pix_fmt bgra -f rawvideo -";
-  std::vector<std::vector<std::uint8_t>> pictures;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return pictures;
-  std::vector<std::uint8_t> picture(std::size_t{kWidth} * kHeight * 4);
-  while (std::fread(picture.data(), 1, picture.size(), pipe) == picture.size()) pictures.push_back(picture);
-  ::pclose(pipe);
-  return pictures;
-}
-
 std::vector<std::int16_t> sine_block(int block) {
   std::vector<std::int16_t> samples(kAudioFramesPerPicture * 2);
   for (int i = 0; i < kAudioFramesPerPicture; ++i) {
@@ -59,7 +45,7 @@ void RealTimeRecording720p30(benchmark::State& state) {
   const int seconds = static_cast<int>(state.range(0));
   fs::path folder = fs::temp_directory_path() / ("corvane-mp4-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  auto pictures = moving_pictures();
+  auto pictures = test_pattern_pictures(kWidth, kHeight, kFramesPerSecond);
   if (pictures.size() != kFramesPerSecond) {
     state.SkipWithError("the test pattern could not be made with ffmpeg");
     return;

@@ -15,6 +15,7 @@
 #include "recording/tests/media_probe.h"
 #include "recording/tests/sample_media.h"
 #include "recording/tests/sample_recorder.h"
+#include "recording/watermark.h"
 
 namespace corvane {
 namespace {
@@ -148,6 +149,32 @@ TEST_F(RecorderLoopFilesTest, AFileLeftUnfinishedIsRepairedBeforeTheFirstOpen) {
                                                sidecar_path(repaired, "meta.json").filename().string()}));
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].second["ok"], true);
+}
+
+TEST_F(RecorderLoopFilesTest, WithTheOverlayOnTheRecordedPicturesCarryTheBrackets) {
+  parts.make_watermark = watermark_maker();
+  RecordingConfig config;
+  config.mode = "continuous";
+  config.folder = folder.string();
+  config.overlay = true;
+  config.overlay_name = "Unit 12";
+  start(config);
+  frames(3);
+  EXPECT_FALSE(run->pass({RecorderStop{}, false}));
+  run->end();
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_EQ(events[0].second["ok"], true);
+
+  std::string bgra = corvane::run(std::string(FFMPEG) + " -v error -i '" + events[0].second["path"].get<std::string>() +
+                                  "' -frames:v 1 -f rawvideo -pix_fmt bgra -");
+  ASSERT_EQ(bgra.size(), std::size_t{kWidth} * kHeight * 4);
+  auto pixel = [&](int x, int y) { return &bgra[(std::size_t(y) * kWidth + x) * 4]; };
+  // At 320 × 240 the brackets' bars are 2 pixels thick, 6 from the edges:
+  // white at 0.85 over the background's blue 200, green 100 and red 50.
+  for (auto [x, y] : {std::pair{10, 6}, {6, 10}, {308, 6}, {312, 10}, {10, 232}, {6, 228}, {308, 232}, {312, 228}}) {
+    for (int c = 0; c < 3; ++c) EXPECT_GE(std::uint8_t(pixel(x, y)[c]), 210) << x << "," << y << " byte " << c;
+  }
+  EXPECT_LT(std::uint8_t(pixel(160, 200)[2]), 80);
 }
 
 }  // namespace
