@@ -59,6 +59,8 @@ class BrowserShortcutFilter : public QObject {
   }
 };
 
+const QString kShortcutFilterName = QStringLiteral("nimbra-browser-shortcuts");
+
 class QtWebView : public WebView {
  public:
   QtWebView(ShellView* view, std::shared_ptr<PermissionHandler> permissions)
@@ -68,8 +70,13 @@ class QtWebView : public WebView {
   void disable_browser_shortcuts() override {
     // Key and wheel events reach the view's render widget, its focus proxy;
     // a new page may bring a new one, so each load installs the filter again.
-    auto* filter = view_->findChild<BrowserShortcutFilter*>(QString(), Qt::FindDirectChildrenOnly);
-    if (filter == nullptr) filter = new BrowserShortcutFilter(view_);
+    // Found by its name: the class has no meta-object of its own, so a search
+    // by type would answer any child of the view.
+    QObject* filter = view_->findChild<QObject*>(kShortcutFilterName, Qt::FindDirectChildrenOnly);
+    if (filter == nullptr) {
+      filter = new BrowserShortcutFilter(view_);
+      filter->setObjectName(kShortcutFilterName);
+    }
     for (QWidget* target : {static_cast<QWidget*>(view_), view_->focusProxy()}) {
       if (target == nullptr) continue;
       target->removeEventFilter(filter);

@@ -6,9 +6,8 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { call, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { call, eventually as eventuallyWithin, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const running = {};
 const helpers = [];
 
@@ -26,16 +25,8 @@ const startHelper = (command, ...args) => {
   helpers.push(child);
 };
 
-// Waits, within a bound, for `check` to answer something other than undefined or false.
-async function eventually(check, what, bound = 20_000) {
-  const until = Date.now() + bound;
-  for (;;) {
-    const value = await check();
-    if (value !== undefined && value !== false) return value;
-    if (Date.now() > until) throw new Error('still not: ' + what + '\n' + running.app.output());
-    await sleep(50);
-  }
-}
+const eventually = (check, what) =>
+  eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
 
 const windowNamed = (name) =>
   eventually(() => {
@@ -138,4 +129,22 @@ test('Ctrl+Shift+M mutes from the game and acts once in the focused window', asy
     [true, true],
   ]);
   assert.deepEqual(await heard('heardFocus'), [false, true]);
+});
+
+test('keys the web view would act on itself are kept from it and from the page', async () => {
+  const main = await running.app.pageOf('main');
+  x('xdotool', 'windowactivate', '--sync', await windowNamed('^Corvane$'));
+  await eventually(() => main.evaluate(() => document.hasFocus()), 'the page has the focus');
+  await main.evaluate(() => {
+    window.typed = [];
+    window.addEventListener('keydown', (event) => {
+      if (event.key !== 'Control') window.typed.push(event.key);
+    });
+  });
+  x('xdotool', 'key', '--clearmodifiers', 'F5', 'ctrl+r', 'ctrl+equal', 'ctrl+minus', 'a');
+  const typed = await eventually(async () => {
+    const keys = await main.evaluate(() => window.typed);
+    return keys.includes('a') && keys;
+  }, 'the plain key');
+  assert.deepEqual(typed, ['a']);
 });
