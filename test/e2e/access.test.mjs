@@ -4,7 +4,7 @@
 // gate, and a role preview shows its banner until the member leaves it.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { placesOf, useBothPlaces } from './harness.mjs';
+import { eventually, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
 
@@ -19,8 +19,16 @@ async function openSignedIn(place, member) {
   return { ...opened, token };
 }
 
+// Signed out and reloaded, and its socket gone at the service: the next test's page comes with a new device id,
+// and a socket of this one still open there would ask it to take over.
 async function signOut({ page }) {
   await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForSelector('[data-view="login"]');
+  await eventually(
+    () => !running.service.control.connections().some((connection) => connection.active),
+    'the socket of the signed-out page to close',
+  );
   running.service.control.setMember(null);
 }
 
