@@ -111,7 +111,12 @@ function meOf(state, member) {
     avatar: member.image ?? null,
     ...flags,
     permissions,
-    roles: held.map(({ id, permissions, position, groupId = null }) => ({ id, permissions, position, groupId })),
+    roles: held.map(({ id, permissions, position, groupId = null }) => ({
+      id,
+      permissions,
+      position,
+      groupId,
+    })),
   };
 }
 
@@ -314,7 +319,8 @@ const groupRoutes = [
       if (!holdsFlag(state, member, MANAGE_ROLES)) return forbidden;
       // Its subgroups and roles move up one level.
       state.roles.groups = state.roles.groups.filter((other) => other !== group);
-      for (const other of state.roles.groups) if (other.parentId === group.id) other.parentId = group.parentId;
+      for (const other of state.roles.groups)
+        if (other.parentId === group.id) other.parentId = group.parentId;
       for (const role of state.roles.roles) if (role.groupId === group.id) role.groupId = group.parentId;
       return done;
     },

@@ -147,7 +147,12 @@ export function readMember(record: ServiceRecord): MemberRecord {
 export function readUser(record: ServiceRecord): RoleMember | null {
   const id = idOf(record.id);
   if (id === null) return null;
-  return { id, name: textOr(record.name, ''), image: textOr(record.image, null), roleIds: idList(record.roleIds) };
+  return {
+    id,
+    name: textOr(record.name, ''),
+    image: textOr(record.image, null),
+    roleIds: idList(record.roleIds),
+  };
 }
 
 /** The items of a list answer that read; an answer that is not a list reads as empty. */
@@ -189,7 +194,11 @@ export function isWithinGroup(
   ancestor: string,
 ): boolean {
   const seen = new Set<string>();
-  for (let at = groupId; at !== null && !seen.has(at); at = groups.find((g) => g.id === at)?.parentId ?? null) {
+  for (
+    let at = groupId;
+    at !== null && !seen.has(at);
+    at = groups.find((g) => g.id === at)?.parentId ?? null
+  ) {
     if (at === ancestor) return true;
     seen.add(at);
   }

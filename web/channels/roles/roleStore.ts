@@ -300,7 +300,9 @@ export function createRoleStore(service: RoleService): RoleStore {
               .filter((group) => group.id !== id)
               .map((group) => (group.parentId === id ? { ...group, parentId } : group)),
           );
-          setRoles((list) => list.map((role) => (role.groupId === id ? { ...role, groupId: parentId } : role)));
+          setRoles((list) =>
+            list.map((role) => (role.groupId === id ? { ...role, groupId: parentId } : role)),
+          );
         },
         () => service.deleteRoleGroup(id),
         'Failed to delete group:',
