@@ -4,48 +4,9 @@ import { ApiError } from '../../foundation/api/errors';
 import { onToast, type Toast } from '../../foundation/feedback';
 import { RoleProvider, useRoles } from './RoleProvider';
 import type { RoleService, RoleStore } from './roleStore';
+import { fakeRoleService, meRecord, serviceRoles, type FakeRoleService } from './roleTestService';
 
-const serviceRoles = () => [
-  { id: 'low', name: 'Low', color: 0x00ff00, position: 2, permissions: '0', groupId: 'units' },
-  { id: 'everyone', name: '@everyone', color: 0, position: 99, permissions: '352', isEveryone: true },
-  { id: 'top', name: 'Top', color: 0xff0000, position: 0, permissions: '4' },
-  { id: 'mid', name: 'Mid', color: 0x0000ff, position: 1, permissions: '0', groupId: 'field' },
-];
-const serviceGroups = () => [
-  { id: 'units', name: 'Units', parentId: 'field', position: 1 },
-  { id: 'field', name: 'Field', parentId: null, position: 0 },
-];
-const meRecord = {
-  bypass: false,
-  isAdmin: false,
-  permissions: '4',
-  roles: [{ permissions: '4', position: 0 }],
-};
-
-type FakeService = { [K in keyof RoleService]: ReturnType<typeof vi.fn> };
-
-function fakeService(): FakeService {
-  return {
-    listRoles: vi.fn(async () => serviceRoles()),
-    me: vi.fn(async () => structuredClone(meRecord)),
-    listRoleGroups: vi.fn(async () => serviceGroups()),
-    listUsers: vi.fn(async () => [
-      { id: 'u1', name: 'Ana', image: null, roleIds: ['low'] },
-      { id: 'u2', name: 'Bo', image: null, roleIds: [] },
-    ]),
-    createRole: vi.fn(async (role: Record<string, unknown>) => ({ ...role, id: 'new' })),
-    updateRole: vi.fn(async () => undefined),
-    deleteRole: vi.fn(async () => undefined),
-    reorderRoles: vi.fn(async () => undefined),
-    addRoleMember: vi.fn(async () => undefined),
-    removeRoleMember: vi.fn(async () => undefined),
-    createRoleGroup: vi.fn(async (group: Record<string, unknown>) => ({ ...group, id: 'g-new' })),
-    updateRoleGroup: vi.fn(async () => undefined),
-    deleteRoleGroup: vi.fn(async () => undefined),
-  };
-}
-
-async function mount(service = fakeService()) {
+async function mount(service: FakeRoleService = fakeRoleService()) {
   let store!: RoleStore;
   const Reader = () => {
     store = useRoles();
