@@ -5,6 +5,7 @@
 // answers 403.
 import { randomUUID } from 'node:crypto';
 import { authStateOf } from '../auth.mjs';
+import { bad, done, notFound, readChanges } from './replies.mjs';
 
 const ADMINISTRATOR = 1n;
 const MANAGE_ROLES = 1n << 2n;
@@ -17,10 +18,7 @@ const isMask = (value) => isText(value) && /^\d+$/.test(value) && BigInt(value) 
 const mask = (value) => (isMask(value) ? BigInt(value) : 0n);
 const isIdList = (value) => Array.isArray(value) && value.every(isText);
 const isTeamList = (value) => Array.isArray(value) && value.every((team) => TEAMS.includes(team));
-const bad = (error) => ({ status: 400, body: { code: 'bad_request', error } });
 const forbidden = { status: 403, body: { code: 'forbidden' } };
-const notFound = { status: 404, body: { code: 'not_found' } };
-const done = { status: 204 };
 const find = (list, id) => list.find((item) => item.id === id);
 
 const heldIds = (state, userId) => state.roles.memberships.get(userId) ?? [];
@@ -81,19 +79,6 @@ const groupFields = {
   position: roleFields.position,
   ...rulesFields,
 };
-
-/** The body's changes when every field is one `fields` knows with a valid value, else the refusal. */
-function readChanges(body, fields) {
-  if (body === null || typeof body !== 'object' || Array.isArray(body))
-    return { refusal: bad('the body is not an object') };
-  const changes = {};
-  for (const [field, value] of Object.entries(body)) {
-    if (!Object.hasOwn(fields, field)) return { refusal: bad(`${field} cannot be changed`) };
-    if (!fields[field](value)) return { refusal: bad(`${field} is not valid`) };
-    changes[field] = value;
-  }
-  return { changes };
-}
 
 /** GET /api/me: the member's record with the roles it holds and its effective mask. */
 function meOf(state, member) {

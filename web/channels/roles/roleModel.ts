@@ -2,7 +2,7 @@
 // bodies sent back. Everything here is pure.
 import { roleColor } from '../../foundation/access/accessAnswer';
 import type { ServiceRecord } from '../../foundation/api/request';
-import { colourValue } from '../channelTree';
+import { colourValue, idOf, integerOr, textOr } from '../channelTree';
 import { fromPermissionBits, toPermissionBits, type PermissionName } from '../permissions';
 
 export type ErlcPermission = 'Normal' | 'Server Moderator' | 'Server Administrator';
@@ -72,11 +72,6 @@ export interface RoleMember {
 export type RoleChanges = Partial<Omit<Role, 'id' | 'isEveryone'>>;
 export type GroupChanges = Partial<Omit<RoleGroup, 'id'>>;
 
-const idOf = (value: unknown): string | null =>
-  typeof value === 'string' && value !== '' ? value : typeof value === 'number' ? String(value) : null;
-const textOr = <T>(value: unknown, fallback: T): string | T => (typeof value === 'string' ? value : fallback);
-const integerOr = (value: unknown, fallback: number) =>
-  Number.isInteger(value) ? (value as number) : fallback;
 const idList = (value: unknown): string[] =>
   Array.isArray(value) ? value.map(idOf).filter((id): id is string => id !== null) : [];
 const teamList = (value: unknown): TeamId[] =>

@@ -23,6 +23,7 @@ import {
   type RoleGroup,
   type RoleMember,
 } from './roleModel';
+import { coalescedLoad } from '../coalescedLoad';
 
 export type RoleService = Pick<
   typeof apiClient,
@@ -92,8 +93,6 @@ export function createRoleStore(service: RoleService): RoleStore {
   const [loading, setLoading] = createSignal(true);
   const [me, setMe] = createSignal<MemberRecord | null>(null);
   const [users, setUsers] = createSignal<RoleMember[]>([]);
-  let running: Promise<void> | null = null;
-  let again = false;
   let disposed = false;
 
   function takeRoles(answer: unknown) {
@@ -124,20 +123,7 @@ export function createRoleStore(service: RoleService): RoleStore {
     }
   }
 
-  function refresh(): Promise<void> {
-    if (running) {
-      again = true;
-      return running;
-    }
-    running = (async () => {
-      do {
-        again = false;
-        await pass();
-      } while (again && !disposed);
-      running = null;
-    })();
-    return running;
-  }
+  const refresh = coalescedLoad(pass, () => disposed);
 
   const toastFailure = (error: unknown) =>
     pushToast({
