@@ -3,6 +3,8 @@ import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ConfirmHost } from '../../../foundation/feedback';
 import { I18nProvider } from '../../../i18n/I18nProvider';
+import { ChannelProvider } from '../../ChannelProvider';
+import type { ChannelService } from '../../channelStore';
 import { RoleProvider } from '../RoleProvider';
 import type { RoleService } from '../roleStore';
 import { fakeRoleService, meRecord, type FakeRoleService } from '../roleTestService';
@@ -27,13 +29,22 @@ function ownersService() {
   return service;
 }
 
+const channels = {
+  listChannels: async () => ({
+    categories: [{ id: 'a', name: 'Police', parentId: null, position: 0 }],
+    channels: [{ id: 'c1', name: 'Patrol', categoryId: 'a', position: 0 }],
+  }),
+} as unknown as ChannelService;
+
 async function openEditor(service: FakeRoleService = ownersService()) {
   const [open, setOpen] = createSignal(true);
   render(() => (
     <I18nProvider>
       <RoleProvider service={service as unknown as RoleService}>
-        <RolesEditor isOpen={open()} onClose={() => setOpen(false)} />
-        <ConfirmHost />
+        <ChannelProvider service={channels}>
+          <RolesEditor isOpen={open()} onClose={() => setOpen(false)} />
+          <ConfirmHost />
+        </ChannelProvider>
       </RoleProvider>
     </I18nProvider>
   ));
@@ -110,6 +121,24 @@ describe('the roles editor', () => {
 
     fireEvent.input(screen.getByLabelText('Search permissions…'), { target: { value: 'zzz' } });
     expect(screen.getByText('No permissions found')).toBeInTheDocument();
+  });
+
+  it('edits move rules with "All channels" or picked channels, and teams in their fixed order', async () => {
+    const { service } = await openEditor();
+    fireEvent.click(screen.getByRole('tab', { name: 'Move' }));
+    const moveTo = screen.getByRole('region', { name: 'Can move others into' });
+    fireEvent.click(await within(moveTo).findByRole('checkbox', { name: 'Patrol' }));
+    expect(service.updateRole).toHaveBeenLastCalledWith('top', { moveTo: ['c1'] });
+    const blocked = screen.getByRole('region', { name: "Can't be moved into" });
+    fireEvent.click(within(blocked).getByRole('switch', { name: 'All channels' }));
+    expect(service.updateRole).toHaveBeenLastCalledWith('top', { moveBlock: ['*'] });
+    expect(within(blocked).queryByRole('checkbox', { name: 'Patrol' })).toBeNull();
+
+    fireEvent.click(screen.getByRole('tab', { name: 'Map' }));
+    fireEvent.click(screen.getByRole('switch', { name: 'Jail' }));
+    fireEvent.click(screen.getByRole('switch', { name: 'Police' }));
+    expect(service.updateRole).toHaveBeenLastCalledWith('top', { mapTeams: ['police', 'jail'] });
+    expect(screen.getByText('Teams chosen: 2')).toBeInTheDocument();
   });
 
   it('finds members to add by name and adds them', async () => {
