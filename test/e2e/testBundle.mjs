@@ -25,6 +25,9 @@ export async function buildTestBundle(entry, name) {
     plugins: [solid()],
     // The entries sit outside web/, where its packages are not found by walking up.
     resolve: { dedupe: ['solid-js'] },
+    // A library build leaves `process.env` as it stands, and pages have no `process`: the sign-in client's
+    // packages read it, as in the program's own build, which sees an empty environment in production.
+    define: { 'process.env.NODE_ENV': '"production"', 'process.env': '{}' },
     build: {
       target: 'es2020',
       outDir,

@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
+import { roleControl } from './routes/roles.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
@@ -39,10 +40,6 @@ export function createControl(state) {
     setAccess(fields) {
       Object.assign(state.access, fields);
       return state.access;
-    },
-    /** The role list (id, name, color, position, icon, groupId) and its groups (id, name, parentId, position). */
-    setRoles(roles, groups = []) {
-      Object.assign(state.roles, { roles, groups });
     },
     /** The ids of the roles the member may preview. */
     setPreviewable(roleIds) {
@@ -95,6 +92,7 @@ export function createControl(state) {
     },
     ...chatControl(state),
     ...channelControl(state),
+    ...roleControl(state),
   };
   return control;
 }

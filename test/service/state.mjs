@@ -18,9 +18,15 @@ export const allowedAccess = () => ({
 });
 
 export const emptyRoles = () => ({
-  // Roles as the role list answers them: id, name, color, position, icon, groupId.
+  // Roles as the role list answers them: id, name, color, position, permissions, deny, icon, groupId, isEveryone...
   roles: [],
+  // Groups: id, name, parentId, position and their move rules and teams.
   groups: [],
+  // user id -> the ids of the roles the member holds.
+  memberships: new Map(),
+  // What GET /api/me says beside the held roles: bypass, isAdmin, canPreviewRoles and, when a test sets it,
+  // the effective `permissions` (else the grants of the held roles and the everyone role).
+  me: { bypass: false, isAdmin: false, canPreviewRoles: false },
   // The ids of the roles the member may preview, and the ids of the running preview (null: none).
   previewable: [],
   preview: null,

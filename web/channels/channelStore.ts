@@ -22,6 +22,7 @@ import {
   type ChannelListItem,
   type ChannelTree,
 } from './channelTree';
+import { coalescedLoad } from './coalescedLoad';
 
 export type ChannelService = Pick<
   typeof apiClient,
@@ -71,8 +72,6 @@ export function createChannelStore(service: ChannelService): ChannelStore {
   let previous: ChannelListItem[] = [];
   const channels = createMemo(() => (previous = flattenTree(tree(), previous)));
 
-  let running: Promise<void> | null = null;
-  let again = false;
   let failures = 0;
   let retryTimer: ReturnType<typeof setTimeout> | undefined;
   let disposed = false;
@@ -97,20 +96,7 @@ export function createChannelStore(service: ChannelService): ChannelStore {
     }
   }
 
-  function refresh(): Promise<void> {
-    if (running) {
-      again = true;
-      return running;
-    }
-    running = (async () => {
-      do {
-        again = false;
-        await pass();
-      } while (again && !disposed);
-      running = null;
-    })();
-    return running;
-  }
+  const refresh = coalescedLoad(pass, () => disposed);
 
   // A refused change leaves the list as the member made it; the service's own tree replaces it.
   async function optimistic(

@@ -72,10 +72,11 @@ export interface ChannelTree {
   channels: ServiceChannel[];
 }
 
-const idOf = (value: unknown): string | null =>
+export const idOf = (value: unknown): string | null =>
   typeof value === 'string' && value !== '' ? value : typeof value === 'number' ? String(value) : null;
-const textOr = <T>(value: unknown, fallback: T): string | T => (typeof value === 'string' ? value : fallback);
-const integerOr = (value: unknown, fallback: number) =>
+export const textOr = <T>(value: unknown, fallback: T): string | T =>
+  typeof value === 'string' ? value : fallback;
+export const integerOr = (value: unknown, fallback: number) =>
   Number.isInteger(value) ? (value as number) : fallback;
 const numberOr = (value: unknown, fallback: number) =>
   typeof value === 'number' && Number.isFinite(value) ? value : fallback;

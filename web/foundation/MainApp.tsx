@@ -12,6 +12,7 @@ import {
   type JSX,
 } from 'solid-js';
 import { ChannelProvider } from '../channels/ChannelProvider';
+import { RoleProvider } from '../channels/roles/RoleProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { MicConsentPrompt } from '../voice/audio/MicConsentPrompt';
 import { I18nProvider } from '../i18n/I18nProvider';
@@ -68,11 +69,13 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
         <div data-view="application" class="absolute inset-0">
           <VoiceProvider>
             <ChatProvider>
-              <ChannelProvider>
-                <KeybindsProvider>
-                  <KeybindController />
-                </KeybindsProvider>
-              </ChannelProvider>
+              <RoleProvider>
+                <ChannelProvider>
+                  <KeybindsProvider>
+                    <KeybindController />
+                  </KeybindsProvider>
+                </ChannelProvider>
+              </RoleProvider>
             </ChatProvider>
           </VoiceProvider>
           <MicConsentPrompt />

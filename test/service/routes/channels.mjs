@@ -3,6 +3,7 @@
 // channel. Every change tells the connected pages with a "channels" realtime message, naming deleted channels.
 import { randomUUID } from 'node:crypto';
 import { broadcast } from './chat.mjs';
+import { bad, done, notFound, readChanges } from './replies.mjs';
 
 /** The member's flags of a channel no test has set. */
 const defaultFlags = () => ({
@@ -27,9 +28,6 @@ const treeOf = (state) => (state.channels ??= emptyChannels());
 const isText = (value) => typeof value === 'string';
 const isIntegerIn = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
 const isMask = (value) => isText(value) && /^\d+$/.test(value);
-const bad = (error) => ({ status: 400, body: { code: 'bad_request', error } });
-const notFound = { status: 404, body: { code: 'not_found' } };
-const done = { status: 204 };
 
 /** The member's flags of a channel: the test's, else the defaults. */
 export const channelFlags = (state, channelId) => ({
@@ -58,18 +56,6 @@ const categoryFields = {
   color: channelFields.color,
   parentId: (value) => value === null || isText(value),
 };
-
-/** The body's changes when every given field is one `fields` knows with a valid value, else the refusal. */
-function readChanges(body, fields) {
-  if (body === null || typeof body !== 'object') return { refusal: bad('the body is not an object') };
-  const changes = {};
-  for (const [field, value] of Object.entries(body)) {
-    if (!Object.hasOwn(fields, field)) return { refusal: bad(`${field} cannot be changed`) };
-    if (!fields[field](value)) return { refusal: bad(`${field} is not valid`) };
-    changes[field] = value;
-  }
-  return { changes };
-}
 
 const find = (list, id) => list.find((item) => item.id === id);
 

@@ -17,16 +17,22 @@ export interface RoleGroup {
   position: number;
 }
 
-export interface RoleSection {
+/** What the grouping reads of a role. */
+export type SectionRole = Pick<PickerRole, 'id' | 'name' | 'position' | 'groupId'>;
+
+export interface RoleSection<R extends SectionRole = PickerRole> {
   /** Null for the roles without a known group, which come last. */
   group: { id: string | number; name: string; depth: number } | null;
-  roles: PickerRole[];
+  roles: R[];
 }
 
 const byPosition = (a: { position: number }, b: { position: number }) => a.position - b.position;
 
-/** Groups in tree order, each with its depth; a group whose parent is unknown is a root. */
-function groupTree(groups: RoleGroup[]): { group: RoleGroup; depth: number }[] {
+/**
+ * Groups in tree order, each with its depth; a group whose parent is unknown is a root. Groups whose parents
+ * run in a circle are never reached from a root and are left out.
+ */
+export function groupTree<G extends RoleGroup>(groups: readonly G[]): { group: G; depth: number }[] {
   const known = new Set(groups.map((group) => group.id));
   const childrenOf = (parent: string | number | null) =>
     groups
@@ -34,9 +40,9 @@ function groupTree(groups: RoleGroup[]): { group: RoleGroup; depth: number }[] {
         (group) => (group.parentId !== null && known.has(group.parentId) ? group.parentId : null) === parent,
       )
       .sort(byPosition);
-  const ordered: { group: RoleGroup; depth: number }[] = [];
+  const ordered: { group: G; depth: number }[] = [];
   const visited = new Set<string | number>();
-  const visit = (group: RoleGroup, depth: number) => {
+  const visit = (group: G, depth: number) => {
     if (visited.has(group.id)) return;
     visited.add(group.id);
     ordered.push({ group, depth });
@@ -47,12 +53,16 @@ function groupTree(groups: RoleGroup[]): { group: RoleGroup; depth: number }[] {
 }
 
 /** The sections of the list for a search text (case-insensitive part of the name). */
-export function roleSections(roles: PickerRole[], groups: RoleGroup[], search: string): RoleSection[] {
+export function roleSections<R extends SectionRole>(
+  roles: readonly R[],
+  groups: readonly RoleGroup[],
+  search: string,
+): RoleSection<R>[] {
   const wanted = search.trim().toLowerCase();
   const matching = roles.filter((role) => role.name.toLowerCase().includes(wanted)).sort(byPosition);
   const tree = groupTree(groups);
   const placed = new Set(tree.map(({ group }) => group.id));
-  const sections: RoleSection[] = [];
+  const sections: RoleSection<R>[] = [];
   for (const { group, depth } of tree) {
     const members = matching.filter((role) => role.groupId === group.id);
     if (members.length > 0)

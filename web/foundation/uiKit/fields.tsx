@@ -176,6 +176,8 @@ export function ColorField(props: {
   onInput: (colour: string) => void;
   onChange?: (colour: string) => void;
   presets?: string[];
+  /** A swatch click, when it should be told apart from typing a colour; else swatches call `onInput`. */
+  onPreset?: (colour: string) => void;
   customLabel: string;
   onReset?: () => void;
   resetLabel?: string;
@@ -196,7 +198,7 @@ export function ColorField(props: {
               aria-label={preset}
               aria-pressed={sameColour(preset, props.value)}
               disabled={props.disabled}
-              onClick={() => props.onInput(preset)}
+              onClick={() => (props.onPreset ?? props.onInput)(preset)}
               style={{ 'background-color': preset }}
               class={cx(
                 'size-6 rounded border border-black/10 disabled:cursor-not-allowed disabled:opacity-50',
