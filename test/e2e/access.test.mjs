@@ -20,8 +20,10 @@ async function openSignedIn(place, member) {
 }
 
 // Signed out and reloaded, and its socket gone at the service: the next test's page comes with a new device id,
-// and a socket of this one still open there would ask it to take over.
-async function signOut({ page }) {
+// and a socket of this one still open there would ask it to take over. The stores' requests that meet the cleared
+// session on their way out are not the test's errors.
+async function signOut({ page, errors }) {
+  const errorsBefore = errors.length;
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await page.waitForSelector('[data-view="login"]');
@@ -30,6 +32,7 @@ async function signOut({ page }) {
     'the socket of the signed-out page to close',
   );
   running.service.control.setMember(null);
+  errors.splice(errorsBefore);
 }
 
 const accessOf = async ({ token }) =>
