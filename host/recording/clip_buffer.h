@@ -101,7 +101,7 @@ class ClipBufferRun {
   // Adds markers and forgets those older than the oldest buffered segment.
   void take_markers(const std::vector<SteadyClock::time_point>& taken);
   // The last `seconds` (0: the clip length) as a join job, the segments
-  // linked into a fresh join folder; false when nothing is buffered.
+  // linked into a fresh join folder; none when nothing is buffered.
   std::optional<ClipJoinJob> prepare_clip(std::uint32_t seconds);
   // Deletes every buffered segment, at the end of a recording.
   void delete_all();
