@@ -1,6 +1,7 @@
 #include "recording/recorder_loop.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/error_reports.h"
 #include "recording/audio_interleave.h"
@@ -63,9 +64,17 @@ RecorderRun::RecorderRun(const RecordingConfig& config, const fs::path& folder, 
   audio_tracks_ = audio_track_layout(config.separate_audio_tracks, sources_.size());
   report_at_ = now();
   if (mode_ == RecordingMode::Clips) {
-    // A folder that cannot be made fails the opens, with their reason.
-    std::error_code ignored;
-    fs::create_directories(output_folder_, ignored);
+    rotation_keep_ = rotation_keep_count(config.clip_seconds, config.buffer_seconds);
+    flush_keep_ = flush_keep_count(config.clip_seconds, config.buffer_seconds);
+    clips_.emplace(output_folder_, config.clip_seconds, parts_.clip_files);
+    if (nimbra::Status made = make_private_folder(output_folder_); !made) {
+      // Nothing is written to, or deleted from, a folder others can reach.
+      log(kDiagError, "clip folder not used: " + made.error());
+      clip_folder_refused_ = "clip folder not used: " + made.error();
+    } else {
+      clean_clip_buffer_folders(output_folder_, user_folder_, fs::file_time_type::clock::now(),
+                                parts_.clip_files.remove);
+    }
   }
   repair_unfinished_recordings(user_folder_);
 }
@@ -136,6 +145,7 @@ RecorderRun::FrameOutcome RecorderRun::take_frame(RecorderFrame& frame) {
 }
 
 nimbra::Expected<std::unique_ptr<RecordingWriter>> RecorderRun::open_writer(std::uint32_t width, std::uint32_t height) {
+  if (clip_folder_refused_) return nimbra::make_error(*clip_folder_refused_);
   WriterEnvironment environment;
   environment.now = status_.environment.now;
   return parts_.open_writer(output_folder_, mode_, width, height, recording_bit_rate(bitrate_kbps_, width, height),
@@ -148,7 +158,7 @@ void RecorderRun::rotate_if_due(const RecorderFrame& frame) {
   if (!segment_length_ || !writer_) return;
   if (std::chrono::duration_cast<std::chrono::seconds>(now() - writer_->started()) < *segment_length_) return;
   auto stage = enter_stage(status_, RecorderStage::Rotate);
-  if (auto file = finish_writer(); file && !file->finished) {
+  if (auto file = finish_writer(rotation_keep_); file && !file->finished) {
     log(kDiagError, "rotate finalize failed: " + file->finished.error());
   } else if (file) {
     events_(kRecordingFileEvent, recording_saved_payload(*file->finished));
@@ -164,11 +174,45 @@ void RecorderRun::rotate_if_due(const RecorderFrame& frame) {
   leave_stage(status_, stage);
 }
 
-// Clips mode has no buffer to save clips from yet: every mode lets the
+// Only clips mode has a buffer to save clips from: the other modes let the
 // requests go without an event.
 void RecorderRun::take_clip_requests() {
-  std::lock_guard lock(status_.clip_requests_mutex);
-  status_.clip_requests.clear();
+  std::vector<std::uint32_t> requests;
+  {
+    std::lock_guard lock(status_.clip_requests_mutex);
+    requests.swap(status_.clip_requests);
+  }
+  if (mode_ != RecordingMode::Clips || requests.empty()) return;
+  auto stage = enter_stage(status_, RecorderStage::ClipFlush);
+  // The open segment is finished so that the clips reach up to now; the next
+  // frame opens the one after it.
+  if (writer_) finish_writer(flush_keep_);
+  std::vector<SteadyClock::time_point> taken;
+  {
+    std::lock_guard lock(markers_.mutex);
+    taken.swap(markers_.markers);
+  }
+  clips_->take_markers(taken);
+  for (std::uint32_t seconds : requests) serve_clip_request(seconds);
+  leave_stage(status_, stage);
+}
+
+void RecorderRun::serve_clip_request(std::uint32_t seconds) {
+  std::optional<ClipJoinJob> job = clips_->prepare_clip(seconds);
+  if (!job) return events_(kRecordingFileEvent, clip_failed_payload("no buffered footage yet"));
+  job->output_folder = user_folder_;
+  job->track_names = audio_track_names(audio_tracks_);
+  job->events = events_;
+  nimbra::Expected<std::thread> started = nimbra::make_error("no clip join in this build");
+  if (parts_.join_clip) {
+    started = parts_.start_thread("bodycam-clip-join", [join = parts_.join_clip, job = std::move(*job)] { join(job); });
+  }
+  if (started) return started->detach();
+  // The join folder stays until a later start finds it stale.
+  std::string line = "bodycam recorder: couldn't start the clip join: " + started.error();
+  std::fprintf(stderr, "%s\n", line.c_str());
+  log(kDiagError, line);
+  events_(kRecordingFileEvent, clip_failed_payload("couldn't start the clip join"));
 }
 
 void RecorderRun::report_dropped_frames() {
@@ -186,8 +230,8 @@ void RecorderRun::place_markers() {
     std::lock_guard lock(markers_.mutex);
     taken.swap(markers_.markers);
   }
-  // Clips mode has no buffer to carry markers into clips yet.
-  if (mode_ == RecordingMode::Clips) return;
+  // Clips mode keeps them for the clips they may fall into.
+  if (mode_ == RecordingMode::Clips) return clips_->take_markers(taken);
   if (!writer_) {
     // They wait for the next file, ahead of any set meanwhile.
     if (taken.empty()) return;
@@ -209,21 +253,31 @@ void RecorderRun::place_markers() {
   write_clip_meta(tracker_->path, kRecordingKind, tracker_->times, track_names);
 }
 
-std::optional<RecorderRun::FinishedFile> RecorderRun::finish_writer() {
+std::optional<RecorderRun::FinishedFile> RecorderRun::finish_writer(std::size_t segments_kept) {
   std::unique_ptr<RecordingWriter> finishing = std::move(writer_);
+  RecordingSegment segment{finishing->started(), now() - finishing->started()};
   FinishedFile file{finishing->path(), finishing->finish()};
   finishing.reset();
   if (mode_ != RecordingMode::Clips) return file;
-  // Clips mode keeps no segment yet: each goes as soon as it is finished,
-  // under whichever name finishing left it.
-  parts_.remove_file(file.path);
-  parts_.remove_file(part_path(file.path));
+  if (file.finished) {
+    clips_->keep_segment(*file.finished, segment, segments_kept);
+  } else {
+    // A segment that did not finish goes, under whichever name it was left.
+    parts_.clip_files.remove(file.path);
+    parts_.clip_files.remove(part_path(file.path));
+  }
   return std::nullopt;
 }
 
 void RecorderRun::end() {
   for (const auto& source : sources_) source->stop();
   if (give_up_) events_(kRecordingEndedEvent, recording_ended_payload(*give_up_));
+  // Clips mode leaves no footage behind but the clips already saved: the
+  // segment being written is finished into the buffer, which is emptied.
+  if (clips_) {
+    if (writer_) finish_writer(rotation_keep_);
+    return clips_->delete_all();
+  }
   if (!writer_) return;
   if (auto file = finish_writer()) {
     events_(kRecordingFileEvent, file->finished ? recording_saved_payload(*file->finished)

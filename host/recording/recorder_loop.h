@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/named_thread.h"
 #include "recording/audio_source.h"
+#include "recording/clip_buffer.h"
 #include "recording/recorder_channel.h"
 #include "recording/recorder_events.h"
 #include "recording/recorder_status.h"
@@ -35,10 +37,15 @@ struct RecorderLoopParts {
   WriterOpener open_writer = open_mp4_writer;
   AudioSourceStarter start_audio;
   WatermarkMaker make_watermark;
-  // Deletes the recordings the disk cap lets go, and clips mode's segments.
+  // Deletes the recordings the disk cap lets go.
   FileRemover remove_file = corvane::remove_file;
-  // Where clips mode writes its segments.
+  // Where clips mode writes its segments, and how it deletes and links them.
   std::filesystem::path clip_folder = clip_buffer_folder();
+  ClipFiles clip_files;
+  // Joins a saved clip on its own thread. This build has no join yet: without
+  // one, every clip request fails as a join that cannot start.
+  ClipJoin join_clip;
+  ThreadStarter start_thread = start_named_thread;
 };
 
 // One recording's loop, a pass at a time: the thread's loop below feeds it
@@ -80,6 +87,7 @@ class RecorderRun {
   nimbra::Expected<std::unique_ptr<RecordingWriter>> open_writer(std::uint32_t width, std::uint32_t height);
   void rotate_if_due(const RecorderFrame& frame);
   void take_clip_requests();
+  void serve_clip_request(std::uint32_t seconds);
   void report_dropped_frames();
   void place_markers();
   // What finishing a file answered, for the file of that path.
@@ -87,9 +95,10 @@ class RecorderRun {
     std::filesystem::path path;
     nimbra::Expected<std::filesystem::path> finished;
   };
-  // Takes the open writer and finishes it. Clips mode's segment is deleted
-  // at once and none is answered.
-  std::optional<FinishedFile> finish_writer();
+  // Takes the open writer and finishes it. Clips mode answers none: its
+  // segment is buffered, and the buffer pruned to `segments_kept`, or deleted
+  // when finishing failed.
+  std::optional<FinishedFile> finish_writer(std::size_t segments_kept = 0);
 
   const std::filesystem::path user_folder_;
   MarkerList& markers_;
@@ -105,6 +114,11 @@ class RecorderRun {
   std::vector<std::unique_ptr<AudioSource>> sources_;
   int audio_tracks_ = 0;
   WatermarkPainter paint_watermark_;
+  std::size_t rotation_keep_ = 0;
+  std::size_t flush_keep_ = 0;
+  std::optional<ClipBufferRun> clips_;
+  // Why clips mode's folder is not used; every open then fails with it.
+  std::optional<std::string> clip_folder_refused_;
 
   std::unique_ptr<RecordingWriter> writer_;
   int open_failures_ = 0;

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include "config/app_config.h"
+#include "nimbra/paths.h"
+
 namespace corvane {
 
 namespace {
@@ -60,11 +63,11 @@ bool is_recording_file_name(std::string_view name) {
 }
 
 std::filesystem::path clip_buffer_folder() {
-  std::error_code error;
-  std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-  // A TMPDIR that names no folder leaves the system's own one.
-  if (error) temporary = "/tmp";
-  return temporary / "tolvo-bodycam-clips";
+  // The user's own cache folder: a fixed name in the shared temporary folder
+  // could be made first, or filled with links, by another local user.
+  auto cache = nimbra::named_directory("AppCache", kIdentifier);
+  if (!cache) return {};
+  return *cache / "tolvo-bodycam-clips";
 }
 
 std::filesystem::path part_path(const std::filesystem::path& final_path) { return with_suffix(final_path, ".part"); }

@@ -34,8 +34,8 @@ std::string saved_clip_file_name(const std::string& stamp);
 // segments, exports and imports do not match.
 bool is_recording_file_name(std::string_view name);
 
-// Where clips mode writes its segments: "tolvo-bodycam-clips" in the
-// system's temporary folder.
+// Where clips mode writes its segments: "tolvo-bodycam-clips" in the app's
+// folder inside $XDG_CACHE_HOME (default ~/.cache); empty without a home.
 std::filesystem::path clip_buffer_folder();
 
 // Where a video is written until it is complete: its final path with ".part"

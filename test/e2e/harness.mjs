@@ -282,6 +282,8 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     DISPLAY: display,
     XDG_CONFIG_HOME: configHome,
     XDG_DATA_HOME: path.join(configHome, 'data'),
+    // Clips mode buffers its segments here.
+    XDG_CACHE_HOME: path.join(configHome, 'cache'),
     // The single-instance lock lives here: each run has its own.
     XDG_RUNTIME_DIR: configHome,
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,

@@ -1,10 +1,12 @@
 #pragma once
 
 // A scripted writer for the recorder loop's tests: opens, writes and
-// finishes fail as the test says, and every call is noted. No file is
-// written; the writer's path names one in the folder it was opened in.
+// finishes fail as the test says, and every call is noted. Unless asked for
+// real files, no file is written; the writer's path names one in the folder
+// it was opened in.
 
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +63,9 @@ class FakeWriters {
   std::optional<std::string> finish_error;
   // When set, a writer has this many audio tracks whatever it was asked.
   std::optional<int> tracks_given;
+  // When set, each open makes its file (a few bytes), so that deletes and
+  // links find it.
+  bool make_files = false;
 
   std::vector<FakeOpen> opens;
   std::vector<std::shared_ptr<FakeFile>> files;
@@ -79,6 +84,7 @@ class FakeWriters {
       file->path = folder / ("bodycam-fake-" + std::to_string(files.size()) + ".mp4");
       file->started = environment.now();
       file->audio_tracks = tracks_given.value_or(audio_tracks);
+      if (make_files) std::ofstream(file->path) << file->path.filename().string();
       files.push_back(file);
       return std::unique_ptr<RecordingWriter>(std::make_unique<Writer>(*this, file));
     };

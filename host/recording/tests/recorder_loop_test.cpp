@@ -268,28 +268,19 @@ TEST_F(RecorderLoopTest, AStoppedRecordingAnnouncesItsLastFileWhetherOrNotItFini
   EXPECT_TRUE(events.empty());
 }
 
-TEST_F(RecorderLoopTest, ClipsModeWritesTwoSecondSegmentsInItsFolderAndKeepsNoneYet) {
+TEST_F(RecorderLoopTest, ClipsModeWritesTwoSecondSegmentsInItsPrivateFolder) {
   start(config_of("clips"));
-  EXPECT_TRUE(fs::is_directory(parts.clip_folder));
+  EXPECT_EQ(fs::status(parts.clip_folder).permissions(), fs::perms::owner_all);
   frame();
-  {
-    std::lock_guard lock(status->clip_requests_mutex);
-    status->clip_requests = {0, 30};
-  }
-  mark_at(1s);
   clock += 2s;
   frame();
-  EXPECT_TRUE(status->clip_requests.empty());
-  EXPECT_TRUE(markers.markers.empty());
   ASSERT_EQ(writers.files.size(), 2u);
+  EXPECT_TRUE(writers.files[0]->finished);
   EXPECT_EQ(writers.opens[0].folder, parts.clip_folder);
   EXPECT_EQ(writers.opens[0].mode, RecordingMode::Clips);
   run->end();
   EXPECT_TRUE(events.empty());
-  const fs::path& first = writers.files[0]->path;
-  const fs::path& second = writers.files[1]->path;
-  EXPECT_EQ(removed, (std::vector<fs::path>{first, part_path(first), second, part_path(second)}));
-  EXPECT_FALSE(fs::exists(sidecar_path(first, "meta.json")));
+  EXPECT_FALSE(fs::exists(sidecar_path(writers.files[0]->path, "meta.json")));
 }
 
 TEST_F(RecorderLoopTest, TheBitRateFollowsThePictureSizeUnlessSet) {

@@ -180,6 +180,7 @@ class RecordingDispatchTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(home);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     backend = std::make_shared<nimbra::FakeBackend>();
     auto built = nimbra::Builder()
                      .manage(std::make_shared<RecordingState>())
