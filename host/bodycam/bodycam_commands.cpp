@@ -1,6 +1,8 @@
 #include "bodycam/bodycam_commands.h"
 
 #include "bodycam/bodycam_session.h"
+#include "bodycam/capture_sources.h"
+#include "bodycam/thumbnail.h"
 
 namespace corvane {
 
@@ -26,6 +28,27 @@ void start_bodycam(nimbra::HostApp& app, nimbra::CommandRequest& request, const 
   nimbra::Status started = start_bodycam_session(app, *state, start);
   if (!started) return void(request.reply.reject(started.error()));
   request.reply.resolve(nullptr);
+}
+
+void list_capture_sources(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
+  auto state = bodycam_state(app, request);
+  if (!state) return;
+  auto backend = state->services->capture_backend();
+  if (!backend) return void(request.reply.reject(backend.error()));
+  request.reply.resolve(list_capture_sources_of(**backend));
+}
+
+void capture_thumbnail(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
+  auto state = bodycam_state(app, request);
+  if (!state) return;
+  // The capture waits up to two seconds for its frame: on the blocking pool,
+  // so that the task workers stay free.
+  app.runtime().spawn_blocking(
+      [state, source_id = args.text("sourceId").value(), reply = std::move(request.reply)]() mutable {
+        auto thumbnail = capture_thumbnail_of(*state->services, source_id);
+        if (!thumbnail) return void(reply.reject(thumbnail.error()));
+        reply.resolve(thumbnail.value());
+      });
 }
 
 void stop_bodycam(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {

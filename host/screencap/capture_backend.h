@@ -81,6 +81,9 @@ class CaptureBackend {
   virtual bool is_window_visible(WindowHandle window) = 0;
   // The window's outer rectangle in virtual-screen pixels, if it still exists.
   virtual std::optional<DisplayRect> window_rect(WindowHandle window) = 0;
+  // The window's title as UTF-8, each invalid byte replaced by U+FFFD;
+  // empty when it has none or cannot be read.
+  virtual std::string window_title(WindowHandle window) = 0;
   // The monitor that holds most of the window, else the nearest one.
   virtual MonitorHandle monitor_for_window(WindowHandle window) = 0;
   virtual nimbra::Expected<std::unique_ptr<FrameSource>> open(const CaptureTarget& target, bool show_cursor) = 0;

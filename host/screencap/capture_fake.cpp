@@ -1,5 +1,7 @@
 #include "screencap/capture_fake.h"
 
+#include <nimbra/json.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -147,6 +149,12 @@ std::optional<DisplayRect> FakeCaptureBackend::window_rect(WindowHandle window) 
   auto* found = find(window);
   if (!found) return std::nullopt;
   return found->rect;
+}
+
+std::string FakeCaptureBackend::window_title(WindowHandle window) {
+  std::lock_guard lock(mutex_);
+  auto* found = find(window);
+  return found ? nimbra::lossy_utf8(found->title) : std::string();
 }
 
 MonitorHandle FakeCaptureBackend::monitor_for_window(WindowHandle window) {

@@ -23,6 +23,8 @@ class FakeCaptureBackend : public CaptureBackend {
     std::array<uint8_t, 4> bgra{};
     // The half-float RGBA pixel of frames captured in Rgba16Float.
     std::array<uint16_t, 4> half{};
+    // Raw bytes, as a window might hold them.
+    std::string title;
   };
 
   // Set these before the first stream starts; change windows later only
@@ -49,6 +51,7 @@ class FakeCaptureBackend : public CaptureBackend {
   bool is_window(WindowHandle window) override;
   bool is_window_visible(WindowHandle window) override;
   std::optional<DisplayRect> window_rect(WindowHandle window) override;
+  std::string window_title(WindowHandle window) override;
   MonitorHandle monitor_for_window(WindowHandle window) override;
   nimbra::Expected<std::unique_ptr<FrameSource>> open(const CaptureTarget& target, bool show_cursor) override;
 

@@ -1,5 +1,6 @@
 #include <libyuv/convert_from_argb.h>
 #include <libyuv/planar_functions.h>
+#include <nimbra/json.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/composite.h>
@@ -343,6 +344,8 @@ class X11CaptureBackend : public CaptureBackend {
     }
     client_list_ = intern_atom(connection, "_NET_CLIENT_LIST");
     wm_state_ = intern_atom(connection, "WM_STATE");
+    net_wm_name_ = intern_atom(connection, "_NET_WM_NAME");
+    utf8_string_ = intern_atom(connection, "UTF8_STRING");
   }
 
   std::vector<DisplayArea> displays() override {
@@ -385,6 +388,16 @@ class X11CaptureBackend : public CaptureBackend {
     auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window));
     if (!state) return std::nullopt;
     return state->rect;
+  }
+
+  // The window manager's UTF-8 name, else the ICCCM name. Titles of other
+  // encodings are read as UTF-8 too, their stray bytes replaced.
+  std::string window_title(WindowHandle window) override {
+    std::lock_guard lock(mutex_);
+    auto id = static_cast<xcb_window_t>(window);
+    std::string title = property_bytes(display_.get(), id, net_wm_name_, utf8_string_);
+    if (title.empty()) title = property_bytes(display_.get(), id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
+    return nimbra::lossy_utf8(title);
   }
 
   MonitorHandle monitor_for_window(WindowHandle window) override {
@@ -434,6 +447,8 @@ class X11CaptureBackend : public CaptureBackend {
   std::chrono::nanoseconds interval_;
   xcb_atom_t client_list_ = XCB_ATOM_NONE;
   xcb_atom_t wm_state_ = XCB_ATOM_NONE;
+  xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
+  xcb_atom_t utf8_string_ = XCB_ATOM_NONE;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "nimbra/app.h"
-#include "updater/base64.h"
+#include "encoding/base64.h"
 
 namespace corvane {
 

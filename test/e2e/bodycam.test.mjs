@@ -154,3 +154,46 @@ test('a memory room encodes the captured window as VP8 at the fitted size', asyn
   assert.ok(total / rgb.length <= 3, `pixels are ${total / rgb.length} away from #3366cc on average`);
   assert.ok(worst <= 16, `a pixel is ${worst} away from #3366cc`);
 });
+
+test('the page lists the capture sources and shows a thumbnail of a window', async () => {
+  const main = await running.app.pageOf('main');
+  const window = await solidWindow(running.display.display, '22aa44', 40, 40, 400, 250);
+  try {
+    const listed = await call(main, 'list_capture_sources');
+    const sources = listed.value;
+    assert.ok(Array.isArray(sources), JSON.stringify(listed));
+    assert.deepEqual(sources[0], {
+      id: 'screen:0',
+      kind: 'screen',
+      title: 'Screen 1 (1600×1000)',
+      thumbnail: '',
+    });
+    assert.deepEqual(
+      sources.find((source) => source.id === `window:${window.id}`),
+      { id: `window:${window.id}`, kind: 'window', title: 'painted window', thumbnail: '' },
+    );
+
+    const thumbnail = await call(main, 'capture_thumbnail', { sourceId: `window:${window.id}` });
+    assert.match(thumbnail.value, /^data:image\/png;base64,/);
+    // 400 × 250 within 200 × 125: both sides halve.
+    const shown = await main.evaluate(async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { width: image.naturalWidth, height: image.naturalHeight, pixel: [...context.getImageData(9, 9, 1, 1).data] };
+    }, thumbnail.value);
+    assert.deepEqual(shown, { width: 200, height: 124, pixel: [0x22, 0xaa, 0x44, 255] });
+
+    assert.deepEqual(await call(main, 'capture_thumbnail', { sourceId: 'tab:1' }), { error: 'bad source id' });
+    assert.deepEqual(await call(main, 'capture_thumbnail', { sourceId: 'screen:9' }), {
+      error: 'capture source unavailable',
+    });
+  } finally {
+    window.stop();
+  }
+});

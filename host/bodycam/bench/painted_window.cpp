@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, colour);
+  // A title of its own, so that the capture-source list shows it.
+  XStoreName(display, window, "painted window");
   XMapWindow(display, window);
   XSync(display, False);
   std::printf("%lu\n", window);

@@ -1,15 +1,103 @@
 // gtest and our headers before Xlib, whose macros would break them.
 // clang-format off
 #include <gtest/gtest.h>
+#include <thread>
 #include "bodycam/tests/bodycam_fixture.h"
+#include "bodycam/tests/thumbnail_png.h"
 #include "screencap/capture_source_id.h"
 #include "screencap/tests/xvfb_display.h"
+#include "platform/tests/window_manager.h"
 // clang-format on
 
 namespace corvane {
 namespace {
 
+using namespace std::chrono_literals;
 using nimbra::Json;
+
+// A solid window under a title of the ICCCM name, or of the window
+// manager's UTF-8 name when asked.
+::Window titled_window(Display* display, int x, unsigned long rgb, const char* title, bool utf8_name) {
+  ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, 100, 321, 241, 0, 0, rgb);
+  if (utf8_name) {
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+  } else {
+    XStoreName(display, window, title);
+  }
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+// Lists the sources until both windows are there (a window manager maps
+// them a moment after the program asked).
+Json wait_for_sources(BodycamApp& bodycam, std::size_t count) {
+  Json sources;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(50ms)) {
+    nimbra::Answer answer = bodycam.call("list_capture_sources", Json::object());
+    if (auto* json = std::get_if<Json>(&answer)) sources = *json;
+    if (sources.size() >= count) break;
+  }
+  return sources;
+}
+
+class ThumbnailX11Test : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ThumbnailX11Test, ListsMonitorsAndWindowsAndPicturesThemWithoutTheCursor) {
+  screencap::XvfbDisplay xvfb;
+  Display* display = xvfb.display();
+  ASSERT_NE(display, nullptr) << "Xvfb did not start";
+  pid_t openbox = -1;
+  if (GetParam()) {
+    openbox = start_openbox(display);
+    ASSERT_GT(openbox, 0) << "openbox did not start";
+  }
+  auto made = screencap::make_x11_capture_backend(10ms);
+  ASSERT_TRUE(made.ok()) << made.error();
+  std::unique_ptr<screencap::CaptureBackend> capture = std::move(made.value());
+  BodycamApp bodycam([&]() -> nimbra::Expected<screencap::CaptureBackend*> { return capture.get(); },
+                     screencap::x11_capture_capabilities());
+
+  ::Window red = titled_window(display, 40, 0xff0000, "Red desk", false);
+  ::Window blue = titled_window(display, 700, 0x0000ff, "Bl\u00e9u map", true);
+  auto id = [](::Window w) { return screencap::source_id_text(screencap::window_source_id(w)); };
+  Json expected = Json::array({
+      {{"id", "screen:0"}, {"kind", "screen"}, {"title", "Screen 1 (640\u00d7720)"}, {"thumbnail", ""}},
+      {{"id", "screen:1"}, {"kind", "screen"}, {"title", "Screen 2 (640\u00d7720)"}, {"thumbnail", ""}},
+      {{"id", id(red)}, {"kind", "window"}, {"title", "Red desk"}, {"thumbnail", ""}},
+      {{"id", id(blue)}, {"kind", "window"}, {"title", "Bl\u00e9u map"}, {"thumbnail", ""}},
+  });
+  EXPECT_EQ(wait_for_sources(bodycam, 4), expected);
+
+  // The pointer rests on the red window: no pixel of it may show.
+  XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, 100, 150);
+  XSync(display, False);
+  struct Case {
+    std::string source;
+    std::uint32_t width, height;
+    std::vector<std::uint8_t> rgba;
+  } cases[] = {{id(red), 166, 124, {255, 0, 0, 255}}, {id(blue), 166, 124, {0, 0, 255, 255}}};
+  for (const Case& c : cases) {
+    nimbra::Answer answer = bodycam.call("capture_thumbnail", Json{{"sourceId", c.source}});
+    auto* url = std::get_if<Json>(&answer);
+    ASSERT_TRUE(url) << BodycamApp::rejection(answer);
+    auto decoded = decode_thumbnail(url->get<std::string>());
+    ASSERT_TRUE(decoded) << c.source;
+    EXPECT_EQ(decoded->width, c.width);
+    EXPECT_EQ(decoded->height, c.height);
+    std::size_t other = 0;
+    for (std::size_t i = 0; i < decoded->rgba.size(); i += 4) {
+      other += !std::equal(c.rgba.begin(), c.rgba.end(), decoded->rgba.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    EXPECT_EQ(other, 0u) << c.source;
+  }
+  if (openbox > 0) stop_program(openbox);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, ThumbnailX11Test, ::testing::Bool());
 
 TEST(BodycamX11Test, ARecordOnlySessionEndsOnceWhenItsWindowIsDestroyed) {
   screencap::XvfbDisplay xvfb;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/app_config.h"
-#include "updater/base64.h"
+#include "encoding/base64.h"
 
 namespace corvane {
 namespace {
@@ -15,6 +15,15 @@ TEST(Base64, DecodesOnlyCanonicalText) {
   EXPECT_EQ(base64_decode("TQ=="), "M");
   for (const char* bad : {"TWF", "TW=u", "T===", "TR==", "TW E", "TWFu\n"}) {
     EXPECT_FALSE(base64_decode(bad)) << bad;
+  }
+}
+
+TEST(Base64, EncodesWithPaddingAndDecodesBack) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"Man", "TWFu"}, {"Ma", "TWE="}, {"M", "TQ=="}, {std::string("\xff\x00\xfe", 3), "/wD+"}};
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(base64_encode(bytes), text);
+    EXPECT_EQ(base64_decode(text), bytes);
   }
 }
 
