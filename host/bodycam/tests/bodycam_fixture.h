@@ -92,6 +92,13 @@ class RecordedHandlers {
   std::vector<FrameHandlerContext> contexts_;
 };
 
+// A system on which the user refuses capture.
+class DeniedCapabilities : public screencap::CaptureCapabilities {
+ public:
+  screencap::CapabilityCheck check(screencap::Capability) override { return screencap::CapabilityCheck::Denied; }
+  screencap::AccessAnswer request_access() override { return screencap::AccessAnswer::Denied; }
+};
+
 // An application on the fake shell whose bodycam runs on the given capture
 // backend, the fake room client and fake delays, beside a recorder state.
 class BodycamApp {

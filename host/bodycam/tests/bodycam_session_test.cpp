@@ -17,12 +17,6 @@ using screencap::FakeCaptureBackend;
 constexpr screencap::WindowHandle kBigWindow = 0x500000101;  // listed as "window:257"
 constexpr screencap::WindowHandle kTinyWindow = 0x202;
 
-class DeniedCapabilities : public screencap::CaptureCapabilities {
- public:
-  screencap::CapabilityCheck check(screencap::Capability) override { return screencap::CapabilityCheck::Denied; }
-  screencap::AccessAnswer request_access() override { return screencap::AccessAnswer::Denied; }
-};
-
 FakeCaptureBackend::FakeWindow window_of(int width, int height) {
   FakeCaptureBackend::FakeWindow window;
   window.rect = {10, 20, 10 + width, 20 + height};

@@ -7,6 +7,7 @@
 #include "screencap/capture_source_id.h"
 #include "screencap/tests/xvfb_display.h"
 #include "platform/tests/window_manager.h"
+#include <X11/Xutil.h>
 // clang-format on
 
 namespace corvane {
@@ -19,6 +20,13 @@ using nimbra::Json;
 // manager's UTF-8 name when asked.
 ::Window titled_window(Display* display, int x, unsigned long rgb, const char* title, bool utf8_name) {
   ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, 100, 321, 241, 0, 0, rgb);
+  // At the place asked for, also under a window manager: the two windows
+  // must not cover each other.
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition;
+  hints.x = x;
+  hints.y = 100;
+  XSetWMNormalHints(display, window, &hints);
   if (utf8_name) {
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
@@ -97,7 +105,7 @@ TEST_P(ThumbnailX11Test, ListsMonitorsAndWindowsAndPicturesThemWithoutTheCursor)
   if (openbox > 0) stop_program(openbox);
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, ThumbnailX11Test, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, ThumbnailX11Test, ::testing::Values(false, true));
 
 TEST(BodycamX11Test, ARecordOnlySessionEndsOnceWhenItsWindowIsDestroyed) {
   screencap::XvfbDisplay xvfb;

@@ -32,14 +32,14 @@ TEST(CaptureSources, DisplaysThenTitledVisibleWindowsThroughTheCommand) {
   nimbra::Answer answer = bodycam.call("list_capture_sources", Json::object());
   auto* sources = std::get_if<Json>(&answer);
   ASSERT_TRUE(sources) << BodycamApp::rejection(answer);
-  EXPECT_EQ(sources->dump(), Json::parse(R"([
-    {"id": "screen:0", "kind": "screen", "title": "Screen 1 (1920×1080)", "thumbnail": ""
-},
+  Json expected = Json::parse(R"json([
+    {"id": "screen:0", "kind": "screen", "title": "Screen 1 (1920×1080)", "thumbnail": ""},
     {"id": "screen:1", "kind": "screen", "title": "Screen 2 (1280×1024)", "thumbnail": ""},
     {"id": "window:18", "kind": "window", "title": "  Map  ", "thumbnail": ""},
     {"id": "window:19", "kind": "window", "title": "Wide id", "thumbnail": ""},
     {"id": "window:20", "kind": "window", "title": "Café \uFFFD!", "thumbnail": ""}
-  ])").dump());
+  ])json");
+  EXPECT_EQ(sources->dump(), expected.dump());
 }
 
 }  // namespace
