@@ -24,7 +24,7 @@ class FakeCaptureBackend : public CaptureBackend {
     // The half-float RGBA pixel of frames captured in Rgba16Float.
     std::array<uint16_t, 4> half{};
     // Raw bytes, as a window might hold them.
-    std::string title;
+    std::string title{};
   };
 
   // Set these before the first stream starts; change windows later only
