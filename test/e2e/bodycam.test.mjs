@@ -185,11 +185,17 @@ test('the page lists the capture sources and shows a thumbnail of a window', asy
       canvas.height = image.naturalHeight;
       const context = canvas.getContext('2d');
       context.drawImage(image, 0, 0);
-      return { width: image.naturalWidth, height: image.naturalHeight, pixel: [...context.getImageData(9, 9, 1, 1).data] };
+      return {
+        width: image.naturalWidth,
+        height: image.naturalHeight,
+        pixel: [...context.getImageData(9, 9, 1, 1).data],
+      };
     }, thumbnail.value);
     assert.deepEqual(shown, { width: 200, height: 124, pixel: [0x22, 0xaa, 0x44, 255] });
 
-    assert.deepEqual(await call(main, 'capture_thumbnail', { sourceId: 'tab:1' }), { error: 'bad source id' });
+    assert.deepEqual(await call(main, 'capture_thumbnail', { sourceId: 'tab:1' }), {
+      error: 'bad source id',
+    });
     assert.deepEqual(await call(main, 'capture_thumbnail', { sourceId: 'screen:9' }), {
       error: 'capture source unavailable',
     });
