@@ -131,6 +131,13 @@ bool FakeCaptureBackend::wait_idle(std::chrono::milliseconds timeout) {
                            [&] { return waiting_sources_ == open_sources_ && frames_to_emit_ == 0 && !failure_; });
 }
 
+bool FakeCaptureBackend::wait_streaming(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] {
+    return open_sources_ > 0 && waiting_sources_ == open_sources_ && frames_to_emit_ == 0 && !failure_;
+  });
+}
+
 std::vector<WindowHandle> FakeCaptureBackend::top_level_windows() {
   std::lock_guard lock(mutex_);
   std::vector<WindowHandle> handles;

@@ -45,6 +45,8 @@ class FakeCaptureBackend : public CaptureBackend {
   void close_window(WindowHandle window);
   // Waits until every open source is blocked waiting for a frame.
   bool wait_idle(std::chrono::milliseconds timeout);
+  // Waits until a source is open and every open source waits for a frame.
+  bool wait_streaming(std::chrono::milliseconds timeout);
 
   std::vector<DisplayArea> displays() override { return display_list; }
   std::vector<WindowHandle> top_level_windows() override;

@@ -155,7 +155,7 @@ class ThumbnailCommandTest : public ::testing::Test {
   // Runs the command while the test lets the fake deliver one frame.
   nimbra::Answer thumbnail_with_a_frame(const std::string& source) {
     auto answer = std::async(std::launch::async, [&] { return call(source); });
-    EXPECT_TRUE(capture.wait_idle(10s));
+    EXPECT_TRUE(capture.wait_streaming(10s));
     capture.emit_frames(1);
     return answer.get();
   }
@@ -201,6 +201,13 @@ TEST_F(ThumbnailCommandTest, ASourceThatNeverDeliversGivesNothingAfterTheWait) {
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(text_of(call("screen:0")), "");
   EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
+}
+
+TEST_F(ThumbnailCommandTest, AWindowClosingAfterItsStreamStartedGivesNothing) {
+  auto answer = std::async(std::launch::async, [&] { return call("window:66"); });
+  ASSERT_TRUE(capture.wait_streaming(10s));
+  capture.close_window(0x700000042);
+  EXPECT_EQ(text_of(answer.get()), "");
 }
 
 }  // namespace
