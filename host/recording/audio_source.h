@@ -7,14 +7,19 @@
 #include <mutex>
 
 #include "nimbra/result.h"
+#include "recording/video_sample_clock.h"
 
 namespace corvane {
 
 // What one audio source has captured and the recorder has not yet taken:
-// interleaved stereo, signed 16-bit, 48 kHz.
+// interleaved stereo, signed 16-bit, 48 kHz. The mix reads when the source
+// last delivered and whether its thread has ended, so that a dead or
+// stalled source does not hold back the other.
 struct AudioQueue {
   std::mutex mutex;
   std::deque<std::int16_t> samples;
+  SteadyClock::time_point delivered_at{};
+  bool ended = false;
 };
 
 // One running audio source of a recording; its capture thread appends to

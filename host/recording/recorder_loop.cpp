@@ -96,7 +96,7 @@ bool RecorderRun::pass(RecorderReceived received) {
   }
   take_clip_requests();
   report_dropped_frames();
-  if (writer_) interleave_audio(sources_, audio_tracks_, *writer_);
+  if (writer_) interleave_audio(sources_, audio_tracks_, *writer_, now());
   place_markers();
   return true;
 }
