@@ -8,7 +8,6 @@ namespace corvane {
 
 namespace {
 
-constexpr pa_usec_t kBufferLength = 200 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kFragmentLength = 10 * PA_USEC_PER_MSEC;
 
 // What the source lookup found.
@@ -86,6 +85,8 @@ class PulseAudioDevice final : public AudioDevice {
     stream_ = pa_stream_new(context_, "Corvane recording", &spec_, nullptr);
     if (!stream_) return failed("audio activate");
     pa_buffer_attr buffer{};
+    // The server's own queue length: with a 200 ms one, a capture thread
+    // that wakes late on a busy machine loses whole fragments.
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentLength, &spec_));
     buffer.tlength = buffer.prebuf = buffer.minreq = static_cast<std::uint32_t>(-1);
