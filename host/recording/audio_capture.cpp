@@ -86,6 +86,14 @@ std::vector<std::int16_t> AudioConverter::convert(const std::uint8_t* data, std:
 
 void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point now) {
   std::lock_guard lock(queue.mutex);
+  if (queue.silence_from) {
+    auto gap = now - *queue.silence_from - audio_duration(samples.size());
+    if (gap > SteadyClock::duration::zero()) {
+      auto frames = std::chrono::duration_cast<std::chrono::microseconds>(gap).count() * 48000 / 1'000'000;
+      queue.samples.insert(queue.samples.end(), static_cast<std::size_t>(frames) * 2, 0);
+    }
+    queue.silence_from.reset();
+  }
   queue.samples.insert(queue.samples.end(), samples.begin(), samples.end());
   if (queue.samples.size() > kAudioQueueCapacity) {
     queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(

@@ -61,8 +61,11 @@ std::vector<std::vector<std::int16_t>> take_samples(const std::vector<std::uniqu
   std::vector<std::vector<std::int16_t>> taken;
   for (const auto& source : sources) {
     auto& queue = source->queue().samples;
-    taken.push_back(take_front(queue, std::min(count, queue.size())));
+    std::size_t available = std::min(count, queue.size());
+    taken.push_back(take_front(queue, available));
     taken.back().resize(count, 0);
+    auto& silence_from = source->queue().silence_from;
+    if (silence_from) *silence_from += audio_duration(count - available);
   }
   return taken;
 }
@@ -74,10 +77,11 @@ int audio_track_layout(bool separate_tracks, std::size_t started_sources) {
   return started_sources > 0 ? 1 : 0;
 }
 
-void empty_audio_queues(const std::vector<std::unique_ptr<AudioSource>>& sources) {
+void empty_audio_queues(const std::vector<std::unique_ptr<AudioSource>>& sources, SteadyClock::time_point now) {
   for (const auto& source : sources) {
     std::lock_guard lock(source->queue().mutex);
     source->queue().samples.clear();
+    source->queue().silence_from = now;
   }
 }
 

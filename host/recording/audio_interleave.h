@@ -14,8 +14,8 @@ namespace corvane {
 int audio_track_layout(bool separate_tracks, std::size_t started_sources);
 
 // Throws away what every source has queued, so that a new file's sound
-// starts with fresh samples at its time 0.
-void empty_audio_queues(const std::vector<std::unique_ptr<AudioSource>>& sources);
+// starts with fresh samples at its time 0, `now`.
+void empty_audio_queues(const std::vector<std::unique_ptr<AudioSource>>& sources, SteadyClock::time_point now);
 
 // Moves the queued sound into the writer. One source goes whole into the
 // mix. Two go at the pace of the slower: as many samples of each as the

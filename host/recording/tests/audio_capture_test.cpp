@@ -275,5 +275,26 @@ TEST_F(SilentSourceMixTest, AStalledSourceIsWaitedFor500msThenMixedAsSilence) {
   EXPECT_EQ(file().mix.back(), 3);
 }
 
+TEST_F(SilentSourceMixTest, ASourceWhoseDeviceOpensLateStaysInStepWithTheFile) {
+  empty_audio_queues(sources, clock);
+  // The microphone's first packet covers the 10 ms since the file opened.
+  clock += 10ms;
+  deliver(0, 960, 1);
+  clock += 590ms;
+  deliver(0, 56640, 1);
+  mix();
+  expect_equal_tracks(57600);
+  EXPECT_EQ(file().extra[0].front(), 1);
+  // The desktop's first 10 ms end at 700 ms: 90 ms of silence come before them.
+  clock += 100ms;
+  deliver(1, 960, 2);
+  deliver(0, 9600, 1);
+  mix();
+  expect_equal_tracks(67200);
+  EXPECT_EQ(file().extra[1][66239], 0);
+  EXPECT_EQ(file().extra[1][66240], 2);
+  EXPECT_EQ(file().mix.back(), 3);
+}
+
 }  // namespace
 }  // namespace corvane

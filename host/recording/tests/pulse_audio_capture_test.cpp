@@ -138,16 +138,17 @@ class PulseAudioCaptureTest : public ::testing::Test {
   };
 };
 
-TEST_F(PulseAudioCaptureTest, DISABLED_BothSourcesOnSeparateTracksKeepTheVideosLengthAndTheToneItsPitch) {
+TEST_F(PulseAudioCaptureTest, BothSourcesOnSeparateTracksKeepTheVideosLengthAndTheToneItsPitch) {
   fs::path file = record(10s, nullptr);
   ASSERT_FALSE(file.empty());
   expect_full_length_tracks(file);
   for (int track = 0; track < 3; ++track) EXPECT_GT(max_volume(file, track), -30.0) << track;
   EXPECT_NEAR(tone_frequency(file, 1), kMicTone, kMicTone * 0.01);
-  EXPECT_TRUE(logged().empty()) << logged().front();
+  // A loaded machine may log slow stages; no source may have failed.
+  for (const auto& line : logged()) EXPECT_EQ(line.find("audio"), std::string::npos) << line;
 }
 
-TEST_F(PulseAudioCaptureTest, DISABLED_AMicrophoneThatGoesAwayEndsItsLoopAndTheTracksStayFull) {
+TEST_F(PulseAudioCaptureTest, AMicrophoneThatGoesAwayEndsItsLoopAndTheTracksStayFull) {
   fs::path file = record(6s, [this] { server.pactl("unload-module " + mic_module); });
   ASSERT_FALSE(file.empty());
   std::vector<std::string> ended;

@@ -411,6 +411,18 @@ TEST_F(RecorderLoopTest, QueuedSoundIsEmptiedWhenAFileOpensAfreshAndKeptThroughA
   EXPECT_EQ(writers.files[1]->mix, std::vector<std::int16_t>(20, 2));
 }
 
+TEST_F(RecorderLoopTest, SoundQueuedAtTheStopGoesIntoTheFile) {
+  with_audio_sources();
+  RecordingConfig config = config_of("continuous");
+  config.include_mic = true;
+  start(config);
+  frame();
+  mic->append(std::vector<std::int16_t>(30, 3));
+  EXPECT_FALSE(run->pass({RecorderStop{}, false}));
+  run->end();
+  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(30, 3));
+}
+
 TEST_F(RecorderLoopTest, DroppedFramesAreReportedEveryTenSecondsWhenThereWereAny) {
   start(config_of("continuous"));
   status->dropped_frames = 5;
