@@ -96,7 +96,7 @@ bool RecorderRun::pass(RecorderReceived received) {
   }
   take_clip_requests();
   report_dropped_frames();
-  if (writer_) interleave_audio(sources_, audio_tracks_, *writer_);
+  if (writer_) interleave_audio(sources_, audio_tracks_, *writer_, now());
   place_markers();
   return true;
 }
@@ -123,7 +123,7 @@ RecorderRun::FrameOutcome RecorderRun::take_frame(RecorderFrame& frame) {
     }
     writer_ = std::move(*opened);
     // Sound captured before the file opened does not belong in it.
-    empty_audio_queues(sources_);
+    empty_audio_queues(sources_, now());
     open_failures_ = 0;
     retry_at_.reset();
   }
@@ -271,6 +271,8 @@ std::optional<RecorderRun::FinishedFile> RecorderRun::finish_writer(std::size_t 
 
 void RecorderRun::end() {
   for (const auto& source : sources_) source->stop();
+  // The sound captured up to the stop belongs to the file.
+  if (writer_) interleave_audio(sources_, audio_tracks_, *writer_, now());
   if (give_up_) events_(kRecordingEndedEvent, recording_ended_payload(*give_up_));
   // Clips mode leaves no footage behind but the clips already saved: the
   // segment being written is finished into the buffer, which is emptied.

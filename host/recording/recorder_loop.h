@@ -29,10 +29,10 @@ using WatermarkPainter = std::function<void(std::span<std::uint8_t> bgra, std::u
 // Makes a recording's painter from its config's texts, once at its start.
 using WatermarkMaker = std::function<WatermarkPainter(const RecordingConfig& config)>;
 
-// What the loop works with besides its inputs. This build has no audio
-// capture yet: without a starter no source starts and the files have no
-// sound. Without a maker nothing is painted; the recorder's commands give
-// watermark_maker (watermark.h).
+// What the loop works with besides its inputs. Without a starter no source
+// starts and the files have no sound; the recorder's commands give
+// spawn_audio_capture (audio_capture.h). Without a maker nothing is
+// painted; the recorder's commands give watermark_maker (watermark.h).
 struct RecorderLoopParts {
   WriterOpener open_writer = open_mp4_writer;
   AudioSourceStarter start_audio;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "recording/audio_capture.h"
 #include "recording/recorder_loop.h"
 #include "recording/recording_session.h"
 #include "recording/watermark.h"
@@ -30,6 +31,7 @@ void start_recording_command(nimbra::HostApp& app, nimbra::CommandRequest& reque
   auto state = recording_state(app, request);
   if (!state) return;
   RecorderLoopParts loop_parts;
+  loop_parts.start_audio = [](bool loopback) { return spawn_audio_capture(loopback); };
   loop_parts.make_watermark = watermark_maker();
   RecorderParts parts{recorder_loop(std::move(loop_parts)), recorder_event_sink(app), {}};
   answer(request, start_recording(*state, args.decoded("config", recording_config_from).value(), parts));

@@ -411,6 +411,18 @@ TEST_F(RecorderLoopTest, QueuedSoundIsEmptiedWhenAFileOpensAfreshAndKeptThroughA
   EXPECT_EQ(writers.files[1]->mix, std::vector<std::int16_t>(20, 2));
 }
 
+TEST_F(RecorderLoopTest, SoundQueuedAtTheStopGoesIntoTheFile) {
+  with_audio_sources();
+  RecordingConfig config = config_of("continuous");
+  config.include_mic = true;
+  start(config);
+  frame();
+  mic->append(std::vector<std::int16_t>(30, 3));
+  EXPECT_FALSE(run->pass({RecorderStop{}, false}));
+  run->end();
+  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(30, 3));
+}
+
 TEST_F(RecorderLoopTest, DroppedFramesAreReportedEveryTenSecondsWhenThereWereAny) {
   start(config_of("continuous"));
   status->dropped_frames = 5;
@@ -463,6 +475,7 @@ class AudioInterleaveTest : public ::testing::Test {
   }
   const FakeFile& file() { return *writers.files[0]; }
 
+  static constexpr SteadyClock::time_point kNow{};
   FakeWriters writers;
   std::unique_ptr<RecordingWriter> writer;
   std::vector<std::unique_ptr<AudioSource>> sources;
@@ -471,7 +484,7 @@ class AudioInterleaveTest : public ::testing::Test {
 
 TEST_F(AudioInterleaveTest, ALoneSourceGoesWholeIntoTheMix) {
   FakeAudioSource& mic = add_source({1, 2, 3, 4, 5, 6});
-  interleave_audio(sources, 1, *writer);
+  interleave_audio(sources, 1, *writer, kNow);
   EXPECT_EQ(file().mix, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(mic.queued(), 0u);
 }
@@ -483,7 +496,7 @@ TEST_F(AudioInterleaveTest, TwoSourcesMixAtThePaceOfTheSlowerAndClamp) {
   second[1] = -10000;
   FakeAudioSource& mic = add_source(first);
   FakeAudioSource& desktop = add_source(second);
-  interleave_audio(sources, 1, *writer);
+  interleave_audio(sources, 1, *writer, kNow);
   ASSERT_EQ(file().mix.size(), 400u);
   EXPECT_EQ(file().mix[0], 0);
   EXPECT_EQ(file().mix[1], 20000);
@@ -493,7 +506,7 @@ TEST_F(AudioInterleaveTest, TwoSourcesMixAtThePaceOfTheSlowerAndClamp) {
   EXPECT_EQ(desktop.queued(), 0u);
   desktop.append(std::vector<std::int16_t>(4, -30000));
   desktop.append({-30000, -30000});
-  interleave_audio(sources, 1, *writer);
+  interleave_audio(sources, 1, *writer, kNow);
   EXPECT_EQ(file().mix.size(), 406u);
   EXPECT_EQ(file().mix.back(), 0);
 }
@@ -501,7 +514,7 @@ TEST_F(AudioInterleaveTest, TwoSourcesMixAtThePaceOfTheSlowerAndClamp) {
 TEST_F(AudioInterleaveTest, ThreeTracksAlsoWriteEachSourceToItsOwn) {
   add_source({1, 2, 3, 4});
   add_source({10, 20});
-  interleave_audio(sources, 3, *writer);
+  interleave_audio(sources, 3, *writer, kNow);
   EXPECT_EQ(file().mix, (std::vector<std::int16_t>{11, 22}));
   EXPECT_EQ(file().extra[0], (std::vector<std::int16_t>{1, 2}));
   EXPECT_EQ(file().extra[1], (std::vector<std::int16_t>{10, 20}));
@@ -510,7 +523,7 @@ TEST_F(AudioInterleaveTest, ThreeTracksAlsoWriteEachSourceToItsOwn) {
 TEST_F(AudioInterleaveTest, ASilentSourceHoldsEveryTrackBack) {
   FakeAudioSource& mic = add_source({1, 2, 3, 4});
   add_source({});
-  interleave_audio(sources, 3, *writer);
+  interleave_audio(sources, 3, *writer, kNow);
   EXPECT_TRUE(file().mix.empty());
   EXPECT_TRUE(file().extra[0].empty());
   EXPECT_TRUE(file().extra[1].empty());

@@ -20,10 +20,10 @@ TEST(RecordingConfigContract, EveryFieldTheFrontEndSendsArrivesWithItsValue) {
   auto entries = nimbra::read_json(std::string(std::istreambuf_iterator<char>(in), {}));
   ASSERT_TRUE(entries && entries->is_array() && !entries->empty());
 
-  const std::set<std::string> known = {"mode",        "folder",          "targetHeight",        "clipSeconds",
-                                       "splitMinutes", "diskCapMb",      "bitrateKbps",         "includeMic",
-                                       "includeDesktopAudio", "overlay", "overlayName",         "overlaySubtitle",
-                                       "separateAudioTracks", "bufferSeconds"};
+  const std::set<std::string> known = {
+      "mode",        "folder",          "targetHeight",        "clipSeconds",         "splitMinutes",
+      "diskCapMb",   "bitrateKbps",     "includeMic",          "includeDesktopAudio", "overlay",
+      "overlayName", "overlaySubtitle", "separateAudioTracks", "bufferSeconds"};
   for (const Json& entry : *entries) {
     const std::string name = entry.at("name");
     const Json& sent = entry.at("config");

@@ -1,0 +1,300 @@
+#include "recording/audio_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "app/error_reports.h"
+#include "recording/audio_interleave.h"
+#include "recording/tests/fake_audio_device.h"
+#include "recording/tests/fake_recording_writer.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::uint8_t> bytes_of_floats(const std::vector<float>& values) {
+  std::vector<std::uint8_t> bytes(values.size() * sizeof(float));
+  std::memcpy(bytes.data(), values.data(), bytes.size());
+  return bytes;
+}
+
+TEST(AudioConverterTest, OtherRatesFollow48kHzExactlyAcrossPackets) {
+  struct Case {
+    std::uint32_t rate;
+    std::size_t packet_frames;
+    std::size_t input_frames;
+    std::size_t expected_frames;
+  };
+  // 441 frames at 44.1 kHz are 10 ms; a minute in 1024-frame packets (the
+  // last one short) must not drift the way rounding each packet would.
+  for (auto [rate, packet_frames, input_frames, expected] :
+       {Case{44100, 441, 441, 480}, Case{44100, 1024, 2646000, 2880000}, Case{48000, 480, 48000, 48000},
+        Case{22050, 1000, 3000, 6531}}) {
+    AudioConverter converter({rate, 1, AudioSampleKind::Float32});
+    std::vector<std::uint8_t> packet = bytes_of_floats(std::vector<float>(packet_frames, 0.5f));
+    std::size_t frames = 0;
+    for (std::size_t fed = 0; fed < input_frames; fed += packet_frames) {
+      frames += converter.convert(packet.data(), std::min(packet_frames, input_frames - fed)).size() / 2;
+    }
+    EXPECT_EQ(frames, expected) << rate << " Hz in packets of " << packet_frames;
+  }
+}
+
+TEST(AudioConverterTest, ResamplingTakesTheNearestEarlierFrame) {
+  // At 24 kHz every input frame is written twice. At 44.1 kHz output frame
+  // 13 stands at input position 11.94: it takes frame 11, the earlier one,
+  // not the nearer frame 12.
+  AudioConverter half({24000, 1, AudioSampleKind::Float32});
+  auto doubled = half.convert(bytes_of_floats({0.0f, 0.5f, 1.0f}).data(), 3);
+  EXPECT_EQ(doubled, (std::vector<std::int16_t>{0, 0, 0, 0, 16383, 16383, 16383, 16383, 32767, 32767, 32767, 32767}));
+
+  std::vector<float> ramp(20);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 100.0f;
+  AudioConverter cd({44100, 1, AudioSampleKind::Float32});
+  auto out = cd.convert(bytes_of_floats(ramp).data(), ramp.size());
+  EXPECT_EQ(out[2 * 11], sample_from_float(ramp[10]));
+  EXPECT_EQ(out[2 * 13], sample_from_float(ramp[11]));
+}
+
+TEST(AudioConverterTest, FloatsAreClampedScaledAndTruncated) {
+  struct Case {
+    float in;
+    std::int16_t out;
+  };
+  for (auto [in, out] : {Case{-1.5f, -32767}, Case{-1.0f, -32767}, Case{0.0f, 0}, Case{0.99999f, 32766},
+                         Case{1.5f, 32767}, Case{-0.00002f, 0}}) {
+    EXPECT_EQ(sample_from_float(in), out) << in;
+  }
+}
+
+TEST(AudioConverterTest, ChannelsAndSampleKinds) {
+  // Mono goes to both sides; a third channel is ignored.
+  AudioConverter mono({48000, 1, AudioSampleKind::Float32});
+  EXPECT_EQ(mono.convert(bytes_of_floats({0.5f, -0.5f}).data(), 2),
+            (std::vector<std::int16_t>{16383, 16383, -16383, -16383}));
+  AudioConverter three({48000, 3, AudioSampleKind::Float32});
+  EXPECT_EQ(three.convert(bytes_of_floats({0.25f, -0.25f, 1.0f}).data(), 1), (std::vector<std::int16_t>{8191, -8191}));
+  // Signed 16-bit is read over 32768 and written over 32767.
+  std::vector<std::int16_t> s16{-32768, 16384, 32767, 0};
+  AudioConverter sixteen({48000, 2, AudioSampleKind::Signed16});
+  EXPECT_EQ(sixteen.convert(reinterpret_cast<const std::uint8_t*>(s16.data()), 2),
+            (std::vector<std::int16_t>{-32767, 16383, 32766, 0}));
+  // A hole is silence of its length, at the output rate.
+  AudioConverter holes({44100, 2, AudioSampleKind::Float32});
+  EXPECT_EQ(holes.convert(nullptr, 441), std::vector<std::int16_t>(960, 0));
+}
+
+TEST(AudioQueueTest, TheCapDropsTheOldestAndStampsTheDelivery) {
+  AudioQueue queue;
+  SteadyClock::time_point at{5s};
+  append_to_audio_queue(queue, std::vector<std::int16_t>(kAudioQueueCapacity - 2, 1), at);
+  append_to_audio_queue(queue, std::vector<std::int16_t>{2, 3, 4, 5}, at + 1s);
+  ASSERT_EQ(queue.samples.size(), kAudioQueueCapacity);
+  EXPECT_EQ(queue.samples.front(), 1);
+  EXPECT_EQ(queue.samples[kAudioQueueCapacity - 5], 1);
+  EXPECT_EQ(std::vector<std::int16_t>(queue.samples.end() - 4, queue.samples.end()),
+            (std::vector<std::int16_t>{2, 3, 4, 5}));
+  EXPECT_EQ(queue.delivered_at, at + 1s);
+}
+
+// The capture thread over a fake device, with its log collected.
+class AudioCaptureTest : public ::testing::Test {
+ protected:
+  AudioCaptureParts parts() {
+    AudioCaptureParts made;
+    made.open_device = [this](bool loopback) -> nimbra::Expected<std::unique_ptr<AudioDevice>> {
+      opened_loopback = loopback;
+      if (open_error) return nimbra::make_error(*open_error);
+      return std::unique_ptr<AudioDevice>(std::make_unique<FakeAudioDevice>(script));
+    };
+    made.log = [this](unsigned level, const std::string& text) {
+      std::lock_guard lock(log_mutex);
+      lines.emplace_back(level, text);
+    };
+    return made;
+  }
+  void feed(std::optional<std::vector<float>> packet) {
+    std::lock_guard lock(script->mutex);
+    script->packets.push_back(std::move(packet));
+  }
+  // Waits, bounded, until the queue satisfies `done`.
+  template <class Done>
+  bool eventually(AudioQueue& queue, Done done) {
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+      {
+        std::lock_guard lock(queue.mutex);
+        if (done(queue)) return true;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  std::vector<std::pair<unsigned, std::string>> logged() {
+    std::lock_guard lock(log_mutex);
+    return lines;
+  }
+
+  std::shared_ptr<FakeAudioDevice::Script> script = std::make_shared<FakeAudioDevice::Script>();
+  std::optional<std::string> open_error;
+  bool opened_loopback = false;
+  std::mutex log_mutex;
+  std::vector<std::pair<unsigned, std::string>> lines;
+};
+
+TEST_F(AudioCaptureTest, PacketsAndHolesReachTheQueueUntilStop) {
+  script->format = {44100, 1, AudioSampleKind::Float32};
+  script->hole_frames = 441;
+  auto capture = spawn_audio_capture(true, parts());
+  ASSERT_TRUE(capture) << capture.error();
+  feed(std::vector<float>(441, 1.0f));
+  feed(std::nullopt);
+  AudioQueue& queue = (*capture)->queue();
+  ASSERT_TRUE(eventually(queue, [](const AudioQueue& q) { return q.samples.size() == 1920; }));
+  (*capture)->stop();
+  EXPECT_TRUE(opened_loopback);
+  std::lock_guard lock(queue.mutex);
+  EXPECT_EQ(queue.samples.front(), 32767);
+  EXPECT_EQ(queue.samples[959], 32767);
+  EXPECT_EQ(queue.samples[960], 0);
+  EXPECT_EQ(queue.samples.back(), 0);
+  EXPECT_TRUE(queue.ended);
+  EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(AudioCaptureTest, AFailingStepEndsTheThreadWithOneLine) {
+  struct Case {
+    std::optional<std::string> open_error;
+    std::optional<std::string> read_error;
+    std::string line;
+  };
+  for (const auto& [open, read, line] :
+       {Case{"audio enumerator: Connection refused", std::nullopt,
+             "audio loop ended: audio enumerator: Connection refused"},
+        Case{std::nullopt, "audio nextpacket: Entity killed", "audio loop ended: audio nextpacket: Entity killed"}}) {
+    lines.clear();
+    open_error = open;
+    script->failure = read;
+    feed(std::vector<float>(96, 0.5f));
+    auto capture = spawn_audio_capture(false, parts());
+    ASSERT_TRUE(capture) << capture.error();
+    AudioQueue& queue = (*capture)->queue();
+    ASSERT_TRUE(eventually(queue, [](const AudioQueue& q) { return q.ended; })) << line;
+    (*capture)->stop();
+    EXPECT_EQ(logged(), (std::vector<std::pair<unsigned, std::string>>{{kDiagWarning, line}}));
+    std::lock_guard lock(queue.mutex);
+    // What came before the failure stays queued for the mix.
+    EXPECT_EQ(queue.samples.size(), open ? 0u : 96u) << line;
+    script->packets.clear();
+  }
+}
+
+TEST_F(AudioCaptureTest, AThreadThatCannotStartIsReported) {
+  AudioCaptureParts failing = parts();
+  failing.start_thread = [](const std::string&, std::function<void()>) -> nimbra::Expected<std::thread> {
+    return nimbra::make_error("Resource temporarily unavailable");
+  };
+  auto capture = spawn_audio_capture(false, failing);
+  ASSERT_FALSE(capture);
+  EXPECT_EQ(capture.error(), "spawn audio: Resource temporarily unavailable");
+}
+
+// The mix when one source stops delivering.
+class SilentSourceMixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = writers.opener()("/rec", RecordingMode::Continuous, 2, 2, 1, 3, {});
+    writer = std::move(*opened);
+    for (int i = 0; i < 2; ++i) sources.push_back(std::make_unique<FakeAudioSource>(stopped));
+  }
+  AudioQueue& queue(std::size_t index) { return sources[index]->queue(); }
+  void deliver(std::size_t index, std::size_t count, std::int16_t value) {
+    append_to_audio_queue(queue(index), std::vector<std::int16_t>(count, value), clock);
+  }
+  void mix() { interleave_audio(sources, 3, *writer, clock); }
+  const FakeFile& file() { return *writers.files[0]; }
+  void expect_equal_tracks(std::size_t length) {
+    EXPECT_EQ(file().mix.size(), length);
+    EXPECT_EQ(file().extra[0].size(), length);
+    EXPECT_EQ(file().extra[1].size(), length);
+  }
+
+  SteadyClock::time_point clock{1h};
+  FakeWriters writers;
+  std::unique_ptr<RecordingWriter> writer;
+  std::vector<std::unique_ptr<AudioSource>> sources;
+  bool stopped = false;
+};
+
+TEST_F(SilentSourceMixTest, ASourceThatDiedIsMixedAsSilenceOnceItsRestIsWritten) {
+  deliver(0, 1000, 100);
+  deliver(1, 600, 10);
+  {
+    std::lock_guard lock(queue(1).mutex);
+    queue(1).ended = true;
+  }
+  mix();
+  expect_equal_tracks(600);
+  EXPECT_EQ(file().mix.back(), 110);
+  mix();
+  expect_equal_tracks(1000);
+  EXPECT_EQ(file().mix.back(), 100);
+  EXPECT_EQ(file().extra[1].back(), 0);
+  deliver(0, 50, 100);
+  mix();
+  expect_equal_tracks(1050);
+}
+
+TEST_F(SilentSourceMixTest, AStalledSourceIsWaitedFor500msThenMixedAsSilence) {
+  deliver(0, 20, 1);
+  deliver(1, 20, 2);
+  mix();
+  expect_equal_tracks(20);
+  // The desktop stalls while the microphone goes on.
+  clock += 499ms;
+  deliver(0, 48002, 1);
+  mix();
+  expect_equal_tracks(20);
+  clock += 1ms;
+  mix();
+  expect_equal_tracks(48022);
+  EXPECT_EQ(file().extra[1].back(), 0);
+  EXPECT_EQ(file().mix.back(), 1);
+  // Less than 500 ms queued on the other side: the stalled source is waited for.
+  clock += 1s;
+  deliver(0, 48000, 1);
+  mix();
+  expect_equal_tracks(48022);
+  // Once it delivers again, the mix goes at both paces.
+  deliver(1, 10, 2);
+  mix();
+  expect_equal_tracks(48032);
+  EXPECT_EQ(file().mix.back(), 3);
+}
+
+TEST_F(SilentSourceMixTest, ASourceWhoseDeviceOpensLateStaysInStepWithTheFile) {
+  empty_audio_queues(sources, clock);
+  // The microphone's first packet covers the 10 ms since the file opened.
+  clock += 10ms;
+  deliver(0, 960, 1);
+  clock += 590ms;
+  deliver(0, 56640, 1);
+  mix();
+  expect_equal_tracks(57600);
+  EXPECT_EQ(file().extra[0].front(), 1);
+  // The desktop's first 10 ms end at 700 ms: 90 ms of silence come before them.
+  clock += 100ms;
+  deliver(1, 960, 2);
+  deliver(0, 9600, 1);
+  mix();
+  expect_equal_tracks(67200);
+  EXPECT_EQ(file().extra[1][66239], 0);
+  EXPECT_EQ(file().extra[1][66240], 2);
+  EXPECT_EQ(file().mix.back(), 3);
+}
+
+}  // namespace
+}  // namespace corvane
