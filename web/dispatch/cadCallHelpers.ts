@@ -57,7 +57,7 @@ const firstMatch = (rules: readonly KindRule[], description: string) =>
   rules.find(([, pattern]) => pattern.test(description))?.[0];
 
 /** The call number, when the call carries a usable one. */
-export function callNumberOf(call: CadCall): number | null {
+function callNumberOf(call: CadCall): number | null {
   const value = num(call.CallNumber);
   return value !== undefined && Number.isInteger(value) ? value : null;
 }
