@@ -1,5 +1,6 @@
 // The realtime store as a context of the signed-in main window, inside the voice engine it reads.
 import { createContext, onCleanup, useContext, type ParentProps } from 'solid-js';
+import { callMaxAgeS } from '../../dispatch/cadCallHelpers';
 import { useTheme } from '../../preferences/ThemeProvider';
 import { useVoice } from '../VoiceProvider';
 import { createChatStore, type ChatStore } from './chatStore';
@@ -7,7 +8,7 @@ import { createChatStore, type ChatStore } from './chatStore';
 const ChatContext = createContext<ChatStore>();
 
 export function ChatProvider(props: ParentProps) {
-  const store = createChatStore({ voice: useVoice(), preferences: useTheme() });
+  const store = createChatStore({ voice: useVoice(), preferences: useTheme(), callMaxAgeS });
   onCleanup(store.dispose);
   return <ChatContext.Provider value={store}>{props.children}</ChatContext.Provider>;
 }
