@@ -56,6 +56,7 @@ describe('newEditDocument', () => {
   it.each([
     ['mix, mic and desktop', ['mix', 'mic', 'desktop'], [true, false, false]],
     ['a mix beside the microphone only', ['mix', 'mic'], [false, false]],
+    ['a mix beside the desktop only', ['desktop', 'mix'], [false, false]],
     ['plain audio tracks', ['audio', 'audio'], [false, false]],
   ] as const)('mutes the mix only when both separate tracks are there: %s', (_name, roles, muted) => {
     const tracks = newEditDocument(current, [...roles]).tracks;

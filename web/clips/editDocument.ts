@@ -159,7 +159,7 @@ export function newEditDocument(
 }
 
 /** Whether a stored edit was made on this very file, and in a shape the timeline can be built from. */
-function belongsTo(stored: JsonObject, current: EditSource): stored is JsonObject & { source: JsonObject } {
+function belongsTo(stored: JsonObject, current: EditSource): boolean {
   const source = stored.source;
   return (
     stored.v === EDIT_VERSION &&
@@ -233,8 +233,9 @@ export function loadEditDocument(stored: unknown, current: EditSource): EditDocu
     source,
     window,
     segments,
-    // A crop is kept only whole: a missing or zero side would make the output
-    // size meaningless and every export of the clip fail.
+    // A crop is kept only with four finite sides, held to the frame: a missing,
+    // text or zero side would make the output size meaningless and every
+    // export of the clip fail.
     crop: loadRect(stored.crop),
     height: clamp(stored.height, 0, MAX_HEIGHT, 0),
     tracks: objects(stored.tracks).map(
