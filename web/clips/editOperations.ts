@@ -171,20 +171,14 @@ export function dragSpan(
   const b0 = intervals[intervals.length - 1].b;
   const length = origin.end - origin.start;
   const span = (entry: { start: number; end: number }) => {
-    if (grip === 'start')
-      return {
-        start: Math.min(
-          entry.end - MIN_SEGMENT_LENGTH,
-          Math.max(window.start, outputToSource(segments, a0 + d)),
-        ),
-      };
-    if (grip === 'end')
-      return {
-        end: Math.max(
-          entry.start + MIN_SEGMENT_LENGTH,
-          Math.min(window.end, outputToSource(segments, b0 + d)),
-        ),
-      };
+    if (grip === 'start') {
+      const start = Math.max(window.start, outputToSource(segments, a0 + d));
+      return { start: Math.min(entry.end - MIN_SEGMENT_LENGTH, start) };
+    }
+    if (grip === 'end') {
+      const end = Math.min(window.end, outputToSource(segments, b0 + d));
+      return { end: Math.max(entry.start + MIN_SEGMENT_LENGTH, end) };
+    }
     const start = Math.max(window.start, Math.min(window.end - length, outputToSource(segments, a0 + d)));
     return { start, end: start + length };
   };
