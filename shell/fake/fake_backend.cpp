@@ -97,17 +97,15 @@ double logical(double value, PixelUnits units, const WindowState& state) {
   return units == PixelUnits::Physical ? value / state.scale_factor : value;
 }
 
-const char* units_word(PixelUnits units) { return units == PixelUnits::Physical ? " physical" : ""; }
-
 }  // namespace
 
 Status FakeWindow::set_position(double x, double y, PixelUnits units) {
-  return change(std::string("set_position") + units_word(units),
+  return change("set_position",
                 [x, y, units](WindowState& s) { s.x = logical(x, units, s), s.y = logical(y, units, s); });
 }
 
 Status FakeWindow::set_size(double width, double height, PixelUnits units) {
-  return change(std::string("set_size") + units_word(units), [width, height, units](WindowState& s) {
+  return change("set_size", [width, height, units](WindowState& s) {
     s.width = logical(width, units, s), s.height = logical(height, units, s);
   });
 }

@@ -75,8 +75,8 @@ bool WebviewPlugin::handle(HostApp& app, const std::string& command, CommandRequ
     auto options = options_from(asked);
     Expected<std::shared_ptr<Window>> window = make_error(options ? "" : options.error());
     if (options) window = app.create_window(*options);
-    // The creating window's pages hear the outcome as an event naming the label: that is how a page waits
-    // for a window it opened, whichever code asked for it.
+    // The creating window's pages hear the outcome as an event naming the label, which is what a page
+    // waits on for a window it opened.
     Json label = asked.is_object() ? asked.value("label", Json()) : Json();
     if (!label.is_string()) label = nullptr;
     if (window) {
