@@ -105,8 +105,8 @@ bool WindowStatePlugin::handle(HostApp& app, const std::string& command, Command
   adjust_window(app, restored);
   if (!restored.x || !restored.y) return request.reply.resolve(nullptr), true;
   Status done = window->apply([&restored](NativeWindow& native) {
-    Status moved = native.set_position(*restored.x, *restored.y);
-    return moved ? native.set_size(restored.width, restored.height) : moved;
+    Status moved = native.set_position(*restored.x, *restored.y, PixelUnits::Logical);
+    return moved ? native.set_size(restored.width, restored.height, PixelUnits::Logical) : moved;
   });
   return (done ? request.reply.resolve(nullptr) : request.reply.reject(done.error())), true;
 }

@@ -90,12 +90,29 @@ Status FakeWindow::set_always_on_top(bool on_top) {
   return change("set_always_on_top", [on_top](WindowState& s) { s.always_on_top = on_top; });
 }
 
-Status FakeWindow::set_position(double x, double y) {
-  return change("set_position", [x, y](WindowState& s) { s.x = x, s.y = y; });
+namespace {
+
+// The fake window's geometry is kept in logical pixels, as a backend's is.
+double logical(double value, PixelUnits units, const WindowState& state) {
+  return units == PixelUnits::Physical ? value / state.scale_factor : value;
 }
 
-Status FakeWindow::set_size(double width, double height) {
-  return change("set_size", [width, height](WindowState& s) { s.width = width, s.height = height; });
+}  // namespace
+
+Status FakeWindow::set_position(double x, double y, PixelUnits units) {
+  return change("set_position",
+                [x, y, units](WindowState& s) { s.x = logical(x, units, s), s.y = logical(y, units, s); });
+}
+
+Status FakeWindow::set_size(double width, double height, PixelUnits units) {
+  return change("set_size", [width, height, units](WindowState& s) {
+    s.width = logical(width, units, s), s.height = logical(height, units, s);
+  });
+}
+
+void FakeWindow::set_scale_factor(double scale) {
+  std::lock_guard lock(mutex_);
+  state_.scale_factor = scale;
 }
 
 Status FakeWindow::start_dragging() {

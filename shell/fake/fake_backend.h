@@ -30,8 +30,8 @@ class FakeWindow : public NativeWindow {
   Status minimize() override;
   Status toggle_maximize() override;
   Status set_always_on_top(bool on_top) override;
-  Status set_position(double x, double y) override;
-  Status set_size(double width, double height) override;
+  Status set_position(double x, double y, PixelUnits units) override;
+  Status set_size(double width, double height, PixelUnits units) override;
   Status start_dragging() override;
   Expected<CursorPosition> cursor_position() override;
   Expected<WindowState> state() override;
@@ -40,6 +40,8 @@ class FakeWindow : public NativeWindow {
 
   // Test controls and readings.
   void move_to(double x, double y);
+  // The window now shows on a screen of this scale factor.
+  void set_scale_factor(double scale);
   void set_focused(bool focused);
   // The page asks for a permission; answers what the host decided.
   PermissionAnswer request_permission(Permission permission, const std::string& origin = kAppOrigin);

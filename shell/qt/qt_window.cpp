@@ -175,12 +175,29 @@ Status QtWindow::set_always_on_top(bool on_top) {
   return on_view([on_top](ShellView& view) { set_window_flag(view, Qt::WindowStaysOnTopHint, on_top); });
 }
 
-Status QtWindow::set_position(double x, double y) {
-  return on_view([x, y](ShellView& view) { view.move(qRound(x), qRound(y)); });
+namespace {
+
+// Qt places and sizes widgets in logical pixels.
+int logical(double value, PixelUnits units, const ShellView& view) {
+  return qRound(units == PixelUnits::Physical ? value / view.devicePixelRatioF() : value);
 }
 
-Status QtWindow::set_size(double width, double height) {
-  return on_view([width, height](ShellView& view) { view.resize(qRound(width), qRound(height)); });
+}  // namespace
+
+Status QtWindow::set_position(double x, double y, PixelUnits units) {
+  return on_view([x, y, units](ShellView& view) { view.move(logical(x, units, view), logical(y, units, view)); });
+}
+
+Status QtWindow::set_size(double width, double height, PixelUnits units) {
+  return on_view([width, height, units](ShellView& view) {
+    QSize size(logical(width, units, view), logical(height, units, view));
+    // A window the member cannot resize is held at a fixed size, which a plain resize cannot change.
+    if (view.minimumSize() == view.maximumSize()) {
+      view.setFixedSize(size);
+    } else {
+      view.resize(size);
+    }
+  });
 }
 
 Status QtWindow::start_dragging() {

@@ -41,8 +41,8 @@ class QtWindow : public NativeWindow {
   Status minimize() override;
   Status toggle_maximize() override;
   Status set_always_on_top(bool on_top) override;
-  Status set_position(double x, double y) override;
-  Status set_size(double width, double height) override;
+  Status set_position(double x, double y, PixelUnits units) override;
+  Status set_size(double width, double height, PixelUnits units) override;
   Status start_dragging() override;
   Expected<CursorPosition> cursor_position() override;
   Expected<WindowState> state() override;

@@ -194,6 +194,70 @@ TEST_F(AppTest, PagesEmitEventsThroughTheHost) {
   EXPECT_FALSE(rejection_of(backend->invoke_json("main", "plugin:event|emit_to", {{"event", "x"}})).empty());
 }
 
+Context window_context() {
+  Context context = test_context();
+  for (const char* command :
+       {"plugin:webview|create_webview_window", "plugin:window|set_position", "plugin:window|set_size"}) {
+    context.capability.commands.insert(command);
+  }
+  return context;
+}
+
+TEST_F(AppTest, TheCreatingWindowHearsWhetherItsWindowWasMade) {
+  App app = build(Builder(), window_context());
+  WindowOptions popout;
+  popout.label = "popout-map";
+  ASSERT_TRUE(app.handle().create_window(popout).ok());
+  auto create = [this](const Json& options) {
+    return backend->invoke_json("main", "plugin:webview|create_webview_window", {{"options", options}});
+  };
+  EXPECT_EQ(std::get<Json>(answer_of(create({{"label", "overlay-hud"}, {"url", "overlay.html?overlay=hud"}}))),
+            nullptr);
+  EXPECT_EQ(rejection_of(create({{"label", "overlay-hud"}})), "a window with the label overlay-hud already exists");
+  EXPECT_EQ(rejection_of(create({{"label", "overlay-edit"}, {"url", "https://elsewhere.test/"}})),
+            "only the app's own pages open in a window: https://elsewhere.test/");
+  EXPECT_EQ(rejection_of(create({{"label", 5}})), "a window needs a label");
+
+  auto events = backend->events_of("main");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].name, "nimbra://created");
+  EXPECT_EQ(events[0].payload, Json({{"label", "overlay-hud"}}));
+  EXPECT_EQ(events[1].name, "nimbra://error");
+  EXPECT_EQ(events[1].payload,
+            Json({{"label", "overlay-hud"}, {"error", "a window with the label overlay-hud already exists"}}));
+  EXPECT_EQ(events[2].payload["label"], "overlay-edit");
+  EXPECT_EQ(events[3].payload["label"], nullptr);
+  // Only the creating window hears it; the new window's own page does not.
+  EXPECT_TRUE(backend->events_of("popout-map").empty());
+  EXPECT_TRUE(backend->events_of("overlay-hud").empty());
+}
+
+TEST_F(AppTest, WindowsMoveAndSizeInLogicalOrPhysicalPixels) {
+  App app = build(Builder(), window_context());
+  auto window = backend->window("main");
+  window->set_scale_factor(2);
+  auto call = [this](const char* command, const Json& args) {
+    return answer_of(backend->invoke_json("main", std::string("plugin:window|") + command, args));
+  };
+  EXPECT_EQ(std::get<Json>(call("set_position", {{"x", 400}, {"y", 100}, {"units", "physical"}})), nullptr);
+  EXPECT_EQ(std::get<Json>(call("set_size", {{"width", 1280}, {"height", 720}, {"units", "physical"}})), nullptr);
+  auto state = window->state();
+  EXPECT_EQ(state->x, 200);
+  EXPECT_EQ(state->y, 50);
+  EXPECT_EQ(state->width, 640);
+  EXPECT_EQ(state->height, 360);
+  EXPECT_EQ(std::get<Json>(call("set_position", {{"x", 30}, {"y", 40}, {"units", "logical"}})), nullptr);
+  EXPECT_EQ(std::get<Json>(call("set_size", {{"width", 300}, {"height", 200}})), nullptr);
+  state = window->state();
+  EXPECT_EQ(state->x, 30);
+  EXPECT_EQ(state->width, 300);
+  auto refused = call("set_size", {{"width", 300}, {"height", 200}, {"units", "inches"}});
+  ASSERT_TRUE(std::holds_alternative<Rejection>(refused));
+  EXPECT_EQ(std::get<Rejection>(refused).message,
+            "invalid args for command plugin:window|set_size: `units` is \"logical\" or \"physical\"");
+  EXPECT_EQ(window->state()->width, 300);
+}
+
 TEST_F(AppTest, FocusChangesReachOnlyTheWindowsOwnPages) {
   App app = build();
   WindowOptions popout;

@@ -1,8 +1,8 @@
 // The overlay over a game on a desktop of its own, for the overlay's suite and its benchmark: Xvfb with
 // openbox, a "game" window filling the screen that logs the button presses it gets, Corvane, and its HUD
-// window "overlay-hud" opened over the game as the front end opens it (transparent, frameless, always on
-// top, out of the task bar, not focused). The probe moves and clicks the pointer through XTest and reads
-// windows' input regions.
+// window "overlay-hud" opened over the game (transparent, frameless, always on top, out of the task bar, not
+// focused), by the suite itself or by the front end's window manager. The probe moves and clicks the pointer
+// through XTest and reads windows' input regions.
 import { execFileSync, spawn } from 'node:child_process';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -34,7 +34,28 @@ function startLineProgram(binary, args, env) {
   return { child, lines, nextLine };
 }
 
-export async function startOverlayDesk() {
+// The HUD as the overlay's own suite opens it: made directly through the shell, then click-through.
+async function openTestHud(main) {
+  const options = {
+    label: 'overlay-hud',
+    url: 'overlay.html?overlay=hud',
+    title: 'Corvane Overlay — HUD',
+    ...hudPlace,
+    transparent: true,
+    decorations: false,
+    alwaysOnTop: true,
+    skipTaskbar: true,
+    resizable: false,
+    focus: false,
+    shadow: false,
+  };
+  const created = await call(main, 'plugin:webview|create_webview_window', { options });
+  if (created.error) throw new Error(created.error);
+  await call(main, 'plugin:window|set_ignore_cursor_events', { label: 'overlay-hud', value: true });
+}
+
+// `openHud` (given the main page) opens the HUD window; the desk then waits for its page and its window.
+export async function startOverlayDesk({ openHud = openTestHud } = {}) {
   const display = await startDisplay();
   const env = { ...process.env, DISPLAY: display.display };
   const x = (tool, ...args) => execFileSync(tool, args, { env }).toString();
@@ -68,28 +89,13 @@ export async function startOverlayDesk() {
     const gameWindow = (await game.nextLine()).split(' ')[1];
     const presses = () => game.lines.splice(0).map((line) => line.split(' ').slice(1).map(Number));
 
-    const options = {
-      label: 'overlay-hud',
-      url: 'overlay.html?overlay=hud',
-      title: 'Corvane Overlay — HUD',
-      ...hudPlace,
-      transparent: true,
-      decorations: false,
-      alwaysOnTop: true,
-      skipTaskbar: true,
-      resizable: false,
-      focus: false,
-      shadow: false,
-    };
-    const created = await call(main, 'plugin:webview|create_webview_window', { options });
-    if (created.error) throw new Error(created.error);
+    await openHud(main);
     const hud = await app.pageOf('overlay-hud');
     await hud.waitForFunction(() => document.readyState === 'complete');
     await hud.evaluate(() => {
       window.downs = [];
       document.addEventListener('mousedown', (event) => window.downs.push([event.screenX, event.screenY]));
     });
-    await call(hud, 'plugin:window|set_ignore_cursor_events', { value: true });
     const hudWindow = await eventually(
       () => x('xdotool', 'search', '--onlyvisible', '--name', '^Corvane Overlay').trim().split('\n')[0],
       'the HUD window on the display',

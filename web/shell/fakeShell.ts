@@ -1,7 +1,9 @@
 // An in-memory shell with the same interface, for tests: commands answer
 // from handlers the test registers, and events travel between fake windows
-// that share one bus.
+// that share one bus. Windows are opened, changed and closed as the host
+// does it, by label, until a test registers handlers of its own.
 import type { Bytes, EventHandler, Shell, ShellEvent, Unlisten } from './shell';
+import { windowCreatedEvent, windowErrorEvent } from './webviewWindow';
 import { focusChangedEvent } from './window';
 
 export type CommandHandler = (args: Record<string, unknown>, call: FakeCall) => unknown;
@@ -26,6 +28,8 @@ export interface FakeBus {
    * "is_focused" answers it. Windows start focused.
    */
   setFocused(label: string, focused: boolean): void;
+  /** The windows that exist by label ("main" from the start), with the options they were created with. */
+  openWindows: Map<string, Record<string, unknown>>;
   /** A fake window on this bus, with the settings the host would hand its page. */
   window(label: string, pageConfig?: Record<string, unknown>): FakeShell;
 }
@@ -65,15 +69,49 @@ export function createFakeBus(): FakeBus {
   };
 
   const unfocused = new Set<string>();
+  const openWindows = new Map<string, Record<string, unknown>>([['main', {}]]);
+  const labelOf = (args: Record<string, unknown>, call: FakeCall) =>
+    typeof args.label === 'string' ? args.label : call.window;
+
+  // A change of an open window answers null; one of a window that is gone fails as the host's does.
+  const windowChange: CommandHandler = (args, call) => {
+    const label = labelOf(args, call);
+    if (!openWindows.has(label)) throw new Error('window not found: ' + label);
+    if (call.command === 'plugin:window|close') openWindows.delete(label);
+    return null;
+  };
+  const windowChanges = [
+    'close',
+    'show',
+    'hide',
+    'set_focus',
+    'set_position',
+    'set_size',
+    'set_ignore_cursor_events',
+  ];
+
+  const createWindow: CommandHandler = (args, call) => {
+    const options = (args.options ?? {}) as Record<string, unknown>;
+    const label = String(options.label);
+    if (openWindows.has(label)) {
+      const error = 'a window with the label ' + label + ' already exists';
+      deliver(windowErrorEvent, { label, error }, call.window);
+      throw new Error(error);
+    }
+    openWindows.set(label, options);
+    deliver(windowCreatedEvent, { label }, call.window);
+    return null;
+  };
 
   const bus: FakeBus = {
     calls: [],
-    handlers: new Map([
-      [
-        'plugin:window|is_focused',
-        (args, call) => !unfocused.has(typeof args.label === 'string' ? args.label : call.window),
-      ],
+    handlers: new Map<string, CommandHandler>([
+      ['plugin:window|is_focused', (args, call) => !unfocused.has(labelOf(args, call))],
+      ['plugin:window|get_all_windows', () => [...openWindows.keys()]],
+      ['plugin:webview|create_webview_window', createWindow],
+      ...windowChanges.map((command): [string, CommandHandler] => ['plugin:window|' + command, windowChange]),
     ]),
+    openWindows,
     handle: (command, handler) => void bus.handlers.set(command, handler),
     hostEmit: (event, payload, label) => deliver(event, payload, label),
     setFocused: (label, focused) => {

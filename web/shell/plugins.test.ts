@@ -8,7 +8,7 @@ import { join, resolveDirectory } from './path';
 import { exit, relaunch } from './process';
 import { createFakeBus } from './fakeShell';
 import { setShellForTests } from './shell';
-import { createWebviewWindow } from './webviewWindow';
+import { createWebviewWindow, openWebviewWindow } from './webviewWindow';
 import { windowOf } from './window';
 
 afterEach(() => setShellForTests(undefined));
@@ -20,6 +20,16 @@ describe('plug-in modules', () => {
     const calls: [() => Promise<unknown>, string, Record<string, unknown>][] = [
       [() => appVersion(), 'plugin:app|version', {}],
       [() => windowOf().setPosition({ x: 10, y: 20 }), 'plugin:window|set_position', { x: 10, y: 20 }],
+      [
+        () => windowOf('overlay-hud').setPosition({ x: 1920, y: 0 }, 'physical'),
+        'plugin:window|set_position',
+        { label: 'overlay-hud', x: 1920, y: 0, units: 'physical' },
+      ],
+      [
+        () => windowOf().setSize({ width: 1280, height: 720 }, 'physical'),
+        'plugin:window|set_size',
+        { width: 1280, height: 720, units: 'physical' },
+      ],
       [
         () => windowOf('popout-map').setSize({ width: 300, height: 200 }),
         'plugin:window|set_size',
@@ -94,5 +104,35 @@ describe('plug-in modules', () => {
     setShellForTests(null);
     await expect(appVersion()).rejects.toThrow('not running in the desktop app');
     await expect(writeFile('/x', new Uint8Array())).rejects.toThrow('not running in the desktop app');
+  });
+
+  it('open a window and wait for the host to tell it was made, or why not', async () => {
+    const bus = createFakeBus();
+    setShellForTests(bus.window('main'));
+    const heardBy = (label: string) => {
+      const heard: string[] = [];
+      void bus.window(label).listen('nimbra://created', (event) => heard.push(JSON.stringify(event.payload)));
+      return heard;
+    };
+    const popout = heardBy('popout-map');
+    expect(await openWebviewWindow('overlay-edit', { url: 'overlay.html?overlay=edit' })).toBeNull();
+    expect(bus.openWindows.get('overlay-edit')).toEqual({
+      url: 'overlay.html?overlay=edit',
+      label: 'overlay-edit',
+    });
+    expect(popout).toEqual([]);
+    expect(await openWebviewWindow('overlay-edit', { url: 'index.html' })).toBe(
+      'a window with the label overlay-edit already exists',
+    );
+    // Another window's outcome is not this one's.
+    bus.handle('plugin:webview|create_webview_window', () => {
+      bus.hostEmit('nimbra://created', { label: 'popout-map' }, 'main');
+      throw new Error('bridge gone');
+    });
+    expect(await openWebviewWindow('overlay-hud', { url: 'overlay.html?overlay=hud' })).toBe('bridge gone');
+    setShellForTests(null);
+    expect(await openWebviewWindow('overlay-hud', { url: 'overlay.html' })).toBe(
+      'not running in the desktop app',
+    );
   });
 });

@@ -1,10 +1,14 @@
-// A window of the app by label, in logical pixels. Without a label: the
-// window this page runs in.
+// A window of the app by label. Positions and sizes are in logical pixels
+// unless a call names physical ones, the screen's own pixels, which the host
+// converts by the window's scale. Without a label: the window this page runs in.
 import { callPlugin } from './plugin';
 import { getShell, type Unlisten } from './shell';
 
 /** The event the host sends a window's pages when that window gains or loses the focus; the payload is the new state. */
 export const focusChangedEvent = 'nimbra://focus-changed';
+
+/** The pixels a position or size is given in. */
+export type PixelUnits = 'logical' | 'physical';
 
 export interface Size {
   width: number;
@@ -33,8 +37,8 @@ export interface AppWindow {
   startDragging(): Promise<void>;
   setAlwaysOnTop(value: boolean): Promise<void>;
   setIgnoreCursorEvents(value: boolean): Promise<void>;
-  setPosition(position: Position): Promise<void>;
-  setSize(size: Size): Promise<void>;
+  setPosition(position: Position, units?: PixelUnits): Promise<void>;
+  setSize(size: Size, units?: PixelUnits): Promise<void>;
   isMaximized(): Promise<boolean>;
   isMinimized(): Promise<boolean>;
   isVisible(): Promise<boolean>;
@@ -48,6 +52,9 @@ export interface AppWindow {
   cursorPosition(): Promise<Position>;
   currentMonitor(): Promise<Monitor | null>;
 }
+
+// The host takes logical pixels when no units are named.
+const unitsArg = (units: PixelUnits) => (units === 'physical' ? { units } : {});
 
 export function windowOf(label?: string): AppWindow {
   const target = label === undefined ? {} : { label };
@@ -64,8 +71,9 @@ export function windowOf(label?: string): AppWindow {
     startDragging: () => call('start_dragging'),
     setAlwaysOnTop: (value) => call('set_always_on_top', { value }),
     setIgnoreCursorEvents: (value) => call('set_ignore_cursor_events', { value }),
-    setPosition: ({ x, y }) => call('set_position', { x, y }),
-    setSize: ({ width, height }) => call('set_size', { width, height }),
+    setPosition: ({ x, y }, units = 'logical') => call('set_position', { x, y, ...unitsArg(units) }),
+    setSize: ({ width, height }, units = 'logical') =>
+      call('set_size', { width, height, ...unitsArg(units) }),
     isMaximized: () => call('is_maximized'),
     isMinimized: () => call('is_minimized'),
     isVisible: () => call('is_visible'),

@@ -71,10 +71,20 @@ bool WebviewPlugin::handle(HostApp& app, const std::string& command, CommandRequ
   auto args = object_args(request);
   if (!args) return true;
   if (command == "create_webview_window") {
-    auto options = options_from(args->value("options", Json()));
-    if (!options) return request.reply.reject(options.error()), true;
-    auto window = app.create_window(*options);
-    return (window ? request.reply.resolve(nullptr) : request.reply.reject(window.error())), true;
+    Json asked = args->value("options", Json());
+    auto options = options_from(asked);
+    Expected<std::shared_ptr<Window>> window = make_error(options ? "" : options.error());
+    if (options) window = app.create_window(*options);
+    // The creating window's pages hear the outcome as an event naming the label, which is what a page
+    // waits on for a window it opened.
+    Json label = asked.is_object() ? asked.value("label", Json()) : Json();
+    if (!label.is_string()) label = nullptr;
+    if (window) {
+      app.emit_event_to(request.window_label, kWindowCreatedEvent, {{"label", label}});
+      return request.reply.resolve(nullptr), true;
+    }
+    app.emit_event_to(request.window_label, kWindowErrorEvent, {{"label", label}, {"error", window.error()}});
+    return request.reply.reject(window.error()), true;
   }
   // Each window holds one web view filling it.
   std::string label = args->value("label", request.window_label);

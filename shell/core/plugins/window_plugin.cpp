@@ -76,6 +76,15 @@ std::optional<bool> flag_arg(CommandRequest& request, const Json& args) {
   return found->get<bool>();
 }
 
+// Logical pixels unless the page asks for physical ones.
+std::optional<PixelUnits> units_arg(CommandRequest& request, const Json& args) {
+  auto found = args.find("units");
+  if (found == args.end() || found->is_null() || *found == "logical") return PixelUnits::Logical;
+  if (*found == "physical") return PixelUnits::Physical;
+  request.reply.reject("invalid args for command " + request.name + ": `units` is \"logical\" or \"physical\"");
+  return std::nullopt;
+}
+
 // Reads the arguments of a change; nothing when it rejected the request.
 std::optional<std::function<Status(NativeWindow&)>> change_for(const std::string& command, CommandRequest& request,
                                                                const Json& args) {
@@ -102,12 +111,17 @@ std::optional<std::function<Status(NativeWindow&)>> change_for(const std::string
     if (!a) return std::nullopt;
     auto b = number_arg(request, args, position ? "y" : "height");
     if (!b) return std::nullopt;
-    if (position) return Change([x = *a, y = *b](NativeWindow& w) { return w.set_position(x, y); });
+    auto units = units_arg(request, args);
+    if (!units) return std::nullopt;
+    if (position) {
+      return Change([x = *a, y = *b, units = *units](NativeWindow& w) { return w.set_position(x, y, units); });
+    }
     if (*a <= 0 || *b <= 0) {
       request.reply.reject("invalid args for command " + request.name + ": a size must be positive");
       return std::nullopt;
     }
-    return Change([width = *a, height = *b](NativeWindow& w) { return w.set_size(width, height); });
+    return Change(
+        [width = *a, height = *b, units = *units](NativeWindow& w) { return w.set_size(width, height, units); });
   }
   return Change();
 }

@@ -90,6 +90,10 @@ class WebView {
   virtual void disable_browser_shortcuts() = 0;
 };
 
+// The pixels a page gives a window position or size in: logical pixels
+// follow the window's scale factor, physical pixels are the screen's own.
+enum class PixelUnits { Logical, Physical };
+
 struct CursorPosition {
   double x;
   double y;
@@ -115,8 +119,9 @@ class NativeWindow {
   virtual Status minimize() = 0;
   virtual Status toggle_maximize() = 0;
   virtual Status set_always_on_top(bool on_top) = 0;
-  virtual Status set_position(double x, double y) = 0;
-  virtual Status set_size(double width, double height) = 0;
+  // The backend converts physical pixels by the window's scale factor.
+  virtual Status set_position(double x, double y, PixelUnits units) = 0;
+  virtual Status set_size(double width, double height, PixelUnits units) = 0;
   // Lets the window manager move the window with the pressed mouse button.
   virtual Status start_dragging() = 0;
   virtual Expected<CursorPosition> cursor_position() = 0;
@@ -167,6 +172,11 @@ class Window {
 // The event the pages of a window get when the window gains or loses the
 // focus; its payload is the new state, true or false.
 inline constexpr char kFocusChangedEvent[] = "nimbra://focus-changed";
+
+// The events a page gets when a window it asked for was created or could not
+// be: {label} and {label, error}.
+inline constexpr char kWindowCreatedEvent[] = "nimbra://created";
+inline constexpr char kWindowErrorEvent[] = "nimbra://error";
 
 enum class WindowEventKind { CloseRequested, Destroyed };
 
