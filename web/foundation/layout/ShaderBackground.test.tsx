@@ -81,7 +81,13 @@ describe('the animated background', () => {
 
   it.each([
     ['the window loses the focus', () => (focused = false), () => (focused = true), 'blur', 'focus'],
-    ['the page is hidden', () => (visible = false), () => (visible = true), 'visibilitychange', 'visibilitychange'],
+    [
+      'the page is hidden',
+      () => (visible = false),
+      () => (visible = true),
+      'visibilitychange',
+      'visibilitychange',
+    ],
   ])('stops while %s and starts again after', (_, leave, come, leftEvent, backEvent) => {
     const webGl = fakeWebGl();
     webGl.install();
@@ -137,7 +143,10 @@ describe('the animated background', () => {
   });
 
   it('gives the shader the light theme as 1 and the dark one as 0', () => {
-    for (const [theme, value] of [['light', 1], ['dark', 0]] as const) {
+    for (const [theme, value] of [
+      ['light', 1],
+      ['dark', 0],
+    ] as const) {
       localStorage.setItem('theme', theme);
       const webGl = fakeWebGl();
       webGl.install();

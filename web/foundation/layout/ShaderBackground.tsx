@@ -13,7 +13,9 @@ const FRAME_MS = 1000 / 30;
 function BackgroundCanvas(props: { light: boolean }) {
   let canvas!: HTMLCanvasElement;
   onMount(() => {
-    const quad = createFullWindowQuad(canvas, backgroundFragmentShader, { errorLabel: 'Shader Compile Error:' });
+    const quad = createFullWindowQuad(canvas, backgroundFragmentShader, {
+      errorLabel: 'Shader Compile Error:',
+    });
     if (!quad) return;
     const gl = quad.gl;
     const time = quad.uniform('uTime');

@@ -9,7 +9,8 @@ export function fakeWebGl(compiles = true) {
   const gl = new Proxy({} as Record<string, unknown>, {
     get(_, name: string) {
       if (name === 'getShaderParameter' || name === 'getProgramParameter') return () => compiles;
-      if (name === 'getShaderInfoLog' || name === 'getProgramInfoLog') return () => 'ERROR: 0:1: syntax error';
+      if (name === 'getShaderInfoLog' || name === 'getProgramInfoLog')
+        return () => 'ERROR: 0:1: syntax error';
       if (name === 'getExtension') return () => ({ loseContext });
       if (name.startsWith('create')) {
         return () => {
