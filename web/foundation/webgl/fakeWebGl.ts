@@ -3,7 +3,7 @@
 import { vi } from 'vitest';
 
 export function fakeWebGl(compiles = true) {
-  const calls = new Map<string, ReturnType<typeof vi.fn>>();
+  const calls = new Map<string, ReturnType<typeof vi.fn<(...args: unknown[]) => void>>>();
   const live = new Set<object>();
   const loseContext = vi.fn();
   const gl = new Proxy({} as Record<string, unknown>, {
@@ -19,7 +19,7 @@ export function fakeWebGl(compiles = true) {
           return made;
         };
       }
-      if (!calls.has(name)) calls.set(name, vi.fn());
+      if (!calls.has(name)) calls.set(name, vi.fn<(...args: unknown[]) => void>());
       const call = calls.get(name)!;
       return name.startsWith('delete')
         ? (object: object) => {
