@@ -5,7 +5,12 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { eventually as eventuallyWithin, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import {
+  eventually as eventuallyWithin,
+  startBrowser,
+  startCorvaneAgainst,
+  startDisplay,
+} from './harness.mjs';
 
 const running = {};
 const helpers = [];
@@ -21,7 +26,9 @@ const eventually = (check, what) =>
 before(async () => {
   running.service = await startService();
   running.display = await startDisplay();
-  helpers.push(spawn('openbox', [], { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }));
+  helpers.push(
+    spawn('openbox', [], { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
+  );
   await eventuallyWithin(
     () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
     'openbox to manage the display',
@@ -59,11 +66,19 @@ function geometry(id) {
       .split('\n')
       .map((line) => line.split('=')),
   );
-  return { x: Number(fields.X), y: Number(fields.Y), width: Number(fields.WIDTH), height: Number(fields.HEIGHT) };
+  return {
+    x: Number(fields.X),
+    y: Number(fields.Y),
+    width: Number(fields.WIDTH),
+    height: Number(fields.HEIGHT),
+  };
 }
 
 const wmState = (id) => /window state: (\w+)/.exec(x('xprop', '-id', id, 'WM_STATE'))?.[1];
-const maximized = (id) => /MAXIMIZED_VERT.*MAXIMIZED_HORZ|MAXIMIZED_HORZ.*MAXIMIZED_VERT/.test(x('xprop', '-id', id, '_NET_WM_STATE'));
+const maximized = (id) =>
+  /MAXIMIZED_VERT.*MAXIMIZED_HORZ|MAXIMIZED_HORZ.*MAXIMIZED_VERT/.test(
+    x('xprop', '-id', id, '_NET_WM_STATE'),
+  );
 
 async function loginPage() {
   const main = await running.app.pageOf('main');
@@ -85,7 +100,8 @@ async function coloursIn(page, box) {
     context.drawImage(image, 0, 0);
     const pixels = context.getImageData(0, 0, image.width, image.height).data;
     const seen = new Set();
-    for (let at = 0; at < pixels.length; at += 4) seen.add((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
+    for (let at = 0; at < pixels.length; at += 4)
+      seen.add((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
     return seen.size;
   }, png.toString('base64'));
 }
@@ -94,12 +110,19 @@ async function coloursIn(page, box) {
 async function backgroundOf(page) {
   const sizes = await page.evaluate(() => {
     const canvas = document.querySelector('[data-view="login"] canvas');
-    return canvas && { canvas: [canvas.width, canvas.height], window: [window.innerWidth, window.innerHeight] };
+    return (
+      canvas && { canvas: [canvas.width, canvas.height], window: [window.innerWidth, window.innerHeight] }
+    );
   });
   assert.ok(sizes, 'the login screen has a background canvas');
   const [width, height] = sizes.window;
   assert.deepEqual(sizes.canvas, [Math.floor(width / 2), Math.floor(height / 2)]);
-  return coloursIn(page, { x: Math.round(width * 0.2), y: Math.round(height * 0.4), width: 120, height: 120 });
+  return coloursIn(page, {
+    x: Math.round(width * 0.2),
+    y: Math.round(height * 0.4),
+    width: 120,
+    height: 120,
+  });
 }
 
 test('the login screen has its background drawn, at half the window', async () => {
@@ -134,7 +157,10 @@ test('dragging the title bar with the pointer moves the window', async () => {
     // The window keeps the point where the move began under the pointer: one of those the pointer was at.
     const end = { x: grab.x + 200, y: grab.y + 150 };
     x('xdotool', 'mousemove', end.x, end.y);
-    const places = [grab, ...near].map((from) => ({ x: start.x + end.x - from.x, y: start.y + end.y - from.y }));
+    const places = [grab, ...near].map((from) => ({
+      x: start.x + end.x - from.x,
+      y: start.y + end.y - from.y,
+    }));
     await eventually(() => {
       const now = geometry(id);
       return places.some((place) => place.x === now.x && place.y === now.y);
@@ -152,7 +178,14 @@ test('the title bar buttons minimise, maximise and close the window', async () =
   // A real click: a press on a button inside the drag region must not start a move.
   const minimize = await main.getByRole('button', { name: 'Minimizar' }).boundingBox();
   const place = geometry(id);
-  x('xdotool', 'mousemove', place.x + minimize.x + minimize.width / 2, place.y + minimize.y + minimize.height / 2, 'click', '1');
+  x(
+    'xdotool',
+    'mousemove',
+    place.x + minimize.x + minimize.width / 2,
+    place.y + minimize.y + minimize.height / 2,
+    'click',
+    '1',
+  );
   await eventually(() => wmState(id) === 'Iconic', 'the window to be minimised');
   x('xdotool', 'windowactivate', '--sync', id);
   await eventually(() => wmState(id) === 'Normal', 'the window to come back');
