@@ -4,7 +4,8 @@ import { createSettingsPlace, OPEN_SETTINGS_EVENT, type SettingsPlace } from './
 
 const account = (providerId: string) => ({ id: 'a-' + providerId, providerId, accountId: '1' });
 
-// A place whose account list answers `answer` (a rejection when it is an Error); `dispose` ends its owner.
+// A place whose account list answers `answer` (a rejection when it is an Error, a throw for "throws");
+// `dispose` ends its owner.
 async function placeWith(
   answer: unknown,
 ): Promise<{ place: SettingsPlace; dispose: () => void; asked: number }> {
@@ -12,6 +13,7 @@ async function placeWith(
   const made = createRoot((dispose) => {
     const place = createSettingsPlace(() => {
       seen.asked++;
+      if (answer === 'throws') throw new Error('no client');
       return answer instanceof Error ? Promise.reject(answer) : Promise.resolve(answer);
     });
     return { place, dispose };
@@ -32,6 +34,7 @@ describe('the settings place', () => {
     ['a malformed list', { data: { roblox: true } }, false],
     ['no answer', null, false],
     ['a rejected call', new Error('offline'), false],
+    ['a call that throws', 'throws', false],
   ])('with %s forces the settings open: %s', async (_, answer, forced) => {
     const { place, dispose, asked } = await placeWith(answer);
     expect([asked, place.robloxMissing(), place.shown()]).toEqual([1, forced, forced]);

@@ -42,7 +42,8 @@ export function createSettingsPlace(listAccounts: () => Promise<unknown>): Setti
 
   let current = true;
   onCleanup(() => (current = false));
-  void listAccounts().then(
+  // A call that throws at once fails like one that rejects.
+  void new Promise((resolve) => resolve(listAccounts())).then(
     (answer) => current && setRobloxMissing(lacksRoblox(answer)),
     () => {},
   );
