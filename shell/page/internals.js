@@ -218,6 +218,22 @@ if (!window.__NIMBRA_INTERNALS__) {
     invoke('plugin:opener|open_url', { url: url.href }).catch(() => {});
   });
 
+  // A window without a system frame is moved by its own drag region: a press
+  // of the primary button on an element marked "data-nimbra-drag-region", or
+  // inside one but not on one of its controls, hands the move to the window
+  // manager while the button is held.
+  const controls = 'button, input, textarea, select, option, a[href], [contenteditable], [role="button"]';
+  window.addEventListener('mousedown', (event) => {
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    const region = event.target.closest('[data-nimbra-drag-region]');
+    if (!region) return;
+    const control = event.target.closest(controls);
+    if (control && region.contains(control)) return;
+    // No text selection starts under the moving window.
+    event.preventDefault();
+    invoke('plugin:window|start_dragging', {}).catch(() => {});
+  });
+
   Object.defineProperty(window, '__NIMBRA_INTERNALS__', {
     value: Object.freeze({
       metadata: Object.freeze({

@@ -13,11 +13,15 @@ vi.mock('../errorReports/errorReports', () => ({
   setErrorReportUser: (id: string | null) => reports.users.push(id),
 }));
 
-// The sign-in client's sign-out; everything else of the session module is real.
+// The sign-in client's sign-out and account list (a member with a Roblox account, so no settings are
+// forced open); everything else of the session module is real.
 const signIn = vi.hoisted(() => ({ signOut: vi.fn(async () => ({ data: { success: true }, error: null })) }));
 vi.mock('./auth/authSession', async (original) => ({
   ...(await original<typeof import('./auth/authSession')>()),
-  authClient: { signOut: signIn.signOut },
+  authClient: {
+    signOut: signIn.signOut,
+    listAccounts: async () => ({ data: [{ providerId: 'discord' }, { providerId: 'roblox' }], error: null }),
+  },
 }));
 
 // The application opens the realtime socket; here it reaches nowhere and stays closed.

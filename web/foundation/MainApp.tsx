@@ -14,12 +14,10 @@ import {
 import { ChannelProvider } from '../channels/ChannelProvider';
 import { RoleProvider } from '../channels/roles/RoleProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
-import { MicConsentPrompt } from '../voice/audio/MicConsentPrompt';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
 import { KeybindsProvider } from '../voice/keybinds';
-import { KeybindController } from '../voice/keybinds/KeybindController';
 import { ChatProvider } from '../voice/realtime/ChatProvider';
 import { VoiceProvider } from '../voice/VoiceProvider';
 import { legalAcceptancePending } from './access/accessAnswer';
@@ -34,6 +32,9 @@ import { LoginScreen } from './auth/LoginScreen';
 import { SmokeTransition } from './auth/SmokeTransition';
 import { CloseDialog } from './close';
 import { ConfirmHost } from './feedback';
+import { DesktopLayout } from './layout/DesktopLayout';
+import { ShaderBackground } from './layout/ShaderBackground';
+import { TitleBar } from './layout/TitleBar';
 import { createLoginTransition } from './loginTransition';
 import { getSession, hasSession } from './sessionCalls';
 import { authClient, clearSessionToken } from './auth/authSession';
@@ -58,13 +59,16 @@ const darkPlace = (view: string, content: JSX.Element) => (
 
 // The gates between a signed-in member and the application, over the
 // access checks that run while the member is signed in.
-function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
+function SignedInGates(props: {
+  checks: AccessChecks;
+  onLogout: () => void;
+  setSignedIn: (signedIn: boolean) => void;
+}) {
   const checks = props.checks;
   return (
     <Switch
-      // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
-      // bodycam, channels, keybinds; each reads the ones outside it. Until the desktop layout comes,
-      // the application place holds the microphone consent prompt itself.
+      // The feature stores wrap the layout, outermost first: voice engine, realtime store, roles, bodycam,
+      // channels, keybinds; each reads the ones outside it.
       fallback={
         <div data-view="application" class="absolute inset-0">
           <VoiceProvider>
@@ -72,13 +76,12 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
               <RoleProvider>
                 <ChannelProvider>
                   <KeybindsProvider>
-                    <KeybindController />
+                    <DesktopLayout setIsLoggedIn={props.setSignedIn} />
                   </KeybindsProvider>
                 </ChannelProvider>
               </RoleProvider>
             </ChatProvider>
           </VoiceProvider>
-          <MicConsentPrompt />
         </div>
       }
     >
@@ -209,17 +212,35 @@ export function MainApp() {
       <ThemeProvider>
         {/* The frame has the surface of the theme, as the dialogs have. */}
         <div data-view="main" class="fixed inset-0 flex flex-col bg-white dark:bg-black">
-          {/* The title bar and the beta watermark go here. */}
+          <TitleBar />
           <Show when={preview()}>{(active) => <RolePreviewBanner preview={active()} />}</Show>
           <Show when={signedIn()}>
             <RolePreviewPicker />
           </Show>
           <ConfirmHost />
           <CloseDialog />
+          {/* The beta watermark goes here. */}
           <div class="relative min-h-0 flex-1">
             <SmokeTransition state={transition.state()} onComplete={transition.advance} />
-            <Show when={checks()} fallback={darkPlace('login', <LoginScreen notice={notice()} />)}>
-              {(signedInChecks) => <SignedInGates checks={signedInChecks()} onLogout={() => void logOut()} />}
+            <Show
+              when={checks()}
+              fallback={darkPlace(
+                'login',
+                <>
+                  <ShaderBackground />
+                  <div class="relative h-full">
+                    <LoginScreen notice={notice()} />
+                  </div>
+                </>,
+              )}
+            >
+              {(signedInChecks) => (
+                <SignedInGates
+                  checks={signedInChecks()}
+                  onLogout={() => void logOut()}
+                  setSignedIn={setSignedIn}
+                />
+              )}
             </Show>
           </div>
         </div>

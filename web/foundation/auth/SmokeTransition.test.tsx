@@ -3,24 +3,8 @@ import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
 import { createLoginTransition } from '../loginTransition';
+import { fakeWebGl } from '../webgl/fakeWebGl';
 import { SmokeTransition } from './SmokeTransition';
-
-// A WebGL context that accepts every call; the test decides whether the shaders compile.
-function fakeWebGl(compiles = true) {
-  const calls = new Map<string, ReturnType<typeof vi.fn>>();
-  const loseContext = vi.fn();
-  const gl = new Proxy({} as Record<string, unknown>, {
-    get(_, name: string) {
-      if (name === 'getShaderParameter' || name === 'getProgramParameter') return () => compiles;
-      if (name === 'getExtension') return () => ({ loseContext });
-      if (name.startsWith('create')) return () => ({ name });
-      if (!calls.has(name)) calls.set(name, vi.fn());
-      return calls.get(name);
-    },
-  });
-  const called = (name: string) => calls.get(name)?.mock.calls.length ?? 0;
-  return { gl, called, loseContext };
-}
 
 let transition: ReturnType<typeof createLoginTransition>;
 let signedIn: () => boolean;
@@ -105,7 +89,7 @@ describe('the smoke transition', () => {
     vi.advanceTimersByTime(1 + 50 + 1800);
     expect(transition.state()).toBe('idle');
     if (webGl) {
-      expect(error).toHaveBeenCalledWith('Smoke Shader Error:', undefined);
+      expect(error).toHaveBeenCalledWith('Smoke Shader Error:', 'ERROR: 0:1: syntax error');
       expect([webGl.called('drawArrays'), webGl.loseContext.mock.calls.length]).toEqual([0, 1]);
     }
   });

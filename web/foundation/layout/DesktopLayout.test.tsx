@@ -1,0 +1,122 @@
+import { cleanup, render } from '@solidjs/testing-library';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ThemeProvider } from '../../preferences/ThemeProvider';
+import { fakeWebGl } from '../webgl/fakeWebGl';
+import { DesktopLayout } from './DesktopLayout';
+import { OPEN_SETTINGS_EVENT } from './settingsPlace';
+
+// The stores and the sign-in client the layout reads, and its controllers as markers that show where they sit.
+const fakes = vi.hoisted(() => ({
+  marker: (name: string) => () => {
+    const element = document.createElement('i');
+    element.dataset.marker = name;
+    return element;
+  },
+  channelRefreshes: 0,
+  roleRefreshes: 0,
+  accounts: [] as { providerId: string }[],
+  accountCalls: 0,
+}));
+vi.mock('../../channels/ChannelProvider', () => ({
+  useChannels: () => ({ refresh: async () => void fakes.channelRefreshes++ }),
+}));
+vi.mock('../../channels/roles/RoleProvider', () => ({
+  useRoles: () => ({ refresh: async () => void fakes.roleRefreshes++ }),
+}));
+vi.mock('../auth/authSession', () => ({
+  authClient: {
+    listAccounts: async () => {
+      fakes.accountCalls++;
+      return { data: fakes.accounts, error: null };
+    },
+  },
+}));
+vi.mock('../feedback', () => ({ ToastHost: fakes.marker('ToastHost') }));
+vi.mock('../../voice/audio/MicConsentPrompt', () => ({ MicConsentPrompt: fakes.marker('MicConsentPrompt') }));
+vi.mock('../../voice/keybinds/KeybindController', () => ({
+  KeybindController: fakes.marker('KeybindController'),
+}));
+
+beforeEach(() => {
+  Object.assign(fakes, {
+    channelRefreshes: 0,
+    roleRefreshes: 0,
+    accounts: [{ providerId: 'roblox' }],
+    accountCalls: 0,
+  });
+  vi.spyOn(document, 'hasFocus').mockReturnValue(false);
+  fakeWebGl().install();
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  localStorage.clear();
+});
+
+const show = () =>
+  render(() => (
+    <ThemeProvider>
+      <DesktopLayout setIsLoggedIn={() => {}} />
+    </ThemeProvider>
+  ));
+const root = () => document.querySelector<HTMLElement>('[data-view="desktop-layout"]')!;
+const frame = () => document.querySelector<HTMLElement>('[data-view="application-frame"]')!;
+const settle = () => new Promise((resolve) => setTimeout(resolve));
+const blurred = () => frame().classList.contains('blur-sm');
+
+describe('the desktop layout', () => {
+  it('at mount forgets the tutorial, refreshes channels and roles and asks for the accounts once', async () => {
+    localStorage.setItem('tolvo-tutorial-seen', 'true');
+    show();
+    await settle();
+    expect(localStorage.getItem('tolvo-tutorial-seen')).toBeNull();
+    expect([fakes.channelRefreshes, fakes.roleRefreshes, fakes.accountCalls]).toEqual([1, 1, 1]);
+  });
+
+  it('mounts its places in their order, the background first and the frame last', () => {
+    show();
+    const places = [...root().children].map(
+      (child) =>
+        (child as HTMLElement).dataset.marker ?? (child as HTMLElement).dataset.view ?? child.tagName,
+    );
+    expect(places).toEqual([
+      'CANVAS',
+      'ToastHost',
+      'MicConsentPrompt',
+      'KeybindController',
+      'application-frame',
+    ]);
+  });
+
+  it('leaves the background out where the shader is off', () => {
+    localStorage.setItem('tolvo-performance-mode', 'true');
+    show();
+    expect(root().querySelector('canvas')).toBeNull();
+  });
+
+  it.each([
+    ['ts3', '13px'],
+    ['discord', '14px'],
+  ])('sets the base text of the design "%s" to %s', (design, size) => {
+    localStorage.setItem('design', design);
+    show();
+    expect(root().style.fontSize).toBe(size);
+  });
+
+  it('blurs the frame while the settings show', async () => {
+    show();
+    await settle();
+    expect(blurred()).toBe(false);
+    window.dispatchEvent(new CustomEvent(OPEN_SETTINGS_EVENT, { detail: { tab: 'voice' } }));
+    expect(blurred()).toBe(true);
+    expect(frame().classList.contains('opacity-50')).toBe(true);
+  });
+
+  it('blurs the frame for a member without a Roblox account', async () => {
+    fakes.accounts = [{ providerId: 'discord' }];
+    show();
+    await settle();
+    expect(blurred()).toBe(true);
+  });
+});

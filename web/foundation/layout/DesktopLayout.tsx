@@ -1,0 +1,61 @@
+// The signed-in application in the main window: the controllers and on-demand dialogs that live exactly as
+// long as the signed-in application, and the application frame, over the animated background. It sits
+// inside the feature stores.
+import { onMount } from 'solid-js';
+import { useChannels } from '../../channels/ChannelProvider';
+import { useRoles } from '../../channels/roles/RoleProvider';
+import { useDesign } from '../../preferences/ThemeProvider';
+import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
+import { KeybindController } from '../../voice/keybinds/KeybindController';
+import { authClient } from '../auth/authSession';
+import { ToastHost } from '../feedback';
+import { createSettingsPlace } from './settingsPlace';
+import { ShaderBackground } from './ShaderBackground';
+
+// The first-run tutorial starts again with every signed-in application.
+const TUTORIAL_SEEN_KEY = 'tolvo-tutorial-seen';
+
+export interface DesktopLayoutProps {
+  /** `MainApp`'s signed-in setter: a sign-out in the settings ends the session with it. */
+  setIsLoggedIn: (signedIn: boolean) => void;
+}
+
+export function DesktopLayout(props: DesktopLayoutProps) {
+  const channels = useChannels();
+  const roles = useRoles();
+  const design = useDesign();
+  const settings = createSettingsPlace(() => authClient.listAccounts());
+
+  onMount(() => {
+    try {
+      localStorage.removeItem(TUTORIAL_SEEN_KEY);
+    } catch {
+      // Without storage the tutorial has nothing to remember either.
+    }
+    void channels.refresh();
+    void roles.refresh();
+  });
+
+  // The places in their order: the background, toasts, the microphone consent, the report and nickname
+  // dialogs, the keybind and remote-control controllers, the voice-clip listener, the taken-over screen,
+  // the overlay and GPS controllers, the pop-out feeder, the update banner and changelog, the profile
+  // picker (unless the Roblox link is missing), the settings (while `settings.shown()`, with `props`'s
+  // `setIsLoggedIn`), and the application frame with the channel sidebar and the main panel.
+  return (
+    <div
+      data-view="desktop-layout"
+      class="relative h-full w-full overflow-hidden"
+      style={{ 'font-size': design() === 'ts3' ? '13px' : '14px' }}
+    >
+      <ShaderBackground />
+      <ToastHost />
+      <MicConsentPrompt />
+      <KeybindController />
+      <div
+        data-view="application-frame"
+        class="relative flex h-full w-full transition duration-300"
+        classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
+      />
+    </div>
+  );
+}
