@@ -72,7 +72,7 @@ function findOrCreateUser(auth, provider, profile) {
   return user;
 }
 
-function addAccount(auth, userId, provider, accountId) {
+export function addAccount(auth, userId, provider, accountId) {
   const now = iso(Date.now());
   auth.accounts.push({
     id: randomUUID(),

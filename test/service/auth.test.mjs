@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { authRoutes, authStateOf, signInAs } from './auth.mjs';
+import { createControl } from './control.mjs';
 
 // The client the front end ships, so the routes are checked against the
 // requests it really makes.
@@ -206,6 +207,18 @@ describe('linking accounts', () => {
     const other = signInAs(state, 'discord', { accountId: 'd-2', name: 'Other', email: null, image: null });
     const done = await link(other);
     assert.equal(done.searchParams.get('error'), 'account_already_linked_to_different_user');
+  });
+
+  it("lists a test member's Discord and Roblox accounts, or Discord alone when Roblox is left out", async () => {
+    const control = createControl(state);
+    for (const [member, providers] of [
+      [{ id: 'linked', name: 'Linked' }, ['discord', 'roblox']],
+      [{ id: 'unlinked', name: 'Unlinked', robloxLinked: false }, ['discord']],
+    ]) {
+      const token = control.addMember(member);
+      const accounts = await (await call('/api/auth/list-accounts', { headers: asMember(token) })).json();
+      assert.deepEqual(accounts.map((a) => a.providerId).sort(), providers, member.id);
+    }
   });
 
   it('needs a session', async () => {

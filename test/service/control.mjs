@@ -2,7 +2,7 @@
 // (`service.control`) or over HTTP as POST /__control/<name> with the
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
-import { authStateOf, createSession, resetAuthState } from './auth.mjs';
+import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { roleControl } from './routes/roles.mjs';
@@ -19,8 +19,12 @@ export function createControl(state) {
       for (const socket of state.sockets) socket.close(1000, 'signed out');
       return member ? control.addMember(member, token) : null;
     },
-    /** Signs `member` in beside those already signed in; answers the bearer token of its new session. */
-    addMember(member, token = 'fake-session-' + randomUUID()) {
+    /**
+     * Signs `member` in beside those already signed in; answers the bearer token of its new session. A new member
+     * has its Discord and Roblox accounts linked, as members of a community have; `robloxLinked: false` leaves
+     * Roblox out.
+     */
+    addMember({ robloxLinked = true, ...member }, token = 'fake-session-' + randomUUID()) {
       const auth = authStateOf(state);
       const now = new Date().toISOString();
       const user = {
@@ -33,6 +37,10 @@ export function createControl(state) {
         updatedAt: now,
         ...member,
       };
+      if (!auth.users.has(user.id)) {
+        addAccount(auth, user.id, 'discord', 'discord-' + user.id);
+        if (robloxLinked) addAccount(auth, user.id, 'roblox', 'roblox-' + user.id);
+      }
       auth.users.set(user.id, user);
       return createSession(state, user.id, token);
     },
