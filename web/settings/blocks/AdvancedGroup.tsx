@@ -1,5 +1,7 @@
 import { createEffect, createSignal, createUniqueId, Show, type ParentProps } from 'solid-js';
+import { PathIcon } from '../../foundation/uiKit/layout';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
+import { chevronPath } from './chevron';
 import { useI18n } from '../../i18n/I18nProvider';
 import { settingEntry } from '../settingsCatalog';
 import { settingHighlight } from '../settingHighlight';
@@ -37,16 +39,7 @@ export function AdvancedGroup(props: ParentProps<{ id: string; count?: number }>
           focusRing,
         )}
       >
-        <svg
-          viewBox="0 0 24 24"
-          class={cx('size-3.5 transition-transform', open() && 'rotate-90')}
-          fill="none"
-          stroke="currentColor"
-          stroke-width="2"
-          aria-hidden="true"
-        >
-          <path d="m9 6 6 6-6 6" />
-        </svg>
+        <PathIcon d={chevronPath} class={cx('size-3.5 transition-transform', open() && 'rotate-90')} />
         {label()}
       </button>
       <Show when={open()}>

@@ -1,5 +1,7 @@
 import { Show, type JSX, type ParentProps } from 'solid-js';
+import { PathIcon } from '../../foundation/uiKit/layout';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
+import { chevronPath } from './chevron';
 import { panelCorners, useCompactDesign } from './compactDesign';
 import { toneBox, type Tone } from './tones';
 
@@ -47,16 +49,7 @@ export function QuickTile(
             focusRing,
           )}
         >
-          <svg
-            viewBox="0 0 24 24"
-            class="size-4"
-            fill="none"
-            stroke="currentColor"
-            stroke-width="2"
-            aria-hidden="true"
-          >
-            <path d="m9 6 6 6-6 6" />
-          </svg>
+          <PathIcon d={chevronPath} class="size-4" />
         </button>
       </div>
       <Show when={props.children}>
