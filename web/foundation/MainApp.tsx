@@ -13,6 +13,7 @@ import {
 } from 'solid-js';
 import { ChannelProvider } from '../channels/ChannelProvider';
 import { RoleProvider } from '../channels/roles/RoleProvider';
+import { ChannelSidebar } from '../channels/sidebar/ChannelSidebar';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { MicConsentPrompt } from '../voice/audio/MicConsentPrompt';
 import { I18nProvider } from '../i18n/I18nProvider';
@@ -64,15 +65,16 @@ function SignedInGates(props: { checks: AccessChecks; onLogout: () => void }) {
     <Switch
       // The feature stores wrap the layout here, outermost first: voice engine, realtime store, roles,
       // bodycam, channels, keybinds; each reads the ones outside it. Until the desktop layout comes,
-      // the application place holds the microphone consent prompt itself.
+      // the application place holds the channel sidebar and the microphone consent prompt itself.
       fallback={
-        <div data-view="application" class="absolute inset-0">
+        <div data-view="application" class="absolute inset-0 flex">
           <VoiceProvider>
             <ChatProvider>
               <RoleProvider>
                 <ChannelProvider>
                   <KeybindsProvider>
                     <KeybindController />
+                    <ChannelSidebar />
                   </KeybindsProvider>
                 </ChannelProvider>
               </RoleProvider>
