@@ -48,7 +48,9 @@ export function ChannelRow(props: {
       title={c().locked ? t('sidebar.lockedTitle') : undefined}
       class={cx(
         'flex cursor-pointer select-none flex-col rounded py-1 pr-2',
-        props.state.current ? 'bg-sky-500/15 text-sky-700 dark:text-sky-300' : 'hover:bg-black/5 dark:hover:bg-white/5',
+        props.state.current
+          ? 'bg-sky-500/15 text-sky-700 dark:text-sky-300'
+          : 'hover:bg-black/5 dark:hover:bg-white/5',
         c().locked && 'cursor-not-allowed opacity-50',
         props.state.whisperedInto && 'outline outline-2 outline-purple-500',
         props.state.dropTarget && 'ring-2 ring-sky-500',

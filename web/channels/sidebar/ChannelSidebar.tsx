@@ -1,6 +1,16 @@
 // The left column of the main window: the channel tree with the members in each channel, joining and
 // pre-warming, moving members by dragging, the edit mode, the context menus and the small dialogs.
-import { createMemo, createSignal, For, Match, onCleanup, Show, Switch, type Component, type JSX } from 'solid-js';
+import {
+  createMemo,
+  createSignal,
+  For,
+  Match,
+  onCleanup,
+  Show,
+  Switch,
+  type Component,
+  type JSX,
+} from 'solid-js';
 import { Portal } from 'solid-js/web';
 import { apiClient } from '../../foundation/api/apiClient';
 import { confirmDialog, pushToast } from '../../foundation/feedback';
@@ -224,7 +234,8 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
 
   const actions: SidebarActions = {
     createCategory: (parentId) => setDialog({ kind: 'edit', request: { kind: 'createCategory', parentId } }),
-    createChannel: (categoryId) => setDialog({ kind: 'edit', request: { kind: 'createChannel', categoryId } }),
+    createChannel: (categoryId) =>
+      setDialog({ kind: 'edit', request: { kind: 'createChannel', categoryId } }),
     editRoles: () => setDialog({ kind: 'roles' }),
     enableEditMode: () => setChannelEditMode(true),
     serverUsers: () => setDialog({ kind: 'serverUsers' }),
@@ -248,11 +259,15 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
     },
     moveSelectedHere: (channel) => moveTo(selection.entries(), channel.id),
     setStatus: (channel) =>
-      setDialog({ kind: 'edit', request: { kind: 'status', channel, text: statusOf(channel.id)?.text ?? '' } }),
+      setDialog({
+        kind: 'edit',
+        request: { kind: 'status', channel, text: statusOf(channel.id)?.text ?? '' },
+      }),
     clearStatus: (channel) => chat.setChannelStatus(channel.id, ''),
     editChannel: (channel) => setDialog({ kind: 'channelSettings', channel }),
     async deleteChannel(channel) {
-      if (await confirmed('sidebar.deleteChannel', 'sidebar.deleteChannelConfirm')) void store.removeChannel(channel.id);
+      if (await confirmed('sidebar.deleteChannel', 'sidebar.deleteChannelConfirm'))
+        void store.removeChannel(channel.id);
     },
   };
 
@@ -269,7 +284,10 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
     const inCurrent = () => rowProps.channel.id === voice.currentChannelId();
     const members = () => participantsOf(rowProps.channel.id);
     const speaking = (member: VoiceParticipant) =>
-      isSpeaking(member, inCurrent(), { speakingIds: voice.speakingIds(), speakingFresh: voice.speakingFresh() });
+      isSpeaking(member, inCurrent(), {
+        speakingIds: voice.speakingIds(),
+        speakingFresh: voice.speakingFresh(),
+      });
     function click(member: VoiceParticipant, event: MouseEvent) {
       const entry = entryOf(member, rowProps.channel.id);
       if (event.shiftKey && !event.ctrlKey && !event.metaKey) {
@@ -353,7 +371,11 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
               channelMenu(
                 rights(),
                 channel(),
-                { selectedCount: selection.selected().size, inChannel: current(), hasStatus: statusOf(channel().id) !== null },
+                {
+                  selectedCount: selection.selected().size,
+                  inChannel: current(),
+                  hasStatus: statusOf(channel().id) !== null,
+                },
                 actions,
               ),
             )
@@ -412,7 +434,10 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
     <aside
       data-view="channel-sidebar"
       data-design={compact() ? 'ts3' : 'default'}
-      class={cx('flex h-full min-h-0 shrink-0 flex-col border-r border-black/10 dark:border-white/10', compact() && 'text-[13px]')}
+      class={cx(
+        'flex h-full min-h-0 shrink-0 flex-col border-r border-black/10 dark:border-white/10',
+        compact() && 'text-[13px]',
+      )}
       style={{ width: `${width()}px` }}
     >
       <Show when={rights().editMode}>
@@ -467,7 +492,9 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
         </Show>
       </div>
       <Show when={props.VoiceStatus}>{(VoiceStatus) => VoiceStatus()({})}</Show>
-      <Show when={props.UserPanel}>{(UserPanel) => UserPanel()({ onOpenSettings: props.onOpenSettings })}</Show>
+      <Show when={props.UserPanel}>
+        {(UserPanel) => UserPanel()({ onOpenSettings: props.onOpenSettings })}
+      </Show>
 
       <Show when={drag.view()}>
         {(view) => (
@@ -483,7 +510,9 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
         )}
       </Show>
       <Show when={menu()}>
-        {(open) => <ContextMenu x={open().x} y={open().y} items={open().items} onClose={() => setMenu(null)} />}
+        {(open) => (
+          <ContextMenu x={open().x} y={open().y} items={open().items} onClose={() => setMenu(null)} />
+        )}
       </Show>
       <Show when={dialog()}>
         {(shown) => (
@@ -501,7 +530,10 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
               <ConnectedUsersDialog onClose={closeDialog} />
             </Match>
             <Match
-              when={shown().kind === 'channelSettings' && (shown() as Extract<Dialog, { kind: 'channelSettings' }>)}
+              when={
+                shown().kind === 'channelSettings' &&
+                (shown() as Extract<Dialog, { kind: 'channelSettings' }>)
+              }
             >
               {(settings) => (
                 <ChannelSettingsDialog
@@ -514,7 +546,10 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
               )}
             </Match>
             <Match
-              when={shown().kind === 'categorySettings' && (shown() as Extract<Dialog, { kind: 'categorySettings' }>)}
+              when={
+                shown().kind === 'categorySettings' &&
+                (shown() as Extract<Dialog, { kind: 'categorySettings' }>)
+              }
             >
               {(settings) => (
                 <CategorySettingsDialog

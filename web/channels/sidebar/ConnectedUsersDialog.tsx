@@ -8,7 +8,14 @@ import { useChannels } from '../ChannelProvider';
 import { useRoles } from '../roles/RoleProvider';
 import { CopyButton } from './CopyButton';
 import { createPolledList } from './polledList';
-import { compareOnline, connectedFor, keyedList, onlineMatches, readOnlineUser, type OnlineUser } from './userLists';
+import {
+  compareOnline,
+  connectedFor,
+  keyedList,
+  onlineMatches,
+  readOnlineUser,
+  type OnlineUser,
+} from './userLists';
 
 const DURATION_EVERY_MS = 30_000;
 
@@ -33,7 +40,8 @@ export function ConnectedUsersDialog(props: {
   onCleanup(() => clearInterval(clock));
   const [query, setQuery] = createSignal('');
   const channelNames = createMemo(
-    () => new Map(channels.channels().flatMap((item) => (item.type === 'channel' ? [[item.id, item.name]] : []))),
+    () =>
+      new Map(channels.channels().flatMap((item) => (item.type === 'channel' ? [[item.id, item.name]] : []))),
   );
   const channelName = (id: string | null) => (id === null ? '' : (channelNames().get(id) ?? ''));
   const shown = createMemo(() =>
@@ -56,8 +64,14 @@ export function ConnectedUsersDialog(props: {
           {t('connected.count', { total: users.list().length, inChannel: inChannel() })}
         </div>
         <TextInput placeholder={t('connected.searchPh')} value={query()} onInput={setQuery} />
-        <Show when={!users.failed()} fallback={<p class="text-sm text-red-500">{t('connected.loadError')}</p>}>
-          <Show when={shown().length > 0} fallback={<p class="text-sm text-neutral-500">{t('connected.empty')}</p>}>
+        <Show
+          when={!users.failed()}
+          fallback={<p class="text-sm text-red-500">{t('connected.loadError')}</p>}
+        >
+          <Show
+            when={shown().length > 0}
+            fallback={<p class="text-sm text-neutral-500">{t('connected.empty')}</p>}
+          >
             <ul class="flex flex-col">
               <For each={shown()}>
                 {(user) => (
@@ -76,7 +90,9 @@ export function ConnectedUsersDialog(props: {
                       </Show>
                     </span>
                     <For each={user.clients}>
-                      {(badge) => <span class="rounded bg-black/10 px-1.5 text-[10px] dark:bg-white/10">{badge}</span>}
+                      {(badge) => (
+                        <span class="rounded bg-black/10 px-1.5 text-[10px] dark:bg-white/10">{badge}</span>
+                      )}
                     </For>
                     <span data-connected-for class="text-xs tabular-nums text-neutral-500">
                       {connectedFor(user.since, now())}

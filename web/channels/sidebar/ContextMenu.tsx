@@ -22,7 +22,14 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
   const [place, setPlace] = createSignal<Placement | null>(null);
   const measure = () =>
     setPlace(
-      placeAtPoint(props.x, props.y, panel.offsetWidth, panel.scrollHeight, window.innerWidth, window.innerHeight),
+      placeAtPoint(
+        props.x,
+        props.y,
+        panel.offsetWidth,
+        panel.scrollHeight,
+        window.innerWidth,
+        window.innerHeight,
+      ),
     );
   const onDown = (event: MouseEvent) => {
     if (!panel.contains(event.target as Node)) props.onClose();
@@ -64,7 +71,9 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
                     role="menuitem"
                     class={cx(
                       'flex flex-1 items-center gap-2 px-3 py-1.5 text-left hover:bg-black/5 dark:hover:bg-white/10',
-                      item.danger ? 'text-red-600 dark:text-red-400' : 'text-neutral-800 dark:text-neutral-100',
+                      item.danger
+                        ? 'text-red-600 dark:text-red-400'
+                        : 'text-neutral-800 dark:text-neutral-100',
                     )}
                     onClick={() => {
                       props.onClose();

@@ -25,7 +25,9 @@ const EDGE_OUTSIDE = 40;
 export const editModeCollision: CollisionDetector = (draggable, droppables, context) =>
   closestCenter(
     draggable,
-    draggable.data.kind === 'category' ? droppables.filter((item) => item.data.kind === 'category') : droppables,
+    draggable.data.kind === 'category'
+      ? droppables.filter((item) => item.data.kind === 'category')
+      : droppables,
     context,
   );
 
@@ -46,7 +48,8 @@ export function EditModeList(props: {
   const track = (event: PointerEvent) => (pointer = { x: event.clientX, y: event.clientY });
   function scroll() {
     const list = props.list();
-    if (pointer && list) list.scrollTop += autoScrollStep(pointer.x, pointer.y, list.getBoundingClientRect(), EDGE_OUTSIDE);
+    if (pointer && list)
+      list.scrollTop += autoScrollStep(pointer.x, pointer.y, list.getBoundingClientRect(), EDGE_OUTSIDE);
     frame = requestAnimationFrame(scroll);
   }
   function stopScroll() {
@@ -58,7 +61,8 @@ export function EditModeList(props: {
 
   function onDragEnd({ draggable, droppable }: DragEvent) {
     stopScroll();
-    if (droppable && draggable.id !== droppable.id) props.onReorder(String(draggable.id), String(droppable.id));
+    if (droppable && draggable.id !== droppable.id)
+      props.onReorder(String(draggable.id), String(droppable.id));
   }
 
   function preview(id: string) {
@@ -82,7 +86,9 @@ export function EditModeList(props: {
           sortable.isActiveDroppable && 'ring-1 ring-sky-500',
         )}
       >
-        {itemProps.row.kind === 'category' ? props.renderCategory(itemProps.row) : props.renderChannel(itemProps.row)}
+        {itemProps.row.kind === 'category'
+          ? props.renderCategory(itemProps.row)
+          : props.renderChannel(itemProps.row)}
       </div>
     );
   }

@@ -48,7 +48,9 @@ export function ParticipantRow(props: {
       />
       <span class="truncate">{p().name}</span>
       <Show when={p().isWhisper}>
-        <span class="text-[10px] uppercase">{t(p().whisperDirect ? 'sidebar.whisperDirect' : 'sidebar.whisper')}</span>
+        <span class="text-[10px] uppercase">
+          {t(p().whisperDirect ? 'sidebar.whisperDirect' : 'sidebar.whisper')}
+        </span>
       </Show>
       <Show when={props.whisperTarget}>
         <span class="text-[10px] uppercase">{t('sidebar.whisperingTo')}</span>

@@ -32,7 +32,10 @@ export function ServerUsersDialog(props: { onClose: () => void; service?: Player
         <div class="text-sm text-neutral-500">{t('server.inServer', { count: players.list().length })}</div>
         <TextInput placeholder={t('server.searchPh')} value={query()} onInput={setQuery} />
         <Show when={!players.failed()} fallback={<p class="text-sm text-red-500">{t('server.loadError')}</p>}>
-          <Show when={shown().length > 0} fallback={<p class="text-sm text-neutral-500">{t('server.noPlayers')}</p>}>
+          <Show
+            when={shown().length > 0}
+            fallback={<p class="text-sm text-neutral-500">{t('server.noPlayers')}</p>}
+          >
             <table class="w-full text-left text-sm">
               <thead class="text-xs uppercase text-neutral-500">
                 <tr>

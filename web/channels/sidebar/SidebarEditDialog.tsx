@@ -50,8 +50,10 @@ export function SidebarEditDialog(props: { request: EditRequest; onClose: () => 
     }
     if (name === '') return;
     const trimmedIcon = icon().trim() || null;
-    if (request.kind === 'createCategory') void store.addCategory(name, request.parentId, colour(), trimmedIcon);
-    else if (request.kind === 'createChannel') void store.addChannel(request.categoryId, name, userLimitOf(limit()));
+    if (request.kind === 'createCategory')
+      void store.addCategory(name, request.parentId, colour(), trimmedIcon);
+    else if (request.kind === 'createChannel')
+      void store.addChannel(request.categoryId, name, userLimitOf(limit()));
     else void store.updateCategory(request.category.id, { name, color: colour(), icon: trimmedIcon });
     props.onClose();
   }
@@ -89,13 +91,22 @@ export function SidebarEditDialog(props: { request: EditRequest; onClose: () => 
           </Match>
         </Switch>
         <Show when={request.kind === 'createChannel'}>
-          <TextInput label={t('sidebar.userLimit')} value={limit()} onInput={setLimit} onKeyDown={onKeyDown} />
+          <TextInput
+            label={t('sidebar.userLimit')}
+            value={limit()}
+            onInput={setLimit}
+            onKeyDown={onKeyDown}
+          />
         </Show>
         <Show when={isCategory}>
           <IconField
             value={icon()}
             onInput={setIcon}
-            texts={{ label: 'sidebar.categoryIcon', placeholder: 'sidebar.iconPlaceholder', hint: 'sidebar.iconHelp' }}
+            texts={{
+              label: 'sidebar.categoryIcon',
+              placeholder: 'sidebar.iconPlaceholder',
+              hint: 'sidebar.iconHelp',
+            }}
           />
           <ColorField
             label={`${t('sidebar.color')}: ${colour() ?? t('sidebar.defaultColor')}`}

@@ -20,7 +20,8 @@ interface Pending {
 }
 
 export const channelIdAt = (x: number, y: number) =>
-  (document.elementFromPoint(x, y)?.closest('[data-channel-id]') as HTMLElement | null)?.dataset.channelId ?? null;
+  (document.elementFromPoint(x, y)?.closest('[data-channel-id]') as HTMLElement | null)?.dataset.channelId ??
+  null;
 
 export function createMemberDrag(options: {
   list: () => HTMLElement | undefined;

@@ -37,7 +37,11 @@ export interface SidebarActions {
   deleteChannel(channel: ChannelItem): void;
 }
 
-const entry = (key: TextKey, run: () => void, extra: Partial<MenuEntry> = {}): MenuEntry => ({ key, run, ...extra });
+const entry = (key: TextKey, run: () => void, extra: Partial<MenuEntry> = {}): MenuEntry => ({
+  key,
+  run,
+  ...extra,
+});
 
 export function backgroundMenu(rights: MenuRights, actions: SidebarActions): MenuEntry[] {
   const items: MenuEntry[] = [];
@@ -56,7 +60,11 @@ export function backgroundMenu(rights: MenuRights, actions: SidebarActions): Men
   return items;
 }
 
-export function categoryMenu(rights: MenuRights, category: SeparatorItem, actions: SidebarActions): MenuEntry[] {
+export function categoryMenu(
+  rights: MenuRights,
+  category: SeparatorItem,
+  actions: SidebarActions,
+): MenuEntry[] {
   if (!rights.manageChannels) return [];
   if (!rights.editMode) return [entry('sidebar.enableEditMode', actions.enableEditMode)];
   return [
@@ -96,7 +104,9 @@ export function channelMenu(
     );
   }
   if (status) {
-    items.push(entry(state.hasStatus ? 'sidebar.editStatus' : 'sidebar.setStatus', () => actions.setStatus(channel)));
+    items.push(
+      entry(state.hasStatus ? 'sidebar.editStatus' : 'sidebar.setStatus', () => actions.setStatus(channel)),
+    );
     if (state.hasStatus) items.push(entry('sidebar.clearStatus', () => actions.clearStatus(channel)));
   }
   if (rights.manageChannels && rights.editMode) {

@@ -82,7 +82,8 @@ function clientBadges(fields: ServiceRecord): string[] {
       return [platformLabel(name) + (known === null ? '' : ' v' + known)];
     });
   }
-  if (Array.isArray(fields.platforms)) return fields.platforms.flatMap((name) => textOf(name) ?? []).map(platformLabel);
+  if (Array.isArray(fields.platforms))
+    return fields.platforms.flatMap((name) => textOf(name) ?? []).map(platformLabel);
   return [];
 }
 
@@ -120,7 +121,11 @@ export function connectedFor(since: number | null, now: number): string {
 }
 
 /** A list kept keyed: the last record of each key wins. */
-export function keyedList<T>(records: unknown, read: (record: unknown) => T | null, key: (entry: T) => string) {
+export function keyedList<T>(
+  records: unknown,
+  read: (record: unknown) => T | null,
+  key: (entry: T) => string,
+) {
   const byKey = new Map<string, T>();
   for (const record of Array.isArray(records) ? records : []) {
     const entry = read(record);
