@@ -339,7 +339,8 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     // Our program takes SIGTERM the orderly way and ends with 0; a shell
     // test program without that handler ends by the signal itself. Any other
     // end is a fault on the way out (a crash, or a hang cut by SIGKILL).
-    if (code !== 0 && code !== 'SIGTERM') throw new Error('the program ended with ' + code + '\n--- program output ---\n' + output);
+    if (code !== 0 && code !== 'SIGTERM')
+      throw new Error('the program ended with ' + code + '\n--- program output ---\n' + output);
   };
 
   // Starts the program a second time, as the system does for a "tolvo:" link:
@@ -486,13 +487,13 @@ async function routeServiceTo(context, service) {
 
 // Debian's Chromium, headless, with the built front end served at `origin`.
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
-// the pages' service calls reach that fake service.
-export async function startBrowser({ folder = webDist, service } = {}) {
+// the pages' service calls reach that fake service; `args` go to Chromium.
+export async function startBrowser({ folder = webDist, service, args = [] } = {}) {
   const server = await serveWeb(folder);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
   });
   const context = await browser.newContext();
   // Nothing leaves the machine: what the pages send elsewhere (error reports)

@@ -1,0 +1,146 @@
+// The whole road in the desktop window under Xvfb and openbox, with a sound server's monitor as the
+// microphone: the member signs in, sees the channel tree of the fake service in the sidebar, clicks a channel
+// (its memory room connects, the page subscribes to the channel's chat room, the member's own row comes from
+// presence), allows the microphone, and in push-to-talk mode holds V while another window has the focus.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { after, before, test } from 'node:test';
+import { startService } from '../service/service.mjs';
+import {
+  call,
+  eventually as eventuallyWithin,
+  startCorvaneAgainst,
+  startDisplay,
+  startSoundServer,
+} from './harness.mjs';
+
+const running = {};
+const helpers = [];
+
+const x = (tool, ...args) =>
+  execFileSync(tool, args, { env: { ...process.env, DISPLAY: running.display.display } })
+    .toString()
+    .trim();
+const startHelper = (command, ...args) =>
+  helpers.push(
+    spawn(command, args, { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
+  );
+const eventually = (check, what) =>
+  eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
+const windowNamed = (name) =>
+  eventually(() => {
+    try {
+      return x('xdotool', 'search', '--onlyvisible', '--name', name).split('\n')[0];
+    } catch {
+      return undefined;
+    }
+  }, 'a window named ' + name);
+
+const channel = (id, name, position) => ({
+  id,
+  name,
+  userLimit: 0,
+  categoryId: 'police',
+  icon: null,
+  color: 0,
+  isCentralita: false,
+  systemMessage: null,
+  position,
+});
+
+before(async () => {
+  running.sound = await startSoundServer({ sinks: ['speakers'], monitorInputs: ['speakers'] });
+  running.service = await startService();
+  running.service.control.setChannels(
+    [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
+    [channel('dispatch', 'Dispatch', 0), channel('patrol', 'Patrol', 1)],
+  );
+  running.token = running.service.control.setMember({ id: 'u1', name: 'Ana' });
+  running.display = await startDisplay();
+  startHelper('openbox');
+  running.app = await startCorvaneAgainst(running.service, running.display.display, {
+    PULSE_SERVER: running.sound.server,
+  });
+  startHelper('xmessage', '-title', 'game-window', 'the game');
+});
+
+after(async () => {
+  await running.app?.stop();
+  for (const helper of helpers) helper.kill('SIGTERM');
+  running.display?.stop();
+  await running.service?.stop();
+  running.sound?.stop();
+});
+
+// What the page's memory room journal holds of push-to-talk data messages, in order.
+const pttMessages = (page) =>
+  page.evaluate(() =>
+    (globalThis.corvaneMemoryRooms?.journal ?? [])
+      .filter((entry) => entry.call === 'publishData')
+      .map((entry) => JSON.parse(entry.value))
+      .filter((message) => message.t === 'ptt'),
+  );
+const micEnabled = (page) =>
+  page.evaluate(() => {
+    const track = globalThis.corvaneMemoryRooms?.rooms.at(-1)?.sentTrack();
+    return track ? track.enabled && track.readyState === 'live' : false;
+  });
+
+test('sign in, join from the sidebar, and talk with V held while the game has the focus', async () => {
+  const { control } = running.service;
+  const page = await running.app.pageOf('main');
+  await page.waitForSelector('[data-view="main"]');
+  await page.evaluate((token) => {
+    localStorage.setItem('tolvo.session-token', token);
+    localStorage.setItem('tolvo-locale', 'en');
+    localStorage.setItem('tolvo-input-mode', 'ptt');
+  }, running.token);
+  await page.reload();
+  await page.waitForSelector('[data-view="channel-sidebar"] #channel-item-patrol');
+  assert.deepEqual(
+    await page.$$eval('[data-channel-id]', (rows) => rows.map((row) => row.dataset.channelId)),
+    ['dispatch', 'patrol'],
+  );
+
+  await page.click('#channel-item-dispatch');
+  await page.click('button:has-text("Allow")');
+  await eventually(
+    () => page.evaluate(() => globalThis.corvaneMemoryRooms?.rooms.at(-1)?.state() === 'connected'),
+    'the memory room connects',
+  );
+  await eventually(
+    () =>
+      control
+        .received({ userId: 'u1' })
+        .some((frame) => frame.t === 'sub' && frame.room === 'channel_dispatch'),
+    "the page subscribes to the channel's room",
+  );
+  await page.waitForSelector('#channel-item-dispatch + [data-member-row="u1"]');
+  assert.equal(await micEnabled(page), false);
+
+  await eventually(
+    async () => (await call(page, 'global_keys_status')).value?.state === 'ok',
+    'the global keys listen',
+  );
+  await page.evaluate(() => {
+    window.heardFocus = [];
+    window.__NIMBRA_INTERNALS__.listen('nimbra://focus-changed', (event) =>
+      window.heardFocus.push(event.payload),
+    );
+  });
+  x('xdotool', 'windowactivate', '--sync', await windowNamed('^game-window$'));
+  await eventually(
+    () => page.evaluate(() => window.heardFocus.at(-1) === false),
+    'the page hears the focus go to the game',
+  );
+
+  x('xdotool', 'keydown', 'v');
+  await eventually(() => micEnabled(page), 'the microphone opens');
+  assert.deepEqual(await pttMessages(page), [{ t: 'ptt', on: true }]);
+  x('xdotool', 'keyup', 'v');
+  await eventually(async () => !(await micEnabled(page)), 'the microphone closes after the release delay');
+  assert.deepEqual(await pttMessages(page), [
+    { t: 'ptt', on: true },
+    { t: 'ptt', on: false },
+  ]);
+});
