@@ -8,7 +8,7 @@ import type { ChannelItem } from '../channelTree';
 import { cutStatus } from './participantLook';
 
 // The default channel symbol: a speaker.
-const speaker = (
+const Speaker = () => (
   <svg viewBox="0 0 24 24" class="size-4 shrink-0 fill-current opacity-70" aria-hidden="true">
     <path d="M3 10v4h4l5 5V5L7 10H3zm13.5 2a4.5 4.5 0 00-2.5-4v8a4.5 4.5 0 002.5-4z" />
   </svg>
@@ -70,7 +70,7 @@ export function ChannelRow(props: {
       onDrop={(event) => props.onDrop(event)}
     >
       <div class="flex items-center gap-1.5 text-sm">
-        <ChannelIcon channel={c()} fallback={speaker} />
+        <ChannelIcon channel={c()} fallback={<Speaker />} />
         <span class="truncate" style={{ color: props.state.current ? undefined : (c().color ?? undefined) }}>
           {c().name}
         </span>

@@ -49,7 +49,7 @@ import {
 } from './sidebarMenus';
 import { SidebarEditDialog, type EditRequest } from './SidebarEditDialog';
 import { clampSidebarWidth, readSidebarWidth } from './sidebarWidth';
-import { readCollapsed, storeCollapsed, visibleRows } from './visibility';
+import { readCollapsed, storeCollapsed, visibleRows, type VisibleRow } from './visibility';
 
 const PREWARM_MS = 200;
 const NATIVE_DRAG_OUTSIDE = 40;
@@ -120,13 +120,16 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
     canPreviewRoles: roles.me()?.canPreviewRoles === true,
     editMode: channelEditMode() && roles.can('Manage Channels'),
   });
-  const rows = createMemo(() =>
-    visibleRows({
-      items: store.channels(),
-      collapsed: collapsed(),
-      canManageChannels: roles.can('Manage Channels'),
-      currentChannelId: voice.currentChannelId(),
-    }),
+  const rows = createMemo<VisibleRow[]>((previous) =>
+    visibleRows(
+      {
+        items: store.channels(),
+        collapsed: collapsed(),
+        canManageChannels: roles.can('Manage Channels'),
+        currentChannelId: voice.currentChannelId(),
+      },
+      previous,
+    ),
   );
   const compact = () => design() === 'ts3';
   const channelIndent = (depth: number) => 12 * depth + (compact() ? 16 : 8);

@@ -83,6 +83,15 @@ describe('visibility', () => {
     expect(shown(collapsed, canManage, current)).toEqual(expected);
   });
 
+  it('a row that did not change is the same object after a change elsewhere', () => {
+    const input = { items, collapsed: {}, canManageChannels: true, currentChannelId: null };
+    const first = visibleRows(input);
+    const next = visibleRows({ ...input, collapsed: { r: true } }, first);
+    const same = next.map((row) => first.includes(row));
+    expect(next.map((row) => row.item.id)).toEqual(['t', 'p', 'c1', 'q', 'r', 'e']);
+    expect(same).toEqual([true, true, true, true, false, true]);
+  });
+
   it('channels are as deep as their categories', () => {
     const depths = visibleRows({
       items,

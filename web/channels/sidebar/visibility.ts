@@ -16,7 +16,18 @@ export interface VisibilityInput {
   currentChannelId: string | null;
 }
 
-export function visibleRows(input: VisibilityInput): VisibleRow[] {
+const sameRow = (a: VisibleRow, b: VisibleRow) =>
+  a.kind === 'category' && b.kind === 'category'
+    ? a.item === b.item && a.collapsed === b.collapsed && a.directChannels === b.directChannels
+    : a.kind === 'channel' && b.kind === 'channel' && a.item === b.item && a.depth === b.depth;
+
+/** The rows shown; a row that has not changed since `previous` is that same object, so lists keep its view. */
+export function visibleRows(input: VisibilityInput, previous: readonly VisibleRow[] = []): VisibleRow[] {
+  const before = new Map(previous.map((row) => [row.item.id + row.kind, row]));
+  const kept = (row: VisibleRow) => {
+    const old = before.get(row.item.id + row.kind);
+    return old && sameRow(old, row) ? old : row;
+  };
   const categories = new Map<string, SeparatorItem>();
   const direct = new Map<string, number>();
   for (const item of input.items) {
@@ -41,16 +52,18 @@ export function visibleRows(input: VisibilityInput): VisibleRow[] {
     if (item.type === 'separator') {
       if (chain(item.parentId).some(isCollapsed)) continue;
       if (!input.canManageChannels && !holdsChannels.has(item.id)) continue;
-      rows.push({
-        kind: 'category',
-        item,
-        collapsed: isCollapsed(item.id),
-        directChannels: direct.get(item.id) ?? 0,
-      });
+      rows.push(
+        kept({
+          kind: 'category',
+          item,
+          collapsed: isCollapsed(item.id),
+          directChannels: direct.get(item.id) ?? 0,
+        }),
+      );
     } else {
       const above = chain(item.categoryId);
       if (above.some(isCollapsed) && item.id !== input.currentChannelId) continue;
-      rows.push({ kind: 'channel', item, depth: above.length });
+      rows.push(kept({ kind: 'channel', item, depth: above.length }));
     }
   }
   return rows;
