@@ -1,7 +1,8 @@
 // The whole road in the desktop window under Xvfb and openbox, with a sound server's monitor as the
 // microphone: the member signs in, sees the channel tree of the fake service in the sidebar, clicks a channel
 // (its memory room connects, the page subscribes to the channel's chat room, the member's own row comes from
-// presence), allows the microphone, and in push-to-talk mode holds V while another window has the focus.
+// presence), allows the microphone, and in push-to-talk mode holds V while another window has the focus. A copy
+// button of the server users' list writes to the X clipboard.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
@@ -56,6 +57,12 @@ before(async () => {
     [channel('dispatch', 'Dispatch', 0), channel('patrol', 'Patrol', 1)],
   );
   running.token = running.service.control.setMember({ id: 'u1', name: 'Ana' });
+  // "View All Users" for the list of the game server's players.
+  running.service.control.setRoles([
+    { id: 'staff', name: 'Staff', color: 0, position: 0, permissions: String(1 << 11), groupId: null },
+  ]);
+  running.service.control.setUserRoles('u1', ['staff']);
+  running.service.control.setPlayers([{ Player: 'Bruno Díaz:77', Team: 'Police', Callsign: '1-A-12' }]);
   running.display = await startDisplay();
   startHelper('openbox');
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
@@ -143,4 +150,14 @@ test('sign in, join from the sidebar, and talk with V held while the game has th
     { t: 'ptt', on: true },
     { t: 'ptt', on: false },
   ]);
+});
+
+test("a copy button writes the player's name to the X clipboard", async () => {
+  const page = await running.app.pageOf('main');
+  x('xdotool', 'windowactivate', '--sync', await windowNamed('^Corvane$'));
+  await page.locator('[data-channel-list]').click({ button: 'right', position: { x: 20, y: 150 } });
+  await page.getByRole('menuitem', { name: 'Players on the server' }).click();
+  await page.click('[data-player="Bruno Díaz:77"] [data-copy]');
+  await page.waitForSelector('[data-player="Bruno Díaz:77"] [aria-label="Copied"]');
+  assert.equal(x('xclip', '-selection', 'clipboard', '-o'), 'Bruno Díaz');
 });
