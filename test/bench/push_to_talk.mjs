@@ -5,40 +5,13 @@
 // monitor as the microphone.
 // Run after a release build: node test/bench/push_to_talk.mjs [presses]
 import { spawn } from 'node:child_process';
-import path from 'node:path';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
 import { startService } from '../service/service.mjs';
 import { startCorvaneAgainst, startDisplay, startSoundServer } from '../e2e/harness.mjs';
+import { percentiles, startReference } from './keyReference.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const presses = Number(process.argv[2] ?? 200);
 const V = 55;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function percentiles(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
-  return { p50_ms: +at(0.5).toFixed(2), p99_ms: +at(0.99).toFixed(2) };
-}
-
-async function startReference(display) {
-  const child = spawn(path.join(root, 'build/release/host/key_reference_client'), [], {
-    env: { ...process.env, DISPLAY: display },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const seen = [];
-  const lines = createInterface({ input: child.stdout });
-  await new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error('the reference client exited with ' + code)));
-    lines.on('line', (line) => {
-      if (line === 'ready') return resolve();
-      const [x11, micros] = line.split(' ').map(Number);
-      if (x11 === V) seen.push(micros / 1000);
-    });
-  });
-  return { seen, stop: () => child.kill('SIGTERM') };
-}
 
 // Bounded waits: a step that does not happen within 10 s ends the run.
 async function until(check, what) {
@@ -146,14 +119,15 @@ try {
     arrivals: window.arrivals,
     switches: window.switches,
   }));
+  const seen = reference.presses.filter((press) => press.x11 === V).map((press) => press.at);
   const enabledAt = switches.filter((entry) => entry.on).map((entry) => entry.at);
-  if (arrivals.length !== presses || enabledAt.length !== presses || reference.seen.length < presses) {
+  if (arrivals.length !== presses || enabledAt.length !== presses || seen.length < presses) {
     throw new Error(
-      `${presses} presses: ${arrivals.length} arrivals, ${enabledAt.length} enables, ${reference.seen.length} seen`,
+      `${presses} presses: ${arrivals.length} arrivals, ${enabledAt.length} enables, ${seen.length} seen`,
     );
   }
-  const event = percentiles(arrivals.map((at, i) => at - reference.seen[i]));
-  const enabled = percentiles(enabledAt.map((at, i) => at - reference.seen[i]));
+  const event = percentiles(arrivals.map((at, i) => at - seen[i]));
+  const enabled = percentiles(enabledAt.map((at, i) => at - seen[i]));
   console.log(
     JSON.stringify({
       presses,

@@ -2,21 +2,15 @@
 // categories and 300 members, a presence update and collapsing a category, each beside a plain list of 500
 // rows in the same page, as p50 and p95 in one run. Uses the styles of the web build (`cd web && npm run build`).
 // Run: node test/bench/sidebar.mjs [rounds]
-import { readdirSync, readFileSync } from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { buildTestBundle } from '../e2e/testBundle.mjs';
+import { openBenchPage } from './benchPage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const assets = path.resolve(here, '../../web/dist/assets');
 const rounds = Number(process.argv[2] ?? 20);
 const fakeStores = path.join(here, 'sidebar/fakeStores.ts');
 
-const styles = readdirSync(assets)
-  .filter((name) => name.endsWith('.css'))
-  .map((name) => readFileSync(path.join(assets, name), 'utf8'));
 // The sidebar reads its four stores through these modules; the benchmark's own stand in for them.
 const alias = ['VoiceProvider', 'ChatProvider', 'RoleProvider', 'ChannelProvider'].map((module) => ({
   find: new RegExp(`^(.*/)?${module}$`),
@@ -24,30 +18,11 @@ const alias = ['VoiceProvider', 'ChatProvider', 'RoleProvider', 'ChannelProvider
 }));
 const bundle = await buildTestBundle(path.join(here, 'sidebar/bench.tsx'), 'sidebarBench', { alias });
 
-// The page needs an origin of its own for local storage: an empty page on loopback.
-const server = http.createServer((_, response) => {
-  response.writeHead(200, { 'content-type': 'text/html' });
-  response.end('<!doctype html><html lang="en"><head></head><body></body></html>');
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
-});
-const timer = setTimeout(() => {
-  console.error('the benchmark did not finish within 10 minutes');
-  process.exit(1);
-}, 600_000);
+const { page, version, close } = await openBenchPage(bundle);
 try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  for (const content of styles) await page.addStyleTag({ content });
-  await page.evaluate(() => (globalThis.process ??= { env: { NODE_ENV: 'production' } }));
-  await page.evaluate(bundle);
   const { sidebar, plain } = await page.evaluate((count) => window.sidebarBench.run(count), rounds);
   const ms = (value) => value.toFixed(2).padStart(7) + ' ms';
-  console.log(`Chromium ${browser.version()}, 500 channels in 60 categories, 300 members, ${rounds} rounds`);
+  console.log(`Chromium ${version}, 500 channels in 60 categories, 300 members, ${rounds} rounds`);
   for (const step of ['render', 'presence', 'collapse']) {
     const ours = sidebar[step];
     const theirs = plain[step];
@@ -57,7 +32,5 @@ try {
     );
   }
 } finally {
-  clearTimeout(timer);
-  await browser.close();
-  server.close();
+  await close();
 }

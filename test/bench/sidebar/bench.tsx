@@ -4,6 +4,7 @@
 import { createSignal, For } from 'solid-js';
 import { reconcile } from 'solid-js/store';
 import { render } from 'solid-js/web';
+import { afterPaint, summary } from '../pageStats';
 import { ChannelSidebar } from '../../../web/channels/sidebar/ChannelSidebar';
 import { I18nProvider } from '../../../web/i18n/I18nProvider';
 import { ThemeProvider } from '../../../web/preferences/ThemeProvider';
@@ -48,16 +49,6 @@ function presence(speaker: number) {
   return byChannel;
 }
 
-const percentile = (samples: number[], share: number) => {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
-};
-const summary = (samples: number[]) => ({
-  p50: percentile(samples, 0.5),
-  p95: percentile(samples, 0.95),
-  count: samples.length,
-});
-const afterPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 const timed = (work: () => void) => {
   const started = performance.now();
   work();

@@ -94,20 +94,20 @@ export function createMemberDrag(options: {
     if (event.key === 'Escape') cancel();
   };
 
-  window.addEventListener('pointermove', onMove);
-  window.addEventListener('pointerup', onUp);
-  window.addEventListener('pointercancel', cancel);
-  window.addEventListener('blur', cancel);
-  window.addEventListener('keydown', onKey);
-  window.addEventListener('click', onClick, true);
+  const listeners: [string, (event: never) => void, boolean?][] = [
+    ['pointermove', onMove],
+    ['pointerup', onUp],
+    ['pointercancel', cancel],
+    ['blur', cancel],
+    ['keydown', onKey],
+    ['click', onClick, true],
+  ];
+  for (const [type, listener, capture] of listeners)
+    window.addEventListener(type, listener as EventListener, capture);
   onCleanup(() => {
     end();
-    window.removeEventListener('pointermove', onMove);
-    window.removeEventListener('pointerup', onUp);
-    window.removeEventListener('pointercancel', cancel);
-    window.removeEventListener('blur', cancel);
-    window.removeEventListener('keydown', onKey);
-    window.removeEventListener('click', onClick, true);
+    for (const [type, listener, capture] of listeners)
+      window.removeEventListener(type, listener as EventListener, capture);
   });
 
   return {
