@@ -1,7 +1,7 @@
 // The page side of the sidebar benchmark: 500 channels in 60 categories with 300 members in presence, beside a
 // plain list of 500 rows in the same page. Each step is timed to the end of the work it causes (the update,
 // then the style and layout that reading a size forces), which is what has to fit in a frame.
-import { createSignal, For } from 'solid-js';
+import { createSignal, For, Show } from 'solid-js';
 import { reconcile } from 'solid-js/store';
 import { render } from 'solid-js/web';
 import { afterPaint, summary } from '../pageStats';
@@ -97,24 +97,24 @@ async function run(rounds: number) {
     localStorage.removeItem('tolvo-collapsed-categories');
     benchStores.setPresence(reconcile(presence(-1), { key: 'identity' }));
     await afterPaint();
-    // First render of each, in turns.
+    // First render of each, in turns. The text and preference stores the sidebar sits in are there before it,
+    // as in the program; only the sidebar itself is timed.
     const sidebarPlace = place();
-    let disposeSidebar = () => {};
-    samples.sidebar.render.push(
-      timed(
-        () =>
-          (disposeSidebar = render(
-            () => (
-              <I18nProvider>
-                <ThemeProvider>
-                  <ChannelSidebar />
-                </ThemeProvider>
-              </I18nProvider>
-            ),
-            sidebarPlace,
-          )),
+    const [shown, setShown] = createSignal(false);
+    const disposeSidebar = render(
+      () => (
+        <I18nProvider>
+          <ThemeProvider>
+            <Show when={shown()}>
+              <ChannelSidebar />
+            </Show>
+          </ThemeProvider>
+        </I18nProvider>
       ),
+      sidebarPlace,
     );
+    await afterPaint();
+    samples.sidebar.render.push(timed(() => setShown(true)));
     const [version, setVersion] = createSignal(0);
     const [hidden, setHidden] = createSignal(false);
     const plainPlace = place();

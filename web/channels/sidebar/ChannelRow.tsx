@@ -14,7 +14,8 @@ const Speaker = () => (
   </svg>
 );
 
-export interface ChannelRowState {
+export function ChannelRow(props: {
+  channel: ChannelItem;
   current: boolean;
   connecting: boolean;
   /** Shown as "count/limit" when the channel has a limit. */
@@ -22,11 +23,6 @@ export interface ChannelRowState {
   status: { text: string; byName: string } | null;
   whisperedInto: boolean;
   dropTarget: boolean;
-}
-
-export function ChannelRow(props: {
-  channel: ChannelItem;
-  state: ChannelRowState;
   indent: number;
   onClick: () => void;
   onDoubleClick: () => void;
@@ -48,12 +44,12 @@ export function ChannelRow(props: {
       title={c().locked ? t('sidebar.lockedTitle') : undefined}
       class={cx(
         'flex cursor-pointer select-none flex-col rounded py-1 pr-2',
-        props.state.current
+        props.current
           ? 'bg-sky-500/15 text-sky-700 dark:text-sky-300'
           : 'hover:bg-black/5 dark:hover:bg-white/5',
         c().locked && 'cursor-not-allowed opacity-50',
-        props.state.whisperedInto && 'outline outline-2 outline-purple-500',
-        props.state.dropTarget && 'ring-2 ring-sky-500',
+        props.whisperedInto && 'outline outline-2 outline-purple-500',
+        props.dropTarget && 'ring-2 ring-sky-500',
       )}
       style={{ 'padding-left': `${props.indent}px` }}
       onClick={() => props.onClick()}
@@ -71,7 +67,7 @@ export function ChannelRow(props: {
     >
       <div class="flex items-center gap-1.5 text-sm">
         <ChannelIcon channel={c()} fallback={<Speaker />} />
-        <span class="truncate" style={{ color: props.state.current ? undefined : (c().color ?? undefined) }}>
+        <span class="truncate" style={{ color: props.current ? undefined : (c().color ?? undefined) }}>
           {c().name}
         </span>
         <Show when={c().locked}>
@@ -79,7 +75,7 @@ export function ChannelRow(props: {
             🔒
           </span>
         </Show>
-        <Show when={props.state.connecting}>
+        <Show when={props.connecting}>
           <span
             data-spinner
             class="size-3 animate-spin rounded-full border-2 border-current border-t-transparent"
@@ -88,11 +84,11 @@ export function ChannelRow(props: {
         </Show>
         <Show when={c().userLimit > 0}>
           <span data-count class="ml-auto text-xs tabular-nums text-neutral-500">
-            {props.state.count}/{c().userLimit}
+            {props.count}/{c().userLimit}
           </span>
         </Show>
       </div>
-      <Show when={props.state.status}>
+      <Show when={props.status}>
         {(status) => (
           <div
             data-status

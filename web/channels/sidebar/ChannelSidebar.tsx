@@ -352,14 +352,12 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
         <ChannelRow
           channel={channel()}
           indent={channelIndent(rowProps.depth)}
-          state={{
-            current: current(),
-            connecting: voice.connecting() && current(),
-            count: count(),
-            status: statusOf(channel().id),
-            whisperedInto: false,
-            dropTarget: drag.overChannel() === channel().id,
-          }}
+          current={current()}
+          connecting={voice.connecting() && current()}
+          count={count()}
+          status={statusOf(channel().id)}
+          whisperedInto={false}
+          dropTarget={drag.overChannel() === channel().id}
           onClick={() => {
             if (!theme.doubleClickJoin()) joinOrLeave(channel());
           }}
