@@ -110,7 +110,6 @@ test('sign in, join from the sidebar, and talk with V held while the game has th
   );
 
   await page.click('#channel-item-dispatch');
-  await page.click('button:has-text("Allow")');
   await eventually(
     () => page.evaluate(() => globalThis.corvaneMemoryRooms?.rooms.at(-1)?.state() === 'connected'),
     'the memory room connects',
@@ -124,16 +123,43 @@ test('sign in, join from the sidebar, and talk with V held while the game has th
   );
   await page.waitForSelector('#channel-item-dispatch + [data-member-row="u1"]');
   assert.equal(await micEnabled(page), false);
-
   await eventually(
     async () => (await call(page, 'global_keys_status')).value?.state === 'ok',
     'the global keys listen',
   );
+
+  // The first press asks for the microphone, which the member allows in the main window.
+  const mainWindow = await windowNamed('^Corvane$');
+  x('xdotool', 'windowactivate', '--sync', mainWindow);
+  x('xdotool', 'keydown', 'v');
+  await page.click('button:has-text("Allow microphone")');
+  await eventually(() => micEnabled(page), 'the microphone opens once allowed');
+  x('xdotool', 'keyup', 'v');
+  await eventually(async () => !(await micEnabled(page)), 'the microphone closes');
+  const before = (await pttMessages(page)).length;
+
+  // The page notes when the host's release of V arrives and when an audio track is switched off.
   await page.evaluate(() => {
     window.heardFocus = [];
+    window.releasedAt = [];
+    window.mutedAt = [];
     window.__NIMBRA_INTERNALS__.listen('nimbra://focus-changed', (event) =>
       window.heardFocus.push(event.payload),
     );
+    window.__NIMBRA_INTERNALS__.listen('global-key', (event) => {
+      if (event.payload.code === 'KeyV' && !event.payload.down) window.releasedAt.push(performance.now());
+    });
+    const enabled = Object.getOwnPropertyDescriptor(MediaStreamTrack.prototype, 'enabled');
+    Object.defineProperty(MediaStreamTrack.prototype, 'enabled', {
+      configurable: true,
+      get() {
+        return enabled.get.call(this);
+      },
+      set(value) {
+        if (this.kind === 'audio' && !value) window.mutedAt.push(performance.now());
+        enabled.set.call(this, value);
+      },
+    });
   });
   x('xdotool', 'windowactivate', '--sync', await windowNamed('^game-window$'));
   await eventually(
@@ -143,13 +169,23 @@ test('sign in, join from the sidebar, and talk with V held while the game has th
 
   x('xdotool', 'keydown', 'v');
   await eventually(() => micEnabled(page), 'the microphone opens');
-  assert.deepEqual(await pttMessages(page), [{ t: 'ptt', on: true }]);
+  assert.deepEqual((await pttMessages(page)).slice(before), [{ t: 'ptt', on: true }]);
   x('xdotool', 'keyup', 'v');
   await eventually(async () => !(await micEnabled(page)), 'the microphone closes after the release delay');
-  assert.deepEqual(await pttMessages(page), [
+  assert.deepEqual((await pttMessages(page)).slice(before), [
     { t: 'ptt', on: true },
     { t: 'ptt', on: false },
   ]);
+  // The release delay is 250 ms: the track cannot go off sooner after the release reached the page.
+  const { releasedAt, mutedAt } = await page.evaluate(() => ({
+    releasedAt: window.releasedAt,
+    mutedAt: window.mutedAt,
+  }));
+  assert.equal(releasedAt.length, 1);
+  assert.ok(
+    mutedAt.at(-1) - releasedAt[0] >= 245,
+    `muted ${mutedAt.at(-1) - releasedAt[0]} ms after the release`,
+  );
 });
 
 test("a copy button writes the player's name to the X clipboard", async () => {
