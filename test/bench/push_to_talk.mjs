@@ -107,6 +107,22 @@ try {
   xdotool.stdin.write(`windowactivate --sync ${gameWindow}\n`);
   await sleep(500);
 
+  // The first press publishes the microphone, a step that later presses do not take: it is not counted.
+  const sending = () =>
+    page.evaluate(() => {
+      const track = globalThis.corvaneMemoryRooms.rooms.at(-1).sentTrack();
+      return track !== null && track.enabled;
+    });
+  xdotool.stdin.write('keydown v\n');
+  await until(sending, 'the microphone is published');
+  xdotool.stdin.write('keyup v\n');
+  await until(async () => !(await sending()), 'the microphone closes');
+  await page.evaluate(() => {
+    window.arrivals.length = 0;
+    window.switches.length = 0;
+  });
+  reference.presses.length = 0;
+
   const micOn = () => page.evaluate(() => window.switches.filter((entry) => entry.on).length);
   const micOff = () => page.evaluate(() => window.switches.filter((entry) => !entry.on).length);
   for (let i = 0; i < presses; i++) {
