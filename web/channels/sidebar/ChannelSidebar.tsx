@@ -462,22 +462,18 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
           when={rights().editMode}
           fallback={
             <For each={rows()}>
-              {(row) => (
-                <Switch>
-                  <Match when={row.kind === 'category' && row}>
-                    {(category) => (
-                      <Category
-                        category={category().item}
-                        collapsed={category().collapsed}
-                        directChannels={category().directChannels}
-                      />
-                    )}
-                  </Match>
-                  <Match when={row.kind === 'channel' && row}>
-                    {(channel) => <Channel channel={channel().item} depth={channel().depth} />}
-                  </Match>
-                </Switch>
-              )}
+              {/* A row object keeps its kind: a change makes a new row, so no switch has to follow it. */}
+              {(row) =>
+                row.kind === 'category' ? (
+                  <Category
+                    category={row.item}
+                    collapsed={row.collapsed}
+                    directChannels={row.directChannels}
+                  />
+                ) : (
+                  <Channel channel={row.item} depth={row.depth} />
+                )
+              }
             </For>
           }
         >
