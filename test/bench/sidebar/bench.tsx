@@ -49,9 +49,11 @@ function presence(speaker: number) {
   return byChannel;
 }
 
-const timed = (work: () => void) => {
+// The time to the end of the work, and, into `script` when given, the share before style and layout.
+const timed = (work: () => void, script?: number[]) => {
   const started = performance.now();
   work();
+  script?.push(performance.now() - started);
   void document.body.offsetHeight;
   return performance.now() - started;
 };
@@ -84,11 +86,13 @@ async function run(rounds: number) {
   const samples = {
     sidebar: {
       render: [] as number[],
+      renderScript: [] as number[],
       presence: [] as number[],
       collapse: [] as number[],
     },
     plain: {
       render: [] as number[],
+      renderScript: [] as number[],
       presence: [] as number[],
       collapse: [] as number[],
     },
@@ -114,13 +118,16 @@ async function run(rounds: number) {
       sidebarPlace,
     );
     await afterPaint();
-    samples.sidebar.render.push(timed(() => setShown(true)));
+    samples.sidebar.render.push(timed(() => setShown(true), samples.sidebar.renderScript));
     const [version, setVersion] = createSignal(0);
     const [hidden, setHidden] = createSignal(false);
     const plainPlace = place();
     let disposePlain = () => {};
     samples.plain.render.push(
-      timed(() => (disposePlain = render(() => <PlainList version={version} hidden={hidden} />, plainPlace))),
+      timed(
+        () => (disposePlain = render(() => <PlainList version={version} hidden={hidden} />, plainPlace)),
+        samples.plain.renderScript,
+      ),
     );
     // Presence updates: a whole presence message in which one member starts speaking, taken in as the realtime
     // store takes it (reconciled by identity).
@@ -150,6 +157,7 @@ async function run(rounds: number) {
   }
   const of = (group: typeof samples.sidebar) => ({
     render: summary(group.render),
+    renderScript: summary(group.renderScript),
     presence: summary(group.presence),
     collapse: summary(group.collapse),
   });
