@@ -6,7 +6,13 @@
 // Run after a release build: node test/bench/push_to_talk.mjs [presses]
 import { spawn } from 'node:child_process';
 import { startService } from '../service/service.mjs';
-import { startCorvaneAgainst, startDisplay, startSoundServer } from '../e2e/harness.mjs';
+import {
+  noteTrackSwitches,
+  startCorvaneAgainst,
+  startDisplay,
+  startSoundServer,
+  windowNamed,
+} from '../e2e/harness.mjs';
 import { percentiles, startReference } from './keyReference.mjs';
 
 const presses = Number(process.argv[2] ?? 200);
@@ -73,37 +79,12 @@ try {
   await page.evaluate(() => {
     const now = () => performance.timeOrigin + performance.now();
     window.arrivals = [];
-    window.switches = [];
     window.__NIMBRA_INTERNALS__.listen('global-key', (event) => {
       if (event.payload.code === 'KeyV' && event.payload.down) window.arrivals.push(now());
     });
-    const enabled = Object.getOwnPropertyDescriptor(MediaStreamTrack.prototype, 'enabled');
-    Object.defineProperty(MediaStreamTrack.prototype, 'enabled', {
-      configurable: true,
-      get() {
-        return enabled.get.call(this);
-      },
-      set(value) {
-        if (this.kind === 'audio' && value !== enabled.get.call(this))
-          window.switches.push({ on: value, at: now() });
-        enabled.set.call(this, value);
-      },
-    });
   });
-  const gameWindow = await new Promise((resolve, reject) => {
-    const deadline = Date.now() + 10_000;
-    const look = () => {
-      const search = spawn('xdotool', ['search', '--onlyvisible', '--name', '^game-window$'], { env });
-      let out = '';
-      search.stdout.on('data', (data) => (out += data));
-      search.on('exit', () => {
-        if (out.trim()) resolve(out.trim().split('\n')[0]);
-        else if (Date.now() > deadline) reject(new Error('no game window'));
-        else setTimeout(look, 100);
-      });
-    };
-    look();
-  });
+  await page.evaluate(noteTrackSwitches);
+  const gameWindow = await windowNamed(display.display, '^game-window$');
   xdotool.stdin.write(`windowactivate --sync ${gameWindow}\n`);
   await sleep(500);
 
@@ -119,12 +100,12 @@ try {
   await until(async () => !(await sending()), 'the microphone closes');
   await page.evaluate(() => {
     window.arrivals.length = 0;
-    window.switches.length = 0;
+    window.trackSwitches.length = 0;
   });
   reference.presses.length = 0;
 
-  const micOn = () => page.evaluate(() => window.switches.filter((entry) => entry.on).length);
-  const micOff = () => page.evaluate(() => window.switches.filter((entry) => !entry.on).length);
+  const micOn = () => page.evaluate(() => window.trackSwitches.filter((entry) => entry.on).length);
+  const micOff = () => page.evaluate(() => window.trackSwitches.filter((entry) => !entry.on).length);
   for (let i = 0; i < presses; i++) {
     xdotool.stdin.write('keydown v\n');
     await until(async () => (await micOn()) > i, 'the microphone opens');
@@ -133,7 +114,7 @@ try {
   }
   const { arrivals, switches } = await page.evaluate(() => ({
     arrivals: window.arrivals,
-    switches: window.switches,
+    switches: window.trackSwitches,
   }));
   const seen = reference.presses.filter((press) => press.x11 === V).map((press) => press.at);
   const enabledAt = switches.filter((entry) => entry.on).map((entry) => entry.at);

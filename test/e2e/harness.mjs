@@ -1,7 +1,7 @@
 // Starts a desktop program under Xvfb with remote debugging, and connects
 // playwright-core to it through a small proxy (Qt's DevTools endpoint
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -26,6 +26,46 @@ export async function eventually(check, what, { within = 15_000, detail } = {}) 
       throw new Error('timed out waiting for ' + what + (detail ? '\n' + detail() : ''));
     await sleep(50);
   }
+}
+
+/** Runs an X tool (xdotool, xclip) on `display` and answers what it printed, trimmed. */
+export const runOnDisplay = (display, tool, ...args) =>
+  execFileSync(tool, args, { env: { ...process.env, DISPLAY: display } })
+    .toString()
+    .trim();
+
+/** The first visible window on `display` whose name matches `pattern`, once there is one. */
+export const windowNamed = (display, pattern, options) =>
+  eventually(
+    () => {
+      try {
+        return runOnDisplay(display, 'xdotool', 'search', '--onlyvisible', '--name', pattern).split('\n')[0];
+      } catch {
+        return undefined;
+      }
+    },
+    'a window named ' + pattern,
+    options,
+  );
+
+/**
+ * Page code (for `page.evaluate`): from now on every switch of an audio track on or off is noted in
+ * `window.trackSwitches` as { on, at } (wall-clock ms), for tests that time the microphone.
+ */
+export function noteTrackSwitches() {
+  window.trackSwitches = [];
+  const enabled = Object.getOwnPropertyDescriptor(MediaStreamTrack.prototype, 'enabled');
+  Object.defineProperty(MediaStreamTrack.prototype, 'enabled', {
+    configurable: true,
+    get() {
+      return enabled.get.call(this);
+    },
+    set(value) {
+      if (this.kind === 'audio' && value !== enabled.get.call(this))
+        window.trackSwitches.push({ on: value, at: performance.timeOrigin + performance.now() });
+      enabled.set.call(this, value);
+    },
+  });
 }
 
 // Two runs of the suites can share a machine: CORVANE_E2E_PORT_BASE gives this

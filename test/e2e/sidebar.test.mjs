@@ -4,24 +4,24 @@
 // presence), allows the microphone, and in push-to-talk mode holds V while another window has the focus. A copy
 // button of the server users' list writes to the X clipboard.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
 import {
   call,
   eventually as eventuallyWithin,
+  noteTrackSwitches,
+  runOnDisplay,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  windowNamed as windowNamedOn,
 } from './harness.mjs';
 
 const running = {};
 const helpers = [];
 
-const x = (tool, ...args) =>
-  execFileSync(tool, args, { env: { ...process.env, DISPLAY: running.display.display } })
-    .toString()
-    .trim();
+const x = (tool, ...args) => runOnDisplay(running.display.display, tool, ...args);
 const startHelper = (command, ...args) =>
   helpers.push(
     spawn(command, args, { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
@@ -29,13 +29,7 @@ const startHelper = (command, ...args) =>
 const eventually = (check, what) =>
   eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
 const windowNamed = (name) =>
-  eventually(() => {
-    try {
-      return x('xdotool', 'search', '--onlyvisible', '--name', name).split('\n')[0];
-    } catch {
-      return undefined;
-    }
-  }, 'a window named ' + name);
+  windowNamedOn(running.display.display, name, { within: 20_000, detail: () => running.app.output() });
 
 const channel = (id, name, position) => ({
   id,
@@ -138,27 +132,17 @@ test('sign in, join from the sidebar, and talk with V held while the game has th
   await eventually(async () => !(await micEnabled(page)), 'the microphone closes');
   const before = (await pttMessages(page)).length;
 
-  // The page notes when the host's release of V arrives and when an audio track is switched off.
+  // The page notes when the host's release of V arrives and when an audio track is switched on or off.
+  await page.evaluate(noteTrackSwitches);
   await page.evaluate(() => {
     window.heardFocus = [];
     window.releasedAt = [];
-    window.mutedAt = [];
     window.__NIMBRA_INTERNALS__.listen('nimbra://focus-changed', (event) =>
       window.heardFocus.push(event.payload),
     );
     window.__NIMBRA_INTERNALS__.listen('global-key', (event) => {
-      if (event.payload.code === 'KeyV' && !event.payload.down) window.releasedAt.push(performance.now());
-    });
-    const enabled = Object.getOwnPropertyDescriptor(MediaStreamTrack.prototype, 'enabled');
-    Object.defineProperty(MediaStreamTrack.prototype, 'enabled', {
-      configurable: true,
-      get() {
-        return enabled.get.call(this);
-      },
-      set(value) {
-        if (this.kind === 'audio' && !value) window.mutedAt.push(performance.now());
-        enabled.set.call(this, value);
-      },
+      if (event.payload.code === 'KeyV' && !event.payload.down)
+        window.releasedAt.push(performance.timeOrigin + performance.now());
     });
   });
   x('xdotool', 'windowactivate', '--sync', await windowNamed('^game-window$'));
@@ -179,7 +163,7 @@ test('sign in, join from the sidebar, and talk with V held while the game has th
   // The release delay is 250 ms: the track cannot go off sooner after the release reached the page.
   const { releasedAt, mutedAt } = await page.evaluate(() => ({
     releasedAt: window.releasedAt,
-    mutedAt: window.mutedAt,
+    mutedAt: window.trackSwitches.filter((entry) => !entry.on).map((entry) => entry.at),
   }));
   assert.equal(releasedAt.length, 1);
   assert.ok(
