@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
+import { emptyMembers, memberControl } from './routes/members.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
@@ -97,10 +98,12 @@ export function createControl(state) {
       state.refusals.clear();
       state.chat = emptyChat();
       state.channels = emptyChannels();
+      state.members = emptyMembers();
     },
     ...chatControl(state),
     ...channelControl(state),
     ...roleControl(state),
+    ...memberControl(state),
   };
   return control;
 }

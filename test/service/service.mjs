@@ -15,10 +15,11 @@ import * as access from './routes/access.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
+import * as members from './routes/members.mjs';
 import * as roles from './routes/roles.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit];
+const areas = [access, roles, channels, chat, livekit, members];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
