@@ -20,7 +20,10 @@ export function installTileDisk(bus: FakeBus) {
   });
   bus.handle('map_tiles_size', ({ map }) => {
     const folder = mapFolder(map) + '/';
-    return [...files.entries()].reduce((sum, [path, bytes]) => sum + (path.startsWith(folder) ? bytes.length : 0), 0);
+    return [...files.entries()].reduce(
+      (sum, [path, bytes]) => sum + (path.startsWith(folder) ? bytes.length : 0),
+      0,
+    );
   });
   bus.handle('map_tiles_delete', ({ map }) => {
     const folder = mapFolder(map) + '/';

@@ -68,7 +68,11 @@ async function readTiledMap(): Promise<TiledMap | null> {
   if (!shell || !selection) return null;
   const spec = MAP_TILE_SPECS[selection.map];
   const folder = `${await tilesRoot()}/${selection.map}`;
-  const maxLevel = Math.min(doneLevel(await readTextFile(`${folder}/done.json`)), selection.maxLevel, spec.maxLevel);
+  const maxLevel = Math.min(
+    doneLevel(await readTextFile(`${folder}/done.json`)),
+    selection.maxLevel,
+    spec.maxLevel,
+  );
   // No level downloaded yet (a download runs or was cut short): the map picture stays.
   if (maxLevel < 0) return null;
   const meta = parseTileMeta(await readTextFile(`${folder}/meta.json`), spec, maxLevel);

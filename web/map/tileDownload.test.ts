@@ -80,7 +80,13 @@ describe('runTileDownload', () => {
     expect(fileAt(tilePath(1, 0, 1))).toBeUndefined();
     expect(JSON.parse(disk.text(TILES_ROOT + '/summer/done.json'))).toEqual({ maxLevel: 1, at: 0 });
     expect(JSON.parse(disk.text(TILES_ROOT + '/summer/meta.json'))).toEqual(META);
-    expect(last()).toMatchObject({ total: 4, done: 4, failed: 0, bytes: 4 * served(tiles[0]).length, running: false });
+    expect(last()).toMatchObject({
+      total: 4,
+      done: 4,
+      failed: 0,
+      bytes: 4 * served(tiles[0]).length,
+      running: false,
+    });
     expect(last().error).toBeUndefined();
 
     disk.files.delete(TILES_ROOT + '/summer/z1/1_0.webp');
@@ -146,7 +152,10 @@ describe('runTileDownload', () => {
 
   it('publishes progress at most every 250 ms while it runs, and at once at the end', async () => {
     // meta.json and 36 tiles, six at a time, each answered after 100 ms: the last ones land at 700 ms.
-    const host = fakeTilesHost({ grid: { 0: 1, 1: 2, 2: 4, 3: 8 }, present: { 0: '0', 1: '0000', 2: '0'.repeat(16), 3: '1'.repeat(36) + '0'.repeat(28) } });
+    const host = fakeTilesHost({
+      grid: { 0: 1, 1: 2, 2: 4, 3: 8 },
+      present: { 0: '0', 1: '0000', 2: '0'.repeat(16), 3: '1'.repeat(36) + '0'.repeat(28) },
+    });
     host.delay = 100;
     const run = download(3);
     await vi.runAllTimersAsync();
@@ -167,7 +176,9 @@ describe('runTileDownload', () => {
     ['a present text of other characters', { grid: { 0: 1, 1: 2 }, present: { 0: '1', 1: '1x11' } }],
     ['a level missing', { grid: { 0: 1 }, present: { 0: '1' } }],
   ])('ends with error "meta", before anything is written, on %s', async (_, meta) => {
-    vi.stubGlobal('fetch', () => Promise.resolve(new Response(typeof meta === 'string' ? meta : JSON.stringify(meta))));
+    vi.stubGlobal('fetch', () =>
+      Promise.resolve(new Response(typeof meta === 'string' ? meta : JSON.stringify(meta))),
+    );
     await expect(download()).resolves.toBe('failed');
     expect(last()).toMatchObject({ running: false, error: 'meta', total: 0 });
     expect(disk.files.size).toBe(0);

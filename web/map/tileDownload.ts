@@ -40,7 +40,10 @@ interface Tile {
 }
 
 // Publishes at once when quiet, then at most once per period; `now` publishes at once, for the end.
-function throttledPublisher(publish: (progress: TileDownloadProgress) => void, progress: TileDownloadProgress) {
+function throttledPublisher(
+  publish: (progress: TileDownloadProgress) => void,
+  progress: TileDownloadProgress,
+) {
   let timer: ReturnType<typeof setTimeout> | undefined;
   let dirty = false;
   const send = () => publish({ ...progress });
@@ -91,7 +94,15 @@ async function fetchMeta(run: TileDownloadRun): Promise<{ text: string; meta: Ti
 /** Downloads levels 0..maxLevel of the map; tiles already on disk are not fetched again. */
 export async function runTileDownload(run: TileDownloadRun): Promise<TileDownloadOutcome> {
   const { map, maxLevel, origin, signal } = run;
-  const progress: TileDownloadProgress = { map, maxLevel, total: 0, done: 0, failed: 0, bytes: 0, running: true };
+  const progress: TileDownloadProgress = {
+    map,
+    maxLevel,
+    total: 0,
+    done: 0,
+    failed: 0,
+    bytes: 0,
+    running: true,
+  };
   const publisher = throttledPublisher(run.publish, progress);
   const end = (outcome: TileDownloadOutcome, error?: TileDownloadProgress['error']) => {
     progress.running = false;

@@ -38,7 +38,10 @@ describe('visibleTiles', () => {
     ['80 at the wanted level: that level', [[8, 8]], { 1: 4, 4: 80 }],
   ] as [string, [number, number][], Record<string, number>][])('%s', (_, absent, levels) => {
     const present = square.grid.map(full);
-    present[3] = without(8, [0, 1, 2, 3, 4].map((x) => [x, 4]));
+    present[3] = without(
+      8,
+      [0, 1, 2, 3, 4].map((x) => [x, 4]),
+    );
     present[4] = without(16, absent);
     const tiles = visibleTiles(tiled(square, 4, present), { x0: 0, y0: 0, x1: 89, y1: 89 }, 1, 1);
     expect(levelsOf(tiles)).toEqual(levels);
@@ -72,7 +75,12 @@ describe('visibleTiles', () => {
     const spec = MAP_TILE_SPECS.summer;
     const [x, y] = [3, 2];
     const center = (i: number, offset: number) => ((i + 0.5) * spec.tileSize - offset) / spec.s;
-    const rect = { x0: center(x, spec.ox), y0: center(y, spec.oy), x1: center(x, spec.ox), y1: center(y, spec.oy) };
+    const rect = {
+      x0: center(x, spec.ox),
+      y0: center(y, spec.oy),
+      x1: center(x, spec.ox),
+      y1: center(y, spec.oy),
+    };
     const tiles = visibleTiles(tiled(spec), rect, 100, 1);
     expect(tiles.map((tile) => tile.key)).toEqual(['1/0_0', '5/3_2']);
     expect(tiles[1].left).toBeCloseTo((3 * 990 - 125.862) / 5.5, 9);
