@@ -6,6 +6,7 @@ import { authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { roleControl } from './routes/roles.mjs';
+import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
@@ -89,10 +90,12 @@ export function createControl(state) {
       state.refusals.clear();
       state.chat = emptyChat();
       state.channels = emptyChannels();
+      state.tiles = emptyTiles();
     },
     ...chatControl(state),
     ...channelControl(state),
     ...roleControl(state),
+    ...tileControl(state),
   };
   return control;
 }
