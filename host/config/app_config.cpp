@@ -38,9 +38,8 @@ nimbra::Json page_config() {
   // The secret half of a DSN, if one was given, is dropped here as it is for
   // the host's own reports.
   std::optional<Dsn> dsn = report_settings_from_environment(kVersion).options.dsn;
-  return {{"errorReportDsn", dsn ? dsn->text() : ""},
-          {"serviceOrigin", service_origin()},
-          {"tilesOrigin", tiles_origin()}};
+  return {
+      {"errorReportDsn", dsn ? dsn->text() : ""}, {"serviceOrigin", service_origin()}, {"tilesOrigin", tiles_origin()}};
 }
 
 nimbra::WindowOptions main_window_record() {
