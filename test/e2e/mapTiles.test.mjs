@@ -19,6 +19,9 @@ const TILES = Object.entries(META.present).flatMap(([z, present]) =>
   [...present].map((_, i) => ({ z: Number(z), x: i % META.grid[z], y: Math.floor(i / META.grid[z]) })),
 );
 const tilePath = ({ z, x, y }) => `/map-tiles/summer/z${z}/${x}_${y}.webp`;
+// Slowed tile answers: six at a time, a download of the set takes four of these, and a test that stops it
+// after the first wave has a whole answer's time to spare.
+const SLOW_MS = 500;
 
 let service;
 let display;
@@ -96,7 +99,7 @@ test('a download writes the served tiles, done.json and the selection, and a til
 });
 
 test('a stopped download, started again, requests only the tiles it is missing', async () => {
-  service.control.slowTiles(150);
+  service.control.slowTiles(SLOW_MS);
   await page.evaluate(() => window.tileDesk.start('summer', 2));
   await eventually(async () => (await progress())?.done >= 8, 'some tiles downloaded');
   await page.evaluate(() => window.tileDesk.cancel());
@@ -118,7 +121,7 @@ test('a stopped download, started again, requests only the tiles it is missing',
 });
 
 test('a download killed with the program resumes at the next start, and every listed tile is whole', async () => {
-  service.control.slowTiles(100);
+  service.control.slowTiles(SLOW_MS);
   await page.evaluate(() => window.tileDesk.start('summer', 2));
   await eventually(async () => (await progress())?.done >= 6, 'some tiles downloaded');
   await app.crash();
@@ -139,7 +142,7 @@ test('a download killed with the program resumes at the next start, and every li
 });
 
 test('a delete during a download leaves no map folder, then or a second later', async () => {
-  service.control.slowTiles(150);
+  service.control.slowTiles(SLOW_MS);
   await page.evaluate(() => window.tileDesk.start('summer', 2));
   await eventually(async () => (await progress())?.done >= 3, 'some tiles downloaded');
   await page.evaluate(() => window.tileDesk.remove('summer'));
