@@ -558,10 +558,16 @@ export async function startBrowser({ folder = webDist, service, args = [] } = {}
   };
 }
 
-// Corvane on `display` with its service calls going to `service`, the fake
-// community service of test/service.
-export const startCorvaneAgainst = (service, display, env = {}) =>
-  startApp({ binary: corvaneBinary, display, env: { CORVANE_SERVICE_ORIGIN: service.origin, ...env } });
+// Corvane on `display` with its service calls, and its map tiles, going to
+// `service`, the fake community service of test/service; `prepare` gets the
+// config home before the program starts.
+export const startCorvaneAgainst = (service, display, env = {}, prepare = undefined) =>
+  startApp({
+    binary: corvaneBinary,
+    display,
+    env: { CORVANE_SERVICE_ORIGIN: service.origin, CORVANE_TILES_ORIGIN: service.origin, ...env },
+    prepare,
+  });
 
 // For the tests of one file: the fake community service (`running.service`,
 // reset before each test), Debian's Chromium (`running.browser`) and Corvane

@@ -7,6 +7,7 @@ import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { roleControl } from './routes/roles.mjs';
+import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
@@ -99,11 +100,13 @@ export function createControl(state) {
       state.chat = emptyChat();
       state.channels = emptyChannels();
       state.members = emptyMembers();
+      state.tiles = emptyTiles();
     },
     ...chatControl(state),
     ...channelControl(state),
     ...roleControl(state),
     ...memberControl(state),
+    ...tileControl(state),
   };
   return control;
 }
