@@ -1,14 +1,13 @@
 #include "clips/clip_listing.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
 #include "clips/clip_paths.h"
+#include "clips/regular_file.h"
 #include "recording/recording_files.h"
 
 namespace corvane {
@@ -34,29 +33,11 @@ std::uint64_t unix_ms(const struct timespec& time) {
 constexpr off_t kLargestSidecar = 1 << 20;
 
 // The sidecar's JSON, or null when it is missing, unreadable, larger than
-// 1 MiB or not JSON. Only a regular file is read: a pipe or a device would
-// stall the listing, so the file is opened without waiting and checked on
-// the open descriptor.
+// 1 MiB or not JSON.
 Json read_meta(const fs::path& video) {
-  fs::path sidecar = sidecar_path(video, "meta.json");
-  int fd = ::open(sidecar.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  std::string text;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestSidecar) {
-    // A file that grows after the check is still read no further than its
-    // measured size.
-    text.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < text.size()) {
-      ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    if (done < text.size()) text.clear();
-  }
-  ::close(fd);
-  auto meta = nimbra::read_json(text);
+  auto text = read_regular_file(sidecar_path(video, "meta.json"), kLargestSidecar, Links::Follow);
+  if (!text) return nullptr;
+  auto meta = nimbra::read_json(*text);
   return meta ? std::move(*meta) : Json(nullptr);
 }
 

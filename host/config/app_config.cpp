@@ -15,6 +15,7 @@ namespace corvane {
 namespace {
 
 constexpr const char* kDefaultServiceOrigin = "https://api.corvane.app";
+constexpr const char* kDefaultTilesOrigin = "https://tiles.corvane.app";
 
 // The public half of the key our release packages are signed with, as the
 // base64 form of the signing tool's key file. Only this half ships.
@@ -22,18 +23,23 @@ constexpr const char* kUpdatePublicKey =
     "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgODZEOTZDQjZBRUY4MkU0QgpSV1JMTHZpdXRtelpodmpaVnBjcmdzZWZ6TWU5"
     "b0YvbGZBdTNGYVFvNFh5Mng3K1hMM0hWWVNTMAo=";
 
+std::string setting(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
 }  // namespace
 
-std::string service_origin() {
-  const char* origin = std::getenv("CORVANE_SERVICE_ORIGIN");
-  return origin != nullptr && *origin != '\0' ? origin : kDefaultServiceOrigin;
-}
+std::string service_origin() { return setting("CORVANE_SERVICE_ORIGIN", kDefaultServiceOrigin); }
+
+std::string tiles_origin() { return setting("CORVANE_TILES_ORIGIN", kDefaultTilesOrigin); }
 
 nimbra::Json page_config() {
   // The secret half of a DSN, if one was given, is dropped here as it is for
   // the host's own reports.
   std::optional<Dsn> dsn = report_settings_from_environment(kVersion).options.dsn;
-  return {{"errorReportDsn", dsn ? dsn->text() : ""}, {"serviceOrigin", service_origin()}};
+  return {
+      {"errorReportDsn", dsn ? dsn->text() : ""}, {"serviceOrigin", service_origin()}, {"tilesOrigin", tiles_origin()}};
 }
 
 nimbra::WindowOptions main_window_record() {

@@ -14,9 +14,13 @@ inline constexpr const char* kIdentifier = "com.velqur5a.nimbra-app";
 // default.
 std::string service_origin();
 
+// The map-tiles host, an outside site: $CORVANE_TILES_ORIGIN, else the
+// built-in default.
+std::string tiles_origin();
+
 // The settings the front end shares with the host, handed to every page: the
-// DSN the host reports to (empty while reports are off) and the service
-// origin, so that one setting covers both halves of the program.
+// DSN the host reports to (empty while reports are off), the service origin
+// and the tiles host, so that one setting covers both halves of the program.
 nimbra::Json page_config();
 
 // Everything the shell needs to know about the application, built into the

@@ -1,14 +1,24 @@
 #include "shell_page.h"
 
+#include <QWebEngineSettings>
 #include <cstdio>
 
+#include "nimbra/context.h"
 #include "nimbra/origins.h"
 #include "page_bridge.h"
 
 namespace nimbra {
 
 ShellPage::ShellPage(QWebEngineProfile* profile, std::string label, QObject* parent)
-    : QWebEnginePage(profile, parent), label_(std::move(label)) {}
+    : QWebEnginePage(profile, parent), label_(std::move(label)) {
+  // The web view refuses a page's clipboard writes, even on a click, unless this setting is on. Only our own
+  // pages get it, and only for writing: reading the clipboard stays refused to every page.
+  settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+  QObject::connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard,
+                             PageBridge::origin_of(url) == kAppOrigin);
+  });
+}
 
 bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
   // Only the host's own loads (a window's address, set by the host) are typed.

@@ -3,51 +3,25 @@
 // by the same text, as p50 and p95 in one run. Uses the styles of the web build (run after scripts/build, or
 // `cd web && npm run build`).
 // Run: node test/bench/channel_tree.mjs [rounds]
-import { readdirSync, readFileSync } from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { buildTestBundle } from '../e2e/testBundle.mjs';
+import { openBenchPage } from './benchPage.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const assets = path.resolve(here, '../../web/dist/assets');
 const rounds = Number(process.argv[2] ?? 20);
 
-const styles = readdirSync(assets)
-  .filter((name) => name.endsWith('.css'))
-  .map((name) => readFileSync(path.join(assets, name), 'utf8'));
 const bundle = await buildTestBundle(path.join(here, 'channelTree/bench.tsx'), 'channelBench');
 
-// The page needs an origin of its own for local storage: an empty page on loopback.
-const server = http.createServer((_, response) => {
-  response.writeHead(200, { 'content-type': 'text/html' });
-  response.end('<!doctype html><html lang="en"><head></head><body></body></html>');
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: process.getuid?.() === 0 ? ['--no-sandbox'] : [],
-});
-const timer = setTimeout(() => {
-  console.error('the benchmark did not finish within 10 minutes');
-  process.exit(1);
-}, 600_000);
+const { page, version, close } = await openBenchPage(bundle);
 try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  for (const content of styles) await page.addStyleTag({ content });
-  await page.evaluate(() => (globalThis.process ??= { env: { NODE_ENV: 'production' } }));
-  await page.evaluate(bundle);
   const flattening = await page.evaluate((count) => window.channelBench.flattening(count), rounds * 100);
   const search = await page.evaluate((count) => window.channelBench.search(count), rounds);
 
   const ms = (value) => value.toFixed(2).padStart(7) + ' ms';
   const line = (name, { p50, p95, count }) =>
     console.log(`${name.padEnd(34)} p50 ${ms(p50)}  p95 ${ms(p95)}  (${count})`);
-  console.log(`Chromium ${browser.version()}, 500 channels in 60 categories`);
+  console.log(`Chromium ${version}, 500 channels in 60 categories`);
   line('flattening after one change', flattening);
   line('picker keystroke, script', search.picker.script);
   line('plain list keystroke, script', search.plainList.script);
@@ -61,7 +35,5 @@ try {
       `(picker rows: ${search.pickerRows})`,
   );
 } finally {
-  clearTimeout(timer);
-  await browser.close();
-  server.close();
+  await close();
 }

@@ -7,9 +7,9 @@
 // One xdotool reads its commands from a pipe, so no sample pays for starting it.
 import { spawn } from 'node:child_process';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { startApp, startDisplay } from '../e2e/harness.mjs';
+import { percentiles, startReference } from './keyReference.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.join(root, 'build/release');
@@ -23,30 +23,6 @@ const keys = [
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Wall-clock milliseconds with a fraction, the same clock the page and the reference read.
 const wallClock = () => performance.timeOrigin + performance.now();
-
-function percentiles(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
-  return { p50_ms: +at(0.5).toFixed(2), p99_ms: +at(0.99).toFixed(2) };
-}
-
-async function startReference(display) {
-  const child = spawn(path.join(build, 'host/key_reference_client'), [], {
-    env: { ...process.env, DISPLAY: display },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const presses = [];
-  const lines = createInterface({ input: child.stdout });
-  await new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error('the reference client exited with ' + code)));
-    lines.on('line', (line) => {
-      if (line === 'ready') return resolve();
-      const [x11, micros] = line.split(' ').map(Number);
-      presses.push({ x11, at: micros / 1000 });
-    });
-  });
-  return { presses, stop: () => child.kill('SIGTERM') };
-}
 
 // Every press must have arrived exactly once, in the order sent.
 function checkArrivals(where, arrivals, expected) {

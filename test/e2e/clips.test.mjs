@@ -1,5 +1,6 @@
 // The clip library's folder in the real program: opening it lists its videos
-// and lets the page load exactly the files directly inside it.
+// and lets the page load exactly the files directly inside it; the page reads
+// a clip's bytes through the host.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -18,6 +19,15 @@ const pixel = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==',
   'base64',
 );
+
+// 40 MiB, so reads of 16 MiB end in a short one. The byte at i is i % 251:
+// a chunk put at the wrong offset does not compare equal.
+const largeSize = 40 * 1024 * 1024;
+const pattern = (size) => {
+  const bytes = Buffer.alloc(size);
+  for (let i = 0; i < size; i++) bytes[i] = i % 251;
+  return bytes;
+};
 
 before(async () => {
   folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-clips-')));
@@ -75,4 +85,33 @@ test('an opened folder lists its clips and serves them, but not those of its sub
   assert.deepEqual(await call(main, 'clips_open', { folder: path.join(folder, 'missing') }), {
     error: 'folder not found: No such file or directory',
   });
+});
+
+test('the page reads a large clip in chunks and gets its bytes exactly', async () => {
+  const main = await app.pageOf('main');
+  const large = path.join(folder, 'large.mp4');
+  writeFileSync(large, pattern(largeSize));
+  assert.equal((await call(main, 'clips_open', { folder })).error, undefined);
+  assert.deepEqual(await call(main, 'clips_size', { path: large }), { value: largeSize });
+  // Only the verdict crosses to the test.
+  const verdict = await main.evaluate(
+    async ({ file, size }) => {
+      const shell = window.__NIMBRA_INTERNALS__;
+      const chunk = 16 * 1024 * 1024;
+      const lengths = [];
+      let offset = 0;
+      for (;;) {
+        const bytes = new Uint8Array(await shell.invoke('clips_read', { path: file, offset, len: chunk }));
+        lengths.push(bytes.length);
+        if (bytes.length === 0) break;
+        for (let i = 0; i < bytes.length; i++) {
+          if (bytes[i] !== (offset + i) % 251) return `differs at ${offset + i}`;
+        }
+        offset += bytes.length;
+      }
+      return offset === size ? lengths : `read ${offset} bytes`;
+    },
+    { file: large, size: largeSize },
+  );
+  assert.deepEqual(verdict, [16 * 1024 * 1024, 16 * 1024 * 1024, 8 * 1024 * 1024, 0]);
 });

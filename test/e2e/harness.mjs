@@ -1,7 +1,7 @@
 // Starts a desktop program under Xvfb with remote debugging, and connects
 // playwright-core to it through a small proxy (Qt's DevTools endpoint
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -26,6 +26,46 @@ export async function eventually(check, what, { within = 15_000, detail } = {}) 
       throw new Error('timed out waiting for ' + what + (detail ? '\n' + detail() : ''));
     await sleep(50);
   }
+}
+
+/** Runs an X tool (xdotool, xclip) on `display` and answers what it printed, trimmed. */
+export const runOnDisplay = (display, tool, ...args) =>
+  execFileSync(tool, args, { env: { ...process.env, DISPLAY: display } })
+    .toString()
+    .trim();
+
+/** The first visible window on `display` whose name matches `pattern`, once there is one. */
+export const windowNamed = (display, pattern, options) =>
+  eventually(
+    () => {
+      try {
+        return runOnDisplay(display, 'xdotool', 'search', '--onlyvisible', '--name', pattern).split('\n')[0];
+      } catch {
+        return undefined;
+      }
+    },
+    'a window named ' + pattern,
+    options,
+  );
+
+/**
+ * Page code (for `page.evaluate`): from now on every switch of an audio track on or off is noted in
+ * `window.trackSwitches` as { on, at } (wall-clock ms), for tests that time the microphone.
+ */
+export function noteTrackSwitches() {
+  window.trackSwitches = [];
+  const enabled = Object.getOwnPropertyDescriptor(MediaStreamTrack.prototype, 'enabled');
+  Object.defineProperty(MediaStreamTrack.prototype, 'enabled', {
+    configurable: true,
+    get() {
+      return enabled.get.call(this);
+    },
+    set(value) {
+      if (this.kind === 'audio' && value !== enabled.get.call(this))
+        window.trackSwitches.push({ on: value, at: performance.timeOrigin + performance.now() });
+      enabled.set.call(this, value);
+    },
+  });
 }
 
 // Two runs of the suites can share a machine: CORVANE_E2E_PORT_BASE gives this
@@ -339,7 +379,8 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     // Our program takes SIGTERM the orderly way and ends with 0; a shell
     // test program without that handler ends by the signal itself. Any other
     // end is a fault on the way out (a crash, or a hang cut by SIGKILL).
-    if (code !== 0 && code !== 'SIGTERM') throw new Error('the program ended with ' + code + '\n--- program output ---\n' + output);
+    if (code !== 0 && code !== 'SIGTERM')
+      throw new Error('the program ended with ' + code + '\n--- program output ---\n' + output);
   };
 
   // Starts the program a second time, as the system does for a "tolvo:" link:
@@ -486,13 +527,13 @@ async function routeServiceTo(context, service) {
 
 // Debian's Chromium, headless, with the built front end served at `origin`.
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
-// the pages' service calls reach that fake service.
-export async function startBrowser({ folder = webDist, service } = {}) {
+// the pages' service calls reach that fake service; `args` go to Chromium.
+export async function startBrowser({ folder = webDist, service, args = [] } = {}) {
   const server = await serveWeb(folder);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
   });
   const context = await browser.newContext();
   // Nothing leaves the machine: what the pages send elsewhere (error reports)
@@ -517,10 +558,16 @@ export async function startBrowser({ folder = webDist, service } = {}) {
   };
 }
 
-// Corvane on `display` with its service calls going to `service`, the fake
-// community service of test/service.
-export const startCorvaneAgainst = (service, display, env = {}) =>
-  startApp({ binary: corvaneBinary, display, env: { CORVANE_SERVICE_ORIGIN: service.origin, ...env } });
+// Corvane on `display` with its service calls, and its map tiles, going to
+// `service`, the fake community service of test/service; `prepare` gets the
+// config home before the program starts.
+export const startCorvaneAgainst = (service, display, env = {}, prepare = undefined) =>
+  startApp({
+    binary: corvaneBinary,
+    display,
+    env: { CORVANE_SERVICE_ORIGIN: service.origin, CORVANE_TILES_ORIGIN: service.origin, ...env },
+    prepare,
+  });
 
 // For the tests of one file: the fake community service (`running.service`,
 // reset before each test), Debian's Chromium (`running.browser`) and Corvane

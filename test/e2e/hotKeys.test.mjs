@@ -3,20 +3,22 @@
 // window focused the same chord acts once although the page and the host both see it; and the page hears each
 // change of the window's focus.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { call, eventually as eventuallyWithin, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import {
+  call,
+  eventually as eventuallyWithin,
+  startCorvaneAgainst,
+  startDisplay,
+  runOnDisplay,
+  windowNamed as windowNamedOn,
+} from './harness.mjs';
 
 const running = {};
 const helpers = [];
 
-const x = (tool, ...args) =>
-  execFileSync(tool, args, {
-    env: { ...process.env, DISPLAY: running.display.display },
-  })
-    .toString()
-    .trim();
+const x = (tool, ...args) => runOnDisplay(running.display.display, tool, ...args);
 const startHelper = (command, ...args) => {
   const child = spawn(command, args, {
     env: { ...process.env, DISPLAY: running.display.display },
@@ -29,13 +31,7 @@ const eventually = (check, what) =>
   eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
 
 const windowNamed = (name) =>
-  eventually(() => {
-    try {
-      return x('xdotool', 'search', '--onlyvisible', '--name', name).split('\n')[0];
-    } catch {
-      return undefined;
-    }
-  }, 'a window named ' + name);
+  windowNamedOn(running.display.display, name, { within: 20_000, detail: () => running.app.output() });
 
 before(async () => {
   running.service = await startService();

@@ -13,8 +13,11 @@ const web = path.join(root, 'web');
 const fromWeb = createRequire(path.join(web, 'package.json'));
 const load = (name) => import(pathToFileURL(fromWeb.resolve(name)).href);
 
-/** Builds `entry` as the script of a global `name`; answers the script's text. */
-export async function buildTestBundle(entry, name) {
+/**
+ * Builds `entry` as the script of a global `name`; answers the script's text. `alias` lists Vite aliases
+ * ({ find, replacement }), with which a benchmark puts its own modules in place of the program's.
+ */
+export async function buildTestBundle(entry, name, { alias = [] } = {}) {
   const { build } = await load('vite');
   const { default: solid } = await load('vite-plugin-solid');
   const outDir = path.join(root, 'build', 'test-bundles', name);
@@ -24,7 +27,7 @@ export async function buildTestBundle(entry, name) {
     logLevel: 'warn',
     plugins: [solid()],
     // The entries sit outside web/, where its packages are not found by walking up.
-    resolve: { dedupe: ['solid-js'] },
+    resolve: { dedupe: ['solid-js'], alias },
     // A library build leaves `process.env` as it stands, and pages have no `process`: the sign-in client's
     // packages read it, as in the program's own build, which sees an empty environment in production.
     define: { 'process.env.NODE_ENV': '"production"', 'process.env': '{}' },

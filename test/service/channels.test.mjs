@@ -135,6 +135,40 @@ test('an override that allows and denies nothing is removed; another target keep
   ]);
 });
 
+test("clearing a category's overrides clears those below it and of their channels, and no others", async () => {
+  const tree = service.control.channelTree();
+  service.control.setChannels(
+    [...tree.categories, { id: 'b', name: 'Fire', icon: null, color: 0, parentId: null, position: 1 }],
+    [
+      ...tree.channels,
+      { ...channel('c3', 'Three', 0), categoryId: 'a1' },
+      { ...channel('c4', 'Four', 0), categoryId: 'b' },
+    ],
+  );
+  const override = { targetId: 'r1', type: 'role', allow: '32', deny: '0' };
+  for (const route of [
+    'categories/a',
+    'categories/a1',
+    'categories/b',
+    'channels/c1',
+    'channels/c3',
+    'channels/c4',
+  ])
+    await call(`/api/${route}/overrides`, 'PUT', override);
+  assert.equal((await call('/api/categories/a/overrides', 'DELETE')).status, 204);
+  assert.deepEqual(Object.keys(service.control.channelTree().overrides).sort(), ['category:b', 'channel:c4']);
+  assert.equal((await call('/api/categories/ghost/overrides', 'DELETE')).status, 404);
+});
+
+test('the player and online lists answer what the test set', async () => {
+  service.control.setPlayers([{ Player: 'Ana:1', Team: 'Police' }]);
+  service.control.setOnline([{ userId: 'u1', name: 'Ana', channelId: null }]);
+  assert.deepEqual((await call('/api/players')).body, [{ Player: 'Ana:1', Team: 'Police' }]);
+  assert.deepEqual((await call('/api/online')).body, {
+    users: [{ userId: 'u1', name: 'Ana', channelId: null }],
+  });
+});
+
 test('what a route cannot take is refused and changes nothing', async () => {
   const before = await tree();
   const refusals = [

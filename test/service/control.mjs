@@ -5,7 +5,9 @@ import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
+import { emptyMembers, memberControl } from './routes/members.mjs';
 import { roleControl } from './routes/roles.mjs';
+import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
@@ -97,10 +99,14 @@ export function createControl(state) {
       state.refusals.clear();
       state.chat = emptyChat();
       state.channels = emptyChannels();
+      state.members = emptyMembers();
+      state.tiles = emptyTiles();
     },
     ...chatControl(state),
     ...channelControl(state),
     ...roleControl(state),
+    ...memberControl(state),
+    ...tileControl(state),
   };
   return control;
 }

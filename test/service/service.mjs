@@ -2,8 +2,9 @@
 // machine: one HTTP server on loopback with its state in memory. The sign-in
 // routes (auth.mjs) come first; each other area of the service is a file
 // under routes/ that exports `routes` (method, path, handler; `signedIn` for
-// those that need a session) and, for sockets, `sockets` (path, connect); add
-// a file and list it below to serve more. A path segment ":name" matches any
+// those that need a session; a handler may answer raw bytes) and, for
+// sockets, `sockets` (path, connect); add a file and list it below to serve
+// more. A path segment ":name" matches any
 // one segment, which the handler finds decoded in `params.name`; a path
 // without parameters wins over one with them.
 import http from 'node:http';
@@ -15,10 +16,12 @@ import * as access from './routes/access.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
+import * as members from './routes/members.mjs';
 import * as roles from './routes/roles.mjs';
+import * as tiles from './routes/tiles.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit];
+const areas = [access, roles, channels, chat, livekit, members, tiles];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
@@ -55,7 +58,13 @@ function send(response, status, body, headers) {
   response.end(text);
 }
 
-// A handler answers a value (sent as JSON with 200) or { status, body }.
+// Raw bytes, as files are served: { status, bytes, type }.
+function sendBytes(response, status, bytes, type, headers) {
+  response.writeHead(status, { ...headers, 'content-type': type, 'content-length': bytes.length });
+  response.end(bytes);
+}
+
+// A handler answers a value (sent as JSON with 200), { status, body } or { status, bytes, type }.
 const isReply = (value) => value !== null && typeof value === 'object' && Number.isInteger(value.status);
 
 function listen(server, port, host) {
@@ -113,7 +122,8 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     }
     try {
       const answer = await route.handle({ request, url, params, body, state, member });
-      if (isReply(answer)) send(response, answer.status, answer.body, cors);
+      if (isReply(answer) && answer.bytes) sendBytes(response, answer.status, answer.bytes, answer.type, cors);
+      else if (isReply(answer)) send(response, answer.status, answer.body, cors);
       else send(response, 200, answer, cors);
     } catch (error) {
       send(response, 500, { code: 'internal', error: String(error) }, cors);

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "config/app_config.h"
+#include "nimbra/files.h"
+#include "session/tests/killed_writer.h"
+
 namespace corvane {
 namespace {
 
@@ -41,6 +45,26 @@ TEST_F(MapTilesTest, OnlyNonEmptyWebpFilesAreTilesAndLinksAreNot) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, std::vector<std::string>{"0_0"});
   EXPECT_TRUE(tile_names(base / "z9").empty());
+}
+
+TEST_F(MapTilesTest, ATileWriterKilledMidWriteLeavesAWholeTileAndNoPartListed) {
+  const char* previous_home = std::getenv("XDG_CONFIG_HOME");
+  std::string saved_home = previous_home ? previous_home : "";
+  setenv("XDG_CONFIG_HOME", (base / "home").c_str(), 1);
+  fs::path level = base / "home" / kIdentifier / "map-tiles" / "summer" / "z3";
+  fs::create_directories(level);
+  fs::path tile = level / "1_2.webp";
+  const std::string a(4 << 20, 'a'), b(4 << 20, 'b');
+  kill_writer_mid_write({TILE_WRITE_CHILD, tile.string()}, 12, [&](int round) {
+    std::string text = nimbra::read_whole_file(tile).value_or("");
+    EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";
+    // A write cut short lies under a name of its own, which the listing and a resume pass over.
+    EXPECT_EQ(tile_names(level), std::vector<std::string>{"1_2"}) << "round " << round;
+  });
+  if (previous_home)
+    setenv("XDG_CONFIG_HOME", saved_home.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // holds the wait for that frame.
 import { createSignal, For } from 'solid-js';
 import { render } from 'solid-js/web';
+import { afterPaint, summary } from '../pageStats';
 import { ChannelProvider } from '../../../web/channels/ChannelProvider';
 import type { ChannelService } from '../../../web/channels/channelStore';
 import { flattenTree, readTree, type ChannelTree } from '../../../web/channels/channelTree';
@@ -36,16 +37,6 @@ function syntheticTree(): ChannelTree {
   return readTree({ categories, channels });
 }
 
-const percentile = (samples: number[], share: number) => {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
-};
-const summary = (samples: number[]) => ({
-  p50: percentile(samples, 0.5),
-  p95: percentile(samples, 0.95),
-  count: samples.length,
-});
-
 function flatteningAfterOneChange(rounds: number) {
   const tree = syntheticTree();
   let previous = flattenTree(tree);
@@ -64,8 +55,6 @@ function flatteningAfterOneChange(rounds: number) {
   }
   return summary(samples);
 }
-
-const afterPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 
 // The words typed letter by letter and then taken back, so each keystroke changes what is shown.
 const typed = ['patrol 1', 'unit 3', 'dispatch', 'division 1', 'medic 4'].flatMap((word) => {

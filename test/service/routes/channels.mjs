@@ -267,6 +267,24 @@ export const routes = [
     },
   },
   ...overrideRoutes('category', (tree) => tree.categories),
+  {
+    // Clears the overrides of a category, of every category below it and of all their channels.
+    method: 'DELETE',
+    path: '/api/categories/:id/overrides',
+    signedIn: true,
+    handle: ({ state, params }) => {
+      const tree = treeOf(state);
+      if (!find(tree.categories, params.id)) return notFound;
+      const below = tree.categories.filter((category) => isCategoryAncestor(tree, params.id, category.id));
+      for (const category of below) tree.overrides.delete(`category:${category.id}`);
+      for (const channel of tree.channels) {
+        if (below.some((category) => category.id === channel.categoryId))
+          tree.overrides.delete(`channel:${channel.id}`);
+      }
+      changed(state);
+      return done;
+    },
+  },
 ];
 
 /** The channel part of the service's control API. */

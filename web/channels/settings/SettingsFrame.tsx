@@ -60,15 +60,20 @@ export function SettingsFrame(props: {
 }
 
 /** The icon text with its preview: a picture for an image address, else the text itself. */
-export function IconField(props: { value: string; onInput: (text: string) => void }): JSX.Element {
+export function IconField(props: {
+  value: string;
+  onInput: (text: string) => void;
+  texts?: { label: TextKey; placeholder: TextKey; hint: TextKey };
+}): JSX.Element {
   const { t } = useI18n();
+  const texts = () => props.texts ?? { label: 'chcfg.icon', placeholder: 'chcfg.iconPh', hint: 'chcfg.iconHelp' };
   return (
     <div class="flex items-end gap-3">
       <TextInput
         class="flex-1"
-        label={t('chcfg.icon')}
-        placeholder={t('chcfg.iconPh')}
-        hint={t('chcfg.iconHelp')}
+        label={t(texts().label)}
+        placeholder={t(texts().placeholder)}
+        hint={t(texts().hint)}
         value={props.value}
         onInput={props.onInput}
       />

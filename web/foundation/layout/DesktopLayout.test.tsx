@@ -32,6 +32,13 @@ vi.mock('../auth/authSession', () => ({
   },
 }));
 vi.mock('../feedback', () => ({ ToastHost: fakes.marker('ToastHost') }));
+vi.mock('../../channels/sidebar/ChannelSidebar', () => ({
+  ChannelSidebar: (props: { onOpenSettings: () => void }) => {
+    const element = fakes.marker('ChannelSidebar')();
+    element.onclick = () => props.onOpenSettings();
+    return element;
+  },
+}));
 vi.mock('../../voice/audio/MicConsentPrompt', () => ({ MicConsentPrompt: fakes.marker('MicConsentPrompt') }));
 vi.mock('../../voice/keybinds/KeybindController', () => ({
   KeybindController: fakes.marker('KeybindController'),
@@ -87,6 +94,15 @@ describe('the desktop layout', () => {
       'KeybindController',
       'application-frame',
     ]);
+    expect(frame().querySelector('[data-marker="ChannelSidebar"]')).not.toBeNull();
+  });
+
+  it("opens the settings from the sidebar's action", async () => {
+    show();
+    await settle();
+    expect(blurred()).toBe(false);
+    frame().querySelector<HTMLElement>('[data-marker="ChannelSidebar"]')!.click();
+    expect(blurred()).toBe(true);
   });
 
   it('leaves the background out where the shader is off', () => {

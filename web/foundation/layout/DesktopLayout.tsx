@@ -3,6 +3,7 @@
 // inside the feature stores.
 import { onMount } from 'solid-js';
 import { useChannels } from '../../channels/ChannelProvider';
+import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { useDesign } from '../../preferences/ThemeProvider';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
@@ -55,7 +56,9 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         data-view="application-frame"
         class="relative flex h-full w-full transition duration-300"
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
-      />
+      >
+        <ChannelSidebar onOpenSettings={() => settings.open()} />
+      </div>
     </div>
   );
 }

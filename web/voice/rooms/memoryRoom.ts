@@ -270,5 +270,7 @@ export function createMemoryRoom(): MemoryRoom {
     },
   };
   memoryRooms.push(room);
+  // End-to-end tests of the built program read the rooms and the journal from the page itself.
+  Object.assign(globalThis, { corvaneMemoryRooms: { rooms: memoryRooms, journal: memoryJournal } });
   return room;
 }

@@ -1,0 +1,95 @@
+// The floating list of a context menu, placed at the pointer. A mouse down outside closes it; choosing an
+// item runs it and closes.
+import { createSignal, For, onCleanup, onMount, Show, type JSX } from 'solid-js';
+import { Portal } from 'solid-js/web';
+import { cx } from '../../foundation/uiKit/styles';
+import { placeAtPoint, type Placement } from './placement';
+
+export interface MenuItem {
+  label: string;
+  action?: () => void;
+  icon?: JSX.Element;
+  danger?: boolean;
+  /** A line above the item. */
+  divider?: boolean;
+  /** Shown in place of the label's button. */
+  custom?: JSX.Element;
+  trailing?: JSX.Element;
+}
+
+export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; onClose: () => void }) {
+  let panel!: HTMLDivElement;
+  const [place, setPlace] = createSignal<Placement | null>(null);
+  const measure = () =>
+    setPlace(
+      placeAtPoint(
+        props.x,
+        props.y,
+        panel.offsetWidth,
+        panel.scrollHeight,
+        window.innerWidth,
+        window.innerHeight,
+      ),
+    );
+  const onDown = (event: MouseEvent) => {
+    if (!panel.contains(event.target as Node)) props.onClose();
+  };
+  onMount(() => {
+    measure();
+    document.addEventListener('mousedown', onDown, true);
+  });
+  onCleanup(() => document.removeEventListener('mousedown', onDown, true));
+
+  return (
+    <Portal>
+      <div
+        ref={panel}
+        role="menu"
+        data-menu="context"
+        class="fixed z-[200] min-w-44 overflow-y-auto rounded-md border border-black/10 bg-white py-1 text-sm shadow-lg dark:border-white/10 dark:bg-neutral-900"
+        style={{
+          left: `${place()?.left ?? props.x}px`,
+          top: `${place()?.top ?? props.y}px`,
+          'max-height': place() ? `${place()!.maxHeight}px` : undefined,
+          visibility: place() ? 'visible' : 'hidden',
+        }}
+        onContextMenu={(event) => event.preventDefault()}
+      >
+        <For each={props.items}>
+          {(item) => (
+            <>
+              <Show when={item.divider}>
+                <div class="my-1 h-px bg-black/10 dark:bg-white/10" />
+              </Show>
+              <div class="flex items-center">
+                <Show
+                  when={item.custom === undefined}
+                  fallback={<div class="flex-1 px-3 py-1.5">{item.custom}</div>}
+                >
+                  <button
+                    type="button"
+                    role="menuitem"
+                    class={cx(
+                      'flex flex-1 items-center gap-2 px-3 py-1.5 text-left hover:bg-black/5 dark:hover:bg-white/10',
+                      item.danger
+                        ? 'text-red-600 dark:text-red-400'
+                        : 'text-neutral-800 dark:text-neutral-100',
+                    )}
+                    onClick={() => {
+                      props.onClose();
+                      item.action?.();
+                    }}
+                  >
+                    {item.icon}
+                    {item.label}
+                  </button>
+                </Show>
+                {item.trailing}
+              </div>
+            </>
+          )}
+        </For>
+      </div>
+    </Portal>
+  );
+}
