@@ -135,7 +135,7 @@ export function SettingsModal(props: SettingsModalProps) {
     setQuery('');
     setPage(id);
     if (setting !== undefined) requestSettingHighlight(setting);
-    else body?.scrollTo({ top: 0 });
+    else if (body) body.scrollTop = 0;
   };
 
   createEffect(
