@@ -5,7 +5,7 @@ import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Sh
 import { Dynamic } from 'solid-js/web';
 import { PermissionFlag } from '../channels/permissions';
 import { apiClient } from '../foundation/api/apiClient';
-import { authClient, clearSessionToken } from '../foundation/auth/authSession';
+import { authClient, endSession } from '../foundation/auth/authSession';
 import { IconButton } from '../foundation/uiKit/buttons';
 import { PathIcon } from '../foundation/uiKit/layout';
 import { useRoles } from '../channels/roles/RoleProvider';
@@ -224,12 +224,8 @@ export function SettingsModal(props: SettingsModalProps) {
     }
   };
 
-  // Clears the token and leaves even when the service cannot be told: the member asked to be signed out.
   const signOut = async () => {
-    await service()
-      .signOut()
-      .catch(() => {});
-    clearSessionToken();
+    await endSession(service().signOut);
     props.setIsLoggedIn(false);
   };
 
