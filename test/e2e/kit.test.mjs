@@ -104,9 +104,9 @@ async function checkControls(page) {
   // The disabled option is skipped both ways round.
   assert.equal(await mode.getByRole('radio', { name: 'Auto' }).getAttribute('aria-checked'), 'true');
 
-  assert.equal(await page.getByRole('slider').count(), 3);
+  assert.equal(await page.getByRole('slider').count(), 4);
   await page.getByRole('button', { name: '4 s', exact: true }).click();
-  assert.equal(await page.getByRole('slider').count(), 2);
+  assert.equal(await page.getByRole('slider').count(), 3);
 
   assert.equal(await page.getByRole('button', { name: '#ff0000' }).getAttribute('aria-pressed'), 'true');
   assert.equal(await page.getByRole('meter', { name: 'Microphone' }).getAttribute('aria-valuenow'), '40');

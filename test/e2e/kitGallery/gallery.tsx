@@ -4,6 +4,7 @@ import { createSignal, For } from 'solid-js';
 import { render } from 'solid-js/web';
 import { I18nProvider } from '../../../web/i18n/I18nProvider';
 import { ThemeProvider } from '../../../web/preferences/ThemeProvider';
+import { VerticalSlider } from '../../../web/settings/blocks';
 import { confirmDialog, ConfirmHost, Modal, pushToast, ToastHost } from '../../../web/foundation/feedback';
 import {
   Avatar,
@@ -54,6 +55,7 @@ function Gallery() {
   const [interval, setInterval] = createSignal(5);
   const [tab, setTab] = createSignal('a');
   const [chip, setChip] = createSignal(false);
+  const [mix, setMix] = createSignal(50);
 
   const ask = async () => {
     setAnswer('pending');
@@ -142,6 +144,9 @@ function Gallery() {
         />
         <SliderRow label="Gain" value={volume()} min={0} max={100} onInput={setVolume} />
         <LevelMeter level={volume() / 100} label="Microphone" pulse />
+        <div style={{ height: '144px' }}>
+          <VerticalSlider label="Mixer volume" value={mix()} onChange={setMix} />
+        </div>
         <PresetChips
           label="Interval"
           presets={[2, 4, 8].map((v) => ({ value: v, label: `${v} s` }))}

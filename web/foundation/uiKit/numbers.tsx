@@ -12,8 +12,12 @@ const decimalsOf = (step: number) => (String(step).split('.')[1] ?? '').length;
 export function committedNumber(text: string, min: number, max: number, step: number): number | null {
   // A blank field is no number, though the language reads it as 0.
   const typed = text.trim() === '' ? NaN : Number(text);
-  if (!Number.isFinite(typed)) return null;
-  const onStep = Number((Math.round(typed / step) * step).toFixed(decimalsOf(step)));
+  return Number.isFinite(typed) ? steppedNumber(typed, min, max, step) : null;
+}
+
+/** The value rounded to a multiple of `step` (to the step's decimals, so 0.1 steps do not drift) and kept within `min`..`max`. */
+export function steppedNumber(value: number, min: number, max: number, step: number): number {
+  const onStep = Number((Math.round(value / step) * step).toFixed(decimalsOf(step)));
   return Math.min(max, Math.max(min, onStep));
 }
 

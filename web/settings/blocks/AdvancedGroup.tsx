@@ -1,0 +1,52 @@
+import { createEffect, createSignal, createUniqueId, Show, type ParentProps } from 'solid-js';
+import { PathIcon } from '../../foundation/uiKit/layout';
+import { cx, focusRing } from '../../foundation/uiKit/styles';
+import { chevronPath } from './chevron';
+import { useI18n } from '../../i18n/I18nProvider';
+import { settingEntry } from '../settingsCatalog';
+import { settingHighlight } from '../settingHighlight';
+
+/**
+ * Settings most members leave alone, behind a toggle. The group opens itself when a highlight is requested
+ * for one of its settings, so the row is there to be found; it never closes itself.
+ */
+export function AdvancedGroup(props: ParentProps<{ id: string; count?: number }>) {
+  const { t } = useI18n();
+  const [open, setOpen] = createSignal(false);
+  const contentId = createUniqueId();
+
+  createEffect(() => {
+    const request = settingHighlight();
+    if (request && settingEntry(request.id)?.advanced === props.id) setOpen(true);
+  });
+
+  const label = () => {
+    if (open()) return t('settings.advanced.hide');
+    const count = props.count ?? 0;
+    return count > 0 ? `${t('settings.advanced.show')} (${count})` : t('settings.advanced.show');
+  };
+
+  return (
+    <div data-setting-id={props.id}>
+      <button
+        type="button"
+        aria-expanded={open()}
+        aria-controls={contentId}
+        onClick={() => setOpen(!open())}
+        class={cx(
+          'flex w-full items-center gap-1.5 py-2.5 text-xs font-medium text-neutral-500 hover:text-neutral-800',
+          'dark:text-neutral-400 dark:hover:text-neutral-100',
+          focusRing,
+        )}
+      >
+        <PathIcon d={chevronPath} class={cx('size-3.5 transition-transform', open() && 'rotate-90')} />
+        {label()}
+      </button>
+      <Show when={open()}>
+        <div id={contentId} class="divide-y divide-black/10 dark:divide-white/10">
+          {props.children}
+        </div>
+      </Show>
+    </div>
+  );
+}

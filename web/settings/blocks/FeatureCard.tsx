@@ -1,0 +1,61 @@
+import { Show, type JSX, type ParentProps } from 'solid-js';
+import { cx } from '../../foundation/uiKit/styles';
+import { useCatalogText } from './catalogText';
+import { panelCorners, useCompactDesign } from './compactDesign';
+import { toneBox, type Tone } from './tones';
+
+/** A large card for a whole feature: icon, texts and a control on top, an optional preview, then its rows. */
+export function FeatureCard(
+  props: ParentProps<{
+    id: string;
+    icon: JSX.Element;
+    tone: Tone;
+    title?: string;
+    desc?: string;
+    control?: JSX.Element;
+    preview?: JSX.Element;
+    active?: boolean;
+  }>,
+) {
+  const text = useCatalogText(props);
+  const compact = useCompactDesign();
+  return (
+    <div
+      data-setting-id={props.id}
+      class={cx(
+        'border bg-white/60 p-4 dark:bg-white/5',
+        panelCorners(compact()),
+        props.active ? 'border-sky-500' : 'border-black/10 dark:border-white/10',
+      )}
+    >
+      <div class="flex items-start gap-3">
+        <div
+          class={cx(
+            'flex size-10 shrink-0 items-center justify-center',
+            panelCorners(compact()),
+            toneBox(props.tone),
+          )}
+        >
+          {props.icon}
+        </div>
+        <div class="min-w-0 flex-1">
+          <div class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">{text.title()}</div>
+          <Show when={text.desc()}>
+            <p class="mt-0.5 text-xs text-neutral-500 dark:text-neutral-400">{text.desc()}</p>
+          </Show>
+        </div>
+        <Show when={props.control}>
+          <div class="shrink-0">{props.control}</div>
+        </Show>
+      </div>
+      <Show when={props.preview !== undefined && !compact()}>
+        <div class="mt-3">{props.preview}</div>
+      </Show>
+      <Show when={props.children}>
+        <div class="mt-3 divide-y divide-black/10 border-t border-black/10 dark:divide-white/10 dark:border-white/10">
+          {props.children}
+        </div>
+      </Show>
+    </div>
+  );
+}

@@ -1,0 +1,60 @@
+import { Show, type JSX, type ParentProps } from 'solid-js';
+import { PathIcon } from '../../foundation/uiKit/layout';
+import { cx, focusRing } from '../../foundation/uiKit/styles';
+import { chevronPath } from './chevron';
+import { panelCorners, useCompactDesign } from './compactDesign';
+import { toneBox, type Tone } from './tones';
+
+/** A tile of the home page: what a setting is now, with a button that opens its page. */
+export function QuickTile(
+  props: ParentProps<{
+    icon: JSX.Element;
+    tone: Tone;
+    title: string;
+    value?: string;
+    openLabel: string;
+    onOpen: () => void;
+  }>,
+) {
+  const compact = useCompactDesign();
+  return (
+    <div
+      class={cx(
+        'border border-black/10 bg-white/60 p-3 dark:border-white/10 dark:bg-white/5',
+        panelCorners(compact()),
+      )}
+    >
+      <div class="flex items-start gap-2">
+        <div class={cx('flex size-7 shrink-0 items-center justify-center rounded-md', toneBox(props.tone))}>
+          {props.icon}
+        </div>
+        <div class="min-w-0 flex-1">
+          <div class="text-[0.6875rem] font-semibold uppercase tracking-wider text-neutral-500 dark:text-neutral-400">
+            {props.title}
+          </div>
+          <Show when={props.value !== undefined}>
+            <div class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
+              {props.value}
+            </div>
+          </Show>
+        </div>
+        <button
+          type="button"
+          title={props.openLabel}
+          aria-label={props.openLabel}
+          onClick={() => props.onOpen()}
+          class={cx(
+            'flex size-7 shrink-0 items-center justify-center rounded-full text-neutral-500 hover:bg-black/5',
+            'dark:text-neutral-400 dark:hover:bg-white/10',
+            focusRing,
+          )}
+        >
+          <PathIcon d={chevronPath} class="size-4" />
+        </button>
+      </div>
+      <Show when={props.children}>
+        <div class="mt-2">{props.children}</div>
+      </Show>
+    </div>
+  );
+}

@@ -1,0 +1,33 @@
+import { Show, type JSX, type ParentProps } from 'solid-js';
+import { cx } from '../../foundation/uiKit/styles';
+import { panelCorners, useCompactDesign } from './compactDesign';
+
+/** A card of settings rows under an upper-case heading, with a divider between the rows. */
+export function SettingsSection(
+  props: ParentProps<{ title?: string; icon?: JSX.Element; desc?: string; id?: string; class?: string }>,
+) {
+  const compact = useCompactDesign();
+  return (
+    <section data-setting-id={props.id} class={cx('space-y-2', props.class)}>
+      <Show when={props.title}>
+        <h3 class="flex items-center gap-1.5 text-xs font-semibold uppercase tracking-wider text-neutral-500 dark:text-neutral-400">
+          <Show when={props.icon}>
+            <span class="size-3.5 shrink-0">{props.icon}</span>
+          </Show>
+          {props.title}
+        </h3>
+      </Show>
+      <Show when={props.desc}>
+        <p class="text-xs text-neutral-500 dark:text-neutral-400">{props.desc}</p>
+      </Show>
+      <div
+        class={cx(
+          'divide-y divide-black/10 border border-black/10 bg-white/60 px-4 dark:divide-white/10 dark:border-white/10 dark:bg-white/5',
+          panelCorners(compact()),
+        )}
+      >
+        {props.children}
+      </div>
+    </section>
+  );
+}
