@@ -2,6 +2,7 @@
 import { roundTenth, type Point } from '../roadGeometry';
 import type { Intersection, RoadEdge, RoadNetwork, RoadNode, RoadPlace } from '../roadNetwork';
 import { isJoined, nextId, normalEdge } from './editRules';
+import { orderedQuad } from './intersectionOps';
 
 export interface RoadClip {
   nodes: RoadNode[];
@@ -112,7 +113,7 @@ export function pasteClip(
     const pasted: Intersection = {
       ...box,
       id,
-      quad: box.quad.map((corner) => place(corner[0], corner[1])),
+      quad: orderedQuad(box.quad.map((corner) => place(corner[0], corner[1]))),
       inputs: box.inputs.map(remap),
       outputs: box.outputs.map(remap),
     };

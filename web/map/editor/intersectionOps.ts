@@ -12,7 +12,7 @@ const OUTPUT_FRACTION = 0.65;
 const lerp = (p: Point, q: Point, t: number): Point => [p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t];
 
 /** Corners clockwise on the map round their centroid, from the corner that begins the highest side. */
-function orderedQuad(points: readonly Point[]): Point[] {
+export function orderedQuad(points: readonly Point[]): Point[] {
   const cx = points.reduce((sum, p) => sum + p[0], 0) / points.length;
   const cy = points.reduce((sum, p) => sum + p[1], 0) / points.length;
   // With y growing downward, a growing atan2 turns clockwise on screen.
