@@ -2,7 +2,15 @@
 // few curved segments as follow it within a few pixels.
 import { edgeShape, type Cubic, type Point } from '../roadGeometry';
 import { fitCubic, innerTangent } from '../curveTools';
-import { edgeSpeedKmh, stopsArrivingAt, STOP_AT_A, STOP_AT_B, type EdgeDirection, type RoadEdge, type RoadNetwork } from '../roadNetwork';
+import {
+  edgeSpeedKmh,
+  stopsArrivingAt,
+  STOP_AT_A,
+  STOP_AT_B,
+  type EdgeDirection,
+  type RoadEdge,
+  type RoadNetwork,
+} from '../roadNetwork';
 import { curveOrNone, nodeMap, normalEdge } from './editRules';
 
 /** A walk never goes further than this many segments. */
@@ -126,8 +134,7 @@ function fitSpans(
 }
 
 export type ChainResult =
-  | { net: RoadNetwork; curves: number; removedNodes: number; problem?: undefined }
-  | { problem: ChainProblem };
+  { net: RoadNetwork; curves: number; removedNodes: number; problem?: undefined } | { problem: ChainProblem };
 
 export function chainToCurves(net: RoadNetwork, ids: readonly number[]): ChainResult {
   const walk = walkChain(net, ids);
@@ -165,7 +172,9 @@ export function chainToCurves(net: RoadNetwork, ids: readonly number[]): ChainRe
   );
   const byId = new Map(replaced.map((edge) => [edge.id, edge]));
   const chainIds = new Set(walk.edges.map((edge) => edge.id));
-  const edges = net.edges.flatMap((edge) => (!chainIds.has(edge.id) ? [edge] : byId.has(edge.id) ? [byId.get(edge.id)!] : []));
+  const edges = net.edges.flatMap((edge) =>
+    !chainIds.has(edge.id) ? [edge] : byId.has(edge.id) ? [byId.get(edge.id)!] : [],
+  );
   const kept = new Set(spans.flatMap((span) => [walk.nodes[span.from], walk.nodes[span.to]]));
   const gone = new Set(walk.nodes.filter((node) => !kept.has(node)));
   return {

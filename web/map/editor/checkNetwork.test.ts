@@ -12,7 +12,20 @@ const valid = (): RoadNetwork => ({
     ],
     [{ id: 0, a: 0, b: 1, dir: 1 }],
   ),
-  intersections: [{ id: 0, quad: [[0, 0], [1, 0], [1, 1], [0, 1]], inputs: [0], outputs: [1], blocked: [{ from: 0, to: 1 }] }],
+  intersections: [
+    {
+      id: 0,
+      quad: [
+        [0, 0],
+        [1, 0],
+        [1, 1],
+        [0, 1],
+      ],
+      inputs: [0],
+      outputs: [1],
+      blocked: [{ from: 0, to: 1 }],
+    },
+  ],
 });
 
 describe('checkNetwork', () => {
@@ -26,8 +39,16 @@ describe('checkNetwork', () => {
     ['a duplicate edge id', (net) => net.edges.push({ id: 0, a: 1, b: 0 }), 'edge 0 is not unique'],
     ['an edge to a missing node', (net) => (net.edges[0].b = 7), 'edge 0 ends at a missing node'],
     ['a loop', (net) => (net.edges[0].b = 0), 'edge 0 is a loop'],
-    ['a port that is no node', (net) => (net.intersections![0].outputs = [9]), 'intersection 0 names a missing node'],
-    ['a blocked pair naming no node', (net) => (net.intersections![0].blocked = [{ from: 0, to: 9 }]), 'intersection 0 names a missing node'],
+    [
+      'a port that is no node',
+      (net) => (net.intersections![0].outputs = [9]),
+      'intersection 0 names a missing node',
+    ],
+    [
+      'a blocked pair naming no node',
+      (net) => (net.intersections![0].blocked = [{ from: 0, to: 9 }]),
+      'intersection 0 names a missing node',
+    ],
     ['a position that is not finite', (net) => (net.nodes[0].x = NaN), 'node 0 has no finite position'],
     ['a written zero direction', (net) => (net.edges[0].dir = 0), 'edge 0 is not in normal form'],
     ['an empty name', (net) => (net.edges[0].name = ''), 'edge 0 is not in normal form'],

@@ -32,21 +32,29 @@ export function checkNetwork(net: RoadNetwork, base?: RoadNetwork): string[] {
   ];
   const nodes = new Set(net.nodes.map((node) => node.id));
   for (const node of net.nodes) {
-    if (!Number.isFinite(node.x) || !Number.isFinite(node.y)) faults.push(`node ${node.id} has no finite position`);
+    if (!Number.isFinite(node.x) || !Number.isFinite(node.y))
+      faults.push(`node ${node.id} has no finite position`);
   }
   for (const place of net.places ?? []) {
-    if (!Number.isFinite(place.x) || !Number.isFinite(place.y)) faults.push(`place ${place.id} has no finite position`);
+    if (!Number.isFinite(place.x) || !Number.isFinite(place.y))
+      faults.push(`place ${place.id} has no finite position`);
   }
   const untouched = new Set(base?.edges ?? []);
   for (const edge of net.edges) {
     if (!nodes.has(edge.a) || !nodes.has(edge.b)) faults.push(`edge ${edge.id} ends at a missing node`);
     if (edge.a === edge.b) faults.push(`edge ${edge.id} is a loop`);
-    if (!untouched.has(edge) && !sameEdge(edge, normalEdge(edge))) faults.push(`edge ${edge.id} is not in normal form`);
+    if (!untouched.has(edge) && !sameEdge(edge, normalEdge(edge)))
+      faults.push(`edge ${edge.id} is not in normal form`);
   }
   for (const box of net.intersections ?? []) {
-    const named = [...box.inputs, ...box.outputs, ...(box.blocked ?? []).flatMap((pair) => [pair.from, pair.to])];
+    const named = [
+      ...box.inputs,
+      ...box.outputs,
+      ...(box.blocked ?? []).flatMap((pair) => [pair.from, pair.to]),
+    ];
     if (named.some((id) => !nodes.has(id))) faults.push(`intersection ${box.id} names a missing node`);
-    if (box.quad.flat().some((value) => !Number.isFinite(value))) faults.push(`intersection ${box.id} has no finite quad`);
+    if (box.quad.flat().some((value) => !Number.isFinite(value)))
+      faults.push(`intersection ${box.id} has no finite quad`);
   }
   return faults;
 }

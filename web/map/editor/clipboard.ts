@@ -24,7 +24,9 @@ export function copySelection(net: RoadNetwork, selection: RoadSelection): RoadC
   const wanted = new Set(selection.edges ?? []);
   const box = net.intersections?.find((candidate) => candidate.id === selection.intersection);
   const boxPorts = new Set(box ? [...box.inputs, ...box.outputs] : []);
-  const edges = net.edges.filter((edge) => wanted.has(edge.id) || (boxPorts.has(edge.a) && boxPorts.has(edge.b)));
+  const edges = net.edges.filter(
+    (edge) => wanted.has(edge.id) || (boxPorts.has(edge.a) && boxPorts.has(edge.b)),
+  );
   const nodeIds = new Set([...edges.flatMap((edge) => [edge.a, edge.b]), ...boxPorts]);
   const nodes = net.nodes.filter((node) => nodeIds.has(node.id));
   const intersections = (net.intersections ?? []).filter((candidate) =>
@@ -101,7 +103,9 @@ export function pasteClip(
     const b = idOf.get(edge.b)!;
     if (a === b || isJoined(result, a, b)) continue;
     const id = nextId(result.edges);
-    const curve = edge.curve && ([...turn(edge.curve[0], edge.curve[1]), ...turn(edge.curve[2], edge.curve[3])] as RoadEdge['curve']);
+    const curve =
+      edge.curve &&
+      ([...turn(edge.curve[0], edge.curve[1]), ...turn(edge.curve[2], edge.curve[3])] as RoadEdge['curve']);
     result.edges.push(normalEdge({ ...edge, id, a, b, curve }));
     edgeIds.push(id);
   }
@@ -117,7 +121,8 @@ export function pasteClip(
       inputs: box.inputs.map(remap),
       outputs: box.outputs.map(remap),
     };
-    if (box.blocked) pasted.blocked = box.blocked.map((pair) => ({ from: remap(pair.from), to: remap(pair.to) }));
+    if (box.blocked)
+      pasted.blocked = box.blocked.map((pair) => ({ from: remap(pair.from), to: remap(pair.to) }));
     boxes.push(pasted);
     boxIds.push(id);
   }

@@ -2,7 +2,13 @@
 // positions, fresh ids, the default speed left out and edges in normal form.
 import { cubicOf, roundTenth, type Cubic, type Point } from '../roadGeometry';
 import { curveOffsets } from '../curveTools';
-import { DEFAULT_SPEED_KMH, isCurvedEdge, type RoadEdge, type RoadNetwork, type RoadNode } from '../roadNetwork';
+import {
+  DEFAULT_SPEED_KMH,
+  isCurvedEdge,
+  type RoadEdge,
+  type RoadNetwork,
+  type RoadNode,
+} from '../roadNetwork';
 
 /** Fields of an edge an operation may set besides its ends. */
 export type EdgeFields = Partial<Omit<RoadEdge, 'id' | 'a' | 'b'>>;
@@ -47,7 +53,10 @@ function distanceToLine(p: Point, a: Point, b: Point): number {
 /** The stored offsets of a cubic, or none when it is as good as straight. */
 export function curveOrNone(cubic: Cubic): RoadEdge['curve'] | undefined {
   const [p0, p1, p2, p3] = cubic;
-  if (distanceToLine(p1, p0, p3) <= STRAIGHT_TOLERANCE_PX && distanceToLine(p2, p0, p3) <= STRAIGHT_TOLERANCE_PX) {
+  if (
+    distanceToLine(p1, p0, p3) <= STRAIGHT_TOLERANCE_PX &&
+    distanceToLine(p2, p0, p3) <= STRAIGHT_TOLERANCE_PX
+  ) {
     return undefined;
   }
   return curveOffsets(cubic);

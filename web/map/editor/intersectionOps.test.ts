@@ -37,7 +37,9 @@ describe('intersections', () => {
     expect(net.nodes[1]).toEqual({ id: 1, x: 75, y: 13 });
     expect(net.edges).toHaveLength(12);
     expect(net.edges.every((edge) => edge.dir === 1 && edge.speed === 35)).toBe(true);
-    expect(intersection.blocked).toEqual(intersection.inputs.map((from, i) => ({ from, to: intersection.outputs[i] })));
+    expect(intersection.blocked).toEqual(
+      intersection.inputs.map((from, i) => ({ from, to: intersection.outputs[i] })),
+    );
     expect(connectorPairs(net)).not.toContain('0>1');
     expect(net.intersections).toEqual([intersection]);
     expect(checkNetwork(net)).toEqual([]);

@@ -16,11 +16,16 @@ export function orderedQuad(points: readonly Point[]): Point[] {
   const cx = points.reduce((sum, p) => sum + p[0], 0) / points.length;
   const cy = points.reduce((sum, p) => sum + p[1], 0) / points.length;
   // With y growing downward, a growing atan2 turns clockwise on screen.
-  const sorted = [...points].sort((p, q) => Math.atan2(p[1] - cy, p[0] - cx) - Math.atan2(q[1] - cy, q[0] - cx));
+  const sorted = [...points].sort(
+    (p, q) => Math.atan2(p[1] - cy, p[0] - cx) - Math.atan2(q[1] - cy, q[0] - cx),
+  );
   let top = 0;
   const midY = (i: number) => (sorted[i][1] + sorted[(i + 1) % sorted.length][1]) / 2;
   for (let i = 1; i < sorted.length; i++) if (midY(i) < midY(top)) top = i;
-  return [...sorted.slice(top), ...sorted.slice(0, top)].map((p): Point => [roundTenth(p[0]), roundTenth(p[1])]);
+  return [...sorted.slice(top), ...sorted.slice(0, top)].map((p): Point => [
+    roundTenth(p[0]),
+    roundTenth(p[1]),
+  ]);
 }
 
 function connector(box: Intersection, id: number, a: number, b: number): RoadEdge {
@@ -63,7 +68,10 @@ export function createIntersection(
     }),
   );
   const built = { ...net, nodes: [...net.nodes, ...nodes], edges: [...net.edges, ...edges] };
-  return { net: withList(built, 'intersections', [...(net.intersections ?? []), intersection]), intersection };
+  return {
+    net: withList(built, 'intersections', [...(net.intersections ?? []), intersection]),
+    intersection,
+  };
 }
 
 function boxOf(net: RoadNetwork, id: number): Intersection | undefined {
@@ -77,7 +85,13 @@ function withBox(net: RoadNetwork, box: Intersection): RoadNetwork {
 const isBlocked = (box: Intersection, from: number, to: number) =>
   (box.blocked ?? []).some((pair) => pair.from === from && pair.to === to);
 
-export function setTurnBlocked(net: RoadNetwork, id: number, from: number, to: number, blocked: boolean): RoadNetwork {
+export function setTurnBlocked(
+  net: RoadNetwork,
+  id: number,
+  from: number,
+  to: number,
+  blocked: boolean,
+): RoadNetwork {
   const box = boxOf(net, id);
   if (!box || !box.inputs.includes(from) || !box.outputs.includes(to)) return net;
   const others = (box.blocked ?? []).filter((pair) => pair.from !== from || pair.to !== to);
@@ -113,8 +127,13 @@ export function addPort(
       ? box.outputs.map((to) => connector(box, edgeId++, nodeId, to))
       : box.inputs.map((from) => connector(box, edgeId++, from, nodeId));
   const next: Intersection =
-    kind === 'input' ? { ...box, inputs: [...box.inputs, nodeId] } : { ...box, outputs: [...box.outputs, nodeId] };
-  return { net: withBox({ ...net, nodes: [...net.nodes, node], edges: [...net.edges, ...edges] }, next), nodeId };
+    kind === 'input'
+      ? { ...box, inputs: [...box.inputs, nodeId] }
+      : { ...box, outputs: [...box.outputs, nodeId] };
+  return {
+    net: withBox({ ...net, nodes: [...net.nodes, node], edges: [...net.edges, ...edges] }, next),
+    nodeId,
+  };
 }
 
 /** The nodes of the given set that no remaining edge uses. */
@@ -165,7 +184,9 @@ export function updateIntersection(
   let edges = net.edges;
   if (fields.speed !== undefined) {
     const speed = writtenSpeed(fields.speed);
-    edges = edges.map((edge) => (ports.has(edge.a) && ports.has(edge.b) ? normalEdge({ ...edge, speed }) : edge));
+    edges = edges.map((edge) =>
+      ports.has(edge.a) && ports.has(edge.b) ? normalEdge({ ...edge, speed }) : edge,
+    );
   }
   let nodes = net.nodes;
   if (fields.light !== undefined) {

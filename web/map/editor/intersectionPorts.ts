@@ -24,7 +24,9 @@ export function withoutPorts(net: RoadNetwork, removed: ReadonlySet<number>, int
       const blocked = box.blocked.flatMap(({ from, to }) =>
         rename(from).flatMap((f) => rename(to).map((t) => ({ from: f, to: t }))),
       );
-      next.blocked = blocked.filter((pair, i) => blocked.findIndex((o) => o.from === pair.from && o.to === pair.to) === i);
+      next.blocked = blocked.filter(
+        (pair, i) => blocked.findIndex((o) => o.from === pair.from && o.to === pair.to) === i,
+      );
     }
     return [next];
   });

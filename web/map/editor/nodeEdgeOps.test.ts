@@ -78,9 +78,19 @@ describe('points and roads', () => {
     ['two-way halves', {}, {}, [{ id: 0, a: 0, b: 2 }]],
     ['both halves toward the node', { dir: 1 }, { dir: -1, speed: 30 }, []],
     ['both halves away from the node', { dir: -1 }, { dir: 1 }, []],
-    ['one toward the node, one away', { dir: 1 }, { dir: 1, speed: 30 }, [{ id: 0, a: 0, b: 2, dir: 1, speed: 30 }]],
+    [
+      'one toward the node, one away',
+      { dir: 1 },
+      { dir: 1, speed: 30 },
+      [{ id: 0, a: 0, b: 2, dir: 1, speed: 30 }],
+    ],
     ['one toward the node, one away, backwards', { dir: -1 }, { dir: -1 }, [{ id: 0, a: 0, b: 2, dir: -1 }]],
-    ['a two-way and a one-way away', {}, { dir: 1, name: 'Oak' }, [{ id: 0, a: 0, b: 2, dir: 1, name: 'Oak' }]],
+    [
+      'a two-way and a one-way away',
+      {},
+      { dir: 1, name: 'Oak' },
+      [{ id: 0, a: 0, b: 2, dir: 1, name: 'Oak' }],
+    ],
     ['stops at both outer ends', { stop: 3 }, { stop: 3 }, [{ id: 0, a: 0, b: 2, stop: 3 }]],
   ] as const)('deleting the middle node: %s', (_, first, second, edges) => {
     const result = deleteNode(twoRoads(first, second), 1);

@@ -27,7 +27,11 @@ function mapNode(net: RoadNetwork, id: number, change: (node: RoadNode) => RoadN
   return { ...net, nodes: net.nodes.map((node) => (node.id === id ? change(node) : node)) };
 }
 
-function mapEdges(net: RoadNetwork, ids: readonly number[], change: (edge: RoadEdge) => RoadEdge): RoadNetwork {
+function mapEdges(
+  net: RoadNetwork,
+  ids: readonly number[],
+  change: (edge: RoadEdge) => RoadEdge,
+): RoadNetwork {
   const wanted = new Set(ids);
   if (!net.edges.some((edge) => wanted.has(edge.id))) return net;
   return { ...net, edges: net.edges.map((edge) => (wanted.has(edge.id) ? normalEdge(change(edge)) : edge)) };
@@ -49,7 +53,12 @@ export function addEdge(net: RoadNetwork, a: number, b: number, fields: EdgeFiel
   return { ...net, edges: [...net.edges, edge] };
 }
 
-export function splitEdge(net: RoadNetwork, edgeId: number, x: number, y: number): { net: RoadNetwork; id: number } {
+export function splitEdge(
+  net: RoadNetwork,
+  edgeId: number,
+  x: number,
+  y: number,
+): { net: RoadNetwork; id: number } {
   const edge = net.edges.find((candidate) => candidate.id === edgeId);
   const nodes = nodeMap(net);
   if (!edge || !nodes.has(edge.a) || !nodes.has(edge.b)) return { net, id: -1 };
@@ -67,9 +76,18 @@ export function splitEdge(net: RoadNetwork, edgeId: number, x: number, y: number
   }
   const stop = edge.stop ?? 0;
   const firstHalf = normalEdge({ ...edge, b: id, stop: stop & STOP_AT_A, curve: firstCurve });
-  const secondHalf = normalEdge({ ...edge, id: nextId(net.edges), a: id, stop: stop & STOP_AT_B, curve: secondCurve });
+  const secondHalf = normalEdge({
+    ...edge,
+    id: nextId(net.edges),
+    a: id,
+    stop: stop & STOP_AT_B,
+    curve: secondCurve,
+  });
   const edges = net.edges.flatMap((candidate) => (candidate === edge ? [firstHalf] : [candidate]));
-  return { net: { ...net, nodes: [...net.nodes, { id, x: at[0], y: at[1] }], edges: [...edges, secondHalf] }, id };
+  return {
+    net: { ...net, nodes: [...net.nodes, { id, x: at[0], y: at[1] }], edges: [...edges, secondHalf] },
+    id,
+  };
 }
 
 /** Whether the edge may be driven from one of its ends to the other. */
@@ -134,7 +152,10 @@ export function deleteEdges(net: RoadNetwork, ids: readonly number[]): RoadNetwo
   if (edges.length === net.edges.length) return net;
   const used = new Set(edges.flatMap((edge) => [edge.a, edge.b]));
   const orphans = new Set(
-    net.edges.filter((edge) => gone.has(edge.id)).flatMap((edge) => [edge.a, edge.b]).filter((n) => !used.has(n)),
+    net.edges
+      .filter((edge) => gone.has(edge.id))
+      .flatMap((edge) => [edge.a, edge.b])
+      .filter((n) => !used.has(n)),
   );
   return withoutPorts({ ...net, nodes: net.nodes.filter((node) => !orphans.has(node.id)), edges }, orphans);
 }
@@ -149,7 +170,11 @@ export function mergeNodes(net: RoadNetwork, from: number, into: number): RoadNe
   const movedKept: RoadEdge[] = [];
   for (const edge of net.edges) {
     if (edge.a !== from && edge.b !== from) continue;
-    const moved = normalEdge({ ...edge, a: edge.a === from ? into : edge.a, b: edge.b === from ? into : edge.b });
+    const moved = normalEdge({
+      ...edge,
+      a: edge.a === from ? into : edge.a,
+      b: edge.b === from ? into : edge.b,
+    });
     const taken = [...untouched, ...movedKept].some((other) => joins(other, moved.a, moved.b));
     if (moved.a !== moved.b && !taken) movedKept.push(moved);
   }
@@ -162,7 +187,9 @@ export function mergeNodes(net: RoadNetwork, from: number, into: number): RoadNe
   const merged: RoadNode = { ...target };
   if (!target.light && source.light) merged.light = true;
   if (!target.guide && source.guide) merged.guide = source.guide;
-  const remaining = net.nodes.filter((node) => node.id !== from).map((node) => (node.id === into ? merged : node));
+  const remaining = net.nodes
+    .filter((node) => node.id !== from)
+    .map((node) => (node.id === into ? merged : node));
   return withoutPorts({ ...net, nodes: remaining, edges }, new Set([from]), into);
 }
 
@@ -175,7 +202,11 @@ export function flipOneWay(net: RoadNetwork, ids: readonly number[]): RoadNetwor
   return mapEdges(net, ids, (edge) => (edge.dir ? { ...edge, dir: edge.dir === 1 ? -1 : 1 } : edge));
 }
 
-export function setCurve(net: RoadNetwork, ids: readonly number[], curve: RoadEdge['curve'] | undefined): RoadNetwork {
+export function setCurve(
+  net: RoadNetwork,
+  ids: readonly number[],
+  curve: RoadEdge['curve'] | undefined,
+): RoadNetwork {
   return mapEdges(net, ids, (edge) => ({ ...edge, curve }));
 }
 
@@ -183,7 +214,11 @@ export function toggleLight(net: RoadNetwork, nodeId: number): RoadNetwork {
   return mapNode(net, nodeId, ({ light, ...rest }) => (light ? rest : { ...rest, light: true }));
 }
 
-export function setGuide(net: RoadNetwork, nodeId: number, guide: RoadNode['guide'] | undefined): RoadNetwork {
+export function setGuide(
+  net: RoadNetwork,
+  nodeId: number,
+  guide: RoadNode['guide'] | undefined,
+): RoadNetwork {
   return mapNode(net, nodeId, ({ guide: _old, ...rest }) => (guide ? { ...rest, guide } : rest));
 }
 

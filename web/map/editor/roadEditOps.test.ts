@@ -28,7 +28,10 @@ function randomNetwork(random: Random): RoadNetwork {
       dir: pick(random, [0, 1, -1] as const),
       speed: pick(random, [30, 50, 80]),
       stop: pick(random, [0, 0, 1, 2, 3]),
-      curve: random() < 0.3 ? [coord(random) / 10, coord(random) / 10, -coord(random) / 10, coord(random) / 10] : undefined,
+      curve:
+        random() < 0.3
+          ? [coord(random) / 10, coord(random) / 10, -coord(random) / 10, coord(random) / 10]
+          : undefined,
     });
   }
   return net;
@@ -47,7 +50,8 @@ function randomStep(net: RoadNetwork, random: Random): RoadNetwork {
     () => ops.deleteNode(net, node()),
     () => ops.deleteEdges(net, [edge(), edge()]),
     () => ops.mergeNodes(net, node(), node()),
-    () => ops.setEdgeFields(net, [edge()], { speed: pick(random, [30, 50]), name: pick(random, ['', 'Main']) }),
+    () =>
+      ops.setEdgeFields(net, [edge()], { speed: pick(random, [30, 50]), name: pick(random, ['', 'Main']) }),
     () => ops.flipOneWay(net, [edge()]),
     () => ops.setCurve(net, [edge()], random() < 0.5 ? undefined : [12.34, -8, 0.01, 5]),
     () => ops.toggleLight(net, node()),
@@ -60,7 +64,11 @@ function randomStep(net: RoadNetwork, random: Random): RoadNetwork {
     },
     () => ops.addPlace(net, coord(random), coord(random), 'Depot').net,
     () => (net.places?.length ? ops.deletePlace(net, pick(random, net.places).id) : net),
-    () => ops.createIntersection(net, [0, 1, 2, 3].map(() => [coord(random), coord(random)] as [number, number])).net,
+    () =>
+      ops.createIntersection(
+        net,
+        [0, 1, 2, 3].map(() => [coord(random), coord(random)] as [number, number]),
+      ).net,
     () => {
       const b = box();
       return b && b.inputs.length && b.outputs.length
@@ -70,13 +78,20 @@ function randomStep(net: RoadNetwork, random: Random): RoadNetwork {
     () => (box() ? ops.addPort(net, box()!.id, pick(random, ['input', 'output'] as const)).net : net),
     () => {
       const b = box();
-      return b && b.inputs.length ? ops.removePort(net, b.id, pick(random, [...b.inputs, ...b.outputs])) : net;
+      return b && b.inputs.length
+        ? ops.removePort(net, b.id, pick(random, [...b.inputs, ...b.outputs]))
+        : net;
     },
-    () => (box() ? ops.updateIntersection(net, box()!.id, { speed: pick(random, [25, 50]), light: random() < 0.5 }) : net),
+    () =>
+      box()
+        ? ops.updateIntersection(net, box()!.id, { speed: pick(random, [25, 50]), light: random() < 0.5 })
+        : net,
     () => (box() ? ops.deleteIntersection(net, box()!.id) : net),
     () => {
       const clip = ops.copySelection(net, { edges: [edge()], intersection: box()?.id });
-      return clip ? ops.pasteClip(net, clip, coord(random), coord(random), pick(random, [0, 45, 90]), 3).net : net;
+      return clip
+        ? ops.pasteClip(net, clip, coord(random), coord(random), pick(random, [0, 45, 90]), 3).net
+        : net;
     },
   ];
   return pick(random, steps)();
@@ -168,8 +183,17 @@ describe('history and statistics', () => {
   });
 
   it('measures road length in kilometres', () => {
-    let net = ops.addNode(ops.addNode(ops.addNode({ v: 1, nodes: [], edges: [] }, 0, 0).net, 300, 0).net, 300, 400).net;
+    let net = ops.addNode(
+      ops.addNode(ops.addNode({ v: 1, nodes: [], edges: [] }, 0, 0).net, 300, 0).net,
+      300,
+      400,
+    ).net;
     net = ops.addEdge(ops.addEdge(net, 0, 1), 1, 2, { stop: 3 });
-    expect(ops.networkStats(net)).toMatchObject({ km: (700 * 0.628) / 1000, stops: 2, deadEnds: 2, islands: 1 });
+    expect(ops.networkStats(net)).toMatchObject({
+      km: (700 * 0.628) / 1000,
+      stops: 2,
+      deadEnds: 2,
+      islands: 1,
+    });
   });
 });
