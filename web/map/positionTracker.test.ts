@@ -70,7 +70,7 @@ describe('PositionTracker', () => {
     expect(tracker.isBlending()).toBe(false);
   });
 
-  it('never moves the marker backwards on a route while moving, and blends smoothly toward a fix ahead', () => {
+  it('never moves the marker backwards on a route while moving, and blends smoothly toward a fix behind it', () => {
     const tracker = new PositionTracker();
     const r = route();
     const record = scriptedDrive({
@@ -79,18 +79,18 @@ describe('PositionTracker', () => {
       route: r,
       followRoute: true,
       speedKmh: 40,
-      gapsMs: [3000, 3000, 3000, 3000, 3000],
-      offsetPx: (i) => (i === 3 ? -25 : i === 4 ? 30 : 0),
+      gapsMs: [3000, 3000, 3000],
+      offsetPx: (i) => (i === 3 ? -40 : 0),
     });
     expect(record.answers.every((a) => a.isSimilar)).toBe(true);
+    const offset = (tracker as unknown as { offset: { ease: string; durationMs: number } | null }).offset!;
+    expect(offset.ease).toBe('smooth');
+    expect(offset.durationMs).toBeGreaterThanOrEqual(800);
+    expect(offset.durationMs).toBeLessThanOrEqual(4000);
     const alongs = record.poses.map((p) => p.pose.along!);
+    for (let t = 9000; t <= 13_000; t += 50) alongs.push(tracker.getPose(t, r, true)!.along!);
     for (let i = 1; i < alongs.length; i++) expect(alongs[i]).toBeGreaterThanOrEqual(alongs[i - 1]);
-    const offset = (tracker as unknown as { offset: { ease: string; durationMs: number } | null }).offset;
-    if (offset) {
-      expect(offset.ease).toBe('smooth');
-      expect(offset.durationMs).toBeGreaterThanOrEqual(800);
-      expect(offset.durationMs).toBeLessThanOrEqual(4000);
-    }
+    expect(alongs[alongs.length - 1]).toBeGreaterThan(record.truth[3]);
   });
 
   it('slows for a stop sign, waits 3 s there and pulls away at no more than 3 m/s²', () => {
