@@ -24,6 +24,12 @@ function trackerWithFixes(fixes: { x: number; y: number; heading?: number; along
   return { tracker, answers };
 }
 
+/** Feeds fixes on the straight route, heading east, at an along position and a time. */
+function feederOn(tracker: PositionTracker, r: TrackerRoute) {
+  return (along: number, now: number) =>
+    tracker.feedFix({ x: along, y: 0, heading: 90, along, routeId: 7 }, { route: r, followRoute: true, now });
+}
+
 describe('PositionTracker', () => {
   it('keeps a car whose fixes are 4 px apart stopped at the fix', () => {
     const { tracker } = trackerWithFixes([
@@ -51,11 +57,7 @@ describe('PositionTracker', () => {
   it('eases from the old prediction to a fix 200 px behind it on a route over 450 ms', () => {
     const tracker = new PositionTracker();
     const r = route();
-    const feed = (along: number, now: number) =>
-      tracker.feedFix(
-        { x: along, y: 0, heading: 90, along, routeId: 7 },
-        { route: r, followRoute: true, now },
-      );
+    const feed = feederOn(tracker, r);
     feed(0, 0);
     feed(40, 2000);
     feed(80, 4000);
@@ -96,11 +98,7 @@ describe('PositionTracker', () => {
   it('slows for a stop sign, waits 3 s there and pulls away at no more than 3 m/s²', () => {
     const tracker = new PositionTracker();
     const r = route([{ type: 'slight-right', index: 1, at: 300, stop: true }]);
-    const feed = (along: number, now: number) =>
-      tracker.feedFix(
-        { x: along, y: 0, heading: 90, along, routeId: 7 },
-        { route: r, followRoute: true, now },
-      );
+    const feed = feederOn(tracker, r);
     const v = pxPerSecond(40);
     feed(280 - 2 * v, 0);
     feed(280, 2000);
@@ -123,11 +121,7 @@ describe('PositionTracker', () => {
   it('caps the speed toward 28 km/h before a turn and stops 20 m past it', () => {
     const tracker = new PositionTracker();
     const r = route([{ type: 'left', index: 1, at: 400 }]);
-    const feed = (along: number, now: number) =>
-      tracker.feedFix(
-        { x: along, y: 0, heading: 90, along, routeId: 7 },
-        { route: r, followRoute: true, now },
-      );
+    const feed = feederOn(tracker, r);
     feed(300 - 2 * pxPerSecond(60), 0);
     feed(300, 2000);
     const far = tracker.getPose(2000 + 11_000, r, true)!;
