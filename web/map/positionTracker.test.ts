@@ -155,6 +155,17 @@ describe('PositionTracker', () => {
     expect(confidence(t, gap)).toBeCloseTo(expected);
   });
 
+  it('keeps the speed estimate across a gap of more than 20 s', () => {
+    const { tracker } = trackerWithFixes([
+      { x: 0, y: 0, heading: 90 },
+      { x: 40, y: 0, heading: 90 },
+    ]);
+    const before = tracker.getSpeedKmh();
+    expect(before).toBeGreaterThan(0);
+    tracker.feedFix({ x: 600, y: 0, heading: 90 }, { now: 2000 + 25_000 });
+    expect(tracker.getSpeedKmh()).toBe(before);
+  });
+
   it('ignores fixes with bad coordinates and treats a bad heading as absent', () => {
     const { tracker } = trackerWithFixes([{ x: 10, y: 10 }]);
     tracker.feedFix({ x: NaN, y: 5 }, { now: 1000 });

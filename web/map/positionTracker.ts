@@ -146,7 +146,7 @@ export class PositionTracker {
   getPose(now: number, route?: TrackerRoute, followRoute = false): Pose | null {
     if (!this.lastFix) return null;
     if (this.transition) {
-      const pose = transitionPose(this.transition, now, Math.round(this.getSpeedKmh()));
+      const pose = transitionPose(this.transition, now, this.getSpeedKmh());
       if (pose) return pose;
       this.transition = null;
     }

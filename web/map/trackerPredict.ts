@@ -2,7 +2,7 @@
 // route when navigating, along the road otherwise, straight ahead as a last
 // resort.
 import type { Maneuver, ManeuverType } from './maneuver';
-import { angleDiff, type EdgeShape, type Point } from './roadGeometry';
+import { angleDiff, segmentAt, type EdgeShape, type Point } from './roadGeometry';
 import { edgeCandidates, type EdgeSnap, type RoadGraph } from './roadGraph';
 import { edgeSpeedKmh, stopsArrivingAt } from './roadNetwork';
 import { advanceAlongRoads } from './roadWalk';
@@ -99,9 +99,7 @@ export function shownSpeedKmh(motion: Motion): number {
 
 function limitAt(route: TrackerRoute, shape: EdgeShape, along: number): number | null {
   if (route.limits.length !== route.points.length || route.limits.length === 0) return null;
-  let i = 0;
-  while (i + 1 < shape.cum.length && shape.cum[i + 1] <= along) i++;
-  const kmh = route.limits[i];
+  const kmh = route.limits[segmentAt(shape, along)];
   return kmh > 0 ? pxPerSecond(kmh) : null;
 }
 
