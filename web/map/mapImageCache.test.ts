@@ -57,7 +57,10 @@ function setUp({ store = null as MapImageStore | null, meta = {} as unknown } = 
       },
       release: (url) => void released.push(url),
     },
-    texts: { read: (key) => localStorage.getItem(key), write: (key, text) => localStorage.setItem(key, text) },
+    texts: {
+      read: (key) => localStorage.getItem(key),
+      write: (key, text) => localStorage.setItem(key, text),
+    },
   });
   // The first call starts the refresh; awaiting the refresh again joins it.
   const shown = async () => {
@@ -86,7 +89,10 @@ afterEach(() => {
 describe('mapImageCache', () => {
   it('checks the service once within 30 minutes and again on the interval', async () => {
     const { store } = fakeStore();
-    const { cache, shown, metaRequests, downloads, textOf } = setUp({ store, meta: { plain: { hash: 'a1' } } });
+    const { cache, shown, metaRequests, downloads, textOf } = setUp({
+      store,
+      meta: { plain: { hash: 'a1' } },
+    });
     const url = await shown();
     expect(await textOf(url)).toBe('picture plain a1');
     await vi.advanceTimersByTimeAsync(MAP_IMAGE_CHECK_MS - 1000);

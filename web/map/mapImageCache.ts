@@ -221,7 +221,10 @@ const cache = () =>
     store: pageMapImageStore(),
     origin: serviceOrigin,
     headers: authHeaders,
-    objectUrls: { create: (picture) => URL.createObjectURL(picture), release: (url) => URL.revokeObjectURL(url) },
+    objectUrls: {
+      create: (picture) => URL.createObjectURL(picture),
+      release: (url) => URL.revokeObjectURL(url),
+    },
     texts: localTextStore,
     events: window,
   }));
