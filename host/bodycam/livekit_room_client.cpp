@@ -204,17 +204,20 @@ void LiveKitRoom::close() {
 }
 
 void LiveKitRoom::receive(const lk::RoomEvent& event) {
+  if (auto told = room_event_from(event)) return events_->send(std::move(*told));
+  // The SDK sends nothing more for this room.
+  events_->close();
+}
+
+std::optional<RoomEvent> room_event_from(const lk::RoomEvent& event) {
   switch (event.message_case()) {
     case lk::RoomEvent::kDisconnected:
-      events_->send(
-          {RoomEvent::Kind::Disconnected, "disconnected", lk::DisconnectReason_Name(event.disconnected().reason())});
-      return;
+      return RoomEvent{RoomEvent::Kind::Disconnected, "disconnected",
+                       lk::DisconnectReason_Name(event.disconnected().reason())};
     case lk::RoomEvent::kEos:
-      // The SDK sends nothing more for this room.
-      events_->close();
-      return;
+      return std::nullopt;
     default:
-      events_->send({RoomEvent::Kind::Other, room_event_name(event), {}});
+      return RoomEvent{RoomEvent::Kind::Other, room_event_name(event), {}};
   }
 }
 

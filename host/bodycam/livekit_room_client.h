@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "bodycam/livekit_library.h"
@@ -73,6 +74,11 @@ class LiveKitRoomClient : public RoomClient {
   std::shared_ptr<LiveKitLibrary> library_;
   std::shared_ptr<LiveKitRooms> rooms_ = std::make_shared<LiveKitRooms>();
 };
+
+// What a room event of the SDK tells the session: a disconnect with its
+// reason, or another event by its name ("reconnecting", "reconnected", ...);
+// nothing for the end of the room's events.
+std::optional<RoomEvent> room_event_from(const livekit::proto::RoomEvent& event);
 
 // Whether a room url and token can be given to the SDK; the error says what
 // is wrong with them.

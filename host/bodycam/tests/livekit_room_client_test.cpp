@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -156,7 +157,9 @@ TEST(LiveKitRoomClientTest, ConnectsThatFailEndInAClearErrorEachTime) {
     auto room = client.connect(url, kToken);
     ASSERT_FALSE(room) << url;
     EXPECT_TRUE(room.error().starts_with("LiveKit: connect failed: ")) << url << ": " << room.error();
-    if (url == unauthorized) EXPECT_NE(room.error().find("401"), std::string::npos) << room.error();
+    if (url == unauthorized) {
+      EXPECT_NE(room.error().find("401"), std::string::npos) << room.error();
+    }
     EXPECT_EQ(room.error().find(kToken), std::string::npos);
     EXPECT_LT(std::chrono::steady_clock::now() - started, kLiveKitConnectWait) << url;
     // A failed connect leaves no thread behind: the SDK's threads are
@@ -180,6 +183,62 @@ TEST(LiveKitRoomClientTest, ASourceWithoutAPublishedTrackDropsItsFrames) {
   for (int i = 0; i < 60; ++i) source->capture_frame(*frame);
   // Kept, 60 frames of 1280 × 720 would be over 80 MB.
   EXPECT_LT(resident_kib() - std::min(before, resident_kib()), 20u * 1024);
+}
+
+TEST(LiveKitRoomClientTest, RoomEventsTellDisconnectsWithTheirReasonAndNameTheOthers) {
+  namespace lk = livekit::proto;
+  lk::RoomEvent disconnected;
+  disconnected.set_room_handle(7);
+  disconnected.mutable_disconnected()->set_reason(lk::ROOM_DELETED);
+  lk::RoomEvent reconnecting;
+  reconnecting.mutable_reconnecting();
+  lk::RoomEvent reconnected;
+  reconnected.mutable_reconnected();
+  lk::RoomEvent state;
+  state.mutable_connection_state_changed()->set_state(lk::CONN_RECONNECTING);
+  struct Case {
+    const lk::RoomEvent& event;
+    RoomEvent::Kind kind;
+    std::string name;
+    std::string reason;
+  };
+  for (const Case& c : std::vector<Case>{
+           {disconnected, RoomEvent::Kind::Disconnected, "disconnected", "ROOM_DELETED"},
+           {reconnecting, RoomEvent::Kind::Other, "reconnecting", ""},
+           {reconnected, RoomEvent::Kind::Other, "reconnected", ""},
+           {state, RoomEvent::Kind::Other, "connection_state_changed", ""},
+       }) {
+    auto told = room_event_from(c.event);
+    ASSERT_TRUE(told) << c.name;
+    EXPECT_EQ(told->kind, c.kind) << c.name;
+    EXPECT_EQ(told->name, c.name);
+    EXPECT_EQ(told->reason, c.reason) << c.name;
+  }
+  lk::RoomEvent end;
+  end.mutable_eos();
+  EXPECT_FALSE(room_event_from(end));
+}
+
+TEST(LiveKitRoomClientTest, TheHandlesAnEventBringsAreFoundAtAnyDepth) {
+  namespace lk = livekit::proto;
+  lk::FfiEvent event;
+  auto* result = event.mutable_connect()->mutable_result();
+  event.mutable_connect()->set_async_id(12);
+  result->mutable_room()->mutable_handle()->set_id(1);
+  result->mutable_local_participant()->mutable_handle()->set_id(2);
+  auto* other = result->add_participants();
+  other->mutable_participant()->mutable_handle()->set_id(3);
+  other->add_publications()->mutable_handle()->set_id(4);
+  other->add_publications()->mutable_handle()->set_id(5);
+  auto handles = owned_handles(event);
+  std::sort(handles.begin(), handles.end());
+  EXPECT_EQ(handles, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(callback_async_id(event), 12u);
+
+  lk::FfiEvent room_event;
+  room_event.mutable_room_event()->set_room_handle(9);
+  EXPECT_FALSE(callback_async_id(room_event));
+  EXPECT_TRUE(owned_handles(room_event).empty());
 }
 
 }  // namespace
