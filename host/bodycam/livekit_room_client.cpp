@@ -55,6 +55,20 @@ std::string room_event_name(const lk::RoomEvent& event) {
   return field ? field->name() : "unknown";
 }
 
+// Sends an asynchronous request and waits for its callback; the error when
+// it is refused or no callback came in time.
+nimbra::Expected<lk::FfiEvent> call(LiveKitLibrary& library, const lk::FfiRequest& request, std::uint64_t async_id,
+                                    std::chrono::milliseconds wait, const std::string& step) {
+  auto answered = library.request(request);
+  if (!answered) {
+    (void)library.wait_for_callback(async_id, std::chrono::milliseconds(0));
+    return nimbra::make_error(answered.error());
+  }
+  auto callback = library.wait_for_callback(async_id, wait);
+  if (!callback) return nimbra::make_error("LiveKit: " + step + ": no answer from the SDK in time");
+  return std::move(*callback);
+}
+
 }  // namespace
 
 class LiveKitRoom : public Room {
@@ -78,11 +92,6 @@ class LiveKitRoom : public Room {
   void receive(const lk::RoomEvent& event);
 
  private:
-  // Sends an asynchronous request and waits for its callback; the error
-  // when it is refused or no callback came in time.
-  nimbra::Expected<lk::FfiEvent> call(lk::FfiRequest request, std::uint64_t async_id, std::chrono::milliseconds wait,
-                                      const std::string& step);
-
   const std::shared_ptr<LiveKitLibrary> library_;
   const std::shared_ptr<LiveKitRooms> rooms_;
   const std::uint64_t room_;
@@ -96,18 +105,6 @@ class LiveKitRoom : public Room {
   std::uint64_t publication_ = 0;
   std::string track_sid_;
 };
-
-nimbra::Expected<lk::FfiEvent> LiveKitRoom::call(lk::FfiRequest request, std::uint64_t async_id,
-                                                 std::chrono::milliseconds wait, const std::string& step) {
-  auto answered = library_->request(request);
-  if (!answered) {
-    (void)library_->wait_for_callback(async_id, std::chrono::milliseconds(0));
-    return nimbra::make_error(answered.error());
-  }
-  auto callback = library_->wait_for_callback(async_id, wait);
-  if (!callback) return nimbra::make_error("LiveKit: " + step + ": no answer from the SDK in time");
-  return std::move(*callback);
-}
 
 nimbra::Status LiveKitRoom::publish_video(const std::string& track_name, std::shared_ptr<VideoSource> source,
                                           const PublishOptions& options) {
@@ -140,7 +137,7 @@ nimbra::Status LiveKitRoom::publish_video(const std::string& track_name, std::sh
   publish_options->set_simulcast(options.simulcast);
   publish_options->set_source(track_source(options.source));
   publish_options->set_video_codec(video_codec(options.codec));
-  auto published = call(std::move(publish), async_id, kLiveKitPublishWait, "publish");
+  auto published = call(*library_, publish, async_id, kLiveKitPublishWait, "publish");
   std::string error;
   if (!published) {
     error = published.error();
@@ -187,14 +184,14 @@ void LiveKitRoom::close() {
     unpublish.mutable_unpublish_track()->set_track_sid(track_sid);
     unpublish.mutable_unpublish_track()->set_stop_on_unpublish(true);
     unpublish.mutable_unpublish_track()->set_request_async_id(async_id);
-    (void)call(std::move(unpublish), async_id, kLiveKitCloseWait, "unpublish");
+    (void)call(*library_, unpublish, async_id, kLiveKitCloseWait, "unpublish");
   }
   std::uint64_t async_id = library_->begin_async();
   lk::FfiRequest disconnect;
   disconnect.mutable_disconnect()->set_room_handle(room_);
   disconnect.mutable_disconnect()->set_request_async_id(async_id);
   disconnect.mutable_disconnect()->set_reason(lk::CLIENT_INITIATED);
-  (void)call(std::move(disconnect), async_id, kLiveKitCloseWait, "disconnect");
+  (void)call(*library_, disconnect, async_id, kLiveKitCloseWait, "disconnect");
   {
     std::lock_guard lock(rooms_->mutex);
     rooms_->by_handle.erase(room_);
@@ -352,13 +349,8 @@ nimbra::Expected<std::shared_ptr<Room>> LiveKitRoomClient::connect(const std::st
   connect->set_request_async_id(async_id);
   connect->mutable_options()->set_connect_timeout_ms(kLiveKitConnectTimeout.count());
   connect->mutable_options()->set_join_retries(kLiveKitJoinRetries);
-  auto answered = library->request(request);
-  if (!answered) {
-    (void)library->wait_for_callback(async_id, std::chrono::milliseconds(0));
-    return nimbra::make_error(answered.error());
-  }
-  auto callback = library->wait_for_callback(async_id, kLiveKitConnectWait);
-  if (!callback) return nimbra::make_error("LiveKit: connect: no answer from the SDK in time");
+  auto callback = call(*library, request, async_id, kLiveKitConnectWait, "connect");
+  if (!callback) return nimbra::make_error(callback.error());
   if (!callback->has_connect()) return nimbra::make_error("LiveKit: connect: the SDK answered another request");
   const lk::ConnectCallback& connected = callback->connect();
   if (connected.has_error()) return nimbra::make_error("LiveKit: connect failed: " + connected.error());

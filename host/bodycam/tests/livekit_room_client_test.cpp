@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bodycam/i420_frame.h"
+#include "bodycam/tests/bodycam_fixture.h"
 #include "livekit_pin.h"
 
 namespace corvane {
@@ -168,6 +169,23 @@ TEST(LiveKitRoomClientTest, ConnectsThatFailEndInAClearErrorEachTime) {
     EXPECT_LE(threads().size(), *threads_after_first) << url;
   }
   EXPECT_EQ(threads().count("livekit-events"), 1u);
+}
+
+TEST(LiveKitRoomClientTest, ABodycamStartThatCannotConnectLeavesNothingRunning) {
+  LiveKitRoomClient client(kLiveKitLibraryPath, kLiveKitVersion);
+  screencap::FakeCaptureBackend capture;
+  capture.display_list = {{0, {0, 0, 1920, 1080}}};
+  BodycamApp bodycam([&]() -> nimbra::Expected<screencap::CaptureBackend*> { return &capture; },
+                     screencap::x11_capture_capabilities(), &client);
+  ASSERT_EQ(BodycamApp::rejection(bodycam.call("start_bodycam", BodycamApp::start_args("screen:0"))), "(resolved)");
+  std::string url = "ws://127.0.0.1:" + std::to_string(free_port());
+  std::string error =
+      BodycamApp::rejection(bodycam.call("start_bodycam", BodycamApp::start_args("screen:0", url, kToken)));
+  EXPECT_TRUE(error.starts_with("LiveKit: connect failed: ")) << error;
+  EXPECT_FALSE(bodycam.current_session());
+  // The record-only session it stopped is reported gone; the failure itself
+  // sends nothing more.
+  EXPECT_EQ(bodycam.states(), (std::vector<nimbra::Json>{sharing_state(true), sharing_state(false)}));
 }
 
 TEST(LiveKitRoomClientTest, ASourceWithoutAPublishedTrackDropsItsFrames) {
