@@ -6,6 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of the heap in use (Debian ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -36,13 +43,15 @@ std::multiset<std::string> threads() {
   return names;
 }
 
-std::uint64_t resident_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("VmRSS:")) return std::stoull(line.substr(6));
-  }
-  return 0;
+// The bytes the process's heap holds, the SDK's included. Under the
+// sanitizer freed blocks wait in its quarantine, so only its own count says
+// what is still held.
+std::size_t heap_in_use() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
 }
 
 // A loopback port that nothing listens on: bound once, then let go.
@@ -197,10 +206,11 @@ TEST(LiveKitRoomClientTest, ASourceWithoutAPublishedTrackDropsItsFrames) {
   std::vector<std::uint8_t> bgra(1280 * 720 * 4, 0x80);
   auto frame = bgra_to_i420_frame(bgra, 1280, 720);
   ASSERT_TRUE(frame);
-  std::uint64_t before = resident_kib();
+  std::size_t before = heap_in_use();
   for (int i = 0; i < 60; ++i) source->capture_frame(*frame);
   // Kept, 60 frames of 1280 × 720 would be over 80 MB.
-  EXPECT_LT(resident_kib() - std::min(before, resident_kib()), 20u * 1024);
+  std::size_t after = heap_in_use();
+  EXPECT_LT(after - std::min(before, after), std::size_t{20} << 20);
 }
 
 TEST(LiveKitRoomClientTest, RoomEventsTellDisconnectsWithTheirReasonAndNameTheOthers) {
