@@ -65,7 +65,7 @@ export const preferenceTable = {
   ),
   selfMarker: pref(
     'tolvo-map-overlay-self-marker',
-    choice(['arrow', 'dot'], () => 'dot'),
+    choice<'arrow' | 'dot'>(['arrow', 'dot'], () => 'dot'),
   ),
   voiceOverlayPos: pos('tolvo-overlay-voice-pos'),
   mapOverlayPos: pos('tolvo-overlay-map-pos'),
@@ -82,11 +82,11 @@ export const preferenceTable = {
   gpsOverlayEnabled: { ...pref('tolvo-gps-overlay-enabled', flag(false)), desktopOnly: true },
   gpsOverlayMode: pref(
     'tolvo-gps-overlay-mode',
-    choice(['directions', 'map', 'full'], () => 'full'),
+    choice<'directions' | 'map' | 'full'>(['directions', 'map', 'full'], () => 'full'),
   ),
   gpsOverlayTheme: pref(
     'tolvo-gps-overlay-theme',
-    choice(['tactical', 'minimal', 'modern'], () => 'modern'),
+    choice<'tactical' | 'minimal' | 'modern'>(['tactical', 'minimal', 'modern'], () => 'modern'),
   ),
   gpsOverlayAlways: pref('tolvo-gps-overlay-always', flag(false)),
   gpsOverlayTilt: pref('tolvo-gps-overlay-tilt', flag(true)),
