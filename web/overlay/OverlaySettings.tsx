@@ -14,7 +14,7 @@ import {
 } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
 import { isDesktopHost } from '../platform/desktopHost';
-import { useTheme, type ThemeStore } from '../preferences/ThemeProvider';
+import { useTheme } from '../preferences/ThemeProvider';
 import type { SlotKind } from './overlayEventBus';
 import { previewLayout, type SavedFractions } from './overlayLayout';
 import { OverlayPreview, type PreviewItem } from './OverlayPreview';
@@ -33,12 +33,21 @@ const zoom = (value: number) => `${value}×`;
 const presets = (values: number[], format: (value: number) => string) =>
   values.map((value) => ({ value, label: format(value) }));
 
+type SwitchName =
+  | 'overlayEnabled'
+  | 'alertOverlayEnabled'
+  | 'mapOverlayEnabled'
+  | 'gpsOverlayEnabled'
+  | 'streetOverlayEnabled'
+  | 'respondingOverlayEnabled'
+  | 'boloOverlayEnabled';
+
 interface OverlaySwitch {
   kind: SlotKind;
   labelKey: string;
   section: SectionId;
-  on: (theme: ThemeStore) => boolean;
-  set: (theme: ThemeStore, on: boolean) => void;
+  pref: SwitchName;
+  setter: `set${Capitalize<SwitchName>}`;
 }
 
 const overlaySwitches: OverlaySwitch[] = [
@@ -46,50 +55,50 @@ const overlaySwitches: OverlaySwitch[] = [
     kind: 'voice',
     labelKey: 'settings.appearance.voiceOverlay',
     section: 'voice',
-    on: (theme) => theme.overlayEnabled(),
-    set: (theme, on) => theme.setOverlayEnabled(on),
+    pref: 'overlayEnabled',
+    setter: 'setOverlayEnabled',
   },
   {
     kind: 'alert',
     labelKey: 'settings.appearance.eventAlerts',
     section: 'alerts',
-    on: (theme) => theme.alertOverlayEnabled(),
-    set: (theme, on) => theme.setAlertOverlayEnabled(on),
+    pref: 'alertOverlayEnabled',
+    setter: 'setAlertOverlayEnabled',
   },
   {
     kind: 'map',
     labelKey: 'settings.overlays.minimap',
     section: 'minimap',
-    on: (theme) => theme.mapOverlayEnabled(),
-    set: (theme, on) => theme.setMapOverlayEnabled(on),
+    pref: 'mapOverlayEnabled',
+    setter: 'setMapOverlayEnabled',
   },
   {
     kind: 'gps',
     labelKey: 'settings.appearance.gps',
     section: 'gps',
-    on: (theme) => theme.gpsOverlayEnabled(),
-    set: (theme, on) => theme.setGpsOverlayEnabled(on),
+    pref: 'gpsOverlayEnabled',
+    setter: 'setGpsOverlayEnabled',
   },
   {
     kind: 'street',
     labelKey: 'settings.overlays.street',
     section: 'info',
-    on: (theme) => theme.streetOverlayEnabled(),
-    set: (theme, on) => theme.setStreetOverlayEnabled(on),
+    pref: 'streetOverlayEnabled',
+    setter: 'setStreetOverlayEnabled',
   },
   {
     kind: 'responding',
     labelKey: 'settings.overlays.responding',
     section: 'info',
-    on: (theme) => theme.respondingOverlayEnabled(),
-    set: (theme, on) => theme.setRespondingOverlayEnabled(on),
+    pref: 'respondingOverlayEnabled',
+    setter: 'setRespondingOverlayEnabled',
   },
   {
     kind: 'bolo',
     labelKey: 'settings.overlays.bolo',
     section: 'info',
-    on: (theme) => theme.boloOverlayEnabled(),
-    set: (theme, on) => theme.setBoloOverlayEnabled(on),
+    pref: 'boloOverlayEnabled',
+    setter: 'setBoloOverlayEnabled',
   },
 ];
 
@@ -146,7 +155,8 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
   );
 
   const openSection = (id: SectionId) => sections[id]?.scrollIntoView({ behavior: 'smooth', block: 'start' });
-  const toggle = (entry: OverlaySwitch) => entry.set(theme, !entry.on(theme));
+  const isOn = (entry: OverlaySwitch) => theme[entry.pref]();
+  const setOn = (entry: OverlaySwitch, on: boolean) => theme[entry.setter](on);
   const items = createMemo(() =>
     overlaySwitches
       .filter((entry) => hasBox(entry.kind))
@@ -154,9 +164,9 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
         kind: entry.kind,
         label: t(entry.labelKey),
         get on() {
-          return entry.on(theme);
+          return isOn(entry);
         },
-        toggle: () => toggle(entry),
+        toggle: () => setOn(entry, !isOn(entry)),
         openSection: () => openSection(entry.section),
       })),
   );
@@ -182,8 +192,8 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
     return switchRow(
       `overlay.${kind}`,
       t(entry.labelKey),
-      () => entry.on(theme),
-      (on) => entry.set(theme, on),
+      () => isOn(entry),
+      (on) => setOn(entry, on),
       t(descKey),
     );
   };
