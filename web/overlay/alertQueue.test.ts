@@ -17,7 +17,9 @@ let queue: AlertQueue;
 let dispose: () => void;
 
 beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'] });
+  vi.useFakeTimers({
+    toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'],
+  });
   createRoot((stop) => {
     queue = createAlertQueue();
     dispose = stop;

@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { anchorOf, boxOf, dragTo, fractionsOf, minItemHeight, resizeTo, type Box } from './overlayEditGeometry';
+import {
+  anchorOf,
+  boxOf,
+  dragTo,
+  fractionsOf,
+  minItemHeight,
+  resizeTo,
+  type Box,
+} from './overlayEditGeometry';
 
 const area = { W: 1000, H: 600 };
 const box: Box = { left: 100, top: 100, w: 200, h: 100 };

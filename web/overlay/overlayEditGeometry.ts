@@ -22,7 +22,10 @@ export interface Box {
 const clamp = (value: number, low: number, high: number) => Math.min(Math.max(value, low), high);
 const freeRange = (window: number, size: number) => Math.max(0, window - size);
 
-export function boxOf(item: { xFrac: number; yFrac: number; hFrac: number; aspect: number }, area: Area): Box {
+export function boxOf(
+  item: { xFrac: number; yFrac: number; hFrac: number; aspect: number },
+  area: Area,
+): Box {
   const h = item.hFrac * area.H;
   const w = h * item.aspect;
   return { left: item.xFrac * freeRange(area.W, w), top: item.yFrac * freeRange(area.H, h), w, h };

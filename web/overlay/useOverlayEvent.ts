@@ -7,30 +7,33 @@ import { announceReady, type OverlayReadyKind } from './overlayEventBus';
 /**
  * Calls `handler` with each payload of `event` until the calling view is unmounted. A listener whose
  * registration completes after the unmount is removed at once, so a short-lived view leaves nothing behind.
+ * Resolves once the listener is in place.
  */
-export function onOverlayEvent<T>(event: string, handler: (payload: T) => void): void {
+export function onOverlayEvent<T>(event: string, handler: (payload: T) => void): Promise<void> {
   const shell = getShell();
-  if (!shell) return;
+  if (!shell) return Promise.resolve();
   let unmounted = false;
   let unlisten: (() => void) | null = null;
   onCleanup(() => {
     unmounted = true;
     unlisten?.();
   });
-  shell.listen<T>(event, (message) => handler(message.payload)).then(
-    (stop) => {
-      if (unmounted) stop();
-      else unlisten = stop;
-    },
-    () => undefined,
-  );
+  return shell
+    .listen<T>(event, (message) => handler(message.payload))
+    .then(
+      (stop) => {
+        if (unmounted) stop();
+        else unlisten = stop;
+      },
+      () => undefined,
+    );
 }
 
 /** The last payload of `event` (undefined before the first), announcing `kind` as ready until it arrives. */
 export function useOverlayEvent<T>(event: string, kind: OverlayReadyKind): Accessor<T | undefined> {
   const [value, setValue] = createSignal<T>();
   let received = false;
-  onOverlayEvent<T>(event, (payload) => {
+  void onOverlayEvent<T>(event, (payload) => {
     received = true;
     setValue(() => payload);
   });
