@@ -2,6 +2,7 @@
 // rises into place, shows a growing bar while it is up, and fades out; QRR and BOLO cards have layouts of
 // their own.
 import { Match, onCleanup, Show, Switch, type JSX } from 'solid-js';
+import { teamLabel } from '../dispatch/cadCallHelpers';
 import { useI18n } from '../i18n/I18nProvider';
 import { createAlertQueue, type AlertPhase } from './alertQueue';
 import { announceReady, overlayEvents, type OverlayAlert, type OverlayAlertAck } from './overlayEventBus';
@@ -77,7 +78,7 @@ function DispatchCard(props: { alert: OverlayAlert; phase: AlertPhase; acknowled
   return (
     <div data-layout="dispatch" style={cardBox(props.alert.color, colour())}>
       <div style={{ display: 'flex', gap: '6px', 'font-weight': 800 }}>
-        <span style={{ 'text-transform': 'uppercase' }}>{props.alert.team}</span>
+        <span>{teamLabel(props.alert.team)}</span>
         <span style={{ color: props.alert.color }}>{t('alert.alert')}</span>
       </div>
       <div style={{ 'font-size': '18px', 'font-weight': 700 }}>{props.alert.description}</div>

@@ -209,6 +209,7 @@ describe('alert view', () => {
     await flush();
     await main.emit(overlayEvents.alert, alert(4));
     const card = screen.getByRole('alert');
+    expect(card).toHaveTextContent('CNP/PL');
     expect(card).toHaveTextContent('F5');
     await main.emit(overlayEvents.alertAck, { id: 4 });
     expect(card.querySelector('[data-layout="dispatch"]')).toHaveTextContent('Responding');
