@@ -1,6 +1,6 @@
 // The overlay page in the real program under Xvfb, openbox and the xcompmgr compositor: the HUD draws an
 // alert card that the main page sends at the place of its layout, over a transparent page; a drag in the
-// layout editor, made with XTest, reaches the main page as the editor's update.
+// layout editor, made with XTest, reaches the main page as the editor's update, and its done button closes it.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import path from 'node:path';
@@ -157,7 +157,11 @@ test('a drag in the layout editor sends its update to the main page', async () =
     },
   ]);
 
-  await editor.keyboard.press('Escape');
+  const [doneX, doneY] = await editor.evaluate(() => {
+    const box = [...document.querySelectorAll('[role="toolbar"] button')].at(-1).getBoundingClientRect();
+    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
+  });
+  desk.x('xdotool', 'mousemove', String(area.x + doneX), String(area.y + doneY), 'click', '1');
   await eventually(
     async () => (await heardFromOverlay('overlay:edit-close')).length === 1,
     'the close request',
