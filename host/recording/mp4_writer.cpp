@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FormatFree {
-  void operator()(AVFormatContext* format) const {
-    if (format->pb) avio_closep(&format->pb);
-    avformat_free_context(format);
-  }
-};
-
 std::string size_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -91,6 +84,14 @@ class LiveParts {
 }  // namespace
 
 bool is_live_part(const fs::path& part) { return LiveParts::process().has(part); }
+
+LivePartHold::LivePartHold(const fs::path& part) : key_(LiveParts::key_of(part)) {
+  if (key_) LiveParts::process().add(*key_);
+}
+
+LivePartHold::~LivePartHold() {
+  if (key_) LiveParts::process().remove(*key_);
+}
 
 struct Mp4Writer::File {
   std::unique_ptr<AVFormatContext, FormatFree> format;
