@@ -99,7 +99,7 @@ struct Mp4Writer::File {
   // The mix first, then the extra tracks in source order.
   std::vector<AacTrack> audio;
   fs::path part;
-  std::optional<LiveParts::Key> live_key;
+  std::optional<LivePartHold> live;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool hardware = false;
@@ -110,9 +110,6 @@ struct Mp4Writer::File {
   File() = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  ~File() {
-    if (live_key) LiveParts::process().remove(*live_key);
-  }
 
   static nimbra::Expected<std::unique_ptr<File>> create(const fs::path& part, const VideoEncoderChoice& encoder,
                                                         std::uint32_t width, std::uint32_t height,
@@ -130,8 +127,7 @@ nimbra::Expected<std::unique_ptr<Mp4Writer::File>> Mp4Writer::File::create(const
   auto file = std::make_unique<File>();
   file->part = part;
   // A folder that cannot be read fails the open below, with its reason.
-  file->live_key = LiveParts::key_of(part);
-  if (file->live_key) LiveParts::process().add(*file->live_key);
+  file->live.emplace(part);
   file->width = width;
   file->height = height;
   file->hardware = encoder.hardware;
