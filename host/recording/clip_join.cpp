@@ -35,13 +35,29 @@ using InputPtr = std::unique_ptr<AVFormatContext, InputFree>;
 InputPtr open_segment(const fs::path& path) {
   AVFormatContext* input = nullptr;
   if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return nullptr;
-  return InputPtr(input);
+  InputPtr opened(input);
+  // The streams' start times come from a look at their first packets.
+  if (avformat_find_stream_info(input, nullptr) < 0) return nullptr;
+  return opened;
 }
 
 bool same_parameters(const AVCodecParameters& a, const AVCodecParameters& b) {
   return a.codec_type == b.codec_type && a.codec_id == b.codec_id && a.width == b.width && a.height == b.height &&
          a.sample_rate == b.sample_rate && a.ch_layout.nb_channels == b.ch_layout.nb_channels &&
          std::equal(a.extradata, a.extradata + a.extradata_size, b.extradata, b.extradata + b.extradata_size);
+}
+
+// The earliest start of a segment's streams in AV_TIME_BASE units: AAC
+// starts its priming frame before the pictures, below zero.
+std::int64_t segment_start(const AVFormatContext& input) {
+  std::optional<std::int64_t> start;
+  for (unsigned index = 0; index < input.nb_streams; ++index) {
+    const AVStream& stream = *input.streams[index];
+    if (stream.start_time == AV_NOPTS_VALUE) continue;
+    std::int64_t at = av_rescale_q(stream.start_time, stream.time_base, AV_TIME_BASE_Q);
+    start = std::min(start.value_or(at), at);
+  }
+  return start.value_or(0);
 }
 
 long long whole_ms(Clock::duration duration) {
@@ -153,10 +169,13 @@ class ClipJoinRun {
     return copied;
   }
 
-  // Each packet moves by the offset, the largest end written so far, so the
-  // segments follow each other. The encoder makes no reordered pictures, so
+  // Each packet moves by the offset, the largest end written so far, less
+  // the segment's own start, so the segments follow each other without
+  // overlap (a segment's audio priming would otherwise land on the last
+  // audio of the one before). The encoder makes no reordered pictures, so
   // presentation and decode times move together.
   nimbra::Status copy_packets(AVFormatContext& input) {
+    const std::int64_t move = offset_ - segment_start(input);
     PacketPtr packet(av_packet_alloc());
     if (!packet) return av_step_error("clip read", AVERROR(ENOMEM));
     int empty_reads = 0;
@@ -175,7 +194,7 @@ class ClipJoinRun {
       AVStream* source = input.streams[packet->stream_index];
       AVStream* target = output_->streams[packet->stream_index];
       av_packet_rescale_ts(packet.get(), source->time_base, target->time_base);
-      std::int64_t shift = av_rescale_q(offset_, AV_TIME_BASE_Q, target->time_base);
+      std::int64_t shift = av_rescale_q(move, AV_TIME_BASE_Q, target->time_base);
       if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
       if (packet->dts != AV_NOPTS_VALUE) packet->dts += shift;
       std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;

@@ -82,18 +82,23 @@ class ClipJoinTest : public ::testing::Test {
   int garbage_count = 0;
 };
 
-double video_end(const fs::path& file) {
-  double end = 0;
-  for (const Json& packet : probe(file, "-show_entries packet=pts_time,duration_time")["packets"]) {
-    end = std::max(
-        end, std::stod(packet["pts_time"].get<std::string>()) + std::stod(packet["duration_time"].get<std::string>()));
+// The earliest start and the latest end of a file's packets, in seconds.
+std::pair<double, double> packet_span(const fs::path& file) {
+  double start = 1e9;
+  double end = -1e9;
+  Json packets = probe(file, "-show_entries packet=pts_time,duration_time")["packets"];
+  for (const Json& packet : packets) {
+    double at = std::stod(packet.value("pts_time", "0"));
+    start = std::min(start, at);
+    end = std::max(end, at + std::stod(packet.value("duration_time", "0")));
   }
-  return end;
+  return {start, end};
 }
 
 std::vector<double> video_times(const fs::path& file) {
   std::vector<double> times;
-  for (const Json& packet : probe(file, "-select_streams v:0 -show_entries packet=pts_time")["packets"]) {
+  Json packets = probe(file, "-select_streams v:0 -show_entries packet=pts_time")["packets"];
+  for (const Json& packet : packets) {
     times.push_back(std::stod(packet["pts_time"].get<std::string>()));
   }
   return times;
@@ -117,11 +122,16 @@ TEST_F(ClipJoinTest, ThreeSegmentsFollowEachOtherInOnePlayableClip) {
   EXPECT_EQ(streams[1]["codec_name"], "aac");
   EXPECT_NEAR(std::stod(probe(clip, "-show_format")["format"]["duration"].get<std::string>()), 6.0, 0.2);
 
-  // The second segment's first picture starts where the first segment ended.
+  // Each segment starts where the one before ended: its earliest packet (the
+  // audio's priming, before the first picture) at that end.
+  auto [start, end] = packet_span(parts[0]);
+  std::vector<double> segment_times = video_times(parts[0]);
+  double lead = segment_times.front() - start;
   std::vector<double> times = video_times(clip);
-  std::size_t first_count = video_times(parts[0]).size();
+  std::size_t first_count = segment_times.size();
   ASSERT_EQ(times.size(), 3 * first_count);
-  EXPECT_NEAR(times[first_count], video_end(parts[0]), 0.001);
+  EXPECT_NEAR(times[0], lead, 0.001);
+  EXPECT_NEAR(times[first_count], end - start + lead, 0.001);
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
   EXPECT_EQ(run(std::string(FFMPEG) + " -v error -i '" + clip.string() + "' -f null - 2>&1"), "");
 }
