@@ -3,17 +3,13 @@
 // with the room client's connect error, and a "memory:" room takes a
 // window's picture through the VP8 stage into a file.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { call, freePort, useCorvane } from './harness.mjs';
+import { call, freePort, startPaintedWindow, useCorvane } from './harness.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const paintedWindow = path.join(root, 'build/release/host/bodycam/painted_window');
 const recordings = mkdtempSync(path.join(os.tmpdir(), 'corvane-room-recording-'));
 const running = useCorvane({ env: { CORVANE_ROOM_RECORDING_DIR: recordings } });
 after(() => rmSync(recordings, { recursive: true, force: true }));
@@ -69,17 +65,8 @@ test('a record-only start shares, a start with an unreachable room fails without
 });
 
 // A window of one colour on the program's display; resolves to its X id and a stop.
-async function solidWindow(display, colour, x, y, width, height) {
-  const child = spawn(paintedWindow, ['solid', colour, x, y, width, height].map(String), {
-    env: { ...process.env, DISPLAY: display },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const id = await new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error('painted_window exited with ' + code)));
-    createInterface({ input: child.stdout }).once('line', resolve);
-  });
-  return { id: Number(id), stop: () => child.kill('SIGTERM') };
-}
+const solidWindow = (display, colour, x, y, width, height) =>
+  startPaintedWindow(display, ['solid', colour, x, y, width, height]);
 
 // Every pixel of the decoded stream, as RGB bytes, and its frame count.
 function decodedPixels(file, width, height) {
