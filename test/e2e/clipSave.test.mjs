@@ -135,6 +135,8 @@ test("a clip saved in clips mode plays across its joins and is listed", async ()
   const duration = Number(streams.format.duration);
   assert.ok(Math.abs(duration - 10) <= 2.5, `duration ${duration}`);
 
+  // A busy machine may skip a frame or two of the capture; a join that loses time shows as a step of a whole
+  // 2 s segment, and one that overlaps as a step backwards.
   const video = packetTimes(clip, "v:0").map((packet) => packet.at);
   for (let i = 1; i < video.length; i++) {
     assert.ok(
@@ -142,7 +144,7 @@ test("a clip saved in clips mode plays across its joins and is listed", async ()
       `video time ${video[i]} after ${video[i - 1]}`,
     );
     assert.ok(
-      video[i] - video[i - 1] <= 0.1,
+      video[i] - video[i - 1] <= 0.5,
       `a ${video[i] - video[i - 1]} s step at ${video[i - 1]}`,
     );
   }
