@@ -42,6 +42,8 @@ struct RoomEvent {
   Kind kind = Kind::Other;
   // The room client's name for the event, for other events.
   std::string name;
+  // Why the room was left, as the room client tells it, for a disconnect.
+  std::string reason;
 };
 
 // The events of one room in the order they happened. Closed once the room
@@ -81,12 +83,9 @@ class RoomClient {
   virtual nimbra::Expected<std::shared_ptr<Room>> connect(const std::string& url, const std::string& token) = 0;
 };
 
-// This build has no LiveKit client: every connect fails.
-RoomClient& unavailable_room_client();
-
 // The program's: "memory:" urls, which only the test service hands out, go
-// to the recording room (room_recording.h); every other url to the
-// unavailable client.
+// to the recording room (room_recording.h); every other url to the LiveKit
+// room client (livekit_room_client.h).
 RoomClient& program_room_client();
 
 }  // namespace corvane

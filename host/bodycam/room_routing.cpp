@@ -1,5 +1,7 @@
+#include "bodycam/livekit_room_client.h"
 #include "bodycam/room_client.h"
 #include "bodycam/room_recording.h"
+#include "livekit_pin.h"
 
 namespace corvane {
 
@@ -11,11 +13,12 @@ class ProgramRoomClient : public RoomClient {
  public:
   nimbra::Expected<std::shared_ptr<Room>> connect(const std::string& url, const std::string& token) override {
     if (url.starts_with(kMemoryScheme)) return recording_.connect(url, token);
-    return unavailable_room_client().connect(url, token);
+    return livekit_.connect(url, token);
   }
 
  private:
   RecordingRoomClient recording_{room_recording_folder()};
+  LiveKitRoomClient livekit_{kLiveKitLibraryPath, kLiveKitVersion};
 };
 
 }  // namespace

@@ -21,6 +21,13 @@ void quiet_libav_logs();
 // A failed libav call as the step's name, ": " and the library's message.
 nimbra::Error av_step_error(const std::string& step, int code);
 
+// Closes an output file's context and its file.
+struct FormatFree {
+  void operator()(AVFormatContext* format) const {
+    if (format->pb) avio_closep(&format->pb);
+    avformat_free_context(format);
+  }
+};
 struct CodecContextFree {
   void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };

@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FormatFree {
-  void operator()(AVFormatContext* format) const {
-    if (format->pb) avio_closep(&format->pb);
-    avformat_free_context(format);
-  }
-};
-
 std::string size_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -92,13 +85,21 @@ class LiveParts {
 
 bool is_live_part(const fs::path& part) { return LiveParts::process().has(part); }
 
+LivePartHold::LivePartHold(const fs::path& part) : key_(LiveParts::key_of(part)) {
+  if (key_) LiveParts::process().add(*key_);
+}
+
+LivePartHold::~LivePartHold() {
+  if (key_) LiveParts::process().remove(*key_);
+}
+
 struct Mp4Writer::File {
   std::unique_ptr<AVFormatContext, FormatFree> format;
   std::optional<H264Stream> video;
   // The mix first, then the extra tracks in source order.
   std::vector<AacTrack> audio;
   fs::path part;
-  std::optional<LiveParts::Key> live_key;
+  std::optional<LivePartHold> live;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool hardware = false;
@@ -109,9 +110,6 @@ struct Mp4Writer::File {
   File() = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  ~File() {
-    if (live_key) LiveParts::process().remove(*live_key);
-  }
 
   static nimbra::Expected<std::unique_ptr<File>> create(const fs::path& part, const VideoEncoderChoice& encoder,
                                                         std::uint32_t width, std::uint32_t height,
@@ -129,8 +127,7 @@ nimbra::Expected<std::unique_ptr<Mp4Writer::File>> Mp4Writer::File::create(const
   auto file = std::make_unique<File>();
   file->part = part;
   // A folder that cannot be read fails the open below, with its reason.
-  file->live_key = LiveParts::key_of(part);
-  if (file->live_key) LiveParts::process().add(*file->live_key);
+  file->live.emplace(part);
   file->width = width;
   file->height = height;
   file->hardware = encoder.hardware;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <tuple>
 
 #include "nimbra/result.h"
 #include "recording/encoder_backoff.h"
@@ -21,6 +26,19 @@ struct WriterEnvironment {
 
 // True while a writer of this process has `part` open.
 bool is_live_part(const std::filesystem::path& part);
+
+// Holds `part` in this process's set of live parts while it lives, for a
+// file written outside a writer (a saved clip's join).
+class LivePartHold {
+ public:
+  explicit LivePartHold(const std::filesystem::path& part);
+  LivePartHold(const LivePartHold&) = delete;
+  LivePartHold& operator=(const LivePartHold&) = delete;
+  ~LivePartHold();
+
+ private:
+  std::optional<std::tuple<dev_t, ino_t, std::string>> key_;
+};
 
 // One MP4 file being written: an H.264 video stream and zero, one or three
 // AAC audio tracks (the mix, then one per source). The file is written under

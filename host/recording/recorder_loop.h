@@ -42,8 +42,9 @@ struct RecorderLoopParts {
   // Where clips mode writes its segments, and how it deletes and links them.
   std::filesystem::path clip_folder = clip_buffer_folder();
   ClipFiles clip_files;
-  // Joins a saved clip on its own thread. This build has no join yet: without
-  // one, every clip request fails as a join that cannot start.
+  // Joins a saved clip on its own thread; the recorder's commands give
+  // clip_join_thread (clip_join.h). Without one, every clip request fails as
+  // a join that cannot start.
   ClipJoin join_clip;
   ThreadStarter start_thread = start_named_thread;
 };

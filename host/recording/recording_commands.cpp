@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "recording/audio_capture.h"
+#include "recording/clip_join.h"
 #include "recording/recorder_loop.h"
 #include "recording/recording_session.h"
 #include "recording/watermark.h"
@@ -33,6 +34,7 @@ void start_recording_command(nimbra::HostApp& app, nimbra::CommandRequest& reque
   RecorderLoopParts loop_parts;
   loop_parts.start_audio = [](bool loopback) { return spawn_audio_capture(loopback); };
   loop_parts.make_watermark = watermark_maker();
+  loop_parts.join_clip = [](const ClipJoinJob& job) { clip_join_thread(job); };
   RecorderParts parts{recorder_loop(std::move(loop_parts)), recorder_event_sink(app), {}};
   answer(request, start_recording(*state, args.decoded("config", recording_config_from).value(), parts));
 }

@@ -1,19 +1,15 @@
 // The bodycam commands in the program: a record-only capture of the screen
-// starts and stops, a start with a room says that this build cannot
-// publish, and a "memory:" room takes a window's picture through the VP8
-// stage into a file.
+// starts and stops, a start with a LiveKit room that cannot be reached fails
+// with the room client's connect error, and a "memory:" room takes a
+// window's picture through the VP8 stage into a file.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { call, useCorvane } from './harness.mjs';
+import { call, freePort, startPaintedWindow, useCorvane } from './harness.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const paintedWindow = path.join(root, 'build/release/host/bodycam/painted_window');
 const recordings = mkdtempSync(path.join(os.tmpdir(), 'corvane-room-recording-'));
 const running = useCorvane({ env: { CORVANE_ROOM_RECORDING_DIR: recordings } });
 after(() => rmSync(recordings, { recursive: true, force: true }));
@@ -30,7 +26,10 @@ const start = (main, url, token) =>
     maxBitrate: 2_500_000,
   });
 
-test('a record-only start shares, a start with a room is refused without an event', async () => {
+// The shape of a LiveKit room token; no service ever checks this one.
+const roomToken = 'eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJib2R5Y2FtIn0.c2lnbmF0dXJl';
+
+test('a record-only start shares, a start with an unreachable room fails without an event', async () => {
   const main = await running.app.pageOf('main');
   await main.evaluate(async () => {
     window.bodycamStates = [];
@@ -50,9 +49,9 @@ test('a record-only start shares, a start with a room is refused without an even
     timeout: 10_000,
   });
 
-  assert.deepEqual(await start(main, 'wss://rooms.example/bodycam', 'room-token'), {
-    error: 'LiveKit publishing is not available in this build',
-  });
+  // Nothing listens on the port: the LiveKit SDK's connect fails.
+  const refused = await start(main, `ws://127.0.0.1:${await freePort()}`, roomToken);
+  assert.match(refused.error, /^LiveKit: connect failed: /);
   // Nothing was running, so the refusal sends nothing: the next state is the stop's.
   assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
   await main.waitForFunction(() => window.bodycamStates.length === 3, null, {
@@ -66,17 +65,8 @@ test('a record-only start shares, a start with a room is refused without an even
 });
 
 // A window of one colour on the program's display; resolves to its X id and a stop.
-async function solidWindow(display, colour, x, y, width, height) {
-  const child = spawn(paintedWindow, ['solid', colour, x, y, width, height].map(String), {
-    env: { ...process.env, DISPLAY: display },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const id = await new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error('painted_window exited with ' + code)));
-    createInterface({ input: child.stdout }).once('line', resolve);
-  });
-  return { id: Number(id), stop: () => child.kill('SIGTERM') };
-}
+const solidWindow = (display, colour, x, y, width, height) =>
+  startPaintedWindow(display, ['solid', colour, x, y, width, height]);
 
 // Every pixel of the decoded stream, as RGB bytes, and its frame count.
 function decodedPixels(file, width, height) {

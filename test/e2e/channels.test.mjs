@@ -27,15 +27,22 @@ async function eventually(check, what, bound = 15_000) {
   }
 }
 
-// A signed-in main page with the answers it had to its channel tree loads, in order.
+const isTreeLoad = (request) =>
+  new URL(request.url()).pathname === '/api/channels' && request.method() === 'GET';
+
+// A signed-in main page with the answers it had to its channel tree loads, in order, and the count of loads
+// still waiting for their answer.
 async function openSignedIn() {
   const token = service.control.setMember({ id: 'u1', name: 'Ana' });
   const page = await browser.context.newPage();
   const loads = [];
+  const waiting = { count: 0 };
+  page.on('request', (request) => isTreeLoad(request) && waiting.count++);
+  page.on('requestfailed', (request) => isTreeLoad(request) && waiting.count--);
   page.on('response', (response) => {
-    const url = new URL(response.url());
-    if (url.pathname === '/api/channels' && response.request().method() === 'GET')
-      loads.push(response.status());
+    if (!isTreeLoad(response.request())) return;
+    waiting.count--;
+    loads.push(response.status());
   });
   await page.goto(browser.origin + '/index.html');
   await page.evaluate((token) => localStorage.setItem('tolvo.session-token', token), token);
@@ -45,7 +52,14 @@ async function openSignedIn() {
     () => service.control.connections().some((socket) => socket.active),
     'the page is greeted',
   );
-  return { page, loads };
+  return { page, loads, waiting };
+}
+
+// Waits until the page has loaded its tree at least once and no load is on its way: the application's stores
+// and its layout each load the tree when they start.
+async function startLoadsDone(page, loads, waiting) {
+  await page.waitForSelector('[data-view="desktop-layout"]');
+  await eventually(() => loads.length > 0 && waiting.count === 0, 'the first load');
 }
 
 test('a change on the service reaches the page as a "channels" message and the tree loads again', async () => {
@@ -53,21 +67,30 @@ test('a change on the service reaches the page as a "channels" message and the t
     [{ id: 'a', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     [],
   );
-  const { page, loads } = await openSignedIn();
-  await eventually(() => loads.length === 1, 'the first load');
+  const { page, loads, waiting } = await openSignedIn();
+  await startLoadsDone(page, loads, waiting);
+  const started = loads.length;
   service.control.setChannelFlags('a-channel', { canConnect: false });
-  await eventually(() => loads.length === 2, 'the load after the message');
-  assert.deepEqual(loads, [200, 200]);
+  await eventually(() => loads.length > started, 'the load after the message');
+  assert.ok(
+    loads.every((status) => status === 200),
+    loads.join(),
+  );
   assert.deepEqual(browser.errorsOf(page), []);
   await page.close();
 });
 
 test('a refused load is tried again after a second', async () => {
   service.control.refuse('GET', '/api/channels', 503);
-  const { page, loads } = await openSignedIn();
-  await eventually(() => loads.length === 1, 'the first load');
+  const { page, loads, waiting } = await openSignedIn();
+  await startLoadsDone(page, loads, waiting);
+  assert.ok(
+    loads.every((status) => status === 503),
+    loads.join(),
+  );
+  const refused = loads.length;
   service.control.allow('GET', '/api/channels');
-  await eventually(() => loads.length === 2, 'the retry');
-  assert.deepEqual(loads, [503, 200]);
+  await eventually(() => loads.length > refused, 'the retry');
+  assert.equal(loads[refused], 200);
   await page.close();
 });

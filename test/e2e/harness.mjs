@@ -7,6 +7,7 @@ import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { createInterface } from 'node:readline';
 import { after, before, beforeEach } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -307,6 +308,25 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
       rmSync(folder, { recursive: true, force: true });
     },
   };
+}
+
+const paintedWindowBinary = path.resolve(
+  path.dirname(fileURLToPath(import.meta.url)),
+  '../../build/release/host/bodycam/painted_window',
+);
+
+// A window of painted_window on `display`, with its arguments ("solid", RRGGBB, x, y, width, height, or
+// "moving", x, y, width, height); resolves to its X id and a stop.
+export async function startPaintedWindow(display, args) {
+  const child = spawn(paintedWindowBinary, args.map(String), {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const id = await new Promise((resolve, reject) => {
+    child.on('exit', (code) => reject(new Error('painted_window exited with ' + code)));
+    createInterface({ input: child.stdout }).once('line', resolve);
+  });
+  return { id: Number(id), stop: () => child.kill('SIGTERM') };
 }
 
 // Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.

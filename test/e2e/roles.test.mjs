@@ -63,6 +63,9 @@ const order = () =>
 
 // Presses on `from`, moves in small steps to the middle of `to` and lets go there.
 async function drag(page, from, to) {
+  // A box is read only once the row is there: a busy machine may still be drawing the list.
+  await from.waitFor();
+  await to.waitFor();
   const start = await from.boundingBox();
   const end = await to.boundingBox();
   await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2);

@@ -89,7 +89,10 @@ for (const place of placesOf(running)) {
         await opened.page.waitForSelector(`#root > [data-view="${view}"]`);
       }
       await visit(opened, 'overlay.html?overlay=edit');
-      const overlay = await opened.page.waitForSelector('[data-testid="overlay-root"][data-overlay="edit"]');
+      // The page's root holds only positioned views, so it is there without a size of its own.
+      const overlay = await opened.page.waitForSelector('[data-testid="overlay-root"][data-overlay="edit"]', {
+        state: 'attached',
+      });
       assert.deepEqual(
         await overlay.evaluate(() =>
           [document.documentElement, document.body].map((e) => e.style.background),

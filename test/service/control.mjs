@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
+import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
@@ -101,12 +102,14 @@ export function createControl(state) {
       state.channels = emptyChannels();
       state.members = emptyMembers();
       state.tiles = emptyTiles();
+      state.mapImage = emptyMapImage();
     },
     ...chatControl(state),
     ...channelControl(state),
     ...roleControl(state),
     ...memberControl(state),
     ...tileControl(state),
+    ...mapImageControl(state),
   };
   return control;
 }

@@ -1,5 +1,5 @@
 import { bootOverlayPage } from '../foundation/boot';
-import { OverlayApp } from './OverlayApp';
+import { OverlayPage } from './overlayPage';
 import '../foundation/styles.css';
 
-void bootOverlayPage((kind) => <OverlayApp kind={kind} />);
+void bootOverlayPage((kind) => <OverlayPage kind={kind} />);

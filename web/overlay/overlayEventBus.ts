@@ -2,7 +2,7 @@
 // place both sides take them from), the HUD's slot records and shared sizes, and the main window's senders.
 // Overlay windows hold no store of their own; the main window pushes them complete payloads, and a view asks
 // for its first one with "overlay:ready".
-import type { PresenceUser } from '../voice/realtime/presence';
+import type { VoiceParticipant } from '../voice/realtime/presence';
 import { isDesktopHost } from '../platform/desktopHost';
 import { getShell } from '../shell/shell';
 
@@ -93,7 +93,7 @@ export interface OverlayReady {
 export interface OverlayVoice {
   channelName: string | null;
   showChannel: boolean;
-  participants: PresenceUser[];
+  participants: VoiceParticipant[];
   transmitting: 'whisper' | 'ptt' | null;
   transmittingLabel: string;
 }

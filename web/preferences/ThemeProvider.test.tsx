@@ -109,6 +109,8 @@ describe('useTheme', () => {
     ['mapOverlayExpandMode', 'tolvo-map-overlay-expand-mode', 'press', 'hold'],
     ['gpsOverlayMode', 'tolvo-gps-overlay-mode', 'map', 'map'],
     ['gpsOverlayTheme', 'tolvo-gps-overlay-theme', 'neon', 'modern'],
+    ['selfMarker', 'tolvo-map-overlay-self-marker', 'arrow', 'arrow'],
+    ['selfMarker', 'tolvo-map-overlay-self-marker', 'heading', 'dot'],
     [
       'voiceOverlayPos',
       'tolvo-overlay-voice-pos',
@@ -175,6 +177,17 @@ describe('useTheme', () => {
     expect([localStorage.getItem(ownKey), localStorage.getItem(otherKey)]).toEqual(['true', 'false']);
   });
 
+  it('deletes the self marker key of older versions at the first read and keeps the marker', () => {
+    localStorage.setItem('tolvo-map-overlay-self-marker-source', 'gps');
+    localStorage.setItem('tolvo-map-overlay-self-marker', 'arrow');
+    const store = mountStore();
+    expect(localStorage.getItem('tolvo-map-overlay-self-marker-source')).toBeNull();
+    expect(store.selfMarker()).toBe('arrow');
+    store.setSelfMarker('dot');
+    expect(localStorage.getItem('tolvo-map-overlay-self-marker')).toBe('dot');
+    expect(localStorage.getItem('tolvo-map-overlay-self-marker-source')).toBeNull();
+  });
+
   it('keeps the GPS overlay off outside the desktop host, even when stored on', () => {
     localStorage.setItem('tolvo-gps-overlay-enabled', 'true');
     const store = mountStore();
@@ -204,6 +217,9 @@ describe('useTheme', () => {
     store.setGpsOverlaySize(40);
     store.setBoloOverlayScale(1.5);
     store.setMapOverlayFollowZoom(9);
+    store.setMapOverlaySize(30);
+    store.setAlertOverlayScale(0.7);
+    store.setStreetOverlayPos({ xFrac: 0.1, yFrac: 0.9 });
     store.setOverlayEnabled(true);
     store.resetOverlayLayout();
     expect([store.voiceOverlayPos(), store.gpsOverlaySize(), store.boloOverlayScale()]).toEqual([
@@ -212,6 +228,11 @@ describe('useTheme', () => {
       1,
     ]);
     expect(store.mapOverlayFollowZoom()).toBe(2);
+    expect([store.mapOverlaySize(), store.alertOverlayScale(), store.streetOverlayPos()]).toEqual([
+      14,
+      1,
+      null,
+    ]);
     expect(store.overlayEnabled()).toBe(true);
     expect(localStorage.getItem('tolvo-overlay-voice-pos')).toBeNull();
   });

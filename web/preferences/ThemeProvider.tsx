@@ -14,6 +14,7 @@ import { getShell } from '../shell/shell';
 import {
   darkThemes,
   preferenceTable,
+  retiredSelfMarkerKey,
   type Preference,
   type PreferenceName,
   type PreferenceValue,
@@ -72,6 +73,8 @@ function createThemeStore(): ThemeStore {
     store[setterName(name)] = set;
   }
   const prefs = store as Values & Setters;
+  // The self marker has just been read; the key older versions kept beside it goes with that first read.
+  localStorage.removeItem(retiredSelfMarkerKey);
 
   // Turning one of a pair on turns the other off; both are stored.
   const exclusive = (one: PreferenceName, other: PreferenceName) => {
@@ -162,6 +165,11 @@ export function useTheme(): ThemeStore {
   const store = useContext(ThemeContext);
   if (!store) throw new Error('useTheme must be used within a ThemeProvider');
   return store;
+}
+
+/** The member's marker on the mini map ("dot" or "arrow"); `setSelfMarker` on the store changes it. */
+export function useSelfMarker(): Accessor<'arrow' | 'dot'> {
+  return useTheme().selfMarker;
 }
 
 /**

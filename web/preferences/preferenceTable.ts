@@ -63,6 +63,10 @@ export const preferenceTable = {
     'tolvo-map-overlay-expand-mode',
     choice(['toggle', 'hold'], () => 'hold'),
   ),
+  selfMarker: pref(
+    'tolvo-map-overlay-self-marker',
+    choice<'arrow' | 'dot'>(['arrow', 'dot'], () => 'dot'),
+  ),
   voiceOverlayPos: pos('tolvo-overlay-voice-pos'),
   mapOverlayPos: pos('tolvo-overlay-map-pos'),
   alertOverlayPos: pos('tolvo-overlay-alert-pos'),
@@ -78,11 +82,11 @@ export const preferenceTable = {
   gpsOverlayEnabled: { ...pref('tolvo-gps-overlay-enabled', flag(false)), desktopOnly: true },
   gpsOverlayMode: pref(
     'tolvo-gps-overlay-mode',
-    choice(['directions', 'map', 'full'], () => 'full'),
+    choice<'directions' | 'map' | 'full'>(['directions', 'map', 'full'], () => 'full'),
   ),
   gpsOverlayTheme: pref(
     'tolvo-gps-overlay-theme',
-    choice(['tactical', 'minimal', 'modern'], () => 'modern'),
+    choice<'tactical' | 'minimal' | 'modern'>(['tactical', 'minimal', 'modern'], () => 'modern'),
   ),
   gpsOverlayAlways: pref('tolvo-gps-overlay-always', flag(false)),
   gpsOverlayTilt: pref('tolvo-gps-overlay-tilt', flag(true)),
@@ -122,6 +126,9 @@ export const preferenceTable = {
   boloOverlayEnabled: pref('tolvo-bolo-overlay', flag(false)),
   uiScale: pref('tolvo-ui-scale', wholeNumber(100), roundedWithin(5, 80, 140)),
 };
+
+/** Written by older versions beside the self marker; nothing reads it any more. */
+export const retiredSelfMarkerKey = 'tolvo-map-overlay-self-marker-source';
 
 export type PreferenceTable = typeof preferenceTable;
 export type PreferenceName = keyof PreferenceTable;

@@ -100,13 +100,15 @@ class DeniedCapabilities : public screencap::CaptureCapabilities {
 };
 
 // An application on the fake shell whose bodycam runs on the given capture
-// backend, the fake room client and fake delays, beside a recorder state.
+// backend, the fake room client (or the one given) and fake delays, beside a
+// recorder state.
 class BodycamApp {
  public:
   BodycamApp(std::function<nimbra::Expected<screencap::CaptureBackend*>()> capture_backend,
-             screencap::CaptureCapabilities& capabilities)
-      : state(std::make_shared<BodycamState>(std::make_shared<const BodycamServices>(BodycamServices{
-            std::move(capture_backend), colour, capabilities, rooms, handlers.factory(), delays.run_after()}))) {
+             screencap::CaptureCapabilities& capabilities, RoomClient* room_client = nullptr)
+      : state(std::make_shared<BodycamState>(std::make_shared<const BodycamServices>(
+            BodycamServices{std::move(capture_backend), colour, capabilities, room_client ? *room_client : rooms,
+                            handlers.factory(), delays.run_after()}))) {
     nimbra::Builder builder;
     builder.manage(state).manage(recording).invoke_handler(invoke_handler);
     app.emplace(std::move(builder.build(nimbra::one_window_context("com.example.bodycam"), backend).value()));

@@ -235,7 +235,7 @@ TEST_F(BodycamSessionTest, AnOldSessionsEndPathsLeaveTheNewSessionAlone) {
 TEST_F(BodycamSessionTest, ADisconnectedRoomEndsItsSession) {
   ASSERT_EQ(start_shared(), "(resolved)");
   auto room = bodycam.rooms.rooms()[0];
-  room->send({RoomEvent::Kind::Disconnected, ""});
+  room->send({RoomEvent::Kind::Disconnected, "disconnected", "SERVER_SHUTDOWN"});
   ASSERT_TRUE(bodycam.wait_for_states(2));
   EXPECT_EQ(bodycam.states()[1], sharing_state(false));
   EXPECT_FALSE(bodycam.current_session());

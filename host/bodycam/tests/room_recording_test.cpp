@@ -127,15 +127,18 @@ TEST_F(RoomRecordingTest, FramesCountOnlyOnceTheTrackIsPublished) {
   EXPECT_EQ(room->totals().frames, 1u);
 }
 
-TEST(ProgramRoomClientTest, OnlyMemoryUrlsConnectAndTheyReachTheRecordingRoom) {
+TEST(ProgramRoomClientTest, MemoryUrlsReachTheRecordingRoomAndOthersTheLiveKitClient) {
   auto memory = program_room_client().connect("memory:bodycam%20a", "token");
   ASSERT_TRUE(memory.ok()) << memory.error();
   EXPECT_TRUE(std::dynamic_pointer_cast<RecordingRoom>(memory.value()));
-  for (const char* url : {"wss://rooms.example/bodycam", "Memory:x", "memory", ""}) {
+  // The LiveKit client refuses these before it loads the SDK.
+  for (const char* url : {"Memory:x", "memory", ""}) {
     auto other = program_room_client().connect(url, "token");
     ASSERT_FALSE(other.ok()) << url;
-    EXPECT_EQ(other.error(), "LiveKit publishing is not available in this build");
+    EXPECT_EQ(other.error(), "LiveKit: the room url must begin with ws:// or wss://");
   }
+  EXPECT_EQ(program_room_client().connect("wss://rooms.example/bodycam", "token").error(),
+            "LiveKit: the room token is not a JWT");
 }
 
 }  // namespace

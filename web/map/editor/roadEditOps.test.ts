@@ -1,0 +1,199 @@
+// Random sequences of editor operations: none may change the network it was
+// given, every result must be a valid network, undo must give back each
+// earlier network, and the statistics must match a plain recount.
+import { describe, expect, it } from 'vitest';
+import { roadFixture } from '../fixtures/roadFixture';
+import type { RoadNetwork } from '../roadNetwork';
+import * as ops from './roadEditOps';
+
+type Random = () => number;
+
+function seededRandom(seed: number): Random {
+  let state = seed;
+  return () => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state / 2147483648;
+  };
+}
+
+const pick = <T>(random: Random, items: readonly T[]): T => items[Math.floor(random() * items.length)];
+const coord = (random: Random) => Math.round(random() * 4000) / 10;
+
+function randomNetwork(random: Random): RoadNetwork {
+  let net: RoadNetwork = { v: 1, nodes: [], edges: [] };
+  const count = 3 + Math.floor(random() * 6);
+  for (let i = 0; i < count; i++) net = ops.addNode(net, coord(random), coord(random)).net;
+  for (let i = 0; i < count + 2; i++) {
+    net = ops.addEdge(net, pick(random, net.nodes).id, pick(random, net.nodes).id, {
+      dir: pick(random, [0, 1, -1] as const),
+      speed: pick(random, [30, 50, 80]),
+      stop: pick(random, [0, 0, 1, 2, 3]),
+      curve:
+        random() < 0.3
+          ? [coord(random) / 10, coord(random) / 10, -coord(random) / 10, coord(random) / 10]
+          : undefined,
+    });
+  }
+  return net;
+}
+
+/** One random operation with arguments drawn from the network's own ids (and a few that do not exist). */
+function randomStep(net: RoadNetwork, random: Random): RoadNetwork {
+  const node = () => (net.nodes.length && random() < 0.95 ? pick(random, net.nodes).id : 999);
+  const edge = () => (net.edges.length && random() < 0.95 ? pick(random, net.edges).id : 999);
+  const box = () => (net.intersections?.length ? pick(random, net.intersections) : undefined);
+  const steps: (() => RoadNetwork)[] = [
+    () => ops.addNode(net, coord(random), coord(random)).net,
+    () => ops.moveNode(net, node(), coord(random), coord(random)),
+    () => ops.addEdge(net, node(), node(), { dir: 1, speed: 50 }),
+    () => ops.splitEdge(net, edge(), coord(random), coord(random)).net,
+    () => ops.deleteNode(net, node()),
+    () => ops.deleteEdges(net, [edge(), edge()]),
+    () => ops.mergeNodes(net, node(), node()),
+    () =>
+      ops.setEdgeFields(net, [edge()], { speed: pick(random, [30, 50]), name: pick(random, ['', 'Main']) }),
+    () => ops.flipOneWay(net, [edge()]),
+    () => ops.setCurve(net, [edge()], random() < 0.5 ? undefined : [12.34, -8, 0.01, 5]),
+    () => ops.toggleLight(net, node()),
+    () => ops.setGuide(net, node(), pick(random, ['quiet', 'fork', undefined] as const)),
+    () => ops.toggleStop(net, edge(), pick(random, ['a', 'b'] as const)),
+    () => {
+      const found = ops.findChain(net, node(), node());
+      const result = found ? ops.chainToCurves(net, found) : undefined;
+      return result && !result.problem ? result.net : net;
+    },
+    () => ops.addPlace(net, coord(random), coord(random), 'Depot').net,
+    () => (net.places?.length ? ops.deletePlace(net, pick(random, net.places).id) : net),
+    () =>
+      ops.createIntersection(
+        net,
+        [0, 1, 2, 3].map(() => [coord(random), coord(random)] as [number, number]),
+      ).net,
+    () => {
+      const b = box();
+      return b && b.inputs.length && b.outputs.length
+        ? ops.toggleTurn(net, b.id, pick(random, b.inputs), pick(random, b.outputs))
+        : net;
+    },
+    () => (box() ? ops.addPort(net, box()!.id, pick(random, ['input', 'output'] as const)).net : net),
+    () => {
+      const b = box();
+      return b && b.inputs.length
+        ? ops.removePort(net, b.id, pick(random, [...b.inputs, ...b.outputs]))
+        : net;
+    },
+    () =>
+      box()
+        ? ops.updateIntersection(net, box()!.id, { speed: pick(random, [25, 50]), light: random() < 0.5 })
+        : net,
+    () => (box() ? ops.deleteIntersection(net, box()!.id) : net),
+    () => {
+      const clip = ops.copySelection(net, { edges: [edge()], intersection: box()?.id });
+      return clip
+        ? ops.pasteClip(net, clip, coord(random), coord(random), pick(random, [0, 45, 90]), 3).net
+        : net;
+    },
+  ];
+  return pick(random, steps)();
+}
+
+/** The statistics counted the plain way, without the code under test. */
+function recount(net: RoadNetwork): Omit<ops.NetworkStats, 'km'> {
+  const touching = (id: number) => net.edges.filter((edge) => edge.a === id || edge.b === id).length;
+  const seen = new Set<number>();
+  let islands = 0;
+  for (const start of net.nodes) {
+    if (seen.has(start.id)) continue;
+    islands++;
+    const queue = [start.id];
+    seen.add(start.id);
+    while (queue.length) {
+      const id = queue.pop()!;
+      for (const edge of net.edges) {
+        const other = edge.a === id ? edge.b : edge.b === id ? edge.a : undefined;
+        if (other !== undefined && !seen.has(other)) {
+          seen.add(other);
+          queue.push(other);
+        }
+      }
+    }
+  }
+  return {
+    nodes: net.nodes.length,
+    edges: net.edges.length,
+    lights: net.nodes.filter((node) => node.light === true).length,
+    stops: net.edges.reduce((sum, edge) => sum + (edge.stop === 3 ? 2 : edge.stop ? 1 : 0), 0),
+    oneWay: net.edges.filter((edge) => edge.dir === 1 || edge.dir === -1).length,
+    deadEnds: net.nodes.filter((node) => touching(node.id) === 1).length,
+    islands,
+    places: net.places?.length ?? 0,
+    intersections: net.intersections?.length ?? 0,
+  };
+}
+
+describe('random editing sequences', () => {
+  const starts: [string, (random: Random) => RoadNetwork][] = [
+    ['random small networks', randomNetwork],
+    ['the hand-drawn fixture', () => roadFixture],
+  ];
+  it.each(starts)('on %s', (_, start) => {
+    const random = seededRandom(2026);
+    for (let run = 0; run < 40; run++) {
+      const history = new ops.EditHistory();
+      let net = start(random);
+      const seen = [net];
+      for (let step = 0; step < 30; step++) {
+        const copy = structuredClone(net);
+        const next = randomStep(net, random);
+        expect(net).toEqual(copy);
+        expect(ops.checkNetwork(next, net)).toEqual([]);
+        const { km, ...counts } = ops.networkStats(next);
+        expect(counts).toEqual(recount(next));
+        expect(Number.isFinite(km)).toBe(true);
+        if (next !== net) {
+          history.push(net);
+          seen.push(next);
+          net = next;
+        }
+      }
+      for (let i = seen.length - 2; i >= 0; i--) {
+        net = history.undo(net)!;
+        expect(net).toBe(seen[i]);
+      }
+      expect(history.canUndo()).toBe(false);
+      expect(history.redo(net)).toBe(seen[1] ?? null);
+    }
+  });
+});
+
+describe('history and statistics', () => {
+  it('keeps 100 steps and a new step clears redo', () => {
+    const history = new ops.EditHistory();
+    const nets = Array.from({ length: 102 }, (_, i) => ops.addNode({ v: 1, nodes: [], edges: [] }, i, 0).net);
+    for (let i = 0; i < 101; i++) history.push(nets[i]);
+    let current = nets[101];
+    for (let i = 100; i >= 1; i--) current = history.undo(current)!;
+    expect(current).toBe(nets[1]);
+    expect(history.undo(current)).toBeNull();
+    expect(history.canRedo()).toBe(true);
+    history.push(current);
+    expect(history.canRedo()).toBe(false);
+    history.clear();
+    expect(history.canUndo()).toBe(false);
+  });
+
+  it('measures road length in kilometres', () => {
+    let net = ops.addNode(
+      ops.addNode(ops.addNode({ v: 1, nodes: [], edges: [] }, 0, 0).net, 300, 0).net,
+      300,
+      400,
+    ).net;
+    net = ops.addEdge(ops.addEdge(net, 0, 1), 1, 2, { stop: 3 });
+    expect(ops.networkStats(net)).toMatchObject({
+      km: (700 * 0.628) / 1000,
+      stops: 2,
+      deadEnds: 2,
+      islands: 1,
+    });
+  });
+});

@@ -1,0 +1,265 @@
+// The layout editor over the game area: every overlay element as a box to drag and resize. Positions are
+// sent back as fractions of the free space when the pointer is let go; the overlay controller stores them.
+import { createSignal, For, Index, onCleanup, Show } from 'solid-js';
+import { useI18n } from '../i18n/I18nProvider';
+import { getShell } from '../shell/shell';
+import {
+  announceReady,
+  overlayEvents,
+  type OverlayEditClose,
+  type OverlayEditInit,
+  type OverlayEditUpdate,
+} from './overlayEventBus';
+import {
+  anchorOf,
+  boxOf,
+  dragTo,
+  fractionsOf,
+  handles,
+  resizeTo,
+  type Area,
+  type Box,
+  type Handle,
+} from './overlayEditGeometry';
+import { onOverlayEvent } from './useOverlayEvent';
+
+type EditItem = OverlayEditInit['items'][number];
+
+type Gesture =
+  | { type: 'drag'; index: number; start: Box; startX: number; startY: number; lastX: number; lastY: number }
+  | { type: 'resize'; index: number; handle: Handle; anchor: { x: number; y: number } };
+
+// The editor's messages are best effort: a lost one costs the user one step, never the editor.
+function send(event: string, payload: OverlayEditUpdate | OverlayEditClose) {
+  try {
+    void getShell()
+      ?.emit(event, payload)
+      .catch(() => undefined);
+  } catch {
+    // Nothing to do: the next gesture sends the whole layout again.
+  }
+}
+
+const handleStyle: Record<
+  Handle,
+  { left?: string; right?: string; top?: string; bottom?: string; cursor: string }
+> = {
+  tl: { left: '-6px', top: '-6px', cursor: 'nwse-resize' },
+  tr: { right: '-6px', top: '-6px', cursor: 'nesw-resize' },
+  bl: { left: '-6px', bottom: '-6px', cursor: 'nesw-resize' },
+  br: { right: '-6px', bottom: '-6px', cursor: 'nwse-resize' },
+};
+
+export function OverlayEditMode() {
+  const { t } = useI18n();
+  const windowArea = (): Area => ({ W: window.innerWidth, H: window.innerHeight });
+  const [area, setArea] = createSignal<Area>(windowArea());
+  const [items, setItems] = createSignal<EditItem[]>([]);
+  const [guides, setGuides] = createSignal<{ x: number | null; y: number | null }>({ x: null, y: null });
+  let gesture: Gesture | null = null;
+
+  const close = () => send(overlayEvents.editClose, {});
+  const sendUpdate = (reset: boolean) =>
+    send(overlayEvents.editUpdate, {
+      reset,
+      items: items().map(({ kind, xFrac, yFrac, hFrac }) => ({ kind, xFrac, yFrac, hFrac })),
+    });
+
+  const onResize = () => setArea(windowArea());
+  const onKey = (event: KeyboardEvent) => {
+    if (event.key === 'Escape') close();
+    // Ctrl and Meta switch snapping on and off mid-drag, so the box is placed again where the pointer is.
+    else if (event.key === 'Control' || event.key === 'Meta') moveDrag(event);
+  };
+  window.addEventListener('resize', onResize);
+  window.addEventListener('keydown', onKey);
+  window.addEventListener('keyup', onKey);
+  onCleanup(() => {
+    window.removeEventListener('resize', onResize);
+    window.removeEventListener('keydown', onKey);
+    window.removeEventListener('keyup', onKey);
+  });
+  void onOverlayEvent<OverlayEditInit>(overlayEvents.editInit, (init) => {
+    setArea(windowArea());
+    setItems(init.items.map((item) => ({ ...item })));
+  }).then(() => announceReady('edit', () => true));
+
+  const place = (index: number, box: Box) =>
+    setItems((list) =>
+      list.map((item, i) => (i === index ? { ...item, ...fractionsOf(box, area()) } : item)),
+    );
+
+  function moveDrag(event: { ctrlKey: boolean; metaKey: boolean }) {
+    if (gesture?.type !== 'drag') return;
+    const free = event.ctrlKey || event.metaKey;
+    const moved = dragTo(
+      gesture.start,
+      gesture.lastX - gesture.startX,
+      gesture.lastY - gesture.startY,
+      area(),
+      free,
+    );
+    setGuides({ x: moved.guideX, y: moved.guideY });
+    place(gesture.index, { ...gesture.start, left: moved.left, top: moved.top });
+  }
+
+  const onPointerMove = (event: PointerEvent) => {
+    if (!gesture) return;
+    if (gesture.type === 'drag') {
+      gesture.lastX = event.clientX;
+      gesture.lastY = event.clientY;
+      moveDrag(event);
+      return;
+    }
+    const item = items()[gesture.index];
+    const pointer = { x: event.clientX, y: event.clientY };
+    place(gesture.index, resizeTo(gesture.handle, gesture.anchor, pointer, item.aspect, area()));
+  };
+  const onPointerUp = () => {
+    if (!gesture) return;
+    gesture = null;
+    setGuides({ x: null, y: null });
+    sendUpdate(false);
+  };
+
+  const startDrag = (index: number, event: PointerEvent) => {
+    event.preventDefault();
+    (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
+    const start = boxOf(items()[index], area());
+    gesture = {
+      type: 'drag',
+      index,
+      start,
+      startX: event.clientX,
+      startY: event.clientY,
+      lastX: event.clientX,
+      lastY: event.clientY,
+    };
+  };
+  const startResize = (index: number, handle: Handle, event: PointerEvent) => {
+    event.preventDefault();
+    event.stopPropagation();
+    (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
+    gesture = { type: 'resize', index, handle, anchor: anchorOf(boxOf(items()[index], area()), handle) };
+  };
+
+  return (
+    <div
+      data-testid="overlay-editor"
+      onPointerMove={onPointerMove}
+      onPointerUp={onPointerUp}
+      onPointerCancel={onPointerUp}
+      style={{ position: 'fixed', inset: '0', background: 'rgba(0, 0, 0, 0.45)', 'user-select': 'none' }}
+    >
+      <div
+        role="toolbar"
+        style={{
+          position: 'absolute',
+          top: '12px',
+          left: '50%',
+          transform: 'translateX(-50%)',
+          background: 'rgba(10, 10, 10, 0.9)',
+          color: '#fff',
+          padding: '10px 14px',
+          'border-radius': '10px',
+          'text-align': 'center',
+          'z-index': 2,
+        }}
+      >
+        <div style={{ 'font-weight': 700 }}>{t('overlay.edit.title')}</div>
+        <div style={{ 'font-size': '12px', opacity: 0.85 }}>{t('overlay.edit.hint')}</div>
+        <div style={{ 'font-size': '12px', opacity: 0.85 }}>{t('overlay.edit.freeHint')}</div>
+        <div style={{ display: 'flex', gap: '8px', 'justify-content': 'center', 'margin-top': '8px' }}>
+          <button type="button" onClick={() => sendUpdate(true)}>
+            {t('overlay.edit.reset')}
+          </button>
+          <button type="button" onClick={close}>
+            {t('overlay.edit.done')}
+          </button>
+        </div>
+      </div>
+      <Show when={guides().x !== null}>
+        <div
+          data-testid="guide-x"
+          style={{
+            position: 'absolute',
+            top: 0,
+            bottom: 0,
+            left: `${guides().x}px`,
+            width: '1px',
+            background: '#22c55e',
+          }}
+        />
+      </Show>
+      <Show when={guides().y !== null}>
+        <div
+          data-testid="guide-y"
+          style={{
+            position: 'absolute',
+            left: 0,
+            right: 0,
+            top: `${guides().y}px`,
+            height: '1px',
+            background: '#22c55e',
+          }}
+        />
+      </Show>
+      {/* Boxes are kept by position, so a box keeps its pointer capture while its item is replaced. */}
+      <Index each={items()}>
+        {(item, index) => {
+          const box = () => boxOf(item(), area());
+          return (
+            <div
+              data-kind={item().kind}
+              onPointerDown={(event) => startDrag(index, event)}
+              style={{
+                position: 'absolute',
+                left: `${box().left}px`,
+                top: `${box().top}px`,
+                width: `${box().w}px`,
+                height: `${box().h}px`,
+                border: '2px solid #22c55e',
+                background: 'rgba(34, 197, 94, 0.15)',
+                color: '#fff',
+                cursor: 'move',
+                display: 'flex',
+                'align-items': 'center',
+                'justify-content': 'center',
+                gap: '6px',
+                'box-sizing': 'border-box',
+              }}
+            >
+              <span aria-hidden="true">{kindIcons[item().kind]}</span>
+              <span>{item().label}</span>
+              <For each={handles}>
+                {(handle) => (
+                  <div
+                    data-handle={handle}
+                    onPointerDown={(event) => startResize(index, handle, event)}
+                    style={{
+                      position: 'absolute',
+                      width: '12px',
+                      height: '12px',
+                      background: '#22c55e',
+                      ...handleStyle[handle],
+                    }}
+                  />
+                )}
+              </For>
+            </div>
+          );
+        }}
+      </Index>
+    </div>
+  );
+}
+
+const kindIcons: Record<EditItem['kind'], string> = {
+  voice: '🎙',
+  map: '🗺',
+  alert: '🚨',
+  gps: '🧭',
+  street: '🛣',
+  responding: '🚓',
+  bolo: '👁',
+};

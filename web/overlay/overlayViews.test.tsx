@@ -1,0 +1,312 @@
+import { cleanup, fireEvent, render, screen } from '@solidjs/testing-library';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { VoiceParticipant } from '../voice/realtime/presence';
+import { createFakeBus, type FakeBus } from '../shell/fakeShell';
+import { setShellForTests, type Shell } from '../shell/shell';
+import { overlayEvents, type OverlayAlert, type OverlayVoice } from './overlayEventBus';
+import { OverlayPage } from './overlayPage';
+import { formatDistance } from './RespondingCard';
+
+let bus: FakeBus;
+let main: Shell;
+let heard: [string, unknown][];
+
+const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+async function hearFromOverlay(...events: string[]) {
+  for (const event of events) await main.listen(event, (message) => heard.push([event, message.payload]));
+}
+
+beforeEach(async () => {
+  localStorage.setItem('tolvo-locale', 'en');
+  Object.assign(window, { __NIMBRA_INTERNALS__: {} });
+  bus = createFakeBus();
+  main = bus.window('main');
+  setShellForTests(bus.window('overlay-hud'));
+  heard = [];
+  await hearFromOverlay(overlayEvents.ready, overlayEvents.editUpdate, overlayEvents.editClose);
+});
+
+afterEach(() => {
+  cleanup();
+  delete (window as { __NIMBRA_INTERNALS__?: unknown }).__NIMBRA_INTERNALS__;
+  setShellForTests(undefined);
+  vi.useRealTimers();
+});
+
+const readies = () => heard.filter(([event]) => event === overlayEvents.ready).map(([, payload]) => payload);
+
+describe('overlay page', () => {
+  it('shows nothing for an unknown kind', () => {
+    render(() => <OverlayPage kind="settings" />);
+    expect(screen.getByTestId('overlay-root')).toBeEmptyDOMElement();
+  });
+});
+
+describe('HUD root', () => {
+  it('asks for its layout every second until the first one arrives', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    render(() => <OverlayPage kind="hud" />);
+    await flush();
+    vi.advanceTimersByTime(2000);
+    expect(readies().filter((r) => (r as { kind: string }).kind === 'hud')).toHaveLength(3);
+    await main.emit(overlayEvents.hudLayout, { slots: {} });
+    vi.advanceTimersByTime(3000);
+    expect(readies().filter((r) => (r as { kind: string }).kind === 'hud')).toHaveLength(3);
+  });
+
+  it('places each slot in CSS pixels and keeps an invisible slot mounted but hidden', async () => {
+    vi.stubGlobal('devicePixelRatio', 2);
+    const { container } = render(() => <OverlayPage kind="hud" />);
+    await flush();
+    await main.emit(overlayEvents.hudLayout, {
+      slots: {
+        voice: { x: 100, y: 40, w: 560, h: 760, visible: false },
+        street: { x: 0, y: 0, w: 560, h: 92, visible: true },
+      },
+    });
+    const voice = container.querySelector<HTMLElement>('[data-slot="voice"]')!;
+    expect(voice.style).toMatchObject({ left: '50px', top: '20px', width: '280px', height: '380px' });
+    expect(voice.style.visibility).toBe('hidden');
+    await main.emit(overlayEvents.voice, voicePayload([]));
+    expect(voice.querySelector('section')).not.toBeNull();
+    expect(container.querySelector<HTMLElement>('[data-slot="street"]')!.style.visibility).toBe('visible');
+    expect(container.querySelector('[data-slot="map"]')).toBeNull();
+    vi.unstubAllGlobals();
+  });
+});
+
+const person = (identity: string, state: Partial<VoiceParticipant> = {}): VoiceParticipant => ({
+  identity,
+  name: identity,
+  avatar: '',
+  isLocal: false,
+  isSpeaking: false,
+  isMuted: false,
+  isDeafened: false,
+  ...state,
+});
+
+const voicePayload = (participants: VoiceParticipant[]): OverlayVoice => ({
+  channelName: 'Patrol 1',
+  showChannel: true,
+  participants,
+  transmitting: 'whisper',
+  transmittingLabel: 'Whispering',
+});
+
+describe('voice view', () => {
+  it('announces itself once and draws each participant by state', async () => {
+    const { container } = render(() => <OverlayPage kind="voice" />);
+    await flush();
+    expect(readies()).toEqual([{ kind: 'voice' }]);
+    await main.emit(
+      overlayEvents.voice,
+      voicePayload([
+        person('speaker', { isSpeaking: true }),
+        person('muted', { isMuted: true }),
+        person('deaf', { isDeafened: true, isMuted: true }),
+        person('whisper', { isWhisper: true }),
+      ]),
+    );
+    expect(screen.getByText('Patrol 1')).toBeInTheDocument();
+    expect(screen.getByRole('status')).toHaveTextContent('Whispering');
+    expect(screen.getByRole('status').dataset.mode).toBe('whisper');
+    const rows = [...container.querySelectorAll<HTMLElement>('li')];
+    const look = rows.map((row) => ({
+      outline: row.querySelector<HTMLElement>('[data-testid="voice-avatar"]')!.style.borderColor,
+      glow: row.querySelector<HTMLElement>('[data-testid="voice-avatar"]')!.style.boxShadow !== 'none',
+      name: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.color,
+      italic: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.fontStyle === 'italic',
+      opacity: row.style.opacity,
+      icon: row.querySelector('svg')?.getAttribute('aria-label') ?? null,
+    }));
+    expect(look).toEqual([
+      {
+        outline: 'rgb(34, 197, 94)',
+        glow: true,
+        name: 'rgb(34, 197, 94)',
+        italic: false,
+        opacity: '1',
+        icon: null,
+      },
+      {
+        outline: 'rgb(239, 68, 68)',
+        glow: false,
+        name: 'rgb(255, 255, 255)',
+        italic: false,
+        opacity: '0.9',
+        icon: 'muted',
+      },
+      {
+        outline: 'rgb(239, 68, 68)',
+        glow: false,
+        name: 'rgb(255, 255, 255)',
+        italic: false,
+        opacity: '0.9',
+        icon: 'deafened',
+      },
+      {
+        outline: 'rgb(38, 38, 38)',
+        glow: false,
+        name: 'rgb(168, 85, 247)',
+        italic: true,
+        opacity: '0.9',
+        icon: null,
+      },
+    ]);
+  });
+
+  it('keeps a participant row when a new payload names the same identity', async () => {
+    const { container } = render(() => <OverlayPage kind="voice" />);
+    await flush();
+    await main.emit(overlayEvents.voice, voicePayload([person('a'), person('b')]));
+    const rowB = container.querySelector('[data-identity="b"]');
+    await main.emit(overlayEvents.voice, voicePayload([person('b', { isSpeaking: true })]));
+    expect(container.querySelector('[data-identity="b"]')).toBe(rowB);
+    expect(container.querySelector('[data-identity="a"]')).toBeNull();
+  });
+
+  it('removes a listener whose registration completes after the view is gone', async () => {
+    const stops: string[] = [];
+    let release!: () => void;
+    const gate = new Promise<void>((resolve) => (release = resolve));
+    const hud = bus.window('overlay-hud');
+    setShellForTests({
+      ...hud,
+      listen: async (event, handler) => {
+        await gate;
+        const stop = await hud.listen(event, handler);
+        return () => {
+          stops.push(event);
+          stop();
+        };
+      },
+    });
+    const { unmount } = render(() => <OverlayPage kind="voice" />);
+    unmount();
+    release();
+    await flush();
+    expect(stops).toEqual([overlayEvents.voice]);
+    expect(readies()).toEqual([]);
+  });
+});
+
+const alert = (id: number, extra: Partial<OverlayAlert> = {}): OverlayAlert => ({
+  id,
+  team: 'police',
+  description: 'Shots fired',
+  location: 'Vinewood Blvd',
+  color: '#3b82f6',
+  durationMs: 5000,
+  respondKey: 'F5',
+  ...extra,
+});
+
+describe('alert view', () => {
+  it('shows the respond hint, then "Responding" in green once acknowledged', async () => {
+    render(() => <OverlayPage kind="alert" />);
+    await flush();
+    await main.emit(overlayEvents.alert, alert(4));
+    const card = screen.getByRole('alert');
+    expect(card).toHaveTextContent('CNP/PL');
+    expect(card).toHaveTextContent('F5');
+    await main.emit(overlayEvents.alertAck, { id: 4 });
+    expect(card.querySelector('[data-layout="dispatch"]')).toHaveTextContent('Responding');
+    expect(screen.getByTestId('alert-bar').style.background).toBe('rgb(34, 197, 94)');
+  });
+
+  it('draws a QRR card with its beacon in the accent colour', async () => {
+    render(() => <OverlayPage kind="alert" />);
+    await flush();
+    await main.emit(overlayEvents.alert, alert(5, { kind: 'qrr', accent: '#f97316', priority: true }));
+    expect(screen.getByRole('alert').querySelector('[data-layout="qrr"]')).not.toBeNull();
+    expect(screen.getByTestId('qrr-beacon').style.background).toBe('rgb(249, 115, 22)');
+  });
+});
+
+describe('cards', () => {
+  it.each([
+    [999, '999 m'],
+    [1000, '1.0 km'],
+    [12345, '12.3 km'],
+  ])('gives %s m as "%s"', (metres, text) => {
+    expect(formatDistance(metres)).toBe(text);
+  });
+
+  it('shows only the BOLO rows that have a value, and how many others are active', async () => {
+    render(() => <OverlayPage kind="bolo" />);
+    await flush();
+    await main.emit(overlayEvents.bolo, {
+      id: 1,
+      issuedBy: 'Sgt. Ruiz',
+      since: Date.now() - 120_000,
+      expiresAt: Date.now() + 600_000,
+      person: '',
+      vehicle: 'Sultan',
+      colorName: 'Red',
+      color: '#ef4444',
+      plate: '4ABC123',
+      reason: '',
+      location: '',
+      active: 3,
+    });
+    const card = screen.getByTestId('bolo-card');
+    expect(card.querySelectorAll('dt')).toHaveLength(2);
+    expect(card).toHaveTextContent('Red Sultan');
+    expect(card).toHaveTextContent('+2');
+    expect(card).toHaveTextContent('2 min');
+  });
+});
+
+describe('layout editor', () => {
+  const init = {
+    areaW: 1024,
+    areaH: 768,
+    items: [{ kind: 'voice', xFrac: 0, yFrac: 0, hFrac: 0.25, aspect: 1, label: 'Voice' }],
+  };
+
+  it('sends the new place of a dragged box when the pointer is let go', async () => {
+    vi.stubGlobal('innerWidth', 1000);
+    vi.stubGlobal('innerHeight', 800);
+    const { container } = render(() => <OverlayPage kind="edit" />);
+    await flush();
+    expect(readies()).toEqual([{ kind: 'edit' }]);
+    await main.emit(overlayEvents.editInit, init);
+    const box = container.querySelector<HTMLElement>('[data-kind="voice"]')!;
+    expect(box.style.height).toBe('200px');
+    const editor = screen.getByTestId('overlay-editor');
+    fireEvent.pointerDown(box, { clientX: 10, clientY: 10, pointerId: 1 });
+    fireEvent.pointerMove(editor, { clientX: 795, clientY: 110, pointerId: 1 });
+    expect(screen.getByTestId('guide-x')).toBeInTheDocument();
+    fireEvent.pointerUp(editor, { pointerId: 1 });
+    await flush();
+    expect(heard.at(-1)).toEqual([
+      overlayEvents.editUpdate,
+      { reset: false, items: [{ kind: 'voice', xFrac: 1, yFrac: 100 / 600, hFrac: 0.25 }] },
+    ]);
+    expect(screen.queryByTestId('guide-x')).toBeNull();
+    vi.unstubAllGlobals();
+  });
+
+  it('closes with Escape and with the done button, and asks for a reset', async () => {
+    render(() => <OverlayPage kind="edit" />);
+    await flush();
+    await main.emit(overlayEvents.editInit, init);
+    fireEvent.keyDown(window, { key: 'Escape' });
+    const buttons = screen.getAllByRole('button');
+    fireEvent.click(buttons[1]);
+    fireEvent.click(buttons[0]);
+    await flush();
+    expect(
+      heard
+        .filter(([event]) => event !== overlayEvents.ready)
+        .map(([event, payload]) => [event, (payload as { reset?: boolean }).reset]),
+    ).toEqual([
+      [overlayEvents.editClose, undefined],
+      [overlayEvents.editClose, undefined],
+      [overlayEvents.editUpdate, true],
+    ]);
+    expect(heard.find(([event]) => event === overlayEvents.editClose)![1]).toEqual({});
+  });
+});
