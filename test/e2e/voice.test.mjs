@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startService } from '../service/service.mjs';
-import { freePort, startCorvaneAgainst, startDisplay, startSoundServer } from './harness.mjs';
+import { eventually, freePort, startCorvaneAgainst, startDisplay, startSoundServer } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -31,6 +31,13 @@ function makeTone(hz) {
 }
 
 const say = (hz) => sound.run('paplay', ['--device=speakers', makeTone(hz)]);
+
+// Whether the sound server plays the stream of the process `pid`: a tone's paplay may take a while to start on a
+// busy machine.
+const plays = (pid) =>
+  spawnSync('pactl', ['list', 'sink-inputs'], { env: { ...process.env, PULSE_SERVER: sound.server } })
+    .stdout.toString()
+    .includes(`application.process.id = "${pid}"`);
 
 const desk = (name, ...args) =>
   page.evaluate(([name, args]) => window.voiceDesk[name](...args), [name, args]);
@@ -116,6 +123,7 @@ test("with the radio effect the room gets the processor's track, in which 100 Hz
   for (const hz of [100, 1000]) {
     const tone = say(hz);
     try {
+      await eventually(() => plays(tone.child.pid), 'the tone playing');
       levels[hz] = await desk('sentLevel', 1500);
     } finally {
       tone.stop();

@@ -64,7 +64,7 @@ export const isTileMapName = (value: unknown): value is TileMapName =>
 export interface TiledMap {
   spec: MapTileSpec;
   maxLevel: number;
-  /** Per level of the spec: "1" where a tile exists, row by row; "" for a level not downloaded. */
+  /** Per level of the tile map: "1" where a tile exists, row by row; "" for a level not downloaded. */
   present: string[];
   url(z: number, x: number, y: number): string;
 }
@@ -76,8 +76,8 @@ export interface TileMeta {
 
 /**
  * Reads a "meta.json" text for levels 0..maxLevel. The file comes from an outside site and its sizes drive
- * loops and file names, so each level's grid must be a whole number from 1 to the spec's and its present
- * text exactly grid² characters of "0" and "1"; anything else throws.
+ * loops and file names, so each level's grid must be a whole number from 1 to the tile map's own and its
+ * present text exactly grid² characters of "0" and "1"; anything else throws.
  */
 export function parseTileMeta(text: string, spec: MapTileSpec, maxLevel: number): TileMeta {
   const meta: unknown = JSON.parse(text);
