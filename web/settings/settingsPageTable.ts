@@ -1,6 +1,7 @@
 // The body of each settings page, by page id. A page whose body is not listed here is not shown: it leaves
 // the page list, the search and the jumps to its settings.
 import type { Component } from 'solid-js';
+import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -24,4 +25,9 @@ export interface SettingsPageBody {
 
 export type SettingsPageTable = Readonly<Record<string, SettingsPageBody>>;
 
-export const settingsPageTable: SettingsPageTable = {};
+// A screen with a window drawn over it.
+const overlaysIcon = 'M3 5h18v12H3zM8 21h8M12 17v4M13 8h5v4h-5z';
+
+export const settingsPageTable: SettingsPageTable = {
+  overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
+};
