@@ -55,3 +55,27 @@ test('the guard lets through the members with the right a route names, owners an
   }
   assert.throws(() => permissionMask(['No Such Right']), /unknown permission flag/);
 });
+
+test('a guarded route answers 403 before its handler to a member without the right, and serves those with it', async () => {
+  service.control.setPendingReviews({ structureProposals: 2, banners: 3 });
+  const get = async (path, token) => {
+    const response = await fetch(service.origin + path, {
+      headers: token ? { authorization: 'Bearer ' + token } : {},
+    });
+    return [response.status, await response.json()];
+  };
+  const plain = service.control.addMember({ id: 'u3', name: 'Cy', permissions: ['Kick Members'] });
+  const reviewer = service.control.addMember({
+    id: 'u4',
+    name: 'Di',
+    permissions: ['Manage Structure Proposals'],
+  });
+  const owner = service.control.addMember({ id: 'u5', name: 'Ed', bypass: true });
+
+  assert.deepEqual(await get('/api/structure-proposals'), [401, { code: 'unauthorized' }]);
+  assert.deepEqual(await get('/api/structure-proposals', plain), [403, { code: 'forbidden' }]);
+  const [status, body] = await get('/api/structure-proposals', reviewer);
+  assert.deepEqual([status, body.proposals.length], [200, 2]);
+  assert.deepEqual(await get('/api/admin/banners', reviewer), [403, { code: 'forbidden' }]);
+  assert.deepEqual(await get('/api/admin/banners?filter=pending', owner), [200, { banners: [], pending: 3 }]);
+});

@@ -19,12 +19,13 @@ import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
+import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
