@@ -16,11 +16,15 @@ namespace nimbra {
 
 namespace {
 
-// Swallows the keys and wheel turns the web view would act on itself:
-// reload, zoom, back and forward, developer tools, print and find.
+// Keeps the web view from acting on the keys and wheel turns it would use
+// itself: reload, zoom, back and forward, developer tools, print and find.
+// The page still gets those keys, since it binds some of them (its search
+// box, the member's keybinds): the press reaches the render widget, while the
+// shortcut check before it and the key the engine hands back to the view
+// when the page leaves it alone are swallowed.
 class BrowserShortcutFilter : public QObject {
  public:
-  using QObject::QObject;
+  BrowserShortcutFilter(QObject* parent, const QWidget* view) : QObject(parent), view_(view) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -50,13 +54,18 @@ class BrowserShortcutFilter : public QObject {
                                                    Qt::Key_Forward,
                                                    Qt::Key_Refresh};
     for (QKeyCombination browser : kBrowserKeys) {
-      if (pressed == browser) {
-        event->accept();
-        return true;
+      if (pressed != browser) continue;
+      if (event->type() == QEvent::KeyPress && watched != view_) {
+        return QObject::eventFilter(watched, event);
       }
+      event->accept();
+      return true;
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  const QWidget* view_;
 };
 
 const QString kShortcutFilterName = QStringLiteral("nimbra-browser-shortcuts");
@@ -74,7 +83,7 @@ class QtWebView : public WebView {
     // by type would answer any child of the view.
     QObject* filter = view_->findChild<QObject*>(kShortcutFilterName, Qt::FindDirectChildrenOnly);
     if (filter == nullptr) {
-      filter = new BrowserShortcutFilter(view_);
+      filter = new BrowserShortcutFilter(view_, view_);
       filter->setObjectName(kShortcutFilterName);
     }
     for (QWidget* target : {static_cast<QWidget*>(view_), view_->focusProxy()}) {

@@ -127,20 +127,27 @@ test('Ctrl+Shift+M mutes from the game and acts once in the focused window', asy
   assert.deepEqual(await heard('heardFocus'), [false, true]);
 });
 
-test('keys the web view would act on itself are kept from it and from the page', async () => {
+test('keys the web view would act on itself reach the page, and the view does nothing with them', async () => {
   const main = await running.app.pageOf('main');
   x('xdotool', 'windowactivate', '--sync', await windowNamed('^Corvane$'));
   await eventually(() => main.evaluate(() => document.hasFocus()), 'the page has the focus');
-  await main.evaluate(() => {
+  const zoom = await main.evaluate(() => {
     window.typed = [];
+    window.stillThisPage = true;
     window.addEventListener('keydown', (event) => {
       if (event.key !== 'Control') window.typed.push(event.key);
     });
+    return window.devicePixelRatio;
   });
-  x('xdotool', 'key', '--clearmodifiers', 'F5', 'ctrl+r', 'ctrl+equal', 'ctrl+minus', 'a');
+  x('xdotool', 'key', '--clearmodifiers', 'F5', 'ctrl+r', 'ctrl+equal', 'ctrl+minus', 'ctrl+f', 'a');
   const typed = await eventually(async () => {
     const keys = await main.evaluate(() => window.typed);
     return keys.includes('a') && keys;
   }, 'the plain key');
-  assert.deepEqual(typed, ['a']);
+  assert.deepEqual(typed, ['F5', 'r', '=', '-', 'f', 'a']);
+  const page = await main.evaluate(() => ({
+    stillThisPage: window.stillThisPage,
+    zoom: window.devicePixelRatio,
+  }));
+  assert.deepEqual(page, { stillThisPage: true, zoom });
 });

@@ -7,6 +7,7 @@ import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
+import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
@@ -103,6 +104,7 @@ export function createControl(state) {
       state.members = emptyMembers();
       state.tiles = emptyTiles();
       state.mapImage = emptyMapImage();
+      state.reviewQueues = emptyReviewQueues();
     },
     ...chatControl(state),
     ...channelControl(state),
@@ -110,6 +112,7 @@ export function createControl(state) {
     ...memberControl(state),
     ...tileControl(state),
     ...mapImageControl(state),
+    ...reviewQueueControl(state),
   };
   return control;
 }

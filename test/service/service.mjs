@@ -2,8 +2,9 @@
 // machine: one HTTP server on loopback with its state in memory. The sign-in
 // routes (auth.mjs) come first; each other area of the service is a file
 // under routes/ that exports `routes` (method, path, handler; `signedIn` for
-// those that need a session; a handler may answer raw bytes) and, for
-// sockets, `sockets` (path, connect); add a file and list it below to serve
+// those that need a session; `right`, `owner` or `betaMember` for those that
+// only some members may use, see rights.mjs; a handler may answer raw bytes)
+// and, for sockets, `sockets` (path, connect); add a file and list it below to serve
 // more. A path segment ":name" matches any
 // one segment, which the handler finds decoded in `params.name`; a path
 // without parameters wins over one with them.
@@ -18,11 +19,13 @@ import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
+import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
+import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
@@ -112,7 +115,11 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     const refusal = state.refusals.get(request.method + ' ' + url.pathname);
     if (refusal && !route.control) return send(response, refusal.status, refusal.body, cors);
     const member = sessionOf(state, request)?.user ?? null;
-    if (route.signedIn && !member) return send(response, 401, { code: 'unauthorized' }, cors);
+    const guarded = isGuarded(route);
+    if ((route.signedIn || guarded) && !member) return send(response, 401, { code: 'unauthorized' }, cors);
+    if (guarded && !mayUse(route, roles.meOf(state, member))) {
+      return send(response, 403, { code: 'forbidden' }, cors);
+    }
     let body;
     try {
       body = await readJson(request);

@@ -37,7 +37,7 @@ import { ShaderBackground } from './layout/ShaderBackground';
 import { TitleBar } from './layout/TitleBar';
 import { createLoginTransition } from './loginTransition';
 import { getSession, hasSession } from './sessionCalls';
-import { authClient, clearSessionToken } from './auth/authSession';
+import { authClient, clearSessionToken, endSession } from './auth/authSession';
 
 // A stored session may take a moment to be seen after a start or a reload.
 const INITIAL_CHECKS = 4;
@@ -157,8 +157,7 @@ export function MainApp() {
   }
 
   async function logOut() {
-    await authClient.signOut().catch(() => {});
-    clearSessionToken();
+    await endSession(() => authClient.signOut());
     setNotice(null);
     setSignedIn(false);
   }

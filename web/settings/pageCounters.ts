@@ -1,13 +1,18 @@
-// The numbers of things waiting for a member with review rights, shown beside the pages that list them. The
-// realtime store keeps them current; the beta inbox registers its own reload, since only that page knows how.
+// The numbers of things waiting for the member, shown beside the pages that list them. The settings window
+// fetches them once per condition, the pages that list the things keep them current, and so does the
+// realtime store; the beta inbox registers its own reload, since only that page knows how.
 import { createSignal } from 'solid-js';
 
-export type PageCounter = 'banners' | 'structureProposals' | 'gpsProposals';
+export type PageCounter =
+  'betaApplications' | 'betaBoard' | 'betaPolls' | 'gpsProposals' | 'banners' | 'structureProposals';
 
 const [counts, setCounts] = createSignal<Record<PageCounter, number>>({
+  betaApplications: 0,
+  betaBoard: 0,
+  betaPolls: 0,
+  gpsProposals: 0,
   banners: 0,
   structureProposals: 0,
-  gpsProposals: 0,
 });
 
 export const pageCount = (counter: PageCounter) => counts()[counter];
@@ -15,6 +20,16 @@ export const pageCount = (counter: PageCounter) => counts()[counter];
 export function setPageCount(counter: PageCounter, value: number): void {
   setCounts((current) => (current[counter] === value ? current : { ...current, [counter]: value }));
 }
+
+/** The counter shown beside each settings page that has one. */
+export const pageCounters: Readonly<Record<string, PageCounter>> = {
+  betaProgram: 'betaApplications',
+  betaBoard: 'betaBoard',
+  betaPolls: 'betaPolls',
+  gps: 'gpsProposals',
+  banners: 'banners',
+  proposals: 'structureProposals',
+};
 
 let betaInboxReload: (() => void) | null = null;
 

@@ -5,6 +5,7 @@
 // answers 403.
 import { randomUUID } from 'node:crypto';
 import { authStateOf } from '../auth.mjs';
+import { permissionMask } from '../rights.mjs';
 import { bad, done, notFound, readChanges } from './replies.mjs';
 
 const ADMINISTRATOR = 1n;
@@ -80,15 +81,25 @@ const groupFields = {
   ...rulesFields,
 };
 
+// The flags a member was signed in with, over those `setMe` gives every member; `permissions` names flags.
+function ownFlags(member) {
+  const own = {};
+  for (const flag of ['bypass', 'isAdmin', 'betaMember', 'gpsHelper']) {
+    if (typeof member[flag] === 'boolean') own[flag] = member[flag];
+  }
+  if (Array.isArray(member.permissions)) own.permissions = permissionMask(member.permissions);
+  return own;
+}
+
 /** GET /api/me: the member's record with the roles it holds and its effective mask. */
-function meOf(state, member) {
+export function meOf(state, member) {
   const held = heldRoles(state, member.id);
   const everyone = state.roles.roles.find((role) => role.isEveryone);
   const granted = [...held, ...(everyone ? [everyone] : [])].reduce(
     (all, role) => all | mask(role.permissions),
     0n,
   );
-  const { permissions = granted.toString(), ...flags } = state.roles.me;
+  const { permissions = granted.toString(), ...flags } = { ...state.roles.me, ...ownFlags(member) };
   return {
     id: member.id,
     userId: member.id,

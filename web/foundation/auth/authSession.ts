@@ -48,6 +48,15 @@ export function clearSessionToken(): void {
   chatDrafts.clear();
 }
 
+/**
+ * Signs out here whatever the service answers: the stored token goes even when `signOut` fails, so a member
+ * without a connection can still leave.
+ */
+export async function endSession(signOut: () => Promise<unknown>): Promise<void> {
+  await signOut().catch(() => {});
+  clearSessionToken();
+}
+
 /** The authorization every service call carries; empty when signed out. */
 export function authHeaders(): Record<string, string> {
   const token = getSessionToken();

@@ -40,6 +40,20 @@ vi.mock('../../channels/sidebar/ChannelSidebar', () => ({
   },
 }));
 vi.mock('../../voice/audio/MicConsentPrompt', () => ({ MicConsentPrompt: fakes.marker('MicConsentPrompt') }));
+// The settings window as a marker that shows what the layout hands it.
+vi.mock('../../settings/SettingsModal', () => ({
+  SettingsModal: (props: {
+    initialTab?: string;
+    initialSetting?: string;
+    forceLinkRoblox: boolean;
+    onClose: () => void;
+  }) => {
+    const element = fakes.marker('SettingsModal')();
+    element.dataset.props = JSON.stringify([props.initialTab, props.initialSetting, props.forceLinkRoblox]);
+    element.onclick = () => props.onClose();
+    return element;
+  },
+}));
 vi.mock('../../voice/keybinds/KeybindController', () => ({
   KeybindController: fakes.marker('KeybindController'),
 }));
@@ -71,6 +85,7 @@ const root = () => document.querySelector<HTMLElement>('[data-view="desktop-layo
 const frame = () => document.querySelector<HTMLElement>('[data-view="application-frame"]')!;
 const settle = () => new Promise((resolve) => setTimeout(resolve));
 const blurred = () => frame().classList.contains('blur-sm');
+const modal = () => root().querySelector<HTMLElement>('[data-marker="SettingsModal"]');
 
 describe('the desktop layout', () => {
   it('at mount forgets the tutorial, refreshes channels and roles and asks for the accounts once', async () => {
@@ -127,6 +142,28 @@ describe('the desktop layout', () => {
     window.dispatchEvent(new CustomEvent(OPEN_SETTINGS_EVENT, { detail: { tab: 'voice' } }));
     expect(blurred()).toBe(true);
     expect(frame().classList.contains('opacity-50')).toBe(true);
+  });
+
+  it('mounts the settings window with the tab and setting asked for, and unmounts it on close', async () => {
+    show();
+    await settle();
+    expect(modal()).toBeNull();
+    window.dispatchEvent(
+      new CustomEvent(OPEN_SETTINGS_EVENT, { detail: { tab: 'Sounds', setting: 'sound.masterVolume' } }),
+    );
+    expect(JSON.parse(modal()!.dataset.props!)).toEqual(['Sounds', 'sound.masterVolume', false]);
+    expect(root().lastElementChild).toBe(frame());
+    modal()!.click();
+    expect(modal()).toBeNull();
+  });
+
+  it('keeps the window open and forced while the Roblox account is missing', async () => {
+    fakes.accounts = [{ providerId: 'discord' }];
+    show();
+    await settle();
+    expect(JSON.parse(modal()!.dataset.props!)).toEqual([null, null, true]);
+    modal()!.click();
+    expect(modal()).not.toBeNull();
   });
 
   it('blurs the frame for a member without a Roblox account', async () => {

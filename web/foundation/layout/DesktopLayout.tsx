@@ -1,11 +1,12 @@
 // The signed-in application in the main window: the controllers and on-demand dialogs that live exactly as
 // long as the signed-in application, and the application frame, over the animated background. It sits
 // inside the feature stores.
-import { onMount } from 'solid-js';
+import { onMount, Show } from 'solid-js';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { useDesign } from '../../preferences/ThemeProvider';
+import { SettingsModal } from '../../settings/SettingsModal';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
 import { KeybindController } from '../../voice/keybinds/KeybindController';
 import { authClient } from '../auth/authSession';
@@ -52,6 +53,15 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <ToastHost />
       <MicConsentPrompt />
       <KeybindController />
+      <Show when={settings.shown()}>
+        <SettingsModal
+          onClose={settings.close}
+          setIsLoggedIn={props.setIsLoggedIn}
+          forceLinkRoblox={settings.robloxMissing()}
+          initialTab={settings.tab()}
+          initialSetting={settings.setting()}
+        />
+      </Show>
       <div
         data-view="application-frame"
         class="relative flex h-full w-full transition duration-300"

@@ -74,6 +74,10 @@ describe('the settings place', () => {
       expect([place.shown(), place.tab(), place.setting()]).toEqual([true, undefined, undefined]);
       place.close();
     }
+    for (const detail of ['Privacy', 7, true]) {
+      openSettings(detail);
+      expect(place.shown()).toBe(false);
+    }
     dispose();
     openSettings({ tab: 'voice' });
     expect(place.shown()).toBe(false);

@@ -55,6 +55,8 @@ export function createSettingsPlace(listAccounts: () => Promise<unknown>): Setti
   };
   const onOpenSettings = (event: Event) => {
     const detail = (event as CustomEvent<unknown>).detail as OpenSettingsDetail | null | undefined;
+    // No detail opens the default page; a detail of any other kind than an object is no request at all.
+    if (detail !== null && detail !== undefined && typeof detail !== 'object') return;
     open(textOrNone(detail?.tab), textOrNone(detail?.setting));
   };
   window.addEventListener(OPEN_SETTINGS_EVENT, onOpenSettings);

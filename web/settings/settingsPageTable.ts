@@ -1,0 +1,33 @@
+// The body of each settings page, by page id. A page whose body is not listed here is not shown: it leaves
+// the page list, the search and the jumps to its settings.
+import type { Component } from 'solid-js';
+import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
+import type { useAudioDevices } from '../voice/audio/audioDevices';
+
+export type AudioDevices = ReturnType<typeof useAudioDevices>;
+
+/** Shows a page, and then highlights one of its settings or scrolls back to its top. */
+export type ShowSettingsPage = (page: string, setting?: string) => void;
+
+export interface SettingsPageProps {
+  /** The window's one audio-devices state, shared by the home, voice and sound pages. */
+  devices: AudioDevices;
+  showSettingsPage: ShowSettingsPage;
+  forceLinkRoblox: boolean;
+  onClose: () => void;
+}
+
+export interface SettingsPageBody {
+  /** The path of the page's icon in the page list, the header and the search results. */
+  icon?: string;
+  component: Component<SettingsPageProps>;
+}
+
+export type SettingsPageTable = Readonly<Record<string, SettingsPageBody>>;
+
+// A screen with a window drawn over it.
+const overlaysIcon = 'M3 5h18v12H3zM8 21h8M12 17v4M13 8h5v4h-5z';
+
+export const settingsPageTable: SettingsPageTable = {
+  overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
+};
