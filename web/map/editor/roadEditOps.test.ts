@@ -197,3 +197,96 @@ describe('history and statistics', () => {
     });
   });
 });
+
+/** Twice the signed area of a ring's points: negative when it runs counter-clockwise on the map. */
+function ringArea(net: RoadNetwork, ring: ops.Roundabout): number {
+  const points = ring.ringNodes.map((id) => net.nodes.find((node) => node.id === id)!);
+  return points.reduce((sum, p, i) => {
+    const q = points[(i + 1) % points.length];
+    return sum + p.x * q.y - q.x * p.y;
+  }, 0);
+}
+
+/**
+ * One random roundabout operation on the network's last roundabout (a new
+ * one when there is none). Rings stay at 30 px or more: on the smallest rings
+ * the arms' offsets leave no room for several arms.
+ */
+function randomRoundaboutStep(net: RoadNetwork, random: Random): RoadNetwork {
+  const ring = ops.findRoundabouts(net).at(-1);
+  if (!ring || random() < 0.03) {
+    return ops.createRoundabout(net, 600 + coord(random), 600 + coord(random), 30 + random() * 50, 'Glorieta')
+      .net;
+  }
+  const arm = Math.floor(random() * (ring.arms.length + 1));
+  const node = pick(random, ring.ringNodes);
+  const at = ring.ringNodes.indexOf(node);
+  const p = net.nodes.find((candidate) => candidate.id === node)!;
+  const ports = ring.arms
+    .flatMap((candidate) => [candidate.in, candidate.out])
+    .filter((id) => id !== undefined);
+  const around = random() * 2 * Math.PI;
+  const steps: (() => RoadNetwork)[] = [
+    () =>
+      ops.addArm(net, ring, ring.cx + 2 * ring.r * Math.sin(around), ring.cy - 2 * ring.r * Math.cos(around))
+        .net,
+    () => ops.addArmInLargestGap(net, ring).net,
+    () => ops.removeArm(net, ring, arm),
+    () => ops.refitArm(net, ring, arm, { in: random() < 0.8, out: random() < 0.8 }),
+    () => ops.refitArms(net, ring),
+    () => {
+      // A small pull towards the neighbours' side keeps the ring a simple loop.
+      const shift = (random() - 0.5) * 0.3 * ring.r;
+      const next = net.nodes.find(
+        (candidate) => candidate.id === ring.ringNodes[(at + 1) % ring.ringNodes.length],
+      )!;
+      const d = Math.hypot(next.x - p.x, next.y - p.y) || 1;
+      return ops.moveRingNode(
+        net,
+        ring,
+        node,
+        p.x + ((next.x - p.x) / d) * shift,
+        p.y + ((next.y - p.y) / d) * shift,
+      );
+    },
+    () => ops.makeCircular(net, ring),
+    () =>
+      ops.updateRoundabout(net, ring, {
+        speed: pick(random, [20, 30, 50]),
+        r: ring.r * (0.8 + random() * 0.5),
+      }),
+    () => ops.deleteRingNode(net, ring, node),
+    () => (ports.length ? ops.refitPortCurve(net, pick(random, ports)) : net),
+    () => (random() < 0.2 ? ops.deleteRoundabout(net, ring) : net),
+  ];
+  return pick(random, steps)();
+}
+
+describe('random roundabout sequences', () => {
+  const starts: [string, () => RoadNetwork][] = [
+    ['an empty network', () => ({ v: 1, nodes: [], edges: [] })],
+    ['the hand-drawn fixture', () => roadFixture],
+  ];
+  it.each(starts)('on %s', (_, start) => {
+    const random = seededRandom(78);
+    for (let run = 0; run < 20; run++) {
+      let net = start();
+      for (let step = 0; step < 25; step++) {
+        const copy = structuredClone(net);
+        const next = randomRoundaboutStep(net, random);
+        expect(net).toEqual(copy);
+        expect(ops.checkNetwork(next, net)).toEqual([]);
+        for (const ring of ops.findRoundabouts(next)) {
+          expect(ringArea(next, ring)).toBeLessThan(0);
+          // Every arm edge stands in exactly one arm, as its entry, its exit or (two-way) both.
+          const sides = new Set(
+            ring.arms.flatMap((arm) => [`${arm.in}:${arm.inRing}`, `${arm.out}:${arm.outRing}`]),
+          );
+          sides.delete('undefined:undefined');
+          expect(sides.size).toBe(ring.armEdges.length);
+        }
+        net = next;
+      }
+    }
+  });
+});
