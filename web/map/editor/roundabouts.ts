@@ -137,7 +137,7 @@ function pairArms(ringNodes: number[], armEdges: ArmEdge[]): Omit<RoundaboutArm,
   return arms;
 }
 
-function describe(net: RoadNetwork, group: RoadEdge[]): Roundabout | null {
+function roundaboutOf(net: RoadNetwork, group: RoadEdge[]): Roundabout | null {
   const nodes = nodeMap(net);
   const { walk, rest } = ringOrder(group);
   const ringNodes = walk.map((edge) => edge.a);
@@ -192,7 +192,7 @@ function describe(net: RoadNetwork, group: RoadEdge[]): Roundabout | null {
 
 export function findRoundabouts(net: RoadNetwork): Roundabout[] {
   return ringGroups(net)
-    .map((group) => describe(net, group))
+    .map((group) => roundaboutOf(net, group))
     .filter((roundabout) => roundabout !== null);
 }
 
