@@ -4,98 +4,8 @@
 import { describe, expect, it } from 'vitest';
 import { roadFixture } from '../fixtures/roadFixture';
 import type { RoadNetwork } from '../roadNetwork';
+import { coord, pick, randomNetwork, randomStep, seededRandom, type Random } from './randomEdits';
 import * as ops from './roadEditOps';
-
-type Random = () => number;
-
-function seededRandom(seed: number): Random {
-  let state = seed;
-  return () => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state / 2147483648;
-  };
-}
-
-const pick = <T>(random: Random, items: readonly T[]): T => items[Math.floor(random() * items.length)];
-const coord = (random: Random) => Math.round(random() * 4000) / 10;
-
-function randomNetwork(random: Random): RoadNetwork {
-  let net: RoadNetwork = { v: 1, nodes: [], edges: [] };
-  const count = 3 + Math.floor(random() * 6);
-  for (let i = 0; i < count; i++) net = ops.addNode(net, coord(random), coord(random)).net;
-  for (let i = 0; i < count + 2; i++) {
-    net = ops.addEdge(net, pick(random, net.nodes).id, pick(random, net.nodes).id, {
-      dir: pick(random, [0, 1, -1] as const),
-      speed: pick(random, [30, 50, 80]),
-      stop: pick(random, [0, 0, 1, 2, 3]),
-      curve:
-        random() < 0.3
-          ? [coord(random) / 10, coord(random) / 10, -coord(random) / 10, coord(random) / 10]
-          : undefined,
-    });
-  }
-  return net;
-}
-
-/** One random operation with arguments drawn from the network's own ids (and a few that do not exist). */
-function randomStep(net: RoadNetwork, random: Random): RoadNetwork {
-  const node = () => (net.nodes.length && random() < 0.95 ? pick(random, net.nodes).id : 999);
-  const edge = () => (net.edges.length && random() < 0.95 ? pick(random, net.edges).id : 999);
-  const box = () => (net.intersections?.length ? pick(random, net.intersections) : undefined);
-  const steps: (() => RoadNetwork)[] = [
-    () => ops.addNode(net, coord(random), coord(random)).net,
-    () => ops.moveNode(net, node(), coord(random), coord(random)),
-    () => ops.addEdge(net, node(), node(), { dir: 1, speed: 50 }),
-    () => ops.splitEdge(net, edge(), coord(random), coord(random)).net,
-    () => ops.deleteNode(net, node()),
-    () => ops.deleteEdges(net, [edge(), edge()]),
-    () => ops.mergeNodes(net, node(), node()),
-    () =>
-      ops.setEdgeFields(net, [edge()], { speed: pick(random, [30, 50]), name: pick(random, ['', 'Main']) }),
-    () => ops.flipOneWay(net, [edge()]),
-    () => ops.setCurve(net, [edge()], random() < 0.5 ? undefined : [12.34, -8, 0.01, 5]),
-    () => ops.toggleLight(net, node()),
-    () => ops.setGuide(net, node(), pick(random, ['quiet', 'fork', undefined] as const)),
-    () => ops.toggleStop(net, edge(), pick(random, ['a', 'b'] as const)),
-    () => {
-      const found = ops.findChain(net, node(), node());
-      const result = found ? ops.chainToCurves(net, found) : undefined;
-      return result && !result.problem ? result.net : net;
-    },
-    () => ops.addPlace(net, coord(random), coord(random), 'Depot').net,
-    () => (net.places?.length ? ops.deletePlace(net, pick(random, net.places).id) : net),
-    () =>
-      ops.createIntersection(
-        net,
-        [0, 1, 2, 3].map(() => [coord(random), coord(random)] as [number, number]),
-      ).net,
-    () => {
-      const b = box();
-      return b && b.inputs.length && b.outputs.length
-        ? ops.toggleTurn(net, b.id, pick(random, b.inputs), pick(random, b.outputs))
-        : net;
-    },
-    () => (box() ? ops.addPort(net, box()!.id, pick(random, ['input', 'output'] as const)).net : net),
-    () => {
-      const b = box();
-      return b && b.inputs.length
-        ? ops.removePort(net, b.id, pick(random, [...b.inputs, ...b.outputs]))
-        : net;
-    },
-    () =>
-      box()
-        ? ops.updateIntersection(net, box()!.id, { speed: pick(random, [25, 50]), light: random() < 0.5 })
-        : net,
-    () => (box() ? ops.deleteIntersection(net, box()!.id) : net),
-    () => {
-      const clip = ops.copySelection(net, { edges: [edge()], intersection: box()?.id });
-      return clip
-        ? ops.pasteClip(net, clip, coord(random), coord(random), pick(random, [0, 45, 90]), 3).net
-        : net;
-    },
-  ];
-  return pick(random, steps)();
-}
 
 /** The statistics counted the plain way, without the code under test. */
 function recount(net: RoadNetwork): Omit<ops.NetworkStats, 'km'> {
@@ -195,5 +105,98 @@ describe('history and statistics', () => {
       deadEnds: 2,
       islands: 1,
     });
+  });
+});
+
+/** Twice the signed area of a ring's points: negative when it runs counter-clockwise on the map. */
+function ringArea(net: RoadNetwork, ring: ops.Roundabout): number {
+  const points = ring.ringNodes.map((id) => net.nodes.find((node) => node.id === id)!);
+  return points.reduce((sum, p, i) => {
+    const q = points[(i + 1) % points.length];
+    return sum + p.x * q.y - q.x * p.y;
+  }, 0);
+}
+
+/**
+ * One random roundabout operation on the network's last roundabout (a new
+ * one when there is none). Rings stay at 30 px or more: on the smallest rings
+ * the arms' offsets leave no room for several arms.
+ */
+function randomRoundaboutStep(net: RoadNetwork, random: Random): RoadNetwork {
+  const ring = ops.findRoundabouts(net).at(-1);
+  if (!ring || random() < 0.03) {
+    return ops.createRoundabout(net, 600 + coord(random), 600 + coord(random), 30 + random() * 50, 'Glorieta')
+      .net;
+  }
+  const arm = Math.floor(random() * (ring.arms.length + 1));
+  const node = pick(random, ring.ringNodes);
+  const at = ring.ringNodes.indexOf(node);
+  const p = net.nodes.find((candidate) => candidate.id === node)!;
+  const ports = ring.arms
+    .flatMap((candidate) => [candidate.in, candidate.out])
+    .filter((id) => id !== undefined);
+  const around = random() * 2 * Math.PI;
+  const steps: (() => RoadNetwork)[] = [
+    () =>
+      ops.addArm(net, ring, ring.cx + 2 * ring.r * Math.sin(around), ring.cy - 2 * ring.r * Math.cos(around))
+        .net,
+    () => ops.addArmInLargestGap(net, ring).net,
+    () => ops.removeArm(net, ring, arm),
+    () => ops.refitArm(net, ring, arm, { in: random() < 0.8, out: random() < 0.8 }),
+    () => ops.refitArms(net, ring),
+    () => {
+      // A small pull towards the neighbours' side keeps the ring a simple loop.
+      const shift = (random() - 0.5) * 0.3 * ring.r;
+      const next = net.nodes.find(
+        (candidate) => candidate.id === ring.ringNodes[(at + 1) % ring.ringNodes.length],
+      )!;
+      const d = Math.hypot(next.x - p.x, next.y - p.y) || 1;
+      return ops.moveRingNode(
+        net,
+        ring,
+        node,
+        p.x + ((next.x - p.x) / d) * shift,
+        p.y + ((next.y - p.y) / d) * shift,
+      );
+    },
+    () => ops.makeCircular(net, ring),
+    () =>
+      ops.updateRoundabout(net, ring, {
+        speed: pick(random, [20, 30, 50]),
+        r: ring.r * (0.8 + random() * 0.5),
+      }),
+    () => ops.deleteRingNode(net, ring, node),
+    () => (ports.length ? ops.refitPortCurve(net, pick(random, ports)) : net),
+    () => (random() < 0.2 ? ops.deleteRoundabout(net, ring) : net),
+  ];
+  return pick(random, steps)();
+}
+
+describe('random roundabout sequences', () => {
+  const starts: [string, () => RoadNetwork][] = [
+    ['an empty network', () => ({ v: 1, nodes: [], edges: [] })],
+    ['the hand-drawn fixture', () => roadFixture],
+  ];
+  it.each(starts)('on %s', (_, start) => {
+    const random = seededRandom(78);
+    for (let run = 0; run < 20; run++) {
+      let net = start();
+      for (let step = 0; step < 25; step++) {
+        const copy = structuredClone(net);
+        const next = randomRoundaboutStep(net, random);
+        expect(net).toEqual(copy);
+        expect(ops.checkNetwork(next, net)).toEqual([]);
+        for (const ring of ops.findRoundabouts(next)) {
+          expect(ringArea(next, ring)).toBeLessThan(0);
+          // Every arm edge stands in exactly one arm, as its entry, its exit or (two-way) both.
+          const sides = new Set(
+            ring.arms.flatMap((arm) => [`${arm.in}:${arm.inRing}`, `${arm.out}:${arm.outRing}`]),
+          );
+          sides.delete('undefined:undefined');
+          expect(sides.size).toBe(ring.armEdges.length);
+        }
+        net = next;
+      }
+    }
   });
 });

@@ -27,6 +27,28 @@ export {
   toggleTurn,
   updateIntersection,
 } from './intersectionOps';
+export { findRoundabouts, type Roundabout, type RoundaboutArm } from './roundabouts';
+export {
+  createRoundabout,
+  deleteRingNode,
+  deleteRoundabout,
+  makeCircular,
+  moveRingNode,
+  updateRoundabout,
+} from './roundaboutOps';
+export {
+  addArm,
+  addArmInLargestGap,
+  connectDirection,
+  refitArm,
+  refitArms,
+  refitPortCurve,
+  removeArm,
+  ARM_TAKEN,
+  type ArmPorts,
+  type ArmResult,
+  type ArmSides,
+} from './roundaboutArms';
 export { copySelection, pasteClip, type PasteResult, type RoadClip, type RoadSelection } from './clipboard';
 export { networkStats, type NetworkStats } from './networkStats';
 export { EditHistory } from './editHistory';
