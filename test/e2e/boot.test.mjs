@@ -8,9 +8,10 @@ import { fileURLToPath } from 'node:url';
 import { eventually, startApp, startDisplay, startIngest } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const waitFor = (find, what) =>
-  eventually(find, 'the ingest to receive ' + what, { detail: () => '--- program output ---\n' + app.output() });
+  eventually(find, 'the ingest to receive ' + what, {
+    detail: () => '--- program output ---\n' + app.output(),
+  });
 const token = 'sess_e2e-T0ken.9f31c2';
 let display;
 let app;
@@ -60,8 +61,11 @@ test('the web view keeps no browser menu, keys or buttons of its own', async () 
   await main.keyboard.press('F5');
   await main.keyboard.press('Control+p');
   await main.keyboard.press('Control+c');
-  await sleep(500);
-  const page = await main.evaluate(() => ({ seen: window.seen, stillThisPage: window.stillThisPage }));
+  // The last key's event comes after every earlier one; a reload would have taken the page's marks with it.
+  const page = await eventually(async () => {
+    const marks = await main.evaluate(() => ({ seen: window.seen, stillThisPage: window.stillThisPage }));
+    return (marks.seen === undefined || marks.seen.at(-1) === 'keydown c false') && marks;
+  }, 'the events of the last key');
   assert.deepEqual(page.seen, [
     'mousedown 2 false',
     'contextmenu 2 true',
