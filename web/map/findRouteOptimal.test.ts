@@ -5,6 +5,7 @@
 import { describe, expect, it } from 'vitest';
 import { syntheticGrid } from './bench/syntheticGrid';
 import { roadFixture } from './fixtures/roadFixture';
+import { seededRandom } from './fixtures/seededRandom';
 import { findRoute, INNER_POINT, type AlertCosts, type Route } from './findRoute';
 import { MinHeap } from './minHeap';
 import {
@@ -99,14 +100,6 @@ function leastRouteCost(
       offer(next, cost + turnCost(arc, next) + next.time + next.endCost + alertOf(next));
   }
   return null;
-}
-
-function seededRandom(seed: number): () => number {
-  let state = seed;
-  return () => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state / 2147483648;
-  };
 }
 
 /** A small grid where every few streets run one way and some crossings have stop signs. */

@@ -15,7 +15,8 @@ import {
   type NetworkRecord,
   type RoadChangeSet,
 } from './changeSets';
-import { randomNetwork, randomStep, seededRandom, type Random } from './randomEdits';
+import { seededRandom, type Random } from '../fixtures/seededRandom';
+import { randomNetwork, randomStep } from './randomEdits';
 import * as ops from './roadEditOps';
 import { twoRoads } from './testNetworks';
 

@@ -1,17 +1,8 @@
 // Random networks and random editor operations on them, for the tests that
 // check properties over many editing sequences.
 import type { RoadNetwork } from '../roadNetwork';
+import type { Random } from '../fixtures/seededRandom';
 import * as ops from './roadEditOps';
-
-export type Random = () => number;
-
-export function seededRandom(seed: number): Random {
-  let state = seed;
-  return () => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state / 2147483648;
-  };
-}
 
 export const pick = <T>(random: Random, items: readonly T[]): T => items[Math.floor(random() * items.length)];
 export const coord = (random: Random) => Math.round(random() * 4000) / 10;

@@ -4,7 +4,8 @@
 import { describe, expect, it } from 'vitest';
 import { roadFixture } from '../fixtures/roadFixture';
 import type { RoadNetwork } from '../roadNetwork';
-import { coord, pick, randomNetwork, randomStep, seededRandom, type Random } from './randomEdits';
+import { seededRandom, type Random } from '../fixtures/seededRandom';
+import { coord, pick, randomNetwork, randomStep } from './randomEdits';
 import * as ops from './roadEditOps';
 
 /** The statistics counted the plain way, without the code under test. */
