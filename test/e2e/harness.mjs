@@ -35,6 +35,18 @@ export const runOnDisplay = (display, tool, ...args) =>
     .toString()
     .trim();
 
+/** A PNG's pixels as { width, height, rgba } (8 bits a channel, rows top to bottom), decoded by ffmpeg. */
+export function decodePng(png) {
+  const width = png.readUInt32BE(16);
+  const height = png.readUInt32BE(20);
+  const rgba = execFileSync(
+    'ffmpeg',
+    ['-hide_banner', '-loglevel', 'error', '-i', 'pipe:0', '-f', 'rawvideo', '-pix_fmt', 'rgba', 'pipe:1'],
+    { input: png, maxBuffer: width * height * 4 + 1024 },
+  );
+  return { width, height, rgba };
+}
+
 /** The first visible window on `display` whose name matches `pattern`, once there is one. */
 export const windowNamed = (display, pattern, options) =>
   eventually(

@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { eventually } from './harness.mjs';
+import { decodePng, eventually } from './harness.mjs';
 import { startOverlayDesk } from './overlayDesk.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
@@ -44,26 +44,13 @@ const emitFromMain = (event, payload) =>
   );
 
 // The alpha and the brightest channel of the HUD page's pixels at `points`, from a screenshot that keeps the
-// page's transparency, decoded by the page itself.
+// page's transparency.
 async function pixelsAt(page, points) {
-  const png = await page.screenshot({ omitBackground: true });
-  return page.evaluate(
-    async ([data, points]) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + data;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return points.map(([x, y]) => {
-        const [r, g, b, a] = context.getImageData(x, y, 1, 1).data;
-        return { alpha: a, bright: Math.max(r, g, b) };
-      });
-    },
-    [png.toString('base64'), points],
-  );
+  const { width, rgba } = decodePng(await page.screenshot({ omitBackground: true }));
+  return points.map(([x, y]) => {
+    const [r, g, b, a] = rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 4);
+    return { alpha: a, bright: Math.max(r, g, b) };
+  });
 }
 
 test('the HUD shows an alert from the main page at its slot, over a transparent page', async () => {

@@ -6,6 +6,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
 import {
+  decodePng,
   eventually as eventuallyWithin,
   startBrowser,
   startCorvaneAgainst,
@@ -86,24 +87,12 @@ async function loginPage() {
   return main;
 }
 
-// How many colours a screenshot of the page has in `box` (page pixels), counted by the page's own decoder.
+// How many colours a screenshot of the page has in `box` (page pixels).
 async function coloursIn(page, box) {
-  const png = await page.screenshot({ clip: box });
-  return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const pixels = context.getImageData(0, 0, image.width, image.height).data;
-    const seen = new Set();
-    for (let at = 0; at < pixels.length; at += 4)
-      seen.add((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
-    return seen.size;
-  }, png.toString('base64'));
+  const { rgba } = decodePng(await page.screenshot({ clip: box }));
+  const seen = new Set();
+  for (let at = 0; at < rgba.length; at += 4) seen.add((rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2]);
+  return seen.size;
 }
 
 // The background's canvas against the window, and how many colours the background shows left of the card.
