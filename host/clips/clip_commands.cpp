@@ -17,9 +17,11 @@ namespace corvane {
 
 namespace {
 
-void answer(nimbra::CommandRequest& request, nimbra::Expected<nimbra::Json> result) {
+// Answers the value as JSON (an id, a path text, a listing) or the failure.
+template <class T>
+void answer(nimbra::CommandRequest& request, nimbra::Expected<T> result) {
   if (!result) return void(request.reply.reject(result.error()));
-  request.reply.resolve(std::move(*result));
+  request.reply.resolve(nimbra::Json(std::move(*result)));
 }
 
 void answer(nimbra::CommandRequest& request, const nimbra::Status& status) {
@@ -94,17 +96,13 @@ void clips_write_edit(nimbra::HostApp& app, nimbra::CommandRequest& request, con
 void clips_export_begin(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
   auto state = clips_state(app, request);
   if (!state) return;
-  auto id = begin_edit_export(*state);
-  if (!id) return void(request.reply.reject(id.error()));
-  request.reply.resolve(*id);
+  answer(request, begin_edit_export(*state));
 }
 
 void clips_import_begin(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
   auto state = clips_state(app, request);
   if (!state) return;
-  auto id = begin_import(*state, args.text("name").value());
-  if (!id) return void(request.reply.reject(id.error()));
-  request.reply.resolve(*id);
+  answer(request, begin_import(*state, args.text("name").value()));
 }
 
 void clips_export_write(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
@@ -117,10 +115,8 @@ void clips_export_write(nimbra::HostApp& app, nimbra::CommandRequest& request, c
 void clips_export_finish(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
   auto state = clips_state(app, request);
   if (!state) return;
-  auto final_path = finish_export(*state, args.u32("id").value(), args.optional_text("meta").value(),
-                                  args.optional_text("replace").value(), gio_trash());
-  if (!final_path) return void(request.reply.reject(final_path.error()));
-  request.reply.resolve(*final_path);
+  answer(request, finish_export(*state, args.u32("id").value(), args.optional_text("meta").value(),
+                                args.optional_text("replace").value(), gio_trash()));
 }
 
 void clips_export_abort(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
