@@ -1,22 +1,27 @@
 #include "clips/clip_commands.h"
 
+#include <future>
 #include <memory>
 
 #include "clips/clip_bytes.h"
+#include "clips/clip_import.h"
 #include "clips/clip_listing.h"
 #include "clips/clip_paths.h"
 #include "clips/clip_trash.h"
 #include "clips/clips_state.h"
 #include "clips/edit_sidecar.h"
+#include "clips/export_sessions.h"
 #include "platform/trash.h"
 
 namespace corvane {
 
 namespace {
 
-void answer(nimbra::CommandRequest& request, nimbra::Expected<nimbra::Json> result) {
+// Answers the value as JSON (an id, a path text, a listing) or the failure.
+template <class T>
+void answer(nimbra::CommandRequest& request, nimbra::Expected<T> result) {
   if (!result) return void(request.reply.reject(result.error()));
-  request.reply.resolve(std::move(*result));
+  request.reply.resolve(nimbra::Json(std::move(*result)));
 }
 
 void answer(nimbra::CommandRequest& request, const nimbra::Status& status) {
@@ -30,6 +35,20 @@ std::shared_ptr<ClipsState> clips_state(nimbra::HostApp& app, nimbra::CommandReq
   auto state = app.states().try_get<ClipsState>();
   if (!state) request.reply.reject(request.name + ": the clip library's state is not registered");
   return state;
+}
+
+// Shows an open-file dialog with one filter and waits on this worker until
+// the member closes it; answers the chosen paths, none when they cancel.
+std::vector<std::string> ask_for_files(nimbra::HostApp& app, const char* filter, std::vector<std::string> extensions,
+                                       bool several) {
+  nimbra::DialogRequest dialog;
+  dialog.kind = nimbra::DialogRequest::Kind::Open;
+  dialog.multiple = several;
+  dialog.filters = {{filter, std::move(extensions)}};
+  auto chosen = std::make_shared<std::promise<std::vector<std::string>>>();
+  auto answer = chosen->get_future();
+  app.backend().show_dialog(dialog, [chosen](nimbra::DialogAnswer given) { chosen->set_value(given.paths); });
+  return answer.get();
 }
 
 }  // namespace
@@ -72,6 +91,69 @@ void clips_write_edit(nimbra::HostApp& app, nimbra::CommandRequest& request, con
   auto state = clips_state(app, request);
   if (!state) return;
   answer(request, write_edit_sidecar(*state, args.text("path").value(), args.text("json").value()));
+}
+
+void clips_export_begin(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  answer(request, begin_edit_export(*state));
+}
+
+void clips_import_begin(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  answer(request, begin_import(*state, args.text("name").value()));
+}
+
+void clips_export_write(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  ExportWrite target = export_write_target(request).value();
+  answer(request, write_export(*state, target.id, target.position, *request.bytes()));
+}
+
+void clips_export_finish(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  answer(request, finish_export(*state, args.u32("id").value(), args.optional_text("meta").value(),
+                                args.optional_text("replace").value(), gio_trash()));
+}
+
+void clips_export_abort(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  abort_export(*state, args.u32("id").value());
+  request.reply.resolve(nullptr);
+}
+
+void clips_import_pick(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  if (auto folder = clips_folder(*state); !folder) return void(request.reply.reject(folder.error()));
+  answer(request, add_picked_videos(*state, ask_for_files(app, "Video", kPickableVideoExtensions, true)));
+}
+
+void clips_import_copy(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  auto import = take_import_copy(*state, args.text("token").value());
+  if (!import) return void(request.reply.reject(import.error()));
+  // A long copy waits on the blocking pool, not on one of the few workers;
+  // the pool answers the page when it is done.
+  auto reply = std::make_shared<nimbra::Reply>(std::move(request.reply));
+  app.runtime().spawn_blocking([reply, copy = std::move(*import), meta = args.text("meta").value()] {
+    auto destination = copy_import(copy, meta);
+    if (!destination) return void(reply->reject(destination.error()));
+    reply->resolve(*destination);
+  });
+}
+
+void clips_import_audio(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
+  auto state = clips_state(app, request);
+  if (!state) return;
+  std::vector<std::string> chosen = ask_for_files(app, "Audio", kAudioExtensions, false);
+  if (chosen.empty()) return void(request.reply.resolve(nullptr));
+  answer(request, add_picked_audio(*state, chosen.front()));
 }
 
 void clips_trash(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {

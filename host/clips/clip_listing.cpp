@@ -22,12 +22,6 @@ struct ListedClip {
   Json entry;
 };
 
-// Milliseconds since 1970 of a file time; 0 for times before 1970.
-std::uint64_t unix_ms(const struct timespec& time) {
-  if (time.tv_sec < 0) return 0;
-  return static_cast<std::uint64_t>(time.tv_sec) * 1000 + static_cast<std::uint64_t>(time.tv_nsec) / 1'000'000;
-}
-
 // Sidecars are a few hundred bytes; a larger one is not the recorder's, and
 // reading it whole would let one file hold the whole listing up.
 constexpr off_t kLargestSidecar = 1 << 20;
@@ -55,6 +49,11 @@ std::string clip_kind(const std::string& name, const Json& meta) {
 }
 
 }  // namespace
+
+std::uint64_t unix_ms(const struct timespec& time) {
+  if (time.tv_sec < 0) return 0;
+  return static_cast<std::uint64_t>(time.tv_sec) * 1000 + static_cast<std::uint64_t>(time.tv_nsec) / 1'000'000;
+}
 
 Json scan_clip_folder(const fs::path& folder) {
   std::vector<ListedClip> clips;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +11,9 @@
 #include "nimbra/result.h"
 
 namespace corvane {
+
+// Milliseconds since 1970 of a file time; 0 for times before 1970.
+std::uint64_t unix_ms(const struct timespec& time);
 
 // The videos directly in the folder as entries {name, path, size, mtimeMs,
 // kind, meta, hasEdit}, newest first; equal times keep the listing's order.

@@ -10,8 +10,6 @@ namespace corvane {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string ascii_lower(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -19,22 +17,24 @@ std::string ascii_lower(std::string_view text) {
   return lower;
 }
 
-}  // namespace
-
 nimbra::Expected<fs::path> clips_folder(ClipsState& state) {
   std::lock_guard lock(state.folder_mutex);
   if (!state.folder) return nimbra::make_error("no clips folder open");
   return *state.folder;
 }
 
+std::string lower_extension(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return ascii_lower(name.substr(dot + 1));
+}
+
+bool is_library_video_extension(std::string_view extension) {
+  return extension == "mp4" || extension == "m4v" || extension == "mov";
+}
+
 bool is_listable_video(std::string_view name) {
-  std::string lower = ascii_lower(name);
-  std::size_t dot = lower.rfind('.');
-  // A name whose only dot leads it (".mp4") has no extension.
-  if (dot == std::string::npos || dot == 0) return false;
-  std::string_view extension = std::string_view(lower).substr(dot + 1);
-  if (extension != "mp4" && extension != "m4v" && extension != "mov") return false;
-  return !lower.starts_with(kClipBufferPrefix);
+  return is_library_video_extension(lower_extension(name)) && !ascii_lower(name).starts_with(kClipBufferPrefix);
 }
 
 nimbra::Expected<fs::path> resolve_clip_path(ClipsState& state, const std::string& path) {

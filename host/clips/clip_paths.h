@@ -16,6 +16,17 @@ namespace corvane {
 // The open folder, or "no clips folder open".
 nimbra::Expected<std::filesystem::path> clips_folder(ClipsState& state);
 
+// The text with its ASCII letters in lower case; other bytes stay.
+std::string ascii_lower(std::string_view text);
+
+// The part of a name after its last dot, lower-cased in ASCII; empty when
+// the name has no dot, or its only dot leads it (".mp4").
+std::string lower_extension(std::string_view name);
+
+// Whether the extension (lower case) is one of a video the library lists and
+// plays: "mp4", "m4v" or "mov".
+bool is_library_video_extension(std::string_view extension);
+
 // Whether a file name is a video of the library: extension "mp4", "m4v" or
 // "mov" in any letter case, and not one of the recorder's clip-buffer
 // segments.

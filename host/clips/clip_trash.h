@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "platform/trash.h"
 
 namespace corvane {
+
+// A clip's files in the order they go to the bin: its "meta.json" and
+// "edit.json" sidecars where they are regular files (a link is not taken for
+// the file it points to), then the clip.
+std::vector<std::filesystem::path> clip_with_sidecars(const std::filesystem::path& clip);
 
 // Moves clips of the open folder to the bin in one list: per clip its
 // "meta.json" and "edit.json" sidecars (those that are regular files) and

@@ -17,25 +17,6 @@ namespace corvane {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool write_all(int fd, std::string_view data, const WriteCall& write_call) {
-  while (!data.empty()) {
-    ssize_t written = write_call(fd, data.data(), data.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    if (written == 0) {
-      // A write that takes nothing and says no more is a full disk.
-      errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-}  // namespace
-
 nimbra::Expected<nimbra::Json> read_edit_sidecar(ClipsState& state, const std::string& path) {
   auto clip = resolve_clip_path(state, path);
   if (!clip) return nimbra::make_error(clip.error());
@@ -64,7 +45,7 @@ nimbra::Status write_edit_sidecar(ClipsState& state, const std::string& path, st
   // Flushed before the rename, so that after a power cut the sidecar holds
   // the old text or the new one, never an empty file.
   int failure = 0;
-  if (!write_all(fd, json, write_call) || ::fsync(fd) != 0) failure = errno;
+  if (!write_all(fd, json.data(), json.size(), write_call) || ::fsync(fd) != 0) failure = errno;
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure == 0 && ::rename(temporary.c_str(), sidecar.c_str()) != 0) failure = errno;
   if (failure == 0) return nimbra::Status::success();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "clips/clips_state.h"
+#include "clips/regular_file.h"
 #include "nimbra/json.h"
 #include "nimbra/result.h"
 
@@ -20,9 +21,6 @@ namespace corvane {
 // The sidecar's text, or null when it is missing, unreadable, no regular
 // file (a link is not followed) or not valid UTF-8.
 nimbra::Expected<nimbra::Json> read_edit_sidecar(ClipsState& state, const std::string& path);
-
-// The call that writes the text into the file; tests give one that fails.
-using WriteCall = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
 
 // Replaces the sidecar with `json` byte for byte. The text goes to a
 // temporary file of its own beside the sidecar, which is then renamed over

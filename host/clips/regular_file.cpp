@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace corvane {
 
 std::optional<std::string> read_regular_file(const std::filesystem::path& file, off_t largest, Links links) {
@@ -26,6 +28,22 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
   }
   ::close(fd);
   return text;
+}
+
+bool write_all(int fd, const void* data, std::size_t size, const WriteCall& write_call) {
+  const auto* next = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t written = write_call(fd, next, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    next += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 }  // namespace corvane

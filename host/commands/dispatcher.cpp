@@ -72,10 +72,6 @@ void run(const CommandRow& row, HostApp& app, CommandRequest& request) {
     request.reply.reject(*failure);
     return;
   }
-  if (!row.body) {
-    request.reply.reject(request.name + ": not available in this build");
-    return;
-  }
   row.body(app, request, args);
 }
 

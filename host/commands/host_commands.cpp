@@ -92,12 +92,17 @@ void answer_quit_app(HostApp& app, CommandRequest& request, const CommandArgs&) 
   request.reply.resolve(nullptr);
 }
 
+// A header of decimal digits only, after one optional leading "+": blanks,
+// a second sign or any other character make it missing.
 std::optional<std::uint64_t> decimal_header(const CommandRequest& request, const char* name, std::uint64_t max) {
   auto value = request.header(name);
-  if (!value || value->empty()) return std::nullopt;
+  if (!value) return std::nullopt;
+  std::string_view digits = *value;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
   std::uint64_t number = 0;
-  auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), number);
-  if (error != std::errc() || end != value->data() + value->size() || number > max) return std::nullopt;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size() || number > max) return std::nullopt;
   return number;
 }
 
@@ -156,18 +161,18 @@ const std::vector<CommandRow>& command_table() {
       {"clips_read", Runs::Task, {{"path", K::Text}, {"offset", K::U64}, {"len", K::U64}}, clips_read},
       {"clips_read_edit", Runs::Task, {{"path", K::Text}}, clips_read_edit},
       {"clips_write_edit", Runs::Task, {{"path", K::Text}, {"json", K::Text}}, clips_write_edit},
-      {"clips_export_begin", Runs::Task, {}, nullptr},
-      {"clips_export_write", Runs::Task, {{"", K::ExportHeaders}}, nullptr},
+      {"clips_export_begin", Runs::Task, {}, clips_export_begin},
+      {"clips_export_write", Runs::Task, {{"", K::ExportHeaders}}, clips_export_write},
       {"clips_export_finish",
        Runs::Task,
        {{"id", K::U32}, {"meta", K::OptionalText}, {"replace", K::OptionalText}},
-       nullptr},
-      {"clips_export_abort", Runs::Task, {{"id", K::U32}}, nullptr},
+       clips_export_finish},
+      {"clips_export_abort", Runs::Task, {{"id", K::U32}}, clips_export_abort},
       {"clips_trash", Runs::Task, {{"paths", K::Texts}}, clips_trash},
-      {"clips_import_audio", Runs::Task, {}, nullptr},
-      {"clips_import_begin", Runs::Task, {{"name", K::Text}}, nullptr},
-      {"clips_import_pick", Runs::Task, {}, nullptr},
-      {"clips_import_copy", Runs::Task, {{"token", K::Text}, {"meta", K::Text}}, nullptr},
+      {"clips_import_audio", Runs::Task, {}, clips_import_audio},
+      {"clips_import_begin", Runs::Task, {{"name", K::Text}}, clips_import_begin},
+      {"clips_import_pick", Runs::Task, {}, clips_import_pick},
+      {"clips_import_copy", Runs::Task, {{"token", K::Text}, {"meta", K::Text}}, clips_import_copy},
       {"clips_reveal", Runs::Task, {{"path", K::Text}}, clips_reveal},
       {"set_close_behavior", Runs::Main, {{"behavior", K::Text}, {"labels", K::TrayLabels}}, answer_set_close_behavior},
       {"hide_to_tray", Runs::Main, {}, answer_hide_to_tray},

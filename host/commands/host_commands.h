@@ -30,7 +30,7 @@ enum class ArgKind {
 using CommandBody = void (*)(nimbra::HostApp&, nimbra::CommandRequest&, const CommandArgs&);
 
 // One host command: its name, where it runs, its arguments in decoding
-// order, and its body (none while its subsystem is not part of the build).
+// order, and its body.
 struct CommandRow {
   const char* name;
   Runs runs;

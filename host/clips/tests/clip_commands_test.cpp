@@ -27,6 +27,9 @@ class ClipCommandsTest : public ClipFolderTest {
   nimbra::Answer call(const std::string& command, const Json& args) {
     return backend->wait(backend->invoke_json("main", command, args));
   }
+  nimbra::Answer write_chunk(std::vector<nimbra::Header> headers, nimbra::RequestBody body) {
+    return backend->wait(backend->invoke("main", "clips_export_write", std::move(body), std::move(headers)));
+  }
   static std::string rejection(const nimbra::Answer& answer) {
     auto* rejected = std::get_if<nimbra::Rejection>(&answer);
     return rejected ? rejected->message : "answered";
@@ -67,6 +70,92 @@ TEST_F(ClipCommandsTest, TrashChecksEveryPathBeforeMovingAny) {
   EXPECT_EQ(rejection(call("clips_trash", {{"paths", {clip.string(), (outside / "x.mp4").string()}}})),
             "not found: No such file or directory");
   EXPECT_TRUE(fs::exists(clip));
+}
+
+TEST_F(ClipCommandsTest, ExportChunksComeAsRawBytesWithTheirPlaceInHeaders) {
+  Json id = std::get<Json>(call("clips_export_begin", Json::object()));
+  ASSERT_EQ(id, Json(1));
+  const nimbra::Bytes chunk{'m', 'o', 'o', 'v'};
+  struct Case {
+    const char* id;
+    const char* position;
+    const char* rejected;
+  } cases[] = {
+      {"1", "0", nullptr},
+      {"+1", "+4", nullptr},
+      {"1 ", "0", "missing x-export-id"},
+      {" 1", "0", "missing x-export-id"},
+      {"++1", "0", "missing x-export-id"},
+      {"+-1", "0", "missing x-export-id"},
+      {"+", "0", "missing x-export-id"},
+      {"4294967297", "0", "missing x-export-id"},
+      {"1	", "0", "missing x-export-id"},
+      {"1â", "0", "missing x-export-id"},
+      {"1", "0 ", "missing x-position"},
+      {"1", "1e3", "missing x-position"},
+      {"1",
+       ""
+       "0",
+       "missing x-position"},
+      {"2", "0", "unknown export"},
+  };
+  for (const Case& c : cases) {
+    nimbra::Answer answer = write_chunk({{"x-export-id", c.id}, {"x-position", c.position}}, chunk);
+    if (c.rejected) {
+      EXPECT_EQ(rejection(answer), c.rejected) << c.id << "/" << c.position;
+    } else {
+      EXPECT_EQ(std::get<Json>(answer), Json(nullptr)) << c.id << "/" << c.position;
+    }
+  }
+  EXPECT_EQ(rejection(write_chunk({{"X-Export-Id", "1"}, {"X-Position", "0"}}, nimbra::JsonBody{"{\"a\":1}"})),
+            "expected raw bytes");
+  Json final_path = std::get<Json>(call("clips_export_finish", {{"id", 1}, {"meta", nullptr}, {"replace", nullptr}}));
+  EXPECT_EQ(read(final_path.get<std::string>()), "moovmoov");
+  EXPECT_EQ(std::get<Json>(call("clips_export_abort", {{"id", 1}})), Json(nullptr));
+
+  Json import = std::get<Json>(call("clips_import_begin", {{"name", "Holiday.MOV"}}));
+  EXPECT_EQ(import, Json(2));
+  EXPECT_EQ(std::get<Json>(call("clips_export_finish", {{"id", 2}, {"meta", "{}"}, {"replace", clip.string()}})),
+            Json((folder / "Holiday.mov").string()));
+  EXPECT_EQ(read(clip), "0123456789");
+}
+
+TEST_F(ClipCommandsTest, PickedVideosComeFromTheVideoDialog) {
+  EXPECT_EQ(std::get<Json>(call("clips_import_pick", Json::object())), Json::array());
+  ASSERT_EQ(backend->dialogs().size(), 1u);
+  nimbra::DialogRequest shown = backend->dialogs().front();
+  EXPECT_EQ(shown.kind, nimbra::DialogRequest::Kind::Open);
+  EXPECT_TRUE(shown.multiple);
+  ASSERT_EQ(shown.filters.size(), 1u);
+  EXPECT_EQ(shown.filters[0].name, "Video");
+  EXPECT_EQ(shown.filters[0].extensions, (std::vector<std::string>{"mp4", "m4v", "mov", "mkv", "webm"}));
+
+  write(outside / "trip.mov", "trip video");
+  write(outside / "notes.txt", "typed in");
+  backend->answer_next_dialog({true, {(outside / "trip.mov").string(), (outside / "notes.txt").string()}});
+  Json picked = std::get<Json>(call("clips_import_pick", Json::object()));
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0]["token"], "video:1");
+  Json copied = std::get<Json>(call("clips_import_copy", {{"token", "video:1"}, {"meta", "{\"kind\":\"import\"}"}}));
+  EXPECT_EQ(copied, Json((folder / "trip.mov").string()));
+  EXPECT_EQ(read(folder / "trip.mov"), "trip video");
+  EXPECT_EQ(rejection(call("clips_import_copy", {{"token", "video:1"}, {"meta", "{}"}})), "unknown file");
+}
+
+TEST_F(ClipCommandsTest, PickedAudioIsReadByItsTokenAtOnce) {
+  EXPECT_EQ(std::get<Json>(call("clips_import_audio", Json::object())), Json(nullptr));
+  write(outside / "music.flac", "flac bytes");
+  backend->answer_next_dialog({true, {(outside / "music.flac").string()}});
+  Json audio = std::get<Json>(call("clips_import_audio", Json::object()));
+  EXPECT_EQ(audio.dump(), R"({"token":"import:1","name":"music.flac","size":10})");
+  EXPECT_EQ(std::get<nimbra::Bytes>(call("clips_read", {{"path", "import:1"}, {"offset", 0}, {"len", 4}})),
+            (nimbra::Bytes{'f', 'l', 'a', 'c'}));
+  std::vector<nimbra::DialogRequest> shown = backend->dialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(shown[1].multiple);
+  EXPECT_EQ(shown[1].filters[0].name, "Audio");
+  EXPECT_EQ(shown[1].filters[0].extensions,
+            (std::vector<std::string>{"mp3", "wav", "ogg", "m4a", "aac", "flac", "opus"}));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(DispatcherTest, RawExportWritesNeedBothHeadersThenRawBytes) {
       {{{"x-position", "0"}}, true, "missing x-export-id"},
       {{{"x-export-id", "1"}, {"x-position", "-4"}}, true, "missing x-position"},
       {{{"x-export-id", "1"}, {"x-position", "0"}}, false, "expected raw bytes"},
-      {{{"x-export-id", "1"}, {"x-position", "0"}}, true, "clips_export_write: not available in this build"},
+      {{{"x-export-id", "1"}, {"x-position", "0"}}, true, "unknown export"},
   };
   for (const auto& c : cases) {
     nimbra::RequestBody body = c.raw ? nimbra::RequestBody(nimbra::Bytes{1, 2}) : nimbra::JsonBody{"{}"};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clips/clips_state.h"
+#include "nimbra/json.h"
+#include "nimbra/result.h"
+
+namespace corvane {
+
+// Files the user brings into the library from elsewhere: videos picked to be
+// copied or converted into the clip folder, and audio files picked as an
+// edit's music. A picked file is remembered under a token that the page
+// reads it by.
+
+// The extensions (lower case) of the open dialogs' filters: "Video" holds
+// those the host copies and those the page converts first ("mkv", "webm").
+inline const std::vector<std::string> kPickableVideoExtensions = {"mp4", "m4v", "mov", "mkv", "webm"};
+inline const std::vector<std::string> kAudioExtensions = {"mp3", "wav", "ogg", "m4a", "aac", "flac", "opus"};
+
+// A free path in the folder for an imported file of this name and extension
+// (lower case): no file of that name exists and none of that name plus
+// ".part", so no import in progress takes it either. The name's stem is made
+// safe for a file name and never starts like the recorder's or the
+// exporter's own files; " (2)", " (3)" ... tell apart files of one stem.
+std::filesystem::path unique_import_path(const std::filesystem::path& folder, std::string_view name,
+                                         const std::string& extension);
+
+// Remembers the files chosen in the "Video" dialog, in its order, and answers
+// them as [{token "video:<n>", name, size, mtimeMs}]. Files of another
+// extension (a name typed into the dialog) or that cannot be examined are
+// left out; a chosen entry that is no local path fails the whole pick.
+nimbra::Expected<nimbra::Json> add_picked_videos(ClipsState& state, const std::vector<std::string>& chosen);
+
+// Remembers the file chosen in the "Audio" dialog and answers {token
+// "import:<n>", name, size}; the numbers are never given twice.
+nimbra::Expected<nimbra::Json> add_picked_audio(ClipsState& state, const std::string& chosen);
+
+// A picked video on its way into the open folder.
+struct ImportCopy {
+  std::filesystem::path source;
+  std::filesystem::path destination;
+};
+
+// Takes a picked video's token for a copy: the token is spent from here on,
+// whatever follows. Only "mp4", "m4v" and "mov" files are copied ("not a
+// video"); the page converts the others.
+nimbra::Expected<ImportCopy> take_import_copy(ClipsState& state, const std::string& token);
+
+// Copies the file under a ".part" name, renames it and writes `meta` as its
+// "meta.json" sidecar; answers the new clip's path. A failed copy leaves no
+// ".part" file.
+nimbra::Expected<std::string> copy_import(const ImportCopy& copy, const std::string& meta);
+
+}  // namespace corvane
