@@ -2,7 +2,7 @@
 // rights lock channels) and by the roles editor's move rules (nothing locked). A locked channel that is
 // already selected can still be taken out, but not put back.
 import { createMemo, createSelector, createSignal, For, Show, type JSX } from 'solid-js';
-import { Checkbox, PathIcon, SecondaryButton } from '../../foundation/uiKit';
+import { Checkbox, chevronPath, PathIcon, SecondaryButton } from '../../foundation/uiKit';
 import { cx, fieldClass } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { ChannelIcon } from '../ChannelIcon';
@@ -19,7 +19,6 @@ import {
 
 const folderPath = 'M3 7a2 2 0 012-2h4l2 2h8a2 2 0 012 2v8a2 2 0 01-2 2H5a2 2 0 01-2-2V7z';
 const lockPath = 'M7 11V7a5 5 0 0110 0v4M5 11h14v10H5z';
-const arrowPath = 'M9 6l6 6-6 6';
 
 const indent = (depth: number, extra: number) => ({ 'padding-left': `${depth * 14 + extra}px` });
 // Rows out of view skip style, layout and paint; each keeps its height meanwhile, so the scroll bar stays true.
@@ -130,7 +129,7 @@ export function ChannelPicker(props: {
             onClick={() => toggleCollapsed(nodeProps.node.id)}
             class="flex size-4 items-center justify-center text-neutral-500 disabled:opacity-40"
           >
-            <PathIcon d={arrowPath} class={cx('size-3 transition-transform', open() && 'rotate-90')} />
+            <PathIcon d={chevronPath} class={cx('size-3 transition-transform', open() && 'rotate-90')} />
           </button>
           <Checkbox
             checked={all()}

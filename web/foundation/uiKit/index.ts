@@ -11,7 +11,16 @@ export {
   type SegmentOption,
 } from './choices';
 export { ColorField, Field, FieldHint, FieldLabel, NumberInput, Select, TextArea, TextInput } from './fields';
-export { BetaTag, Card, EmptyState, PathIcon, SectionHeader, SelectedMark, SettingRow } from './layout';
+export {
+  BetaTag,
+  Card,
+  chevronPath,
+  EmptyState,
+  PathIcon,
+  SectionHeader,
+  SelectedMark,
+  SettingRow,
+} from './layout';
 export { LevelMeter } from './LevelMeter';
 export { EditableNumber, Slider, SliderRow } from './numbers';
 export { fieldClass } from './styles';

@@ -88,6 +88,8 @@ export function PathIcon(props: { d: string; class?: string }) {
 
 /** The path of a check mark, shared by the marks that show a choice. */
 export const checkPath = 'M5 12.5l4.5 4.5L19 7.5';
+/** The path of the chevron that points to what a button opens. */
+export const chevronPath = 'm9 6 6 6-6 6';
 
 export function SelectedMark(props: { class?: string }) {
   return (

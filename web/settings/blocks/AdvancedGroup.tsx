@@ -1,7 +1,6 @@
 import { createEffect, createSignal, createUniqueId, Show, type ParentProps } from 'solid-js';
-import { PathIcon } from '../../foundation/uiKit/layout';
+import { chevronPath, PathIcon } from '../../foundation/uiKit/layout';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
-import { chevronPath } from './chevron';
 import { useI18n } from '../../i18n/I18nProvider';
 import { settingEntry } from '../settingsCatalog';
 import { settingHighlight } from '../settingHighlight';

@@ -1,7 +1,6 @@
 import { Show, type JSX, type ParentProps } from 'solid-js';
-import { PathIcon } from '../../foundation/uiKit/layout';
+import { chevronPath, PathIcon } from '../../foundation/uiKit/layout';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
-import { chevronPath } from './chevron';
 import { panelCorners, useCompactDesign } from './compactDesign';
 import { toneBox, type Tone } from './tones';
 

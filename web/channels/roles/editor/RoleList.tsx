@@ -12,7 +12,7 @@ import {
 import { createMemo, createSignal, For, Show } from 'solid-js';
 import { RoleIcon } from '../../../foundation/access/RoleIcon';
 import { roleSections } from '../../../foundation/access/rolePreviewChoices';
-import { PathIcon } from '../../../foundation/uiKit';
+import { chevronPath, PathIcon } from '../../../foundation/uiKit';
 import { cx } from '../../../foundation/uiKit/styles';
 import { useI18n } from '../../../i18n/I18nProvider';
 import type { Role } from '../roleModel';
@@ -21,7 +21,6 @@ import { useRoles } from '../RoleProvider';
 export const COLLAPSED_KEY = 'tolvo-roles-group-collapsed';
 const handlePath = 'M9 6h.01M9 12h.01M9 18h.01M15 6h.01M15 12h.01M15 18h.01';
 const lockPath = 'M7 11V7a5 5 0 0110 0v4M5 11h14v10H5z';
-const arrowPath = 'M9 6l6 6-6 6';
 
 function readCollapsed(): Record<string, boolean> {
   try {
@@ -136,7 +135,7 @@ export function RoleList(props: { selectedId: string | null; onSelect: (id: stri
                         style={{ 'padding-left': `${8 + group().depth * 10}px` }}
                       >
                         <PathIcon
-                          d={arrowPath}
+                          d={chevronPath}
                           class={cx('size-3 transition-transform', open() && 'rotate-90')}
                         />
                         <span class="truncate">{group().name}</span>
