@@ -153,11 +153,11 @@ class ThumbnailCommandTest : public ::testing::Test {
   }
 
   // Runs the command while the test lets the fake deliver one frame.
+  // The frame waits in the fake before the command starts its stream, so the command's own wait for a
+  // frame holds however slowly the machine schedules the test.
   nimbra::Answer thumbnail_with_a_frame(const std::string& source) {
-    auto answer = std::async(std::launch::async, [&] { return call(source); });
-    EXPECT_TRUE(capture.wait_streaming(10s));
     capture.emit_frames(1);
-    return answer.get();
+    return call(source);
   }
   nimbra::Answer call(const std::string& source) {
     return bodycam.call("capture_thumbnail", Json{{"sourceId", source}});
