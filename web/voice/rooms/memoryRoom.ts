@@ -18,6 +18,8 @@ export interface MemoryRoom extends RoomAdapter {
   /** "new", "prepared", "connected" or "disconnected". */
   state(): string;
   url(): string | null;
+  /** The identities allowed to subscribe to the member's tracks, as last set; null until set. */
+  subscribers(): string[] | null;
   /** What reaches the room from the microphone now: null when nothing is published, muted or paused. */
   sentTrack(): MediaStreamTrack | null;
   addParticipant(identity: string): void;
@@ -146,6 +148,7 @@ export function createMemoryRoom(): MemoryRoom {
   let speakers = new Set<string>();
   let statistics: RTCStats[] | null = null;
   let outputDevice: string | null = null;
+  let subscribers: string[] | null = null;
 
   const connected = () => state === 'connected';
 
@@ -183,6 +186,18 @@ export function createMemoryRoom(): MemoryRoom {
       mic = track;
       senderTrack = true;
       emit({ kind: 'localTrackPublished', track });
+    },
+    async unpublishMic() {
+      record('unpublishMic');
+      const track = mic;
+      if (!track) return;
+      mic = null;
+      senderTrack = false;
+      emit({ kind: 'localTrackUnpublished', track });
+    },
+    async allowSubscribers(identities) {
+      record('allowSubscribers', identities.join(','));
+      subscribers = [...identities];
     },
     async setMicMuted(muted) {
       record(muted ? 'mute' : 'unmute');
@@ -233,6 +248,7 @@ export function createMemoryRoom(): MemoryRoom {
       return () => handlers.delete(handler);
     },
 
+    subscribers: () => subscribers,
     sentTrack() {
       if (!mic || paused || !senderTrack || mic.isMuted || !connected()) return null;
       return mic.mediaStreamTrack;
