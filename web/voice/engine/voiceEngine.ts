@@ -203,6 +203,7 @@ export function createVoiceEngine(preferences: VoicePreferences) {
   }
 
   function applyVolumes() {
+    whispers.applyWhisperVolumes();
     const deaf = deafened();
     const base = deaf ? 0 : storedOutputVolume() / 100;
     for (const [trackId, entry] of remotes) {
@@ -333,7 +334,6 @@ export function createVoiceEngine(preferences: VoicePreferences) {
 
   function applyMainMic(force = false) {
     applyVolumes();
-    whispers.applyWhisperVolumes();
     whispers.applyWhisperTrack();
     const live = decision();
     const room = channelRoom;

@@ -149,7 +149,9 @@ export function createWhispers(engine: WhisperEngineParts) {
   }
 
   function notePresence(users: PresenceCopy[]) {
-    presence = new Map(users.map((user) => [user.userId, { channelId: user.channelId, deafened: user.deafened }]));
+    presence = new Map(
+      users.map((user) => [user.userId, { channelId: user.channelId, deafened: user.deafened }]),
+    );
     presenceTargets = new Map(
       users.filter((user) => user.whisperingTo.length > 0).map((user) => [user.userId, user.whisperingTo]),
     );
@@ -194,7 +196,8 @@ export function createWhispers(engine: WhisperEngineParts) {
       }
       applyWhisperVolumes();
     } else if (event.kind === 'trackUnsubscribed') {
-      for (const [identity, entry] of incoming) if (entry.audio.trackId === event.trackId) removeIncoming(identity);
+      for (const [identity, entry] of incoming)
+        if (entry.audio.trackId === event.trackId) removeIncoming(identity);
     } else if (event.kind === 'disconnected') {
       forgetRoom();
       if (event.reason === DUPLICATE_IDENTITY) return;
@@ -418,7 +421,10 @@ export function createWhispers(engine: WhisperEngineParts) {
       }
       finishWhisper();
     }
-    if ((isReply && active()) || (targets.every((id) => channelSet.has(id)) && users.every((id) => userSet.has(id)))) {
+    if (
+      (isReply && active()) ||
+      (targets.every((id) => channelSet.has(id)) && users.every((id) => userSet.has(id)))
+    ) {
       return;
     }
     targets.forEach((id) => channelSet.add(id));
@@ -490,7 +496,11 @@ export function createWhispers(engine: WhisperEngineParts) {
   async function setWhisperBlocked(userId: string, blocked: boolean) {
     await loadWhisperBlocks();
     const old = blockedWhisperers();
-    const next = blocked ? (old.includes(userId) ? old : [...old, userId]) : old.filter((id) => id !== userId);
+    const next = blocked
+      ? old.includes(userId)
+        ? old
+        : [...old, userId]
+      : old.filter((id) => id !== userId);
     setBlockedWhisperers(next);
     try {
       const answer = await apiClient.setPreferences({ whisperBlocks: next });
