@@ -9,6 +9,7 @@ import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
+import { emptyWhispers, whisperControl } from './routes/whisper.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
@@ -103,6 +104,8 @@ export function createControl(state) {
       state.members = emptyMembers();
       state.tiles = emptyTiles();
       state.mapImage = emptyMapImage();
+      state.whispers = emptyWhispers();
+      state.preferences = new Map();
     },
     ...chatControl(state),
     ...channelControl(state),
@@ -110,6 +113,7 @@ export function createControl(state) {
     ...memberControl(state),
     ...tileControl(state),
     ...mapImageControl(state),
+    ...whisperControl(state),
   };
   return control;
 }

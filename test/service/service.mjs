@@ -18,11 +18,13 @@ import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
+import * as preferences from './routes/preferences.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
+import * as whisper from './routes/whisper.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, whisper, preferences];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {

@@ -81,7 +81,7 @@ const groupFields = {
 };
 
 /** GET /api/me: the member's record with the roles it holds and its effective mask. */
-function meOf(state, member) {
+export function meOf(state, member) {
   const held = heldRoles(state, member.id);
   const everyone = state.roles.roles.find((role) => role.isEveryone);
   const granted = [...held, ...(everyone ? [everyone] : [])].reduce(
