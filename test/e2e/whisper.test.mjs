@@ -6,6 +6,7 @@ import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
 import {
+  call,
   eventually as eventuallyWithin,
   runOnDisplay,
   startBrowser,
@@ -111,7 +112,10 @@ test('a whisper key held in the game whispers into the channel, and the member t
 
   const game = await windowNamed('^game-window$');
   x('xdotool', 'windowactivate', '--sync', game);
-  await eventually(() => main.evaluate(() => !document.hasFocus()), 'the game has the focus');
+  await eventually(
+    async () => (await call(main, 'plugin:window|is_focused', { label: 'main' })).value === false,
+    'the game has the focus',
+  );
   x('xdotool', 'keydown', 'F8');
   try {
     const sent = await eventually(async () => {
