@@ -4,7 +4,7 @@ import { onToast } from '../../../web/foundation/feedback/toasts';
 import { I18nProvider } from '../../../web/i18n/I18nProvider';
 import { ThemeProvider, useTheme, type ThemeStore } from '../../../web/preferences/ThemeProvider';
 import { createVolumeMeter, type VolumeMeter } from '../../../web/voice/audio/volumeMeter';
-import { memoryRooms } from '../../../web/voice/rooms/memoryRoom';
+import { latestChannelRoom } from '../../../web/voice/rooms/memoryRoom';
 import { useVoice, VoiceProvider } from '../../../web/voice/VoiceProvider';
 import type { VoiceEngine } from '../../../web/voice/engine/voiceEngine';
 
@@ -36,7 +36,7 @@ render(
 );
 
 const engine = () => voice!;
-const room = () => memoryRooms.at(-1)!;
+const room = () => latestChannelRoom()!;
 
 export const ready = () => voice !== null;
 export const join = (channelId: string) => engine().joinChannel(channelId);

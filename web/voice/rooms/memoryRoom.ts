@@ -40,6 +40,9 @@ export interface MemoryRoom extends RoomAdapter {
 export const memoryJournal: JournalEntry[] = [];
 /** Every memory room made in this page, oldest first. */
 export const memoryRooms: MemoryRoom[] = [];
+/** The newest channel room: the whisper room ("memory:whisper-…") lives beside the channel rooms. */
+export const latestChannelRoom = (): MemoryRoom | undefined =>
+  memoryRooms.filter((room) => !room.url()?.startsWith('memory:whisper')).at(-1);
 
 /** A remote voice played in hidden page elements, or through a boost context's gain. */
 export class PageRemoteAudio implements RemoteAudio {
@@ -287,6 +290,8 @@ export function createMemoryRoom(): MemoryRoom {
   };
   memoryRooms.push(room);
   // End-to-end tests of the built program read the rooms and the journal from the page itself.
-  Object.assign(globalThis, { corvaneMemoryRooms: { rooms: memoryRooms, journal: memoryJournal } });
+  Object.assign(globalThis, {
+    corvaneMemoryRooms: { rooms: memoryRooms, journal: memoryJournal, channelRoom: latestChannelRoom },
+  });
   return room;
 }
