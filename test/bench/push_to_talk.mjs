@@ -65,7 +65,7 @@ try {
   await page.reload();
   await page.click('#channel-item-dispatch');
   await until(
-    () => page.evaluate(() => globalThis.corvaneMemoryRooms?.rooms.at(-1)?.state() === 'connected'),
+    () => page.evaluate(() => globalThis.corvaneMemoryRooms?.channelRoom()?.state() === 'connected'),
     'the room connects',
   );
   await until(
@@ -91,7 +91,7 @@ try {
   // The first press publishes the microphone, a step that later presses do not take: it is not counted.
   const sending = () =>
     page.evaluate(() => {
-      const track = globalThis.corvaneMemoryRooms.rooms.at(-1).sentTrack();
+      const track = globalThis.corvaneMemoryRooms.channelRoom().sentTrack();
       return track !== null && track.enabled;
     });
   xdotool.stdin.write('keydown v\n');

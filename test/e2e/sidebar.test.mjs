@@ -83,7 +83,7 @@ const pttMessages = (page) =>
   );
 const micEnabled = (page) =>
   page.evaluate(() => {
-    const track = globalThis.corvaneMemoryRooms?.rooms.at(-1)?.sentTrack();
+    const track = globalThis.corvaneMemoryRooms?.channelRoom()?.sentTrack();
     return track ? track.enabled && track.readyState === 'live' : false;
   });
 
@@ -105,7 +105,7 @@ test('sign in, join from the sidebar, and talk with V held while the game has th
 
   await page.click('#channel-item-dispatch');
   await eventually(
-    () => page.evaluate(() => globalThis.corvaneMemoryRooms?.rooms.at(-1)?.state() === 'connected'),
+    () => page.evaluate(() => globalThis.corvaneMemoryRooms?.channelRoom()?.state() === 'connected'),
     'the memory room connects',
   );
   await eventually(

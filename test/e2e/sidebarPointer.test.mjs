@@ -160,9 +160,9 @@ test('push-to-talk on the page key opens the memory room microphone and closes i
   const room = () =>
     page.evaluate(() => {
       const rooms = globalThis.corvaneMemoryRooms;
-      const track = rooms?.rooms.at(-1)?.sentTrack();
+      const track = rooms?.channelRoom()?.sentTrack();
       return {
-        state: rooms?.rooms.at(-1)?.state(),
+        state: rooms?.channelRoom()?.state(),
         enabled: track ? track.enabled && track.readyState === 'live' : false,
         ptt: (rooms?.journal ?? [])
           .filter((entry) => entry.call === 'publishData')

@@ -119,18 +119,16 @@ test("with the radio effect the room gets the processor's track, in which 100 Hz
   await desk('setRadioEffect', true);
   await until('processorName', 'radio-eq');
   assert.equal(await desk('sendsProcessed'), true);
-  const levels = {};
-  for (const hz of [100, 1000]) {
-    const tone = say(hz);
-    try {
-      await eventually(() => plays(tone.child.pid), 'the tone playing');
-      levels[hz] = await desk('sentLevel', 1500);
-    } finally {
-      tone.stop();
-    }
+  // Both tones play together at one amplitude, so the raw microphone meters them alike; the effect's high-pass
+  // takes most of 100 Hz away.
+  const tones = [say(100), say(1000)];
+  let levels;
+  try {
+    for (const tone of tones) await eventually(() => plays(tone.child.pid), 'the tone playing');
+    levels = await desk('sentToneLevels', [100, 1000], 1500);
+  } finally {
+    for (const tone of tones) tone.stop();
   }
-  // Both tones are played at one amplitude, so the raw microphone meters them alike; the effect's high-pass
-  // takes most of 100 Hz away (its small dry share and the soft clipper keep the rest near half of 1 kHz).
   assert.ok(levels[100] * 1.5 < levels[1000], JSON.stringify(levels));
   await desk('setRadioEffect', false);
   await desk('setInputMode', 'ptt');

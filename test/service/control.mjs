@@ -10,6 +10,7 @@ import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
+import { emptyWhispers, whisperControl } from './routes/whisper.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
 export function createControl(state) {
@@ -105,6 +106,8 @@ export function createControl(state) {
       state.tiles = emptyTiles();
       state.mapImage = emptyMapImage();
       state.reviewQueues = emptyReviewQueues();
+      state.whispers = emptyWhispers();
+      state.preferences = new Map();
     },
     ...chatControl(state),
     ...channelControl(state),
@@ -113,6 +116,7 @@ export function createControl(state) {
     ...tileControl(state),
     ...mapImageControl(state),
     ...reviewQueueControl(state),
+    ...whisperControl(state),
   };
   return control;
 }

@@ -25,7 +25,9 @@ import * as tiles from './routes/tiles.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences];
+import * as preferences from './routes/preferences.mjs';
+import * as whisper from './routes/whisper.mjs';
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {

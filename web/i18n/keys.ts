@@ -3140,6 +3140,7 @@ export const textKeys = {
   'whisper.userNotAllowed': [],
   'whisper.noListeners': [],
   'whisper.noReplyTarget': [],
+  'whisper.failed': [],
 } as const satisfies Record<string, readonly string[]>;
 
 export type TextKey = keyof typeof textKeys;

@@ -4,7 +4,7 @@ import { onToast } from '../../../web/foundation/feedback/toasts';
 import { I18nProvider } from '../../../web/i18n/I18nProvider';
 import { ThemeProvider, useTheme, type ThemeStore } from '../../../web/preferences/ThemeProvider';
 import { createVolumeMeter, type VolumeMeter } from '../../../web/voice/audio/volumeMeter';
-import { memoryRooms } from '../../../web/voice/rooms/memoryRoom';
+import { latestChannelRoom } from '../../../web/voice/rooms/memoryRoom';
 import { useVoice, VoiceProvider } from '../../../web/voice/VoiceProvider';
 import type { VoiceEngine } from '../../../web/voice/engine/voiceEngine';
 
@@ -36,7 +36,7 @@ render(
 );
 
 const engine = () => voice!;
-const room = () => memoryRooms.at(-1)!;
+const room = () => latestChannelRoom()!;
 
 export const ready = () => voice !== null;
 export const join = (channelId: string) => engine().joinChannel(channelId);
@@ -61,7 +61,7 @@ export const processorName = () => room().micTrack()?.getProcessor()?.name ?? nu
 /** Whether the published track is the processor's output rather than the raw microphone. */
 export const sendsProcessed = () => room().micTrack()?.getProcessor()?.processedTrack === room().sentTrack();
 
-/** Meters what the room receives from the microphone; answers the level over the next `ms`. */
+/** Meters what the room receives from the microphone; answers the loudest level over the next `ms`. */
 export async function sentLevel(ms: number): Promise<number> {
   sentMeter?.cleanup();
   sentMeter = createVolumeMeter(room().sentTrack()!);
@@ -72,6 +72,39 @@ export async function sentLevel(ms: number): Promise<number> {
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
   return highest;
+}
+
+/**
+ * The strength of each frequency of `tones` in what the room receives, over the next `ms`: per frequency, the
+ * median of the analyser's readings there. Clicks and dropouts of a busy sound server spread over every
+ * frequency, and distortion adds only other ones, so neither moves it; tones played together go through the
+ * same gain, so their ratio holds whatever the microphone's gain control does.
+ */
+export async function sentToneLevels(tones: number[], ms: number): Promise<Record<number, number>> {
+  const context = new AudioContext();
+  const source = context.createMediaStreamSource(new MediaStream([room().sentTrack()!]));
+  const analyser = context.createAnalyser();
+  analyser.fftSize = 8192;
+  analyser.smoothingTimeConstant = 0;
+  source.connect(analyser);
+  const bins = new Float32Array(analyser.frequencyBinCount);
+  const readings = tones.map(() => [] as number[]);
+  try {
+    const until = performance.now() + ms;
+    while (performance.now() < until) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      analyser.getFloatFrequencyData(bins);
+      tones.forEach((hz, at) => {
+        const bin = Math.round((hz * analyser.fftSize) / context.sampleRate);
+        readings[at].push(10 ** (Math.max(bins[bin - 1], bins[bin], bins[bin + 1]) / 20));
+      });
+    }
+  } finally {
+    source.disconnect();
+    await context.close();
+  }
+  const median = (values: number[]) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? 0;
+  return Object.fromEntries(tones.map((hz, at) => [hz, median(readings[at])]));
 }
 
 /** A remote member whose voice is a steady tone made in the page. */

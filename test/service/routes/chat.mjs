@@ -46,6 +46,19 @@ export const broadcast = (state, message) =>
 const memberConnections = (chat, userId) =>
   [...chat.connections].filter(([, c]) => c.member.id === userId);
 
+/** Sends `message` to every greeted socket of the member; answers how many got it. */
+export const sendToMember = (state, userId, message) =>
+  sendTo(
+    memberConnections(chatOf(state), userId).filter(([, c]) => c.active),
+    message,
+  );
+
+/** The voice state of each greeted socket in voice: { member, voice }. */
+export const voiceStates = (state) =>
+  activeConnections(chatOf(state))
+    .filter(([, c]) => c.voice)
+    .map(([, c]) => ({ member: c.member, voice: c.voice }));
+
 function onlineIds(chat) {
   return [...new Set(activeConnections(chat).map(([, c]) => c.member.id))];
 }

@@ -9,6 +9,7 @@ import { useDesign } from '../../preferences/ThemeProvider';
 import { SettingsModal } from '../../settings/SettingsModal';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
 import { KeybindController } from '../../voice/keybinds/KeybindController';
+import { VoiceStatusPanel } from '../../voice/status/VoiceStatusPanel';
 import { authClient } from '../auth/authSession';
 import { ToastHost } from '../feedback';
 import { createSettingsPlace } from './settingsPlace';
@@ -67,7 +68,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         class="relative flex h-full w-full transition duration-300"
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
-        <ChannelSidebar onOpenSettings={() => settings.open()} />
+        <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
       </div>
     </div>
   );

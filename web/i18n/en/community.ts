@@ -927,4 +927,5 @@ export const communityTexts = {
   'whisper.userNotAllowed': "You don't have permission to whisper to users.",
   'whisper.noListeners': 'No listeners in the whispered channel.',
   'whisper.noReplyTarget': 'Nobody has whispered to your channel recently.',
+  'whisper.failed': "The whisper couldn't start.",
 } satisfies TextTablePart;

@@ -938,4 +938,5 @@ export const communityTexts = {
   'whisper.userNotAllowed': 'No tienes permiso para susurrar a usuarios.',
   'whisper.noListeners': 'No hay nadie escuchando en el canal al que susurras.',
   'whisper.noReplyTarget': 'Nadie ha susurrado a tu canal últimamente.',
+  'whisper.failed': 'No se pudo iniciar el susurro.',
 } satisfies TextTablePart;

@@ -26,3 +26,6 @@ export const shouldTransmit = (inputs: TransmitInputs) =>
 /** A private whisper not mixed with push-to-talk reaches the whisper room only. */
 export const privateWhisperOnly = (inputs: TransmitInputs) =>
   inputs.whisperPrivate && !inputs.transmitting && !inputs.pttReleasing;
+
+/** The push-to-talk release delay as the engine runs it, for push-to-talk and whispers alike: 0 to 1000 ms. */
+export const releaseDelayMs = (preferred: number) => Math.min(1000, Math.max(0, Math.round(preferred)));

@@ -46,6 +46,8 @@ vi.mock('livekit-client', async (original) => ({
 let refusals: Record<string, { status: number; body?: unknown }> = {};
 let tokenCalls: string[] = [];
 const fetchToken = vi.fn(async (url: string) => {
+  // The whisper room has a suite of its own.
+  if (url.includes('/whisper-token')) return new Response(null, { status: 404 });
   const query = new URL(url).searchParams;
   const channelId = query.get('channelId') ?? '';
   tokenCalls.push(channelId + (query.get('reserve') ? '+reserve' : ''));

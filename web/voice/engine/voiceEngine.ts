@@ -1,6 +1,7 @@
 // The radio itself: one channel room at a time, a few pre-connected rooms for likely joins, one shared
 // microphone track that is published once and then only muted and unmuted, push-to-talk with its data
 // messages, mute and deafen, speaking detection, member volumes up to 200 % and connection statistics.
+// Whispers run in a second room of their own (./whispers).
 import { createLocalAudioTrack, TrackEvent, type LocalAudioTrack } from 'livekit-client';
 import { batch, createEffect, createSignal, on, type Accessor } from 'solid-js';
 import { pushToast } from '../../foundation/feedback/toasts';
@@ -19,8 +20,10 @@ import type { SoundEvent } from '../sounds/soundEvents';
 import { createRoomFor, type RemoteAudio, type RoomAdapter, type RoomEvent } from '../rooms/RoomAdapter';
 import { createTokenCache, joinFailureKey } from './channelTokens';
 import { createSpeakingDetector } from './speakingDetector';
-import { privateWhisperOnly, shouldTransmit, type TransmitInputs } from './transmitDecision';
+import { privateWhisperOnly, releaseDelayMs, shouldTransmit, type TransmitInputs } from './transmitDecision';
 import { readUserVolumes, userVolumeMax, volumeOf, withVolume } from './userVolumes';
+import { entryId } from './whisperHistory';
+import { createWhispers } from './whispers';
 
 export const INPUT_MODE_KEY = 'tolvo-input-mode';
 const WARM_ROOMS_MAX = 3;
@@ -71,7 +74,6 @@ const micDeviceKey = (deviceId: string) => {
 };
 const isMissingDevice = (error: unknown) =>
   error instanceof Error && (error.name === 'OverconstrainedError' || error.name === 'NotFoundError');
-const randomTail = () => Math.random().toString(36).slice(2, 8).padEnd(6, '0');
 const numberOr = <T>(value: unknown, fallback: T) => (typeof value === 'number' ? value : fallback);
 
 export function createVoiceEngine(preferences: VoicePreferences) {
@@ -107,17 +109,39 @@ export function createVoiceEngine(preferences: VoicePreferences) {
   let micFailureToldFor = -1;
   let pttOnSent = false;
 
-  // The whisper room feeds the whisper inputs; until it runs, no whisper is active.
+  // A private whisper holds processor changes back until it ends, so its sound does not change midway.
+  let processorsWaiting = false;
+  const whispers = createWhispers({
+    currentChannelId,
+    muted,
+    deafened,
+    pttReleaseMs: preferences.pttReleaseMs,
+    pttSounds: () => pttSounds(),
+    cue: (event) => cue(event),
+    applyMic: () => applyMainMic(),
+    micSource: async () => {
+      const track = await ensureMicTrack();
+      return track.getProcessor()?.processedTrack ?? track.mediaStreamTrack;
+    },
+    participantVolume: (identity) => participantVolume(identity),
+    afterFinish: () => {
+      if (!processorsWaiting) return;
+      processorsWaiting = false;
+      reapplyProcessors();
+    },
+  });
+  const whisperState = whispers.state;
+
   const transmitInputs = (): TransmitInputs => ({
     muted: muted(),
     deafened: deafened(),
     inputMode: inputMode(),
     transmitting: transmitting(),
     pttReleasing: pttReleasing(),
-    whisperActive: false,
-    whisperReleasing: false,
-    replyPending: false,
-    whisperPrivate: false,
+    whisperActive: whispers.active(),
+    whisperReleasing: whisperState.whisperReleasing(),
+    replyPending: whisperState.replyPending(),
+    whisperPrivate: whisperState.whisperPrivate(),
   });
   const decision = () => shouldTransmit(transmitInputs());
   const whisperOnly = () => privateWhisperOnly(transmitInputs());
@@ -179,6 +203,7 @@ export function createVoiceEngine(preferences: VoicePreferences) {
   }
 
   function applyVolumes() {
+    whispers.applyWhisperVolumes();
     const deaf = deafened();
     const base = deaf ? 0 : storedOutputVolume() / 100;
     for (const [trackId, entry] of remotes) {
@@ -309,6 +334,7 @@ export function createVoiceEngine(preferences: VoicePreferences) {
 
   function applyMainMic(force = false) {
     applyVolumes();
+    whispers.applyWhisperTrack();
     const live = decision();
     const room = channelRoom;
     if (!live && room?.micTrack()) room.setMicMuted(true).catch(() => {});
@@ -369,7 +395,7 @@ export function createVoiceEngine(preferences: VoicePreferences) {
       return;
     }
     if (!transmitting()) return;
-    const delay = Math.min(1000, Math.max(0, Math.round(preferences.pttReleaseMs())));
+    const delay = releaseDelayMs(preferences.pttReleaseMs());
     batch(() => {
       setTransmittingSignal(false);
       if (delay > 0) setPttReleasing(true);
@@ -691,6 +717,10 @@ export function createVoiceEngine(preferences: VoicePreferences) {
   });
 
   function reapplyProcessors() {
+    if (whisperState.whisperPrivate()) {
+      processorsWaiting = true;
+      return;
+    }
     const room = channelRoom;
     const track = room && roomMicTrack(room);
     if (room && track) void applyMicProcessor(room, track, processorChoice());
@@ -710,11 +740,12 @@ export function createVoiceEngine(preferences: VoicePreferences) {
   );
 
   function noteVoiceLog(entry: Omit<VoiceLogEntry, 'id'>) {
-    const logged = { ...entry, id: `${entry.ts}_${entry.kind}_${randomTail()}` };
+    const logged = { ...entry, id: entryId(entry.ts, entry.kind) };
     setVoiceLog((log) => [logged, ...log].slice(0, VOICE_LOG_MAX));
   }
 
   function dispose() {
+    whispers.dispose();
     clearTimeout(releaseTimer);
     queuedJoin = null;
     const room = channelRoom;
@@ -725,7 +756,26 @@ export function createVoiceEngine(preferences: VoicePreferences) {
     boostContext = null;
   }
 
+  // The whisper room lives while a channel is current.
+  createEffect(
+    on([currentChannelId, connecting], ([channel, joining]) => {
+      if (channel !== null) void whispers.ensureWhisperRoom();
+      else if (!joining) whispers.dropWhisperRoom();
+    }),
+  );
+
   return {
+    ...whisperState,
+    startWhisper: whispers.startWhisper,
+    startWhisperReply: whispers.startWhisperReply,
+    stopWhisper: whispers.stopWhisper,
+    notePresence: whispers.notePresence,
+    noteWhisperReceived: whispers.noteWhisperReceived,
+    isWhisperBlocked: whispers.isWhisperBlocked,
+    setWhisperBlocked: whispers.setWhisperBlocked,
+    /** The same operation under the name the member menus use. */
+    setWhisperBlock: whispers.setWhisperBlocked,
+    loadWhisperBlocks: whispers.loadWhisperBlocks,
     muted,
     deafened,
     currentChannelId,

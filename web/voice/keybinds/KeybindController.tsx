@@ -12,12 +12,14 @@ import { startHotKeys } from './hotKeyController';
 import { useKeybinds } from './KeybindsProvider';
 
 export function KeybindController() {
-  // Duty presets, the CAD calls, the overlay's acknowledgement, the GPS route offers, the locator, the bodycam
-  // and the voice engine's whispers join here as they are built; until then their actions find nothing there.
+  // Duty presets, the CAD calls, the overlay's acknowledgement, the GPS route offers, the locator and the
+  // bodycam join here as they are built; until then their actions find nothing there.
+  const voice = useVoice();
   startHotKeys(
     {
       keybinds: useKeybinds(),
-      voice: useVoice(),
+      voice,
+      whispers: voice,
       realtime: useChat(),
       preferences: useTheme(),
       i18n: useI18n(),

@@ -5,6 +5,7 @@ import { createEffect, on, onCleanup } from 'solid-js';
 import { pushToast } from '../../foundation/feedback/toasts';
 import type { GlobalKey, GlobalKeysBridge } from '../../globalKeys/globalKeysBridge';
 import type { Unlisten } from '../../shell/shell';
+import { isTextList } from '../realtime/fields';
 import { createHotKeyDispatcher } from './hotKeyDispatcher';
 import type { HotKeyPorts } from './hotKeyPorts';
 import type { KeyEventLike } from './keybind';
@@ -27,9 +28,6 @@ const statusToasts: Record<string, string> = {
   permission: 'keybinds.globalPermissionToast',
   error: 'keybinds.globalErrorToast',
 };
-
-const isTextList = (value: unknown): value is string[] =>
-  Array.isArray(value) && value.every((entry) => typeof entry === 'string');
 
 const modifiersOf = (held: ReadonlySet<string>) => ({
   ctrlKey: held.has('ControlLeft') || held.has('ControlRight'),

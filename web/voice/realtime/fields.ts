@@ -9,6 +9,8 @@ export const list = (value: unknown): unknown[] | undefined => (Array.isArray(va
 export const isFrame = (value: unknown): value is Frame =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 export const frames = (value: unknown): Frame[] => (list(value) ?? []).filter(isFrame);
+export const isTextList = (value: unknown): value is string[] =>
+  Array.isArray(value) && value.every((entry) => typeof entry === 'string');
 export const texts = (value: unknown): string[] =>
   (list(value) ?? []).filter((item): item is string => typeof item === 'string');
 

@@ -34,6 +34,9 @@ export type RoomEvent =
   | { kind: 'reconnected' }
   | { kind: 'disconnected'; reason?: string };
 
+/** The disconnect reason of a room left because the same member connected to it from elsewhere. */
+export const DUPLICATE_IDENTITY = 'duplicate-identity';
+
 export interface RoomAdapter {
   /** Opens the signalling connection ahead of a join; the member does not enter the room yet. */
   prepareConnection(url: string, token: string): Promise<void>;
@@ -46,6 +49,10 @@ export interface RoomAdapter {
   /** Whether the room's permissions let the member publish. */
   canPublish(): boolean;
   publishMic(track: LocalAudioTrack): Promise<void>;
+  /** Takes the published microphone out of the room; the track itself keeps running. */
+  unpublishMic(): Promise<void>;
+  /** Lets only these identities subscribe to the member's tracks (all of them); an empty list lets nobody. */
+  allowSubscribers(identities: string[]): Promise<void>;
   setMicMuted(muted: boolean): Promise<void>;
   upstreamPaused(): boolean;
   pauseUpstream(): Promise<void>;

@@ -1,5 +1,6 @@
 // A voice room on a LiveKit server, through livekit-client.
 import {
+  DisconnectReason,
   Room,
   RoomEvent as LivekitEvent,
   Track,
@@ -9,7 +10,7 @@ import {
   type RemoteTrack,
   type RemoteTrackPublication,
 } from 'livekit-client';
-import type { RemoteAudio, RoomAdapter, RoomEvent } from './RoomAdapter';
+import { DUPLICATE_IDENTITY, type RemoteAudio, type RoomAdapter, type RoomEvent } from './RoomAdapter';
 
 function remoteAudioOf(
   track: RemoteAudioTrack,
@@ -73,7 +74,15 @@ export function createLivekitRoom(): RoomAdapter {
     )
     .on(LivekitEvent.Reconnected, () => emit({ kind: 'reconnected' }))
     .on(LivekitEvent.Disconnected, (reason) =>
-      emit({ kind: 'disconnected', reason: reason === undefined ? undefined : String(reason) }),
+      emit({
+        kind: 'disconnected',
+        reason:
+          reason === undefined
+            ? undefined
+            : reason === DisconnectReason.DUPLICATE_IDENTITY
+              ? DUPLICATE_IDENTITY
+              : String(reason),
+      }),
     );
 
   return {
@@ -85,6 +94,16 @@ export function createLivekitRoom(): RoomAdapter {
     canPublish: () => room.localParticipant.permissions?.canPublish !== false,
     async publishMic(track) {
       await room.localParticipant.publishTrack(track, { source: Track.Source.Microphone });
+    },
+    async unpublishMic() {
+      const track = micTrack();
+      if (track) await room.localParticipant.unpublishTrack(track, false);
+    },
+    async allowSubscribers(identities) {
+      room.localParticipant.setTrackSubscriptionPermissions(
+        false,
+        identities.map((participantIdentity) => ({ participantIdentity, allowAll: true })),
+      );
     },
     async setMicMuted(muted) {
       const track = micTrack();

@@ -18,6 +18,8 @@ export interface MemoryRoom extends RoomAdapter {
   /** "new", "prepared", "connected" or "disconnected". */
   state(): string;
   url(): string | null;
+  /** The identities allowed to subscribe to the member's tracks, as last set; null until set. */
+  subscribers(): string[] | null;
   /** What reaches the room from the microphone now: null when nothing is published, muted or paused. */
   sentTrack(): MediaStreamTrack | null;
   addParticipant(identity: string): void;
@@ -38,6 +40,9 @@ export interface MemoryRoom extends RoomAdapter {
 export const memoryJournal: JournalEntry[] = [];
 /** Every memory room made in this page, oldest first. */
 export const memoryRooms: MemoryRoom[] = [];
+/** The newest channel room: the whisper room ("memory:whisper-…") lives beside the channel rooms. */
+export const latestChannelRoom = (): MemoryRoom | undefined =>
+  memoryRooms.filter((room) => !room.url()?.startsWith('memory:whisper')).at(-1);
 
 /** A remote voice played in hidden page elements, or through a boost context's gain. */
 export class PageRemoteAudio implements RemoteAudio {
@@ -146,6 +151,7 @@ export function createMemoryRoom(): MemoryRoom {
   let speakers = new Set<string>();
   let statistics: RTCStats[] | null = null;
   let outputDevice: string | null = null;
+  let subscribers: string[] | null = null;
 
   const connected = () => state === 'connected';
 
@@ -183,6 +189,18 @@ export function createMemoryRoom(): MemoryRoom {
       mic = track;
       senderTrack = true;
       emit({ kind: 'localTrackPublished', track });
+    },
+    async unpublishMic() {
+      record('unpublishMic');
+      const track = mic;
+      if (!track) return;
+      mic = null;
+      senderTrack = false;
+      emit({ kind: 'localTrackUnpublished', track });
+    },
+    async allowSubscribers(identities) {
+      record('allowSubscribers', identities.join(','));
+      subscribers = [...identities];
     },
     async setMicMuted(muted) {
       record(muted ? 'mute' : 'unmute');
@@ -233,6 +251,7 @@ export function createMemoryRoom(): MemoryRoom {
       return () => handlers.delete(handler);
     },
 
+    subscribers: () => subscribers,
     sentTrack() {
       if (!mic || paused || !senderTrack || mic.isMuted || !connected()) return null;
       return mic.mediaStreamTrack;
@@ -271,6 +290,8 @@ export function createMemoryRoom(): MemoryRoom {
   };
   memoryRooms.push(room);
   // End-to-end tests of the built program read the rooms and the journal from the page itself.
-  Object.assign(globalThis, { corvaneMemoryRooms: { rooms: memoryRooms, journal: memoryJournal } });
+  Object.assign(globalThis, {
+    corvaneMemoryRooms: { rooms: memoryRooms, journal: memoryJournal, channelRoom: latestChannelRoom },
+  });
   return room;
 }
