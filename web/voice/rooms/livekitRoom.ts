@@ -8,8 +8,9 @@ import {
   type RemoteAudioTrack,
   type RemoteTrack,
   type RemoteTrackPublication,
+  type RemoteVideoTrack,
 } from 'livekit-client';
-import type { RemoteAudio, RoomAdapter, RoomEvent } from './RoomAdapter';
+import type { RemoteAudio, RemoteVideo, RoomAdapter, RoomEvent } from './RoomAdapter';
 
 function remoteAudioOf(
   track: RemoteAudioTrack,
@@ -33,6 +34,15 @@ function remoteAudioOf(
   };
 }
 
+function remoteVideoOf(track: RemoteVideoTrack, identity: string): RemoteVideo {
+  return {
+    identity,
+    mediaStreamTrack: track.mediaStreamTrack,
+    attach: (element) => void track.attach(element),
+    detach: (element) => void track.detach(element),
+  };
+}
+
 export function createLivekitRoom(): RoomAdapter {
   const room = new Room({ adaptiveStream: true, dynacast: true });
   const handlers = new Set<(event: RoomEvent) => void>();
@@ -52,22 +62,39 @@ export function createLivekitRoom(): RoomAdapter {
       if (publication.track?.kind === Track.Kind.Audio) {
         emit({ kind: 'localTrackUnpublished', track: publication.track as LocalAudioTrack });
       }
+      if (publication.source === Track.Source.ScreenShare) emit({ kind: 'localScreenShareUnpublished' });
     })
-    .on(LivekitEvent.TrackPublished, () => emit({ kind: 'trackPublished' }))
+    .on(LivekitEvent.TrackPublished, (publication, participant) => {
+      emit({ kind: 'trackPublished' });
+      if (publication.source === Track.Source.ScreenShare) {
+        emit({ kind: 'screenSharePublished', identity: participant.identity });
+      }
+    })
     .on(LivekitEvent.TrackUnmuted, () => emit({ kind: 'trackUnmuted' }))
     .on(LivekitEvent.ParticipantConnected, (participant) =>
       emit({ kind: 'participantConnected', identity: participant.identity }),
     )
     .on(LivekitEvent.TrackSubscribed, (track: RemoteTrack, publication, participant) => {
+      if (publication.source === Track.Source.ScreenShare && track.kind === Track.Kind.Video) {
+        emit({
+          kind: 'screenShareSubscribed',
+          video: remoteVideoOf(track as RemoteVideoTrack, participant.identity),
+        });
+        return;
+      }
       if (track.kind !== Track.Kind.Audio) return;
       emit({
         kind: 'trackSubscribed',
         audio: remoteAudioOf(track as RemoteAudioTrack, publication, participant.identity),
       });
     })
-    .on(LivekitEvent.TrackUnsubscribed, (track, publication) =>
-      emit({ kind: 'trackUnsubscribed', trackId: track.sid ?? publication.trackSid }),
-    )
+    .on(LivekitEvent.TrackUnsubscribed, (track, publication, participant) => {
+      if (publication.source === Track.Source.ScreenShare) {
+        emit({ kind: 'screenShareUnsubscribed', identity: participant.identity });
+        return;
+      }
+      emit({ kind: 'trackUnsubscribed', trackId: track.sid ?? publication.trackSid });
+    })
     .on(LivekitEvent.DataReceived, (payload, participant) =>
       emit({ kind: 'dataReceived', payload, identity: participant?.identity ?? '' }),
     )
@@ -78,7 +105,8 @@ export function createLivekitRoom(): RoomAdapter {
 
   return {
     prepareConnection: (url, token) => room.prepareConnection(url, token),
-    connect: (url, token) => room.connect(url, token),
+    connect: (url, token, options) =>
+      room.connect(url, token, { autoSubscribe: options?.autoSubscribe ?? true }),
     disconnect: () => room.disconnect(false),
     localIdentity: () => room.localParticipant.identity,
     micTrack,
@@ -111,6 +139,19 @@ export function createLivekitRoom(): RoomAdapter {
       const publisher = room.engine.pcManager?.publisher.getStats();
       if (publisher) return publisher;
       return (await micTrack()?.sender?.getStats()) ?? null;
+    },
+    async shareScreen({ width, height, fps, maxBitrate }) {
+      await room.localParticipant.setScreenShareEnabled(
+        true,
+        { resolution: { width, height, frameRate: fps } },
+        { videoEncoding: { maxBitrate, maxFramerate: fps }, simulcast: false },
+      );
+    },
+    setScreenShareSubscribed(identity, subscribed) {
+      room.remoteParticipants
+        .get(identity)
+        ?.getTrackPublication(Track.Source.ScreenShare)
+        ?.setSubscribed(subscribed);
     },
     onEvent(handler) {
       handlers.add(handler);
