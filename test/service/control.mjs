@@ -3,6 +3,7 @@
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
+import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
@@ -103,6 +104,7 @@ export function createControl(state) {
       state.members = emptyMembers();
       state.tiles = emptyTiles();
       state.mapImage = emptyMapImage();
+      state.bodycam = emptyBodycam();
     },
     ...chatControl(state),
     ...channelControl(state),
@@ -110,6 +112,7 @@ export function createControl(state) {
     ...memberControl(state),
     ...tileControl(state),
     ...mapImageControl(state),
+    ...bodycamControl(state),
   };
   return control;
 }

@@ -13,6 +13,7 @@ import { authRoutes, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
+import * as bodycam from './routes/bodycam.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
@@ -22,7 +23,7 @@ import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, bodycam];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
