@@ -16,7 +16,13 @@ export interface CaptureSourcePickerProps {
 
 function MonitorOutline() {
   return (
-    <svg viewBox="0 0 24 24" class="size-8 text-white/30" fill="none" stroke="currentColor" stroke-width="1.5">
+    <svg
+      viewBox="0 0 24 24"
+      class="size-8 text-white/30"
+      fill="none"
+      stroke="currentColor"
+      stroke-width="1.5"
+    >
       <rect x="3" y="4" width="18" height="12" rx="1.5" />
       <path d="M8 20h8M12 16v4" />
     </svg>
@@ -36,7 +42,10 @@ function SourceTile(props: { source: CaptureSource; onSelect: (sourceId: string)
         <Show
           when={props.source.thumbnail}
           fallback={
-            <div data-placeholder class="flex size-full animate-pulse items-center justify-center bg-neutral-800">
+            <div
+              data-placeholder
+              class="flex size-full animate-pulse items-center justify-center bg-neutral-800"
+            >
               <MonitorOutline />
             </div>
           }
@@ -55,7 +64,9 @@ function Section(props: { heading: string; sources: CaptureSource[]; onSelect: (
       <section class="flex flex-col gap-2">
         <h3 class="text-xs font-semibold uppercase tracking-wide opacity-70">{props.heading}</h3>
         <div class="grid grid-cols-2 gap-2">
-          <For each={props.sources}>{(source) => <SourceTile source={source} onSelect={props.onSelect} />}</For>
+          <For each={props.sources}>
+            {(source) => <SourceTile source={source} onSelect={props.onSelect} />}
+          </For>
         </div>
       </section>
     </Show>
