@@ -67,7 +67,7 @@ function mount(options: { desktop?: boolean } = {}) {
         setBodycamSharing: (on: boolean) => void announced.push(on),
         onBodycamStopped: (listener: (by: string) => void) => {
           stopListeners.add(listener);
-          return () => stopListeners.delete(listener);
+          return () => void stopListeners.delete(listener);
         },
         connected,
         me: () => ({ userId: 'u1', name: 'Ana', avatar: '' }),
