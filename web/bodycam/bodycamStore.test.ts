@@ -430,6 +430,17 @@ describe('starting', () => {
     },
   );
 
+  it('record-only capture whose recording does not start ends the capture without the stop toast', async () => {
+    shell.bus.handle('start_recording', () => {
+      throw new Error('start_recording: folder: not a folder');
+    });
+    mount();
+    await recordOnly();
+    expect(toastKeys()).toEqual(['error bodycam.recordFailed']);
+    expect(commands().slice(-2)).toEqual(['start_recording', 'stop_bodycam']);
+    expect([store.recordingOnly(), store.recording(), store.starting()]).toEqual([false, false, false]);
+  });
+
   it('an empty source list toasts and leaves the picker closed', async () => {
     shell.bus.handle('list_capture_sources', () => []);
     mount();

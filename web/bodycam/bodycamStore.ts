@@ -109,6 +109,19 @@ export function createBodycamStore(ports: BodycamPorts) {
     }
   }
 
+  /** Starts the recorder whatever the mode, telling the member either way; answers whether it started. */
+  async function startRecordingWithToast() {
+    try {
+      await bridge.startRecording(recordingConfig());
+      setRecording(true);
+      toast('info', 'bodycam.recordStarted');
+      return true;
+    } catch {
+      toast('error', 'bodycam.recordFailed');
+      return false;
+    }
+  }
+
   async function stopProviderRecording() {
     if (!recording()) return;
     setRecording(false);
@@ -290,14 +303,7 @@ export function createBodycamStore(ports: BodycamPorts) {
       }
       nativeSourceId = sourceId;
       setRecordingOnly(true);
-      try {
-        await bridge.startRecording(recordingConfig());
-        setRecording(true);
-        toast('info', 'bodycam.recordStarted');
-      } catch {
-        toast('error', 'bodycam.recordFailed');
-        await stopRecordingOnly(false);
-      }
+      if (!(await startRecordingWithToast())) await stopRecordingOnly(false);
     } finally {
       endStart();
     }
@@ -358,13 +364,7 @@ export function createBodycamStore(ports: BodycamPorts) {
       toast('error', 'bodycam.recordNotReady');
       return;
     }
-    try {
-      await bridge.startRecording(recordingConfig());
-      setRecording(true);
-      toast('info', 'bodycam.recordStarted');
-    } catch {
-      toast('error', 'bodycam.recordFailed');
-    }
+    await startRecordingWithToast();
   }
 
   // --- another member's bodycam ---------------------------------------------------------------------------------
