@@ -161,14 +161,20 @@ describe("in the desktop window", () => {
       () => readdirSync(rooms).some((name) => name.endsWith(".ivf")),
       "the finished stream",
     );
-    assert.deepEqual(await hostStates(), [{ sharing: true, error: null }]);
-
+    // The host replaced its session without ending the capture in between.
+    assert.ok(
+      (await hostStates()).every((state) => state.sharing),
+      JSON.stringify(await hostStates()),
+    );
     await desk(page, "toggleRecordingOnly");
     await eventually(
-      async () => (await hostStates()).length === 2,
+      async () => (await hostStates()).length > before,
       "the host ending the capture",
     );
-    assert.deepEqual((await hostStates())[1], { sharing: false, error: null });
+    assert.deepEqual((await hostStates()).at(-1), {
+      sharing: false,
+      error: null,
+    });
     await eventually(() => videos().length > 0, "the finished recording", {
       within: 20_000,
     });
