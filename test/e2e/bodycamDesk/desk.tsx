@@ -1,46 +1,36 @@
 // The bodycam store inside the stores it sits in in the program (voice engine, realtime store, roles), over a
 // loaded page, driven by the tests: in the desktop window it drives the host, in a browser it shares the screen
 // through the page's memory room.
-import { render } from "solid-js/web";
-import {
-  BodycamProvider,
-  useBodycam,
-  type BodycamContextValue,
-} from "../../../web/bodycam/BodycamProvider";
+import { render } from 'solid-js/web';
+import { BodycamProvider, useBodycam, type BodycamContextValue } from '../../../web/bodycam/BodycamProvider';
 import {
   setRecordingEnabled,
   setRecordingFolder,
   setRecordingMode,
   type RecordingMode,
-} from "../../../web/bodycam/recordingSettingsStore";
-import {
-  RoleProvider,
-  useRoles,
-} from "../../../web/channels/roles/RoleProvider";
-import { onToast } from "../../../web/foundation/feedback/toasts";
-import { I18nProvider } from "../../../web/i18n/I18nProvider";
-import { ThemeProvider } from "../../../web/preferences/ThemeProvider";
-import {
-  ChatProvider,
-  useChat,
-} from "../../../web/voice/realtime/ChatProvider";
-import { memoryJournal } from "../../../web/voice/rooms/memoryRoom";
-import { VoiceProvider } from "../../../web/voice/VoiceProvider";
+} from '../../../web/bodycam/recordingSettingsStore';
+import { RoleProvider, useRoles } from '../../../web/channels/roles/RoleProvider';
+import { onToast } from '../../../web/foundation/feedback/toasts';
+import { I18nProvider } from '../../../web/i18n/I18nProvider';
+import { ThemeProvider } from '../../../web/preferences/ThemeProvider';
+import { ChatProvider, useChat } from '../../../web/voice/realtime/ChatProvider';
+import { memoryJournal } from '../../../web/voice/rooms/memoryRoom';
+import { VoiceProvider } from '../../../web/voice/VoiceProvider';
 
 let bodycam: BodycamContextValue | null = null;
 let ready = () => false;
 const toastKeys: string[] = [];
-onToast((toast) => toastKeys.push(toast.key ?? ""));
+onToast((toast) => toastKeys.push(toast.key ?? ''));
 
 function Probe() {
   bodycam = useBodycam();
   const roles = useRoles();
   const chat = useChat();
-  ready = () => roles.can("Share Bodycam") && chat.connected();
+  ready = () => roles.can('Share Bodycam') && chat.connected();
   return null;
 }
 
-const place = document.createElement("div");
+const place = document.createElement('div');
 document.body.appendChild(place);
 render(
   () => (
