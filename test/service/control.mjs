@@ -3,6 +3,7 @@
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
+import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
@@ -108,6 +109,7 @@ export function createControl(state) {
       state.reviewQueues = emptyReviewQueues();
       state.whispers = emptyWhispers();
       state.preferences = new Map();
+      state.bodycam = emptyBodycam();
     },
     ...chatControl(state),
     ...channelControl(state),
@@ -117,6 +119,7 @@ export function createControl(state) {
     ...mapImageControl(state),
     ...reviewQueueControl(state),
     ...whisperControl(state),
+    ...bodycamControl(state),
   };
   return control;
 }

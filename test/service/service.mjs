@@ -14,6 +14,7 @@ import { authRoutes, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
+import * as bodycam from './routes/bodycam.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
@@ -25,7 +26,7 @@ import * as tiles from './routes/tiles.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam];
 import * as preferences from './routes/preferences.mjs';
 import * as whisper from './routes/whisper.mjs';
 

@@ -6,7 +6,11 @@ import fixture from '../../test/fixtures/recording-configs.json';
 
 const k = (name: string) => `tolvo-bodycam-rec-${name}`;
 
-const cases: { name: string; stored: Record<string, string>; identity?: { name: string; subtitle: string } }[] = [
+const cases: {
+  name: string;
+  stored: Record<string, string>;
+  identity?: { name: string; subtitle: string };
+}[] = [
   { name: 'fresh install', stored: {} },
   {
     name: 'dashcam with a disk cap',

@@ -11,6 +11,7 @@ import {
   Switch,
   type JSX,
 } from 'solid-js';
+import { BodycamProvider } from '../bodycam/BodycamProvider';
 import { ChannelProvider } from '../channels/ChannelProvider';
 import { RoleProvider } from '../channels/roles/RoleProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
@@ -74,11 +75,13 @@ function SignedInGates(props: {
           <VoiceProvider>
             <ChatProvider>
               <RoleProvider>
-                <ChannelProvider>
-                  <KeybindsProvider>
-                    <DesktopLayout setIsLoggedIn={props.setSignedIn} />
-                  </KeybindsProvider>
-                </ChannelProvider>
+                <BodycamProvider>
+                  <ChannelProvider>
+                    <KeybindsProvider>
+                      <DesktopLayout setIsLoggedIn={props.setSignedIn} />
+                    </KeybindsProvider>
+                  </ChannelProvider>
+                </BodycamProvider>
               </RoleProvider>
             </ChatProvider>
           </VoiceProvider>

@@ -1,6 +1,7 @@
 // The channel sidebar over a loaded page, inside the feature stores it sits in in the program, with the
 // openers that the user menu, the profile card and the move would be, recording what they are asked.
 import { render } from 'solid-js/web';
+import { BodycamProvider } from '../../../web/bodycam/BodycamProvider';
 import { ChannelProvider } from '../../../web/channels/ChannelProvider';
 import { RoleProvider } from '../../../web/channels/roles/RoleProvider';
 import { ChannelSidebar } from '../../../web/channels/sidebar/ChannelSidebar';
@@ -27,19 +28,21 @@ render(
         <VoiceProvider>
           <ChatProvider>
             <RoleProvider>
-              <ChannelProvider>
-                <KeybindsProvider>
-                  <KeybindController />
-                  <ChannelSidebar
-                    openers={{
-                      profileCard: (member) => asked.cards.push(member.identity),
-                      userMenu: (members) => asked.menus.push(members.map((member) => member.identity)),
-                      moveMembers: (entries, to) =>
-                        asked.moves.push({ userIds: entries.map((entry) => entry.userId), to }),
-                    }}
-                  />
-                </KeybindsProvider>
-              </ChannelProvider>
+              <BodycamProvider>
+                <ChannelProvider>
+                  <KeybindsProvider>
+                    <KeybindController />
+                    <ChannelSidebar
+                      openers={{
+                        profileCard: (member) => asked.cards.push(member.identity),
+                        userMenu: (members) => asked.menus.push(members.map((member) => member.identity)),
+                        moveMembers: (entries, to) =>
+                          asked.moves.push({ userIds: entries.map((entry) => entry.userId), to }),
+                      }}
+                    />
+                  </KeybindsProvider>
+                </ChannelProvider>
+              </BodycamProvider>
             </RoleProvider>
           </ChatProvider>
         </VoiceProvider>

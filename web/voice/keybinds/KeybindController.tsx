@@ -1,5 +1,6 @@
 // The main window's hot keys: an invisible component inside the feature stores that turns bound key presses,
 // from the page or from the game, into radio actions.
+import { useBodycam } from '../../bodycam/BodycamProvider';
 import { globalKeysBridge } from '../../globalKeys/globalKeysBridge';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isDesktopShell } from '../../platform/desktopHost';
@@ -12,8 +13,8 @@ import { startHotKeys } from './hotKeyController';
 import { useKeybinds } from './KeybindsProvider';
 
 export function KeybindController() {
-  // Duty presets, the CAD calls, the overlay's acknowledgement, the GPS route offers, the locator and the
-  // bodycam join here as they are built; until then their actions find nothing there.
+  // Duty presets, the CAD calls, the overlay's acknowledgement, the GPS route offers and the locator join here
+  // as they are built; until then their actions find nothing there.
   const voice = useVoice();
   startHotKeys(
     {
@@ -25,6 +26,7 @@ export function KeybindController() {
       i18n: useI18n(),
       sounds: { speakOrCue },
       dutyPresets: () => [],
+      bodycam: useBodycam(),
     },
     {
       desktop: isDesktopShell(),

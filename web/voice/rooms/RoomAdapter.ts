@@ -21,6 +21,23 @@ export interface RemoteAudio {
   setBoostContext(context: AudioContext | null): void;
 }
 
+/** A remote member's bodycam (a screen-share video) as the room delivers it. */
+export interface RemoteVideo {
+  identity: string;
+  mediaStreamTrack: MediaStreamTrack;
+  /** Shows the video in `element`; the room may pause a video no element shows. */
+  attach(element: HTMLVideoElement): void;
+  detach(element: HTMLVideoElement): void;
+}
+
+/** The capture and publish settings of a screen share. */
+export interface ScreenShareOptions {
+  width: number;
+  height: number;
+  fps: number;
+  maxBitrate: number;
+}
+
 export type RoomEvent =
   | { kind: 'activeSpeakersChanged' }
   | { kind: 'localTrackPublished'; track: LocalAudioTrack }
@@ -31,6 +48,11 @@ export type RoomEvent =
   | { kind: 'trackSubscribed'; audio: RemoteAudio }
   | { kind: 'trackUnsubscribed'; trackId: string }
   | { kind: 'dataReceived'; payload: Uint8Array; identity: string }
+  | { kind: 'screenSharePublished'; identity: string }
+  | { kind: 'screenShareSubscribed'; video: RemoteVideo }
+  | { kind: 'screenShareUnsubscribed'; identity: string }
+  /** The member's own screen share ended, as when the browser's own stop button ends it. */
+  | { kind: 'localScreenShareUnpublished' }
   | { kind: 'reconnected' }
   | { kind: 'disconnected'; reason?: string };
 
@@ -40,7 +62,8 @@ export const DUPLICATE_IDENTITY = 'duplicate-identity';
 export interface RoomAdapter {
   /** Opens the signalling connection ahead of a join; the member does not enter the room yet. */
   prepareConnection(url: string, token: string): Promise<void>;
-  connect(url: string, token: string): Promise<void>;
+  /** Without `autoSubscribe` (true unless given) the room receives only what is subscribed by hand. */
+  connect(url: string, token: string, options?: { autoSubscribe?: boolean }): Promise<void>;
   /** Leaves the room; local tracks keep running for the next room. */
   disconnect(): Promise<void>;
   localIdentity(): string;
@@ -70,6 +93,10 @@ export interface RoomAdapter {
   isSpeaking(identity: string): boolean;
   /** The publishing peer connection's statistics (or the microphone sender's), null when unreachable. */
   statistics(): Promise<RTCStatsReport | null>;
+  /** Captures the screen and publishes it as one stream (no simulcast) at most at these settings. */
+  shareScreen(options: ScreenShareOptions): Promise<void>;
+  /** Receives `identity`'s screen share, or stops receiving it; nothing when that member shares none. */
+  setScreenShareSubscribed(identity: string, subscribed: boolean): void;
   /** Calls `handler` with every room event; answers the unsubscribe function. */
   onEvent(handler: (event: RoomEvent) => void): () => void;
 }

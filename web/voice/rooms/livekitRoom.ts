@@ -9,8 +9,15 @@ import {
   type RemoteAudioTrack,
   type RemoteTrack,
   type RemoteTrackPublication,
+  type RemoteVideoTrack,
 } from 'livekit-client';
-import { DUPLICATE_IDENTITY, type RemoteAudio, type RoomAdapter, type RoomEvent } from './RoomAdapter';
+import {
+  DUPLICATE_IDENTITY,
+  type RemoteAudio,
+  type RemoteVideo,
+  type RoomAdapter,
+  type RoomEvent,
+} from './RoomAdapter';
 
 function remoteAudioOf(
   track: RemoteAudioTrack,
@@ -34,6 +41,15 @@ function remoteAudioOf(
   };
 }
 
+function remoteVideoOf(track: RemoteVideoTrack, identity: string): RemoteVideo {
+  return {
+    identity,
+    mediaStreamTrack: track.mediaStreamTrack,
+    attach: (element) => void track.attach(element),
+    detach: (element) => void track.detach(element),
+  };
+}
+
 export function createLivekitRoom(): RoomAdapter {
   const room = new Room({ adaptiveStream: true, dynacast: true });
   const handlers = new Set<(event: RoomEvent) => void>();
@@ -53,22 +69,39 @@ export function createLivekitRoom(): RoomAdapter {
       if (publication.track?.kind === Track.Kind.Audio) {
         emit({ kind: 'localTrackUnpublished', track: publication.track as LocalAudioTrack });
       }
+      if (publication.source === Track.Source.ScreenShare) emit({ kind: 'localScreenShareUnpublished' });
     })
-    .on(LivekitEvent.TrackPublished, () => emit({ kind: 'trackPublished' }))
+    .on(LivekitEvent.TrackPublished, (publication, participant) => {
+      emit({ kind: 'trackPublished' });
+      if (publication.source === Track.Source.ScreenShare) {
+        emit({ kind: 'screenSharePublished', identity: participant.identity });
+      }
+    })
     .on(LivekitEvent.TrackUnmuted, () => emit({ kind: 'trackUnmuted' }))
     .on(LivekitEvent.ParticipantConnected, (participant) =>
       emit({ kind: 'participantConnected', identity: participant.identity }),
     )
     .on(LivekitEvent.TrackSubscribed, (track: RemoteTrack, publication, participant) => {
+      if (publication.source === Track.Source.ScreenShare && track.kind === Track.Kind.Video) {
+        emit({
+          kind: 'screenShareSubscribed',
+          video: remoteVideoOf(track as RemoteVideoTrack, participant.identity),
+        });
+        return;
+      }
       if (track.kind !== Track.Kind.Audio) return;
       emit({
         kind: 'trackSubscribed',
         audio: remoteAudioOf(track as RemoteAudioTrack, publication, participant.identity),
       });
     })
-    .on(LivekitEvent.TrackUnsubscribed, (track, publication) =>
-      emit({ kind: 'trackUnsubscribed', trackId: track.sid ?? publication.trackSid }),
-    )
+    .on(LivekitEvent.TrackUnsubscribed, (track, publication, participant) => {
+      if (publication.source === Track.Source.ScreenShare) {
+        emit({ kind: 'screenShareUnsubscribed', identity: participant.identity });
+        return;
+      }
+      emit({ kind: 'trackUnsubscribed', trackId: track.sid ?? publication.trackSid });
+    })
     .on(LivekitEvent.DataReceived, (payload, participant) =>
       emit({ kind: 'dataReceived', payload, identity: participant?.identity ?? '' }),
     )
@@ -87,7 +120,8 @@ export function createLivekitRoom(): RoomAdapter {
 
   return {
     prepareConnection: (url, token) => room.prepareConnection(url, token),
-    connect: (url, token) => room.connect(url, token),
+    connect: (url, token, options) =>
+      room.connect(url, token, { autoSubscribe: options?.autoSubscribe ?? true }),
     disconnect: () => room.disconnect(false),
     localIdentity: () => room.localParticipant.identity,
     micTrack,
@@ -130,6 +164,19 @@ export function createLivekitRoom(): RoomAdapter {
       const publisher = room.engine.pcManager?.publisher.getStats();
       if (publisher) return publisher;
       return (await micTrack()?.sender?.getStats()) ?? null;
+    },
+    async shareScreen({ width, height, fps, maxBitrate }) {
+      await room.localParticipant.setScreenShareEnabled(
+        true,
+        { resolution: { width, height, frameRate: fps } },
+        { videoEncoding: { maxBitrate, maxFramerate: fps }, simulcast: false },
+      );
+    },
+    setScreenShareSubscribed(identity, subscribed) {
+      room.remoteParticipants
+        .get(identity)
+        ?.getTrackPublication(Track.Source.ScreenShare)
+        ?.setSubscribed(subscribed);
     },
     onEvent(handler) {
       handlers.add(handler);

@@ -3,7 +3,7 @@
 // voices (any MediaStreamTrack), speakers, data, a reconnect, a lost connection.
 import type { LocalAudioTrack } from 'livekit-client';
 import { routeToOutput } from '../audio/outputRouting';
-import type { RemoteAudio, RoomAdapter, RoomEvent } from './RoomAdapter';
+import type { RemoteAudio, RemoteVideo, RoomAdapter, RoomEvent } from './RoomAdapter';
 
 export interface JournalEntry {
   /** The room's number, counted from 1 in this page. */
@@ -35,6 +35,27 @@ export interface MemoryRoom extends RoomAdapter {
   reconnect(): void;
   /** The server ends the connection. */
   dropConnection(reason?: string): void;
+  /** Whether the last connect asked to receive every track by itself. */
+  autoSubscribe(): boolean;
+  /** The member's own published screen share, or null. */
+  sharedScreen(): MediaStreamTrack | null;
+  /** The browser ends the member's screen share, as its own stop button does. */
+  endScreenShare(): void;
+  /** `identity` publishes `track` as its screen share; it arrives when subscribed (or always with auto-subscribe). */
+  addRemoteScreenShare(identity: string, track: MediaStreamTrack): void;
+  removeRemoteScreenShare(identity: string): void;
+  /** The identities whose screen shares the room receives now. */
+  subscribedScreenShares(): string[];
+}
+
+/** A remote screen share shown by handing its track to the element. */
+function pageRemoteVideo(identity: string, mediaStreamTrack: MediaStreamTrack): RemoteVideo {
+  return {
+    identity,
+    mediaStreamTrack,
+    attach: (element) => void (element.srcObject = new MediaStream([mediaStreamTrack])),
+    detach: (element) => void (element.srcObject = null),
+  };
 }
 
 export const memoryJournal: JournalEntry[] = [];
@@ -152,8 +173,26 @@ export function createMemoryRoom(): MemoryRoom {
   let statistics: RTCStats[] | null = null;
   let outputDevice: string | null = null;
   let subscribers: string[] | null = null;
+  let autoSubscribe = true;
+  let screen: MediaStreamTrack | null = null;
+  const remoteScreens = new Map<string, MediaStreamTrack>();
+  const subscribedScreens = new Set<string>();
 
   const connected = () => state === 'connected';
+
+  const deliverScreen = (identity: string) => {
+    const track = remoteScreens.get(identity);
+    if (!track || subscribedScreens.has(identity)) return;
+    subscribedScreens.add(identity);
+    emit({ kind: 'screenShareSubscribed', video: pageRemoteVideo(identity, track) });
+  };
+  const withdrawScreen = (identity: string) => {
+    if (subscribedScreens.delete(identity)) emit({ kind: 'screenShareUnsubscribed', identity });
+  };
+  const stopScreen = () => {
+    screen?.stop();
+    screen = null;
+  };
 
   const room: MemoryRoom = {
     number,
@@ -164,15 +203,18 @@ export function createMemoryRoom(): MemoryRoom {
       roomUrl = url;
       if (state === 'new') state = 'prepared';
     },
-    async connect(url) {
+    async connect(url, _token, options) {
       record('connect', url);
       roomUrl = url;
+      autoSubscribe = options?.autoSubscribe ?? true;
       state = 'connected';
     },
     async disconnect() {
       record('disconnect');
       if (state === 'disconnected') return;
       state = 'disconnected';
+      stopScreen();
+      subscribedScreens.clear();
       mic = null;
       paused = false;
       senderTrack = false;
@@ -246,12 +288,46 @@ export function createMemoryRoom(): MemoryRoom {
     async statistics() {
       return statistics ? (new Map(statistics.map((report) => [report.id, report])) as RTCStatsReport) : null;
     },
+    // The capture a LiveKit room asks the browser for; the browser's own refusal (NotAllowedError) comes through.
+    async shareScreen(options) {
+      record('shareScreen', JSON.stringify({ ...options, simulcast: false }));
+      if (!connected()) throw new Error('shareScreen: the room is not connected');
+      const stream = await navigator.mediaDevices.getDisplayMedia({
+        audio: false,
+        video: { width: options.width, height: options.height, frameRate: options.fps },
+      });
+      stopScreen();
+      const track = stream.getVideoTracks()[0];
+      screen = track;
+      track.addEventListener('ended', () => room.endScreenShare());
+    },
+    setScreenShareSubscribed(identity, subscribed) {
+      record('setScreenShareSubscribed', identity + (subscribed ? ' on' : ' off'));
+      if (subscribed) deliverScreen(identity);
+      else withdrawScreen(identity);
+    },
     onEvent(handler) {
       handlers.add(handler);
       return () => handlers.delete(handler);
     },
 
     subscribers: () => subscribers,
+    autoSubscribe: () => autoSubscribe,
+    sharedScreen: () => screen,
+    endScreenShare() {
+      if (!screen) return;
+      stopScreen();
+      emit({ kind: 'localScreenShareUnpublished' });
+    },
+    addRemoteScreenShare(identity, track) {
+      remoteScreens.set(identity, track);
+      emit({ kind: 'screenSharePublished', identity });
+      if (autoSubscribe && connected()) deliverScreen(identity);
+    removeRemoteScreenShare(identity) {
+      if (!remoteScreens.delete(identity)) return;
+      withdrawScreen(identity);
+    subscribedScreenShares: () => [...subscribedScreens],
+
     sentTrack() {
       if (!mic || paused || !senderTrack || mic.isMuted || !connected()) return null;
       return mic.mediaStreamTrack;
@@ -283,6 +359,8 @@ export function createMemoryRoom(): MemoryRoom {
     reconnect: () => emit({ kind: 'reconnected' }),
     dropConnection(reason) {
       state = 'disconnected';
+      stopScreen();
+      subscribedScreens.clear();
       mic = null;
       for (const trackId of [...remotes.keys()]) room.removeRemoteTrack(trackId);
       emit({ kind: 'disconnected', reason });

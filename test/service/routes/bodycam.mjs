@@ -1,0 +1,102 @@
+// The bodycam: the stream configuration, room tokens for sharing and viewing (each names a memory room, as
+// the voice tokens do), and an administrator's stop of another member's bodycam, which reaches that member as
+// the realtime "bodycam_stop". Controls set the configuration, replace a token answer, and take both
+// endpoints down as an outage.
+import { randomUUID } from 'node:crypto';
+import { broadcast, chatControl, emptyChat } from './chat.mjs';
+import { bad } from './replies.mjs';
+
+export const emptyBodycam = () => ({
+  config: { width: 1280, height: 720, fps: 30, maxBitrate: 2_500_000 },
+  // A config handed out with every token, or null.
+  tokenConfig: null,
+  // role -> the answer that replaces the token's: { status, body } or { status, text }.
+  tokenReplies: new Map(),
+  outage: false,
+  configRequests: 0,
+  // The roles of the token requests, oldest first.
+  tokens: [],
+  // The POST /api/bodycam/stop bodies, oldest first.
+  stops: [],
+});
+
+const bodycamOf = (state) => (state.bodycam ??= emptyBodycam());
+const outage = { status: 503, text: 'Service Unavailable' };
+
+// A reply with a text body, as a proxy in front of the service sends one.
+const replyOf = ({ status, body, text }) =>
+  text === undefined ? { status, body } : { status, bytes: Buffer.from(text), type: 'text/plain' };
+
+export const routes = [
+  {
+    method: 'GET',
+    path: '/api/bodycam/config',
+    signedIn: true,
+    handle: ({ state }) => {
+      const bodycam = bodycamOf(state);
+      bodycam.configRequests += 1;
+      return bodycam.outage ? replyOf(outage) : { config: bodycam.config };
+    },
+  },
+  {
+    method: 'GET',
+    path: '/api/bodycam/token',
+    signedIn: true,
+    handle: ({ state, url, member }) => {
+      const bodycam = bodycamOf(state);
+      const role = url.searchParams.get('role');
+      if (role !== 'share' && role !== 'view')
+        return { status: 400, body: { error: 'role must be share or view' } };
+      bodycam.tokens.push(role);
+      if (bodycam.outage) return replyOf(outage);
+      const replaced = bodycam.tokenReplies.get(role);
+      if (replaced) return replyOf(replaced);
+      const answer = {
+        token: `memory-bodycam-${role}-${member.id}-${randomUUID()}`,
+        url: 'memory:bodycam',
+      };
+      return bodycam.tokenConfig ? { ...answer, config: bodycam.tokenConfig } : answer;
+    },
+  },
+  {
+    method: 'POST',
+    path: '/api/bodycam/stop',
+    signedIn: true,
+    handle: ({ state, body, member }) => {
+      if (typeof body?.userId !== 'string') return bad('userId missing');
+      const me = state.roles.me;
+      if (!me.isAdmin && !me.bypass) return { status: 403, body: { code: 'forbidden' } };
+      bodycamOf(state).stops.push(body);
+      const sharers = (state.chat ??= emptyChat()).lists.sharers;
+      if (!sharers.delete(body.userId)) return { status: 409, body: { code: 'not_sharing' } };
+      broadcast(state, { t: 'bodycam', sharers: [...sharers.values()] });
+      chatControl(state).pushTo({ t: 'bodycam_stop', by: member.name }, { userId: body.userId });
+      return { status: 204 };
+    },
+  },
+];
+
+export function bodycamControl(state) {
+  return {
+    setBodycamConfig(config) {
+      bodycamOf(state).config = config;
+    },
+    /** Hands `config` out with every token from now on; null stops it. */
+    setBodycamTokenConfig(config) {
+      bodycamOf(state).tokenConfig = config;
+    },
+    /** Answers the `role` token requests with { status, body } or { status, text } instead; null restores them. */
+    setBodycamTokenReply(role, reply) {
+      if (reply === null) bodycamOf(state).tokenReplies.delete(role);
+      else bodycamOf(state).tokenReplies.set(role, reply);
+    },
+    /** Takes the configuration and the tokens down (503, a text body), or brings them back. */
+    setBodycamOutage(on) {
+      bodycamOf(state).outage = on;
+    },
+    bodycamRequests() {
+      const { configRequests, tokens, stops } = bodycamOf(state);
+      return { configRequests, tokens, stops };
+    },
+  };
+}

@@ -1,0 +1,103 @@
+// One viewer connection to the bodycam room for every tile of the page: it connects when the first tile wants
+// a member's bodycam, receives only the bodycams some tile wants, and leaves when no tile wants any.
+import { createStore, reconcile } from 'solid-js/store';
+import { createRoomFor, type RemoteVideo, type RoomAdapter } from '../voice/rooms/RoomAdapter';
+import { withoutToken, type BodycamToken } from './bodycamService';
+
+export interface BodycamViewer {
+  acquireView(identity: string): void;
+  releaseView(identity: string): void;
+  videoTrackFor(identity: string): RemoteVideo | undefined;
+  dispose(): void;
+}
+
+export function createBodycamViewer(options: {
+  canView: () => boolean;
+  viewToken: () => Promise<BodycamToken>;
+}): BodycamViewer {
+  const viewRefs = new Map<string, number>();
+  const [viewTracks, setViewTracks] = createStore<Record<string, RemoteVideo | undefined>>({});
+  let viewerRoom: RoomAdapter | null = null;
+  let viewerConnecting = false;
+  let disposed = false;
+  const wanted = (identity: string) => viewRefs.has(identity);
+
+  function leave(room: RoomAdapter) {
+    if (viewerRoom === room) viewerRoom = null;
+    setViewTracks(reconcile({}));
+    void room.disconnect().catch(() => {});
+  }
+
+  async function connectViewer() {
+    if (viewerRoom || viewerConnecting) return;
+    viewerConnecting = true;
+    let room: RoomAdapter | null = null;
+    let token: string | undefined;
+    try {
+      const grant = await options.viewToken();
+      token = grant.token;
+      if (disposed) return;
+      const joining = await createRoomFor(grant.url);
+      room = joining;
+      joining.onEvent((event) => {
+        switch (event.kind) {
+          case 'screenShareSubscribed':
+            if (wanted(event.video.identity)) setViewTracks(event.video.identity, event.video);
+            else joining.setScreenShareSubscribed(event.video.identity, false);
+            break;
+          case 'screenShareUnsubscribed':
+            setViewTracks(event.identity, undefined);
+            break;
+          case 'screenSharePublished':
+          case 'participantConnected':
+            if (wanted(event.identity)) joining.setScreenShareSubscribed(event.identity, true);
+            break;
+          case 'disconnected':
+            if (viewerRoom === joining) {
+              viewerRoom = null;
+              setViewTracks(reconcile({}));
+            }
+            break;
+        }
+      });
+      await joining.connect(grant.url, grant.token, { autoSubscribe: false });
+      if (disposed || viewRefs.size === 0) {
+        leave(joining);
+        return;
+      }
+      viewerRoom = joining;
+      for (const identity of viewRefs.keys()) joining.setScreenShareSubscribed(identity, true);
+    } catch (error) {
+      console.warn('bodycam viewer connect failed:', withoutToken(error, token));
+      if (room) leave(room);
+    } finally {
+      viewerConnecting = false;
+    }
+  }
+
+  return {
+    acquireView(identity) {
+      if (!options.canView()) return;
+      viewRefs.set(identity, (viewRefs.get(identity) ?? 0) + 1);
+      if (viewerRoom) viewerRoom.setScreenShareSubscribed(identity, true);
+      else void connectViewer();
+    },
+    releaseView(identity) {
+      const count = viewRefs.get(identity);
+      if (count === undefined) return;
+      if (count > 1) {
+        viewRefs.set(identity, count - 1);
+        return;
+      }
+      viewRefs.delete(identity);
+      viewerRoom?.setScreenShareSubscribed(identity, false);
+      setViewTracks(identity, undefined);
+      if (viewRefs.size === 0 && viewerRoom) leave(viewerRoom);
+    },
+    videoTrackFor: (identity) => viewTracks[identity],
+    dispose() {
+      disposed = true;
+      if (viewerRoom) leave(viewerRoom);
+    },
+  };
+}
