@@ -175,3 +175,17 @@ test("a page signed in by the session cookie is greeted without a token", async 
   assert.equal(JSON.parse(String(data)).userId, "u1");
   socket.close();
 });
+
+test("the duty list goes to everyone after each change, and \"available\" takes the member off it", async () => {
+  const { ana, bea } = await twoMembers();
+  const set = bea.next("duty");
+  ana.send({ t: "duty", status: "Traffic stop", plate: "ABC" });
+  assert.deepEqual((await set).statuses, [
+    { status: "Traffic stop", plate: "ABC", userId: "u1" },
+  ]);
+  const cleared = bea.next("duty");
+  ana.send({ t: "duty", status: "available" });
+  assert.deepEqual((await cleared).statuses, []);
+  ana.socket.close();
+  bea.socket.close();
+});

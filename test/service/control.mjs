@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
+import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { roleControl } from './routes/roles.mjs';
@@ -99,12 +100,14 @@ export function createControl(state) {
       state.voice = emptyVoice();
       state.refusals.clear();
       state.chat = emptyChat();
+      state.dispatch = emptyDispatch();
       state.channels = emptyChannels();
       state.members = emptyMembers();
       state.tiles = emptyTiles();
       state.mapImage = emptyMapImage();
     },
     ...chatControl(state),
+    ...dispatchControl(state),
     ...channelControl(state),
     ...roleControl(state),
     ...memberControl(state),

@@ -128,9 +128,13 @@ const refusalMessages = {
 
 // Each client message: what it changes and which list goes to everyone after it.
 const listUpdates = {
-  duty: (lists, frame, member) =>
-    lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id }) &&
-    "duty",
+  // "available" is how a unit goes off its status: it leaves the list.
+  duty: (lists, frame, member) => (
+    frame.status === "available"
+      ? lists.duty.delete(member.id)
+      : lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id }),
+    "duty"
+  ),
   chstatus: (lists, frame, member) =>
     isText(frame.channelId) &&
     lists.chstatus.set(frame.channelId, {

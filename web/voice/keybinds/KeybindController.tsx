@@ -1,5 +1,7 @@
 // The main window's hot keys: an invisible component inside the feature stores that turns bound key presses,
 // from the page or from the game, into radio actions.
+import { dutyPresets } from '../../dispatch/dutyPresets';
+import { locatorToggle } from '../../dispatch/locatorToggle';
 import { globalKeysBridge } from '../../globalKeys/globalKeysBridge';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isDesktopShell } from '../../platform/desktopHost';
@@ -12,8 +14,8 @@ import { startHotKeys } from './hotKeyController';
 import { useKeybinds } from './KeybindsProvider';
 
 export function KeybindController() {
-  // Duty presets, the CAD calls, the overlay's acknowledgement, the GPS route offers, the locator, the bodycam
-  // and the voice engine's whispers join here as they are built; until then their actions find nothing there.
+  // The CAD calls, the overlay's acknowledgement, the GPS route offers, the bodycam and the voice engine's
+  // whispers join here as they are built; until then their actions find nothing there.
   startHotKeys(
     {
       keybinds: useKeybinds(),
@@ -22,7 +24,8 @@ export function KeybindController() {
       preferences: useTheme(),
       i18n: useI18n(),
       sounds: { speakOrCue },
-      dutyPresets: () => [],
+      dutyPresets: dutyPresets.presets,
+      locatorToggle: (volume) => void locatorToggle(volume),
     },
     {
       desktop: isDesktopShell(),
