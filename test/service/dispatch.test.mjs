@@ -32,3 +32,12 @@ test("the locator flips each member's own switch, and answers a refusal as set",
   assert.equal(refused.status, 429);
   assert.deepEqual(await refused.json(), { code: 'cooldown', retryAfter: 12.2 });
 });
+
+test('the vehicle pictures: a PNG for a known model, 404 for others, each request counted', async () => {
+  const picture = await fetch(service.origin + '/Vehicle%20Data/Falcon%20Interceptor/small.png');
+  assert.equal(picture.status, 200);
+  assert.equal(picture.headers.get('content-type'), 'image/png');
+  assert.deepEqual([...new Uint8Array(await picture.arrayBuffer()).slice(1, 4)], [...Buffer.from('PNG')]);
+  assert.equal((await fetch(service.origin + '/Vehicle%20Data/Rusty%20Wagon/small.png')).status, 404);
+  assert.deepEqual(service.control.vehiclePictureRequests(), { 'Falcon Interceptor': 1, 'Rusty Wagon': 1 });
+});
