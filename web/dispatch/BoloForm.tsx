@@ -3,7 +3,7 @@
 // is not a BOLO; while the realtime socket is down nothing can be posted, and what was typed stays.
 import { createSignal, createUniqueId, For, onMount, Show } from 'solid-js';
 import { Button, SecondaryButton } from '../foundation/uiKit/buttons';
-import { TextInput } from '../foundation/uiKit/fields';
+import { Field, TextInput } from '../foundation/uiKit/fields';
 import { cx, fieldClass, focusRing } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
 import type { BoloChat } from './BoloBoard';
@@ -36,7 +36,7 @@ export function BoloForm(props: {
   onDone: () => void;
 }) {
   const { t } = useI18n();
-  const listId = createUniqueId();
+  const vehicleId = createUniqueId();
   const [person, setPerson] = createSignal('');
   const [vehicle, setVehicle] = createSignal('');
   const [plate, setPlate] = createSignal('');
@@ -90,19 +90,19 @@ export function BoloForm(props: {
       onSubmit={(event) => event.preventDefault()}
     >
       <TextInput label={t('bolo.person')} value={person()} onInput={setPerson} />
-      <label class="block text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400">
-        {t('bolo.vehicle')}
+      <Field id={vehicleId} label={t('bolo.vehicle')}>
         <input
+          id={vehicleId}
           type="text"
-          list={listId}
+          list={`${vehicleId}-models`}
           value={vehicle()}
           onInput={(event) => setVehicle(event.currentTarget.value)}
-          class={cx(fieldClass, 'mt-1.5 normal-case tracking-normal')}
+          class={fieldClass}
         />
-      </label>
-      <datalist id={listId}>
-        <For each={models()}>{(model) => <option value={model} />}</For>
-      </datalist>
+        <datalist id={`${vehicleId}-models`}>
+          <For each={models()}>{(model) => <option value={model} />}</For>
+        </datalist>
+      </Field>
       <TextInput label={t('bolo.plate')} value={plate()} onInput={typePlate} />
       <TextInput label={t('bolo.location')} value={location()} onInput={setLocation} />
       <div role="group" aria-label={t('bolo.color')} class="flex flex-wrap items-center gap-1.5">

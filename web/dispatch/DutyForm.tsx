@@ -1,9 +1,9 @@
 // The duty status form inside the duty popover: status, the unit's plate (with the registered vehicles as
 // suggestions), vehicle, colour and notes, the member's presets, and the two ways out: set the status or go back
 // to available. While the realtime socket is down nothing can be sent, and what was typed stays.
-import { createSignal, For, onMount, Show, untrack } from 'solid-js';
+import { createSignal, createUniqueId, For, onMount, Show, untrack } from 'solid-js';
 import { Button, SecondaryButton } from '../foundation/uiKit/buttons';
-import { TextInput } from '../foundation/uiKit/fields';
+import { Field, TextInput } from '../foundation/uiKit/fields';
 import { fieldClass } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
 import type { DutyStatusInput } from '../voice/realtime/chatStore';
@@ -49,6 +49,7 @@ export function DutyForm(props: {
   const [color, setColor] = createSignal(colorOf(entry.vehicleColor, entry.vehicleColorName));
   const [vehicles, setVehicles] = createSignal<Vehicle[]>([]);
   const [plateFocused, setPlateFocused] = createSignal(false);
+  const plateId = createUniqueId();
 
   onMount(async () => setVehicles(await loadVehicles(props.listVehicles)));
 
@@ -108,18 +109,16 @@ export function DutyForm(props: {
         value={status()}
         onInput={setStatus}
       />
-      <div class="relative">
-        <label class="mb-1.5 block text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400">
-          {t('duty.plate')}
-          <input
-            type="text"
-            value={plate()}
-            onInput={(event) => typePlate(event.currentTarget.value)}
-            onFocus={() => setPlateFocused(true)}
-            onBlur={() => setPlateFocused(false)}
-            class={`${fieldClass} mt-1.5 normal-case tracking-normal`}
-          />
-        </label>
+      <Field id={plateId} label={t('duty.plate')} class="relative">
+        <input
+          id={plateId}
+          type="text"
+          value={plate()}
+          onInput={(event) => typePlate(event.currentTarget.value)}
+          onFocus={() => setPlateFocused(true)}
+          onBlur={() => setPlateFocused(false)}
+          class={fieldClass}
+        />
         <Show when={suggestions().length > 0}>
           <ul
             role="listbox"
@@ -143,7 +142,7 @@ export function DutyForm(props: {
             </For>
           </ul>
         </Show>
-      </div>
+      </Field>
       <TextInput label={t('duty.vehicle')} value={vehicle()} onInput={typeVehicle} />
       <Show when={color()}>
         {(shown) => (
