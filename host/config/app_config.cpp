@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kDefaultServiceOrigin = "https://api.corvane.app";
 constexpr const char* kDefaultTilesOrigin = "https://tiles.corvane.app";
+constexpr const char* kDefaultVehiclePicturesOrigin = "https://vehicles.corvane.app";
 
 // The public half of the key our release packages are signed with, as the
 // base64 form of the signing tool's key file. Only this half ships.
@@ -34,12 +35,18 @@ std::string service_origin() { return setting("CORVANE_SERVICE_ORIGIN", kDefault
 
 std::string tiles_origin() { return setting("CORVANE_TILES_ORIGIN", kDefaultTilesOrigin); }
 
+std::string vehicle_pictures_origin() {
+  return setting("CORVANE_VEHICLE_PICTURES_ORIGIN", kDefaultVehiclePicturesOrigin);
+}
+
 nimbra::Json page_config() {
   // The secret half of a DSN, if one was given, is dropped here as it is for
   // the host's own reports.
   std::optional<Dsn> dsn = report_settings_from_environment(kVersion).options.dsn;
-  return {
-      {"errorReportDsn", dsn ? dsn->text() : ""}, {"serviceOrigin", service_origin()}, {"tilesOrigin", tiles_origin()}};
+  return {{"errorReportDsn", dsn ? dsn->text() : ""},
+          {"serviceOrigin", service_origin()},
+          {"tilesOrigin", tiles_origin()},
+          {"vehiclePicturesOrigin", vehicle_pictures_origin()}};
 }
 
 nimbra::WindowOptions main_window_record() {

@@ -18,9 +18,14 @@ std::string service_origin();
 // built-in default.
 std::string tiles_origin();
 
+// The vehicle-pictures host, an outside site: $CORVANE_VEHICLE_PICTURES_ORIGIN,
+// else the built-in default.
+std::string vehicle_pictures_origin();
+
 // The settings the front end shares with the host, handed to every page: the
-// DSN the host reports to (empty while reports are off), the service origin
-// and the tiles host, so that one setting covers both halves of the program.
+// DSN the host reports to (empty while reports are off), the service origin,
+// the tiles host and the vehicle-pictures host, so that one setting covers
+// both halves of the program.
 nimbra::Json page_config();
 
 // Everything the shell needs to know about the application, built into the

@@ -517,14 +517,16 @@ async function serveWeb(folder) {
 // The service origin the web build calls: scripts/build gives it no
 // VITE_SERVICE_ORIGIN, so it is the built-in one.
 const builtServiceOrigin = 'https://api.corvane.app';
+// The vehicle-pictures host a browser visit uses, which the fake service serves too.
+const builtVehiclePicturesOrigin = 'https://vehicles.corvane.app';
 
-// Hands what pages send to the built service origin to `service` (the fake
-// service of test/service) instead, requests and realtime sockets alike; the
-// pages still see the origin they were built with.
+// Hands what pages send to the built service origin (and vehicle-pictures host)
+// to `service` (the fake service of test/service) instead, requests and
+// realtime sockets alike; the pages still see the origin they were built with.
 async function routeServiceTo(context, service) {
   const atService = (url) => service.origin + url.pathname + url.search;
   await context.route(
-    (url) => url.origin === builtServiceOrigin,
+    (url) => url.origin === builtServiceOrigin || url.origin === builtVehiclePicturesOrigin,
     async (route) => {
       // A page may still call while its test stops the service: that call fails, not the test.
       try {
@@ -590,14 +592,19 @@ export async function startBrowser({ folder = webDist, service, args = [] } = {}
   };
 }
 
-// Corvane on `display` with its service calls, and its map tiles, going to
-// `service`, the fake community service of test/service; `prepare` gets the
-// config home before the program starts.
+// Corvane on `display` with its service calls, its map tiles and its vehicle
+// pictures going to `service`, the fake community service of test/service;
+// `prepare` gets the config home before the program starts.
 export const startCorvaneAgainst = (service, display, env = {}, prepare = undefined) =>
   startApp({
     binary: corvaneBinary,
     display,
-    env: { CORVANE_SERVICE_ORIGIN: service.origin, CORVANE_TILES_ORIGIN: service.origin, ...env },
+    env: {
+      CORVANE_SERVICE_ORIGIN: service.origin,
+      CORVANE_TILES_ORIGIN: service.origin,
+      CORVANE_VEHICLE_PICTURES_ORIGIN: service.origin,
+      ...env,
+    },
     prepare,
   });
 

@@ -175,3 +175,39 @@ test("a page signed in by the session cookie is greeted without a token", async 
   assert.equal(JSON.parse(String(data)).userId, "u1");
   socket.close();
 });
+
+test("the duty list goes to everyone after each change, and \"available\" takes the member off it", async () => {
+  const { ana, bea } = await twoMembers();
+  const set = bea.next("duty");
+  ana.send({ t: "duty", status: "Traffic stop", plate: "ABC" });
+  assert.deepEqual((await set).statuses, [
+    { status: "Traffic stop", plate: "ABC", userId: "u1" },
+  ]);
+  const cleared = bea.next("duty");
+  ana.send({ t: "duty", status: "available" });
+  assert.deepEqual((await cleared).statuses, []);
+  ana.socket.close();
+  bea.socket.close();
+});
+
+test("a BOLO of a member with \"Manage BOLO\" goes to everyone with its poster; anyone else's goes nowhere", async () => {
+  service.control.setRoles([
+    { id: "dispatch", name: "Dispatch", position: 1, permissions: String(1 << 17) },
+  ]);
+  service.control.setUserRoles("u1", ["dispatch"]);
+  const { ana, bea } = await twoMembers();
+  bea.send({ t: "bolo", reason: "not a manager" });
+  const posted = bea.next("bolo");
+  ana.send({ t: "bolo", reason: "Robbery", plate: "ABC" });
+  const [bolo] = (await posted).bolos;
+  assert.equal(bolo.reason, "Robbery");
+  assert.equal(bolo.createdByName, "Ana");
+  assert.ok(bolo.expiresAt > bolo.since);
+  bea.send({ t: "bolo_clear", id: bolo.id });
+  const cleared = bea.next("bolo");
+  ana.send({ t: "bolo_clear", id: bolo.id });
+  assert.deepEqual((await cleared).bolos, []);
+  assert.equal(bea.of("bolo").length, 2);
+  ana.socket.close();
+  bea.socket.close();
+});

@@ -6,6 +6,7 @@ import { addAccount, authStateOf, createSession, resetAuthState } from './auth.m
 import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
+import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
@@ -102,6 +103,7 @@ export function createControl(state) {
       state.voice = emptyVoice();
       state.refusals.clear();
       state.chat = emptyChat();
+      state.dispatch = emptyDispatch();
       state.channels = emptyChannels();
       state.members = emptyMembers();
       state.tiles = emptyTiles();
@@ -112,6 +114,7 @@ export function createControl(state) {
       state.bodycam = emptyBodycam();
     },
     ...chatControl(state),
+    ...dispatchControl(state),
     ...channelControl(state),
     ...roleControl(state),
     ...memberControl(state),

@@ -17,6 +17,7 @@ import * as access from './routes/access.mjs';
 import * as bodycam from './routes/bodycam.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
+import * as dispatch from './routes/dispatch.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
@@ -26,7 +27,7 @@ import * as tiles from './routes/tiles.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam, dispatch];
 import * as preferences from './routes/preferences.mjs';
 import * as whisper from './routes/whisper.mjs';
 

@@ -201,9 +201,11 @@ TEST_F(StartupTest, AFailingBuildEndsWith101) {
 TEST(GeneratedContext, CarriesTheApplicationRecords) {
   setenv("CORVANE_SERVICE_ORIGIN", "http://localhost:4100", 1);
   setenv("CORVANE_TILES_ORIGIN", "http://localhost:4200", 1);
+  setenv("CORVANE_VEHICLE_PICTURES_ORIGIN", "http://localhost:4300", 1);
   nimbra::Context context = generated_context();
   unsetenv("CORVANE_SERVICE_ORIGIN");
   unsetenv("CORVANE_TILES_ORIGIN");
+  unsetenv("CORVANE_VEHICLE_PICTURES_ORIGIN");
   EXPECT_EQ(context.product_name, "Corvane");
   EXPECT_EQ(context.version, "0.57.0");
   EXPECT_EQ(context.identifier, "com.velqur5a.nimbra-app");
@@ -217,6 +219,7 @@ TEST(GeneratedContext, CarriesTheApplicationRecords) {
   EXPECT_EQ(context.icon.rgba.size(), 4096u);
   EXPECT_EQ(context.page_config["serviceOrigin"], "http://localhost:4100");
   EXPECT_EQ(context.page_config["tilesOrigin"], "http://localhost:4200");
+  EXPECT_EQ(context.page_config["vehiclePicturesOrigin"], "http://localhost:4300");
 }
 
 TEST(GeneratedContext, HandsThePagesTheDsnTheHostReportsTo) {
@@ -241,6 +244,7 @@ TEST(GeneratedContext, HandsThePagesTheDsnTheHostReportsTo) {
   EXPECT_EQ(page_config()["errorReportDsn"], "https://7c9e02fd6b1a4e3f8d5c0a9b6e2f1d47@reports.corvane.app/14");
   EXPECT_EQ(page_config()["serviceOrigin"], "https://api.corvane.app");
   EXPECT_EQ(page_config()["tilesOrigin"], "https://tiles.corvane.app");
+  EXPECT_EQ(page_config()["vehiclePicturesOrigin"], "https://vehicles.corvane.app");
   setenv("SENTRY_DSN", "", 1);
 }
 

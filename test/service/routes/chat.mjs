@@ -4,8 +4,12 @@
 // lists are relayed as the real service relays them; remote control travels only between one member's sockets.
 import { randomUUID } from "node:crypto";
 import { sessionByToken, sessionOf } from "../auth.mjs";
+import { holdsRight } from "./roles.mjs";
 
 const POLICY_VIOLATION = 1008;
+const MANAGE_BOLO = 1n << 17n;
+// How long the service keeps a BOLO.
+const BOLO_LIFETIME_MS = 4 * 60 * 60 * 1000;
 
 export const emptyChat = () => ({
   // ws socket -> { member, device, platform, label, active, rooms, map, voice, received }
@@ -139,11 +143,15 @@ const refusalMessages = {
   chstatus: () => ({ t: "chstatus_denied" }),
 };
 
-// Each client message: what it changes and which list goes to everyone after it.
+// Each client message: what it changes and which list goes to everyone after it (none: nothing changed).
 const listUpdates = {
-  duty: (lists, frame, member) =>
-    lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id }) &&
-    "duty",
+  // "available" is how a unit goes off its status: it leaves the list.
+  duty: (lists, frame, member) => (
+    frame.status === "available"
+      ? lists.duty.delete(member.id)
+      : lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id }),
+    "duty"
+  ),
   chstatus: (lists, frame, member) =>
     isText(frame.channelId) &&
     lists.chstatus.set(frame.channelId, {
@@ -171,18 +179,24 @@ const listUpdates = {
       alert.minutes = (alert.minutes ?? 0) + (Number(frame.minutes) || 0);
     return "road";
   },
-  bolo: (lists, frame, member) => {
+  // Posts and clears of a member without "Manage BOLO" are not broadcast, as the service does.
+  bolo: (lists, frame, member, state) => {
+    if (!holdsRight(state, member, MANAGE_BOLO)) return null;
     const id = randomUUID();
+    const since = Date.now();
     lists.bolos.set(id, {
       ...frame,
       t: undefined,
       id,
       by: member.id,
-      since: Date.now(),
+      createdByName: member.name,
+      since,
+      expiresAt: since + BOLO_LIFETIME_MS,
     });
     return "bolo";
   },
-  bolo_clear: (lists, frame) => (lists.bolos.delete(frame.id), "bolo"),
+  bolo_clear: (lists, frame, member, state) =>
+    holdsRight(state, member, MANAGE_BOLO) && lists.bolos.delete(frame.id) && "bolo",
   bodycam: (lists, frame, member) => (
     markMember(lists.sharers, member, frame.on === true),
     "bodycam"
@@ -279,7 +293,7 @@ function receive(state, socket, connection, frame) {
       return socket.send(
         JSON.stringify((refusalMessages[frame.t] ?? (() => frame))(refusal)),
       );
-    const list = listUpdates[frame.t](chat.lists, frame, member);
+    const list = listUpdates[frame.t](chat.lists, frame, member, state);
     if (list) sendTo(activeConnections(chat), listMessages[list](chat.lists));
   }
 }

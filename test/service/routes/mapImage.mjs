@@ -18,7 +18,8 @@ export const emptyMapImage = () => ({
   hashes: [],
 });
 
-function encodePng([r, g, b]) {
+/** A square PNG of one colour ([r, g, b]). */
+export function encodePng([r, g, b]) {
   const raw = Buffer.alloc(SIDE * SIDE * 3);
   for (let at = 0; at < raw.length; at += 3) raw.set([r, g, b], at);
   return execFileSync(

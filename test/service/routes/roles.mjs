@@ -116,6 +116,10 @@ export function meOf(state, member) {
   };
 }
 
+/** Whether the member's effective rights, as GET /api/me reports them, hold `flag` or Administrator. */
+export const holdsRight = (state, member, flag) =>
+  state.roles.me.bypass || (mask(meOf(state, member).permissions) & (flag | ADMINISTRATOR)) !== 0n;
+
 /** The running preview as the access answer and the preview calls report it, or null. */
 export function activePreview(state) {
   const { roles, preview } = state.roles;

@@ -41,12 +41,19 @@ const toneClasses: Record<ButtonTone, string> = {
 };
 
 export function Button(
-  props: ParentProps<{ onClick?: () => void; tone?: ButtonTone; disabled?: boolean; class?: string }>,
+  props: ParentProps<{
+    onClick?: () => void;
+    tone?: ButtonTone;
+    disabled?: boolean;
+    title?: string;
+    class?: string;
+  }>,
 ) {
   return (
     <button
       type="button"
       disabled={props.disabled}
+      title={props.title}
       onClick={() => props.onClick?.()}
       class={cx(
         'inline-flex items-center justify-center gap-2 rounded-md px-4 py-2 text-sm font-semibold text-white transition-colors',
@@ -68,6 +75,7 @@ export function SecondaryButton(
     disabled?: boolean;
     'aria-expanded'?: boolean;
     'aria-label'?: string;
+    title?: string;
     class?: string;
   }>,
 ) {
@@ -75,6 +83,7 @@ export function SecondaryButton(
     <button
       type="button"
       disabled={props.disabled}
+      title={props.title}
       aria-expanded={props['aria-expanded']}
       aria-label={props['aria-label']}
       onClick={() => props.onClick?.()}

@@ -1,6 +1,8 @@
 // The main window's hot keys: an invisible component inside the feature stores that turns bound key presses,
 // from the page or from the game, into radio actions.
 import { useBodycam } from '../../bodycam/BodycamProvider';
+import { dutyPresets } from '../../dispatch/dutyPresets';
+import { locatorToggle } from '../../dispatch/locatorToggle';
 import { globalKeysBridge } from '../../globalKeys/globalKeysBridge';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isDesktopShell } from '../../platform/desktopHost';
@@ -13,8 +15,8 @@ import { startHotKeys } from './hotKeyController';
 import { useKeybinds } from './KeybindsProvider';
 
 export function KeybindController() {
-  // Duty presets, the CAD calls, the overlay's acknowledgement, the GPS route offers and the locator join here
-  // as they are built; until then their actions find nothing there.
+  // The CAD calls, the overlay's acknowledgement and the GPS route offers join here as they are built; until
+  // then their actions find nothing there.
   const voice = useVoice();
   startHotKeys(
     {
@@ -25,7 +27,8 @@ export function KeybindController() {
       preferences: useTheme(),
       i18n: useI18n(),
       sounds: { speakOrCue },
-      dutyPresets: () => [],
+      dutyPresets: dutyPresets.presets,
+      locatorToggle: (volume) => void locatorToggle(volume),
       bodycam: useBodycam(),
     },
     {

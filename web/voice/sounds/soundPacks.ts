@@ -2,6 +2,7 @@
 // sets their volumes. The built-in pack "default" is never stored and never changed: editing it
 // edits a copy instead.
 import { createSignal } from 'solid-js';
+import { timedId } from '../../foundation/timedId';
 import { localTextStore } from '../../map/textStore';
 import { isSoundEvent, type SoundEvent } from './soundEvents';
 
@@ -99,11 +100,7 @@ function storeActive(id: string) {
   localTextStore.write(ACTIVE_KEY, id);
 }
 
-const newPackId = () =>
-  'pack-' +
-  Date.now().toString(36) +
-  '-' +
-  Array.from({ length: 5 }, () => Math.floor(Math.random() * 36).toString(36)).join('');
+const newPackId = () => timedId('pack');
 
 /** Reads the packs from storage, turning the older single custom map into a pack of its own. */
 export function loadSoundPacks() {
