@@ -39,6 +39,7 @@ vi.mock('../../channels/sidebar/ChannelSidebar', () => ({
     return element;
   },
 }));
+vi.mock('../../channels/chat/ChatView', () => ({ ChatView: fakes.marker('ChatView') }));
 vi.mock('../../voice/audio/MicConsentPrompt', () => ({ MicConsentPrompt: fakes.marker('MicConsentPrompt') }));
 vi.mock('../../voice/keybinds/KeybindController', () => ({
   KeybindController: fakes.marker('KeybindController'),
@@ -94,7 +95,9 @@ describe('the desktop layout', () => {
       'KeybindController',
       'application-frame',
     ]);
-    expect(frame().querySelector('[data-marker="ChannelSidebar"]')).not.toBeNull();
+    expect(
+      [...frame().querySelectorAll<HTMLElement>('[data-marker]')].map((element) => element.dataset.marker),
+    ).toEqual(['ChannelSidebar', 'ChatView']);
   });
 
   it("opens the settings from the sidebar's action", async () => {

@@ -3,6 +3,7 @@
 // inside the feature stores.
 import { onMount } from 'solid-js';
 import { useChannels } from '../../channels/ChannelProvider';
+import { ChatView } from '../../channels/chat/ChatView';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { useDesign } from '../../preferences/ThemeProvider';
@@ -58,6 +59,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
         <ChannelSidebar onOpenSettings={() => settings.open()} />
+        {/* The main panel: for now the chat view alone. */}
+        <ChatView />
       </div>
     </div>
   );
