@@ -298,23 +298,27 @@ describe('the message rows', () => {
 });
 
 describe('the list follows the newest message', () => {
-  it('until the member scrolls away, and again once a scroll ends within 48 px of the bottom', () => {
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  it('until the member scrolls away, and again once a scroll ends within 48 px of the bottom', async () => {
     const view = setUp();
     const list = document.querySelector<HTMLElement>('[data-message-list]')!;
     let height = 1000;
     Object.defineProperty(list, 'scrollHeight', { get: () => height });
     Object.defineProperty(list, 'clientHeight', { get: () => 400 });
     view.receive(message());
+    await frame();
     expect(list.scrollTop).toBe(1000);
     list.scrollTop = 500;
     fireEvent.scroll(list);
     height = 1100;
     view.receive(message());
+    await frame();
     expect(list.scrollTop).toBe(500);
     list.scrollTop = 660;
     fireEvent.scroll(list);
     height = 1200;
     view.receive(message());
+    await frame();
     expect(list.scrollTop).toBe(1200);
   });
 });

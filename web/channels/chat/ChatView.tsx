@@ -8,6 +8,7 @@ import {
   onCleanup,
   onMount,
   Show,
+  untrack,
   type Component,
 } from 'solid-js';
 import { Dynamic } from 'solid-js/web';
@@ -61,6 +62,23 @@ export interface ChatViewProps {
 
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
+// A received message never changes its sender (a removal replaces the whole entry), so a room's senders are
+// read once per list the store holds, and the sources follow only the lists, not every field of every row.
+const sendersOf = new WeakMap<readonly ChatMessage[], MemberSource[]>();
+function senders(room: readonly ChatMessage[] | undefined): MemberSource[] {
+  if (!room) return [];
+  let found = sendersOf.get(room);
+  if (!found) {
+    found = untrack(() =>
+      room
+        .filter((message) => message.userId !== 'system' && !message.kind && !message.system)
+        .map(({ userId, name, avatar }) => ({ userId, name, avatar })),
+    );
+    sendersOf.set(room, found);
+  }
+  return found;
+}
+
 export function ChatView(props: ChatViewProps) {
   const { t } = useI18n();
   const chat = useChat();
@@ -90,9 +108,7 @@ export function ChatView(props: ChatViewProps) {
         participants.map((p) => ({ userId: p.identity, name: p.name, avatar: p.avatar })),
       ),
       ...chat.dmConversations(),
-      ...Object.values(chat.messages).flatMap((room) =>
-        (room ?? []).filter((message) => message.userId !== 'system' && !message.kind && !message.system),
-      ),
+      ...Object.values(chat.messages).flatMap(senders),
     ].map(({ userId, name, avatar }) => ({ userId, name, avatar }));
   };
   const lookup = createMemberLookup({ sources, fetchInfo: (userId) => apiClient.userInfo(userId) });
@@ -219,7 +235,7 @@ export function ChatView(props: ChatViewProps) {
   };
   // Every shown sender is looked up once.
   createEffect(() => {
-    for (const message of messages()) if (message.userId !== 'system') lookup.request(message.userId);
+    for (const sender of senders(messages())) lookup.request(sender.userId);
   });
 
   // --- header ---

@@ -41,8 +41,14 @@ export function MessageList(props: {
   createEffect(on(() => props.messages[props.messages.length - 1]?.id, follow.added, { defer: true }));
 
   return (
-    <div ref={box} data-message-list class="min-h-0 flex-1 overflow-y-auto" onScroll={follow.onScroll}>
-      <div ref={content} class="flex min-h-full flex-col justify-end py-2">
+    <div
+      ref={box}
+      data-message-list
+      class="flex min-h-0 flex-1 flex-col overflow-y-auto"
+      onScroll={follow.onScroll}
+    >
+      {/* The rows sit in a plain block, bottom-aligned by its margin, so one new row does not lay out all. */}
+      <div ref={content} class="mt-auto py-2">
         <Show
           when={props.messages.length > 0}
           fallback={
@@ -52,7 +58,14 @@ export function MessageList(props: {
             </div>
           }
         >
-          <For each={props.messages}>{(message) => <MessageRow message={message} ctx={ctx} />}</For>
+          <For each={props.messages}>
+            {(message) => (
+              // Rows out of sight skip their layout and paint: a busy room changes the list many times a second.
+              <div style={{ 'content-visibility': 'auto', 'contain-intrinsic-size': 'auto 44px' }}>
+                <MessageRow message={message} ctx={ctx} />
+              </div>
+            )}
+          </For>
         </Show>
       </div>
     </div>

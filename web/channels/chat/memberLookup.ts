@@ -54,16 +54,7 @@ export const displayName = (entry: MemberEntry): string =>
 
 /** The entries of every source (the first name and picture given for an id win), with their user info. */
 export function buildEntries(sources: readonly MemberSource[], infos: ReadonlyMap<string, UserInfo>) {
-  const entries = new Map<string, MemberEntry>();
-  for (const source of sources) {
-    if (!source.userId) continue;
-    const known = entries.get(source.userId);
-    if (!known) entries.set(source.userId, { ...source });
-    else {
-      known.name ||= source.name;
-      known.avatar ||= source.avatar;
-    }
-  }
+  const entries = new Map<string, MemberEntry>(firstOfEach(sources).map((source) => [source.userId, source]));
   for (const [userId, info] of infos) {
     const entry = entries.get(userId) ?? { userId, name: '', avatar: '' };
     const enriched: MemberEntry = {
@@ -97,6 +88,21 @@ export function buildNameIndex(entries: Iterable<MemberEntry>) {
   return index;
 }
 
+/** The first source of each id, in order; later ones only fill a missing name or picture. */
+function firstOfEach(sources: readonly MemberSource[]): MemberSource[] {
+  const first = new Map<string, MemberSource>();
+  for (const source of sources) {
+    if (!source.userId) continue;
+    const known = first.get(source.userId);
+    if (!known) first.set(source.userId, { ...source });
+    else {
+      known.name ||= source.name;
+      known.avatar ||= source.avatar;
+    }
+  }
+  return [...first.values()];
+}
+
 const sameSources = (a: readonly MemberSource[], b: readonly MemberSource[]) =>
   a.length === b.length &&
   a.every(
@@ -112,8 +118,9 @@ export interface MemberLookupOptions {
 
 export function createMemberLookup(options: MemberLookupOptions) {
   const now = options.now ?? Date.now;
-  // The sources are rebuilt often (every message adds its sender); the entries only change when they differ.
-  const sources = createMemo(options.sources, [], { equals: sameSources });
+  // The sources are rebuilt often (every message adds its sender): only the first of each id counts, and the
+  // entries change only when those differ.
+  const sources = createMemo(() => firstOfEach(options.sources()), [], { equals: sameSources });
   const [infos, setInfos] = createSignal<ReadonlyMap<string, UserInfo>>(new Map());
   const answeredAt = new Map<string, number>();
   const pending = new Set<string>();
