@@ -30,7 +30,11 @@ const heard = (bea, room, content) =>
   eventually(
     () =>
       bea.frames.some(
-        (f) => f.t === "msg" && f.room === room && f.userId === "u1" && f.content === content,
+        (f) =>
+          f.t === "msg" &&
+          f.room === room &&
+          f.userId === "u1" &&
+          f.content === content,
       ),
     `Bea hears "${content}" in ${room}`,
   );
@@ -41,8 +45,14 @@ for (const place of placesOf(running)) {
       const control = running.service.control;
       const { opened } = await openGreeted(place, { id: "u1", name: "Ana" });
       const { page } = opened;
-      const bea = await rawSocket(control.addMember({ id: "u2", name: "Bea" }), "bea-pc");
-      await eventually(() => bea.frames.some((f) => f.t === "ready"), "Bea is greeted");
+      const bea = await rawSocket(
+        control.addMember({ id: "u2", name: "Bea" }),
+        "bea-pc",
+      );
+      await eventually(
+        () => bea.frames.some((f) => f.t === "ready"),
+        "Bea is greeted",
+      );
       await countPlays(page);
 
       bea.send({ t: "msg", room: "global", content: "hola Ana" });
@@ -53,9 +63,14 @@ for (const place of placesOf(running)) {
       assert.equal(await plays(page), 0);
 
       bea.send({ t: "msg", room: "global", content: "@Ana mira esto" });
-      const mention = await page.waitForSelector("[data-mentioned] >> text=mira esto");
+      const mention = await page.waitForSelector(
+        "[data-mentioned] >> text=mira esto",
+      );
       assert.ok(mention);
-      await eventually(async () => (await plays(page)) === 1, "the mention sound");
+      await eventually(
+        async () => (await plays(page)) === 1,
+        "the mention sound",
+      );
 
       bea.send({ t: "msg", room: "dm_u1_u2", content: "en privado" });
       await page.click('[role="tab"][data-room="dm_u1_u2"]');

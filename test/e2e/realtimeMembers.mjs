@@ -40,7 +40,8 @@ export function realtimeMembers(running) {
     await opened.page.goto(opened.base + "index.html");
     await opened.page.waitForSelector('[data-view="application"]');
     await eventually(
-      () => control.connections().some((c) => c.userId === member.id && c.active),
+      () =>
+        control.connections().some((c) => c.userId === member.id && c.active),
       "the page is greeted",
     );
     return { opened, token };

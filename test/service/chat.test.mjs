@@ -178,9 +178,18 @@ test("a page signed in by the session cookie is greeted without a token", async 
 
 test("a member's messages carry the fields a test set, and user info answers what was set or the member", async () => {
   const { ana, bea } = await twoMembers();
-  service.control.setMessageFields("u1", { links: ["https://a.test"], everyone: true, system: true });
+  service.control.setMessageFields("u1", {
+    links: ["https://a.test"],
+    everyone: true,
+    system: true,
+  });
   const decorated = bea.next("msg");
-  ana.send({ t: "msg", room: "global", content: "[enlace bloqueado]", replyToId: "m0" });
+  ana.send({
+    t: "msg",
+    room: "global",
+    content: "[enlace bloqueado]",
+    replyToId: "m0",
+  });
   const message = await decorated;
   assert.deepEqual(
     [message.links, message.everyone, message.system, message.replyToId],
@@ -188,7 +197,9 @@ test("a member's messages carry the fields a test set, and user info answers wha
   );
 
   const info = async (id, token) =>
-    (await fetch(`${service.origin}/api/users/${id}/info`, { headers: { authorization: `Bearer ${token}` } }));
+    await fetch(`${service.origin}/api/users/${id}/info`, {
+      headers: { authorization: `Bearer ${token}` },
+    });
   const token = service.control.addMember({ id: "u3", name: "Cleo" });
   assert.deepEqual(await (await info("bot_b", token)).json(), {
     profile: null,
@@ -198,7 +209,10 @@ test("a member's messages carry the fields a test set, and user info answers wha
     realName: "Bea",
     image: null,
   });
-  service.control.setUserInfo("u1", { profile: { name: "Ana P", avatar: null }, robloxId: 7 });
+  service.control.setUserInfo("u1", {
+    profile: { name: "Ana P", avatar: null },
+    robloxId: 7,
+  });
   assert.equal((await (await info("u1", token)).json()).profile.name, "Ana P");
   assert.equal((await info("nobody", token)).status, 404);
   assert.deepEqual(
