@@ -2,7 +2,7 @@
 import { createSignal, For, Match, Show, Switch } from 'solid-js';
 import { useI18n } from '../../i18n/I18nProvider';
 import type { ContentPiece } from './messageContent';
-import { USER_NOT_FOUND, BLOCKED_LINK } from './messageContent';
+import { BLOCKED_LINK, roleChipStyle, USER_NOT_FOUND } from './messageContent';
 
 const EVERYONE_COLOUR = '#f59e0b';
 
@@ -65,15 +65,7 @@ export function MessageContent(props: {
           </Match>
           <Match when={piece.kind === 'role' && piece}>
             {(role) => (
-              <span
-                data-mention="role"
-                class={chip + ' border'}
-                style={{
-                  color: role().color,
-                  background: role().color + '25',
-                  'border-color': role().color + '40',
-                }}
-              >
+              <span data-mention="role" class={chip + ' border'} style={roleChipStyle(role().color)}>
                 {role().text}
               </span>
             )}

@@ -4,6 +4,7 @@ import {
   contentPieces,
   mentionPattern,
   mentionsMember,
+  roleChipStyle,
   type ContentPiece,
   type MentionRole,
   type OwnIdentity,
@@ -99,6 +100,14 @@ describe('the content of a message', () => {
     ],
   ])('%s', (_, content, links, expected) => {
     expect(pieces(content, links)).toEqual(expected);
+  });
+
+  it('draws role chips on their colour at alpha 25 with a border at 40', () => {
+    expect(roleChipStyle('#3b82f6')).toEqual({
+      color: '#3b82f6',
+      background: '#3b82f625',
+      'border-color': '#3b82f640',
+    });
   });
 
   it('keeps markup as text', () => {

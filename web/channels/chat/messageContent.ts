@@ -15,6 +15,13 @@ export interface MentionRole {
   isEveryone?: boolean;
 }
 
+/** A role chip: the role's colour, on the same colour at alpha "25" with a border at "40". */
+export const roleChipStyle = (color: string) => ({
+  color,
+  background: color + '25',
+  'border-color': color + '40',
+});
+
 export type ContentPiece =
   | { kind: 'text'; text: string }
   | { kind: 'link'; target: string | null }
