@@ -44,6 +44,8 @@ export function MessageList(props: {
     <div
       ref={box}
       data-message-list
+      // Changes inside the list never lay out or paint the rest of the page.
+      style={{ contain: 'strict' }}
       class="flex min-h-0 flex-1 flex-col overflow-y-auto"
       onScroll={follow.onScroll}
     >
