@@ -7,6 +7,7 @@ const percentile = (samples: number[], share: number) => {
 export const summary = (samples: number[]) => ({
   p50: percentile(samples, 0.5),
   p95: percentile(samples, 0.95),
+  p99: percentile(samples, 0.99),
   count: samples.length,
 });
 

@@ -211,3 +211,50 @@ test("a BOLO of a member with \"Manage BOLO\" goes to everyone with its poster; 
   ana.socket.close();
   bea.socket.close();
 });
+
+test("a member's messages carry the fields a test set, and user info answers what was set or the member", async () => {
+  const { ana, bea } = await twoMembers();
+  service.control.setMessageFields("u1", {
+    links: ["https://a.test"],
+    everyone: true,
+    system: true,
+  });
+  const decorated = bea.next("msg");
+  ana.send({
+    t: "msg",
+    room: "global",
+    content: "[enlace bloqueado]",
+    replyToId: "m0",
+  });
+  const message = await decorated;
+  assert.deepEqual(
+    [message.links, message.everyone, message.system, message.replyToId],
+    [["https://a.test"], true, true, "m0"],
+  );
+
+  const info = async (id, token) =>
+    await fetch(`${service.origin}/api/users/${id}/info`, {
+      headers: { authorization: `Bearer ${token}` },
+    });
+  const token = service.control.addMember({ id: "u3", name: "Cleo" });
+  assert.deepEqual(await (await info("bot_b", token)).json(), {
+    profile: null,
+    robloxId: null,
+    robloxUsername: null,
+    robloxDisplayName: null,
+    realName: "Bea",
+    image: null,
+  });
+  service.control.setUserInfo("u1", {
+    profile: { name: "Ana P", avatar: null },
+    robloxId: 7,
+  });
+  assert.equal((await (await info("u1", token)).json()).profile.name, "Ana P");
+  assert.equal((await info("nobody", token)).status, 404);
+  assert.deepEqual(
+    ["u1", "bot_b", "nobody"].map((id) => service.control.userInfoRequests(id)),
+    [1, 1, 1],
+  );
+  ana.socket.close();
+  bea.socket.close();
+});

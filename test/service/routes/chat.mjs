@@ -19,6 +19,9 @@ export const emptyChat = () => ({
   timeouts: new Map(),
   // Members who take no direct messages.
   dmOff: new Set(),
+  // userId -> fields every message of the member carries, as the real service adds them: links, everyone,
+  // system, nameStyle.
+  messageFields: new Map(),
   // Client message type -> reason: the list messages the service refuses.
   refusals: new Map(),
   lists: {
@@ -280,6 +283,7 @@ function receive(state, socket, connection, frame) {
       ...(gif ? { gif } : {}),
       ...(replyToId ? { replyToId } : {}),
       ...(action === true ? { action: true } : {}),
+      ...chat.messageFields.get(member.id),
     });
   } else if (frame.t === "road_alert_options" && Array.isArray(frame.options)) {
     chat.roadAlertOptions = frame.options;
@@ -430,6 +434,11 @@ export function chatControl(state) {
           ? { t: "timeout_me" }
           : { t: "timeout_me", until, reason },
       );
+    },
+    /** Fields added to every message `userId` sends ({ links, everyone, system, nameStyle }); null ends it. */
+    setMessageFields(userId, fields) {
+      if (fields === null) chatOf(state).messageFields.delete(userId);
+      else chatOf(state).messageFields.set(userId, structuredClone(fields));
     },
     setDmOff(userId, off = true) {
       if (off) chatOf(state).dmOff.add(userId);

@@ -1,8 +1,29 @@
 // The game server's player list and the members connected now, as a test sets them: the service relays both
-// from elsewhere, so the records are passed on as given, missing fields and all.
-export const emptyMembers = () => ({ players: [], online: [] });
+// from elsewhere, so the records are passed on as given, missing fields and all. A member's user info is what a
+// test set for the id, else the member's own name and picture; every info request is counted per id.
+import { authStateOf } from '../auth.mjs';
+
+export const emptyMembers = () => ({ players: [], online: [], userInfo: new Map(), userInfoRequests: new Map() });
 
 const membersOf = (state) => (state.members ??= emptyMembers());
+
+/** GET /api/users/:id/info: a test's record for the id, else one made from the member; 404 for nobody. */
+function userInfo(state, userId) {
+  const members = membersOf(state);
+  members.userInfoRequests.set(userId, (members.userInfoRequests.get(userId) ?? 0) + 1);
+  const set = members.userInfo.get(userId);
+  if (set) return set;
+  const user = authStateOf(state).users.get(userId);
+  if (!user) return { status: 404, body: { error: 'Not found', code: 'not_found' } };
+  return {
+    profile: null,
+    robloxId: null,
+    robloxUsername: null,
+    robloxDisplayName: null,
+    realName: user.name,
+    image: user.image ?? null,
+  };
+}
 
 export const routes = [
   { method: 'GET', path: '/api/players', signedIn: true, handle: ({ state }) => membersOf(state).players },
@@ -11,6 +32,12 @@ export const routes = [
     path: '/api/online',
     signedIn: true,
     handle: ({ state }) => ({ users: membersOf(state).online }),
+  },
+  {
+    method: 'GET',
+    path: '/api/users/:id/info',
+    signedIn: true,
+    handle: ({ state, params }) => userInfo(state, params.id),
   },
 ];
 
@@ -23,6 +50,15 @@ export function memberControl(state) {
     /** The connected members: records with userId, name, avatar, channelId, roleIds, clients or platforms, since. */
     setOnline(users) {
       membersOf(state).online = structuredClone(users);
+    },
+    /** What GET /api/users/:id/info answers for `userId` ({ profile, robloxId, robloxUsername, ... }); null forgets it. */
+    setUserInfo(userId, info) {
+      if (info === null) membersOf(state).userInfo.delete(userId);
+      else membersOf(state).userInfo.set(userId, structuredClone(info));
+    },
+    /** How many times the user info of `userId` was asked for. */
+    userInfoRequests(userId) {
+      return membersOf(state).userInfoRequests.get(userId) ?? 0;
     },
   };
 }

@@ -48,6 +48,8 @@ export interface RoleGroup extends MoveAndTeamRules {
 
 /** What the hierarchy test reads of a role the signed-in member holds. */
 export interface HeldRole {
+  /** Which role it is, where the service names it (mention detection reads it). */
+  id?: string | null;
   permissions: string;
   position: number;
   groupId: string | null;
@@ -131,6 +133,7 @@ export function readMember(record: ServiceRecord): MemberRecord {
     roles: roles
       .filter((role) => typeof role === 'object' && role !== null)
       .map((role) => ({
+        id: idOf(role.id),
         permissions: maskText(role.permissions),
         position: integerOr(role.position, Number.MAX_SAFE_INTEGER),
         groupId: idOf(role.groupId),

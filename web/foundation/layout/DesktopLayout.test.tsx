@@ -39,6 +39,7 @@ vi.mock('../../channels/sidebar/ChannelSidebar', () => ({
     return element;
   },
 }));
+vi.mock('../../channels/chat/ChatView', () => ({ ChatView: fakes.marker('ChatView') }));
 vi.mock('../../voice/audio/MicConsentPrompt', () => ({ MicConsentPrompt: fakes.marker('MicConsentPrompt') }));
 // The settings window as a marker that shows what the layout hands it.
 vi.mock('../../settings/SettingsModal', () => ({
@@ -109,7 +110,9 @@ describe('the desktop layout', () => {
       'KeybindController',
       'application-frame',
     ]);
-    expect(frame().querySelector('[data-marker="ChannelSidebar"]')).not.toBeNull();
+    expect(
+      [...frame().querySelectorAll<HTMLElement>('[data-marker]')].map((element) => element.dataset.marker),
+    ).toEqual(['ChannelSidebar', 'ChatView']);
   });
 
   it("opens the settings from the sidebar's action", async () => {

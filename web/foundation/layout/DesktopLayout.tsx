@@ -3,6 +3,7 @@
 // inside the feature stores.
 import { onMount, Show } from 'solid-js';
 import { useChannels } from '../../channels/ChannelProvider';
+import { ChatView } from '../../channels/chat/ChatView';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { useDesign } from '../../preferences/ThemeProvider';
@@ -69,6 +70,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
         <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
+        {/* The main panel: for now the chat view alone. */}
+        <ChatView />
       </div>
     </div>
   );

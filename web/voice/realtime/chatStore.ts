@@ -227,6 +227,8 @@ export function createChatStore(options: ChatStoreOptions) {
   const [now, setNow] = createSignal(Date.now());
   const [timeouts, setTimeouts] = createSignal<Record<string, number>>({});
   const [ownTimeout, setOwnTimeout] = createSignal<{ until: number; reason: string | null } | null>(null);
+  // The members connected now; unknown (null) until the service's first full list.
+  const [onlineSet, setOnlineSet] = createSignal<ReadonlySet<string> | null>(null);
 
   let socket: WebSocket | null = null;
   // The socket the service greeted with the member's identity; remote control is taken only from it.
@@ -239,7 +241,6 @@ export function createChatStore(options: ChatStoreOptions) {
   let baselinePending = true;
   let opens = 0;
   let disposed = false;
-  let onlineSet: Set<string> | null = null;
   let subscribedRoom: string | null = null;
   let lastSeenChannel: string | null = null;
   let lastVoiceKey: string | null = null;
@@ -721,15 +722,20 @@ export function createChatStore(options: ChatStoreOptions) {
     },
     presence: receivePresence,
     online: (frame) => {
-      onlineSet = new Set(texts(frame.users));
+      setOnlineSet(new Set(texts(frame.users)));
     },
     userOnline: (frame) => {
       const userId = text(frame.userId);
       if (!userId) return;
       const online = frame.online === true;
       // Until the first full list the set stays unknown, so that no direct message is refused on a guess.
-      if (online) onlineSet?.add(userId);
-      else onlineSet?.delete(userId);
+      setOnlineSet((known) => {
+        if (!known) return known;
+        const next = new Set(known);
+        if (online) next.add(userId);
+        else next.delete(userId);
+        return next;
+      });
       const conversation = dmConversations().find((entry) => entry.userId === userId);
       if (conversation) systemLine(conversation.room, online ? 'join' : 'leave', { name: conversation.name });
     },
@@ -859,9 +865,10 @@ export function createChatStore(options: ChatStoreOptions) {
 
   function dmPeerOffline(room: string): boolean {
     const own = me()?.userId;
-    if (!isDmRoom(room) || !onlineSet || !own) return false;
+    const known = onlineSet();
+    if (!isDmRoom(room) || !known || !own) return false;
     const peer = dmPeer(room, own);
-    return peer !== null && !onlineSet.has(peer);
+    return peer !== null && !known.has(peer);
   }
 
   function mayChat(room: string): boolean {
