@@ -103,11 +103,17 @@ export function MapView(props: MapViewProps) {
   });
   const markerByKey = createMemo(() => new Map(markers().map((marker) => [marker.key, marker])));
 
+  // A player chosen while inside a group stays chosen (the search zooms in on it); one that was a marker of its
+  // own and joins a group is let go, and a group card closes with its group.
+  let singlesBefore = new Set<string>();
   createEffect(() => {
-    const singles = markerByKey();
-    if (selected() && !singles.has('p:' + selected())) setSelected(null);
-    if (hovered() && !singles.has('p:' + hovered())) setHovered(null);
-    if (openGroup() && !singles.has(openGroup()!)) setOpenGroup(null);
+    const byKey = markerByKey();
+    const lostOwnMarker = (id: string | null) =>
+      id !== null && singlesBefore.has(id) && !byKey.has('p:' + id);
+    if (lostOwnMarker(selected())) setSelected(null);
+    if (lostOwnMarker(hovered())) setHovered(null);
+    if (openGroup() && !byKey.has(openGroup()!)) setOpenGroup(null);
+    singlesBefore = new Set(markers().flatMap((marker) => (marker.key.startsWith('p:') ? marker.ids : [])));
   });
 
   const callByKey = createMemo(() => new Map(calls().map((call) => [call.key, call])));

@@ -17,7 +17,7 @@ export type MapCameraControl = ReturnType<typeof createMapCameraControl>;
 
 export function createMapCameraControl() {
   const [size, setSize] = createSignal({ width: 0, height: 0 });
-  const [camera, setCamera] = createSignal<MapView>({ x: 0, y: 0, z: fitCamera(0, 0).z });
+  const [camera, setCamera] = createSignal<MapView>(fitCamera(0, 0));
   let userMoved = false;
   let frame = 0;
 
