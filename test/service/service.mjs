@@ -13,16 +13,18 @@ import { authRoutes, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
+import * as mapAreas from './routes/areas.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
+import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, roads, mapAreas];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
