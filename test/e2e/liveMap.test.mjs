@@ -50,17 +50,22 @@ const tileLevel = (z) =>
 async function photograph(page) {
   const png = await page.screenshot();
   const width = png.readUInt32BE(16);
-  const rgb = execFileSync('ffmpeg', [
-    ...['-hide_banner', '-loglevel', 'error', '-i', 'pipe:0'],
-    ...['-f', 'rawvideo', '-pix_fmt', 'rgb24', 'pipe:1'],
-  ], { input: png, maxBuffer: 64 << 20 });
+  const rgb = execFileSync(
+    'ffmpeg',
+    [
+      ...['-hide_banner', '-loglevel', 'error', '-i', 'pipe:0'],
+      ...['-f', 'rawvideo', '-pix_fmt', 'rgb24', 'pipe:1'],
+    ],
+    { input: png, maxBuffer: 64 << 20 },
+  );
   return (x, y) => {
     const at = (Math.round(y) * width + Math.round(x)) * 3;
     return [rgb[at], rgb[at + 1], rgb[at + 2]];
   };
 }
 
-const close = (colour, expected, tolerance = 14) => colour.every((value, i) => Math.abs(value - expected[i]) <= tolerance);
+const close = (colour, expected, tolerance = 14) =>
+  colour.every((value, i) => Math.abs(value - expected[i]) <= tolerance);
 
 // The camera, as the base layer's plane is placed (to the six digits the style keeps).
 async function cameraOf(page) {
@@ -95,7 +100,10 @@ function backgroundSamples(camera, background, points) {
 }
 
 async function drive(page, background) {
-  const desk = await page.evaluate(() => ({ players: window.liveMapDesk.players, calls: window.liveMapDesk.calls }));
+  const desk = await page.evaluate(() => ({
+    players: window.liveMapDesk.players,
+    calls: window.liveMapDesk.calls,
+  }));
   const position = (id) => {
     const found = desk.players.find((player) => player.Player.endsWith(':' + id));
     return [found.Location.LocationX, found.Location.LocationY];
@@ -172,8 +180,15 @@ async function drive(page, background) {
   const onScreen = points.map(([x, y]) => [x + zoomed.x, y + zoomed.y]);
   const middles = onScreen
     .slice(1)
-    .map(([x, y], i) => [(x + onScreen[i][0]) / 2, (y + onScreen[i][1]) / 2, Math.hypot(x - onScreen[i][0], y - onScreen[i][1])])
-    .filter(([x, y, length]) => length > 12 && Math.hypot(x - rx, y - ry) > 20 && Math.hypot(x - callX, y - callY) > 24);
+    .map(([x, y], i) => [
+      (x + onScreen[i][0]) / 2,
+      (y + onScreen[i][1]) / 2,
+      Math.hypot(x - onScreen[i][0], y - onScreen[i][1]),
+    ])
+    .filter(
+      ([x, y, length]) =>
+        length > 12 && Math.hypot(x - rx, y - ry) > 20 && Math.hypot(x - callX, y - callY) > 24,
+    );
   assert.ok(middles.length > 0, JSON.stringify(onScreen));
   await expectPixels(
     page,

@@ -1,14 +1,10 @@
 // The live map on a provider with known players, a group, calls and a unit responding to one, mounted over the
 // page it is evaluated in at 1000 × 700 in its top left corner, for the live-map suite to photograph. The road
 // network and the map areas come from the service through the real stores.
-import { render } from 'solid-js/web';
-import { I18nProvider } from '../../../web/i18n/I18nProvider';
-import { MapAreasProvider } from '../../../web/map/mapAreasStore';
 import { downloadTilePackage } from '../../../web/map/mapTileCache';
-import { MapDataProvider, type MapData } from '../../../web/map/live/mapData';
-import { MapView } from '../../../web/map/live/MapView';
-import { RoadNetworkProvider } from '../../../web/map/roadNetworkStore';
+import { fixedMapData } from '../../../web/map/fixtures/mapDataFixture';
 import type { Frame } from '../../../web/voice/realtime/fields';
+import { mountLiveMap } from './mountLiveMap';
 
 const player = (id: string, team: string, x: number, y: number): Frame => ({
   Player: `${id.toUpperCase()} name:${id}`,
@@ -27,55 +23,35 @@ const deskPlayers = [
 ];
 
 const deskCalls = [
-  { CallNumber: 7, Team: 'all', Description: 'A bridge has collapsed', Position: [200, 200] },
-  { CallNumber: 8, Team: 'all', Description: 'A bridge has collapsed', Position: [4000, 4000] },
+  {
+    CallNumber: 7,
+    Team: 'all',
+    Description: 'A bridge has collapsed',
+    Position: [200, 200],
+  },
+  {
+    CallNumber: 8,
+    Team: 'all',
+    Description: 'A bridge has collapsed',
+    Position: [4000, 4000],
+  },
 ];
 
-const data: MapData = {
+const data = fixedMapData({
   players: () => deskPlayers,
   alarms: () => deskCalls,
-  civilians: () => [],
-  lostSignals: () => [],
-  profileNames: () => ({}),
-  qrrs: () => [],
-  roadAlerts: () => [],
-  dutyStatuses: () => ({ u9: { userId: 'u9', robloxId: 'R', status: 'Responding to call #7' } }),
-  bodycamSharers: () => [],
-  canViewBodycams: () => false,
-  canViewCivilians: () => false,
-  teamCallsOnly: () => false,
-  subscribe: () => {},
-  unsubscribe: () => {},
-  refresh: () => {},
-};
+  dutyStatuses: () => ({
+    u9: { userId: 'u9', robloxId: 'R', status: 'Responding to call #7' },
+  }),
+});
 
-function mount() {
-  const place = document.createElement('div');
-  Object.assign(place.style, {
-    position: 'fixed',
-    left: '0',
-    top: '0',
-    width: '1000px',
-    height: '700px',
-    zIndex: '2147483647',
-  });
-  document.body.append(place);
-  render(
-    () => (
-      <I18nProvider>
-        <RoadNetworkProvider>
-          <MapAreasProvider>
-            <MapDataProvider data={data}>
-              <MapView />
-            </MapDataProvider>
-          </MapAreasProvider>
-        </RoadNetworkProvider>
-      </I18nProvider>
-    ),
-    place,
-  );
-}
+const mount = () => void mountLiveMap(data);
 
 Object.assign(window, {
-  liveMapDesk: { mount, downloadTiles: downloadTilePackage, players: deskPlayers, calls: deskCalls },
+  liveMapDesk: {
+    mount,
+    downloadTiles: downloadTilePackage,
+    players: deskPlayers,
+    calls: deskCalls,
+  },
 });

@@ -11,6 +11,8 @@ export const routes = [
     path: '/api/map/roads',
     signedIn: true,
     handle: ({ url }) =>
-      url.searchParams.get('v') === String(VERSION) ? { unchanged: true } : { version: VERSION, updatedAt: 0, network },
+      url.searchParams.get('v') === String(VERSION)
+        ? { unchanged: true }
+        : { version: VERSION, updatedAt: 0, network },
   },
 ];

@@ -2,7 +2,8 @@
 // Escape clears, and the list closes a moment after the field loses focus so that a click on it still lands.
 import { createSignal, For, onCleanup, Show } from 'solid-js';
 import { useI18n } from '../../i18n/I18nProvider';
-import { searchPlayers, type MapPlayer } from './mapLists';
+import { PlayerDot } from './mapCards';
+import { playerLabel, searchPlayers, type MapPlayer } from './mapLists';
 
 const CLOSE_DELAY_MS = 120;
 
@@ -63,9 +64,7 @@ export function MapSearch(props: { players: MapPlayer[]; onChoose: (player: MapP
                 onMouseDown={(event) => event.preventDefault()}
                 onClick={() => choose(player)}
               >
-                <span style={{ color: player.color }}>●</span>{' '}
-                {player.callsign ? `${player.callsign} · ` : ''}
-                {player.name}
+                <PlayerDot player={player} /> {playerLabel(player)}
               </li>
             )}
           </For>

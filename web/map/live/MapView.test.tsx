@@ -8,6 +8,7 @@ import { setShellForTests } from '../../shell/shell';
 import type { Frame } from '../../voice/realtime/fields';
 import { roadFixture } from '../fixtures/roadFixture';
 import { portAreas } from '../fixtures/mapAreasFixture';
+import { fixedMapData } from '../fixtures/mapDataFixture';
 import { MapAreasProvider } from '../mapAreasStore';
 import { RoadNetworkProvider } from '../roadNetworkStore';
 import { mapDataFromChat, MapDataProvider, useMapData, type MapData, type MapNavigation } from './mapData';
@@ -47,24 +48,14 @@ const call = (number: number, extra: Frame = {}): Frame => ({
 function fakeData(overrides: Partial<MapData> = {}) {
   const [players, setPlayers] = createSignal<Frame[]>([]);
   const [alarms, setAlarms] = createSignal<unknown[]>([]);
-  const data: MapData = {
+  const data = fixedMapData({
     players,
     alarms,
-    civilians: () => [],
-    lostSignals: () => [],
-    profileNames: () => ({}),
-    qrrs: () => [],
-    roadAlerts: () => [],
-    dutyStatuses: () => ({}),
-    bodycamSharers: () => [],
-    canViewBodycams: () => false,
-    canViewCivilians: () => false,
-    teamCallsOnly: () => false,
     subscribe: vi.fn(),
     unsubscribe: vi.fn(),
     refresh: vi.fn(),
     ...overrides,
-  };
+  });
   return { data, setPlayers, setAlarms };
 }
 

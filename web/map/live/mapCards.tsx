@@ -7,7 +7,7 @@ import { useI18n } from '../../i18n/I18nProvider';
 import type { TextKey } from '../../i18n/keys';
 import { isFrame, text, type Frame } from '../../voice/realtime/fields';
 import type { MapNavigation } from './mapData';
-import type { MapCall, MapPlayer } from './mapLists';
+import { playerLabel, type MapCall, type MapPlayer } from './mapLists';
 
 interface Placed {
   left: number;
@@ -47,6 +47,11 @@ function Row(props: { label: TextKey; value: JSX.Element }) {
 }
 
 export const PLAYER_CARD_WIDTH = 240;
+
+/** A dot in the player's team colour, before the player's name in lists. */
+export const PlayerDot = (props: { player: MapPlayer }) => (
+  <span style={{ color: props.player.color }}>●</span>
+);
 
 export function PlayerCard(props: Placed & { player: MapPlayer; duty?: Frame; bodycam: boolean }) {
   const { t } = useI18n();
@@ -117,9 +122,7 @@ export function GroupCard(props: Placed & { players: MapPlayer[]; onChoose: (pla
                 class="w-full rounded px-1 text-left hover:bg-white/10"
                 onClick={() => props.onChoose(player)}
               >
-                <span style={{ color: player.color }}>●</span>{' '}
-                {player.callsign ? `${player.callsign} · ` : ''}
-                {player.name}
+                <PlayerDot player={player} /> {playerLabel(player)}
               </button>
             </li>
           )}
@@ -172,12 +175,7 @@ export function CallCard(props: CallCardProps) {
       <Row label="map.rowTeam" value={teamLabel(props.call.call.Team)} />
       <Row label="map.rowType" value={description()} />
       <Row label="map.rowWhere" value={callLocation(props.call.call, props.areas) ?? ''} />
-      <Row
-        label="map.rowResponding"
-        value={props.responders
-          .map((player) => (player.callsign ? `${player.callsign} · ${player.name}` : player.name))
-          .join(', ')}
-      />
+      <Row label="map.rowResponding" value={props.responders.map(playerLabel).join(', ')} />
       <div class="mt-2 flex gap-2">
         <Show when={props.navigation}>
           {(navigation) => (

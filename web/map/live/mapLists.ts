@@ -109,6 +109,10 @@ export function byGameId(records: Iterable<Frame>): Map<string, Frame> {
   return found;
 }
 
+/** A player as lists name one: the callsign, a middle dot and the name, or the name alone. */
+export const playerLabel = (player: MapPlayer) =>
+  player.callsign ? `${player.callsign} · ${player.name}` : player.name;
+
 /** The call a player's duty status says the unit responds to, or null. */
 export const respondingCallOfDuty = (duty: Frame | undefined) =>
   duty ? respondingCallOf(duty.status) : null;
