@@ -14,11 +14,7 @@ interface Placed {
   top: number;
 }
 
-function CardFrame(
-  props: ParentProps<
-    Placed & { label: string; width: number; onPointerEnter?: () => void; onPointerLeave?: () => void }
-  >,
-) {
+function CardFrame(props: ParentProps<Placed & { label: string; width: number }>) {
   return (
     <div
       role="dialog"
@@ -26,8 +22,6 @@ function CardFrame(
       class="absolute z-20 rounded-lg bg-neutral-900/95 p-3 text-sm text-white shadow-xl"
       style={{ left: `${props.left}px`, top: `${props.top}px`, width: `${props.width}px` }}
       onPointerDown={(event) => event.stopPropagation()}
-      onPointerEnter={() => props.onPointerEnter?.()}
-      onPointerLeave={() => props.onPointerLeave?.()}
     >
       {props.children}
     </div>
@@ -139,8 +133,6 @@ export interface CallCardProps extends Placed {
   areas: CallAreas;
   navigation?: MapNavigation;
   onHide: () => void;
-  onPointerEnter?: () => void;
-  onPointerLeave?: () => void;
 }
 
 export function CallCard(props: CallCardProps) {
@@ -161,14 +153,7 @@ export function CallCard(props: CallCardProps) {
     });
   };
   return (
-    <CardFrame
-      left={props.left}
-      top={props.top}
-      width={props.width}
-      label={title()}
-      onPointerEnter={props.onPointerEnter}
-      onPointerLeave={props.onPointerLeave}
-    >
+    <CardFrame left={props.left} top={props.top} width={props.width} label={title()}>
       <div class="mb-2 font-semibold" style={{ color: props.call.color }}>
         {title()}
       </div>
