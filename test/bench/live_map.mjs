@@ -46,25 +46,35 @@ try {
       await page.mouse.move(500 + Math.cos(t * 2) * 200, 350 + Math.sin(t * 2) * 150);
     }
     await page.mouse.up();
+    const pan = await page.evaluate(() => window.liveMapBench.stop());
+    await page.evaluate(() => window.liveMapBench.record());
     for (let step = 0; step < 60; step++) await page.mouse.wheel(0, step < 30 ? -60 : 60);
-    return page.evaluate(() => window.liveMapBench.stop());
+    const zoom = await page.evaluate(() => window.liveMapBench.stop());
+    return { pan, zoom };
   };
   const results = { bare: [], players: [] };
   for (let round = 0; round < rounds; round++) {
     results.bare.push(await measure(0));
     results.players.push(await measure(PLAYERS));
   }
-  const worst = (list) => list.reduce((a, b) => (b.p95 > a.p95 ? b : a));
+  const worst = (list, phase) => Math.max(...list.map((result) => result[phase].p95));
   const ms = (value) => value.toFixed(1).padStart(6) + ' ms';
   console.log(`desktop window under Xvfb, 1000 × 700 map view, ${tiles} tiles on disk, ${rounds} rounds`);
   for (const [name, list] of Object.entries(results)) {
-    for (const { p50, p95, count } of list)
-      console.log(`${name.padEnd(8)} p50 ${ms(p50)}  p95 ${ms(p95)}  (${count} frames)`);
+    for (const result of list) {
+      for (const phase of ['pan', 'zoom']) {
+        const { p50, p95, count } = result[phase];
+        console.log(`${name.padEnd(8)} ${phase.padEnd(5)} p50 ${ms(p50)}  p95 ${ms(p95)}  (${count} frames)`);
+      }
+    }
   }
-  const ratio = worst(results.players).p95 / worst(results.bare).p95;
-  console.log(
-    `worst p95: ${PLAYERS} players ${ms(worst(results.players).p95)}, bare ${ms(worst(results.bare).p95)}, ratio ${ratio.toFixed(2)}×`,
-  );
+  for (const phase of ['pan', 'zoom']) {
+    const players = worst(results.players, phase);
+    const bare = worst(results.bare, phase);
+    console.log(
+      `${phase} worst p95: ${PLAYERS} players ${ms(players)}, bare ${ms(bare)}, ratio ${(players / bare).toFixed(2)}×`,
+    );
+  }
 } finally {
   clearTimeout(timer);
   await app?.stop();

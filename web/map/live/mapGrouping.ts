@@ -46,8 +46,9 @@ export function groupPlayers(
     for (let i = 0; i < sorted.length; i++) {
       for (let j = i + 1; j < sorted.length; j++) {
         const dx = (sorted[i].x - sorted[j].x) * z;
+        if (dx > sticky || dx < -sticky) continue;
         const dy = (sorted[i].y - sorted[j].y) * z;
-        const far = Math.hypot(dx, dy);
+        const far = Math.sqrt(dx * dx + dy * dy);
         if (far > sticky) continue;
         const wasTogether =
           previous.get(sorted[i].id) !== undefined &&
