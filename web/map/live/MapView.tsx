@@ -389,7 +389,8 @@ export function MapView(props: MapViewProps) {
                       transform: `translate(${marker.x * zoom() - size / 2}px, ${marker.y * zoom() - size / 2}px)`,
                       background: player().color,
                       border: `2px solid ${onDuty() ? AMBER : 'rgba(0,0,0,0.7)'}`,
-                      'box-shadow': `0 0 8px ${onDuty() ? AMBER : player().glow}`,
+                      // An unblurred halo: hundreds of blurred shadows are drawn again at every zoom step.
+                      'box-shadow': `0 0 0 3px ${onDuty() ? AMBER : player().glow}`,
                     }}
                     onPointerEnter={() => single && setHovered(player().id)}
                     onPointerLeave={() => single && hovered() === player().id && setHovered(null)}
