@@ -15,6 +15,7 @@ import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
 import * as bodycam from './routes/bodycam.mjs';
+import * as mapAreas from './routes/areas.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as dispatch from './routes/dispatch.mjs';
@@ -22,12 +23,13 @@ import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
+import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam, dispatch];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam, dispatch, roads, mapAreas];
 import * as preferences from './routes/preferences.mjs';
 import * as whisper from './routes/whisper.mjs';
 

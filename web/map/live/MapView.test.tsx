@@ -1,0 +1,332 @@
+import { cleanup, fireEvent, render, screen } from '@solidjs/testing-library';
+import { createSignal } from 'solid-js';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { showHiddenCalls } from '../../dispatch/cadCallHelpers';
+import { onToast, type Toast } from '../../foundation/feedback/toasts';
+import { I18nProvider } from '../../i18n/I18nProvider';
+import { setShellForTests } from '../../shell/shell';
+import type { Frame } from '../../voice/realtime/fields';
+import { roadFixture } from '../fixtures/roadFixture';
+import { portAreas } from '../fixtures/mapAreasFixture';
+import { fixedMapData } from '../fixtures/mapDataFixture';
+import { MapAreasProvider } from '../mapAreasStore';
+import { RoadNetworkProvider } from '../roadNetworkStore';
+import { mapDataFromChat, MapDataProvider, useMapData, type MapData, type MapNavigation } from './mapData';
+import { setGroupingDistance } from './groupingDistance';
+import { MapView, type MapViewProps } from './MapView';
+
+vi.mock('../mapImageCache', async () => {
+  const { createSignal } = await import('solid-js');
+  const [style, setStyle] = createSignal<'plain' | 'postals'>('plain');
+  return {
+    mapImageUrl: () => '',
+    mapImageMissing: () => true,
+    mapImageBroken: () => {},
+    mapStyle: style,
+    setMapStyle: setStyle,
+  };
+});
+
+// In jsdom the view measures 0 × 0: the fitted camera has zoom 0.12 with the map's centre at the view's top left.
+const CENTRE = 5355 / 2;
+const at = (dx: number, dy: number) => ({ LocationX: CENTRE + dx, LocationY: CENTRE + dy });
+const player = (id: string, location: Record<string, number>, extra: Frame = {}): Frame => ({
+  Player: `Player ${id}:${id}`,
+  Team: 'police',
+  Callsign: `1-${id}`,
+  Location: location,
+  ...extra,
+});
+const call = (number: number, extra: Frame = {}): Frame => ({
+  CallNumber: number,
+  Team: 'police',
+  Description: 'Pothole',
+  Position: [100, 100],
+  ...extra,
+});
+
+function fakeData(overrides: Partial<MapData> = {}) {
+  const [players, setPlayers] = createSignal<Frame[]>([]);
+  const [alarms, setAlarms] = createSignal<unknown[]>([]);
+  const data = fixedMapData({
+    players,
+    alarms,
+    subscribe: vi.fn(),
+    unsubscribe: vi.fn(),
+    refresh: vi.fn(),
+    ...overrides,
+  });
+  return { data, setPlayers, setAlarms };
+}
+
+function mountMap(data: MapData, props: MapViewProps = {}) {
+  const roads = { getRoadNetwork: async () => ({ version: 1, updatedAt: 0, network: roadFixture }) };
+  const areas = { getMapAreas: async () => portAreas };
+  return render(() => (
+    <I18nProvider>
+      <RoadNetworkProvider service={roads}>
+        <MapAreasProvider service={areas}>
+          <MapDataProvider data={data}>
+            <MapView {...props} />
+          </MapDataProvider>
+        </MapAreasProvider>
+      </RoadNetworkProvider>
+    </I18nProvider>
+  ));
+}
+
+const root = () => document.querySelector('[data-view="live-map"]') as HTMLElement;
+const doubleClickAt = (clientX: number, clientY: number) => {
+  fireEvent.pointerDown(root(), { clientX, clientY, pointerId: 1, button: 0 });
+  fireEvent.pointerUp(root(), { clientX, clientY, pointerId: 1, button: 0 });
+  fireEvent.dblClick(root(), { clientX, clientY });
+};
+
+function fakeNavigation(destination: ReturnType<MapNavigation['destination']> = null): MapNavigation {
+  return { route: () => null, destination: () => destination, start: vi.fn(), stop: vi.fn() };
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  localStorage.setItem('tolvo-locale', 'en');
+  setShellForTests(null);
+  setGroupingDistance(48);
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  showHiddenCalls();
+  setShellForTests(undefined);
+});
+
+describe('useMapData', () => {
+  it('fails outside its provider', () => {
+    const Reader = () => {
+      useMapData();
+      return null;
+    };
+    expect(() => render(() => <Reader />)).toThrow('useMapData must be used within a MapDataProvider');
+  });
+});
+
+describe('mapDataFromChat', () => {
+  it('reads the realtime feeds, the team-calls preference and the viewing rights', () => {
+    const chat = {
+      mapPlayers: () => [{ Player: 'a:1' }],
+      mapAlarms: () => [],
+      mapCivilians: () => [],
+      mapProfileNames: () => ({}),
+      mapLostSignals: () => [],
+      qrrs: () => [],
+      roadAlerts: () => [],
+      dutyStatuses: () => ({}),
+      bodycamSharers: () => [],
+      subscribeMap: vi.fn(),
+      unsubscribeMap: vi.fn(),
+      refreshMap: vi.fn(),
+    };
+    const data = mapDataFromChat(chat, { teamCallsOnly: () => true }, (flag) => flag === 'View Bodycams');
+    expect(data.players()).toEqual([{ Player: 'a:1' }]);
+    expect([data.canViewBodycams(), data.canViewCivilians(), data.teamCallsOnly()]).toEqual([
+      true,
+      false,
+      true,
+    ]);
+    data.subscribe();
+    data.refresh();
+    data.unsubscribe();
+    expect(
+      [chat.subscribeMap, chat.refreshMap, chat.unsubscribeMap].map((spy) => spy.mock.calls.length),
+    ).toEqual([1, 1, 1]);
+    expect(data.navigation).toBeUndefined();
+    expect(data.roadAlertActions).toBeUndefined();
+  });
+});
+
+describe('MapView', () => {
+  it('subscribes once, asks for a refresh every 3 s until data comes, and unsubscribes when it goes', () => {
+    vi.useFakeTimers();
+    const { data, setPlayers } = fakeData();
+    const view = mountMap(data);
+    expect(data.subscribe).toHaveBeenCalledTimes(1);
+    expect(screen.getByText('Waiting for data from the game…')).toBeTruthy();
+    vi.advanceTimersByTime(6000);
+    expect(data.refresh).toHaveBeenCalledTimes(2);
+    setPlayers([player('a', at(0, 0))]);
+    vi.advanceTimersByTime(9000);
+    expect(data.refresh).toHaveBeenCalledTimes(2);
+    expect(screen.queryByText('Waiting for data from the game…')).toBeNull();
+    view.unmount();
+    expect(data.unsubscribe).toHaveBeenCalledTimes(1);
+  });
+
+  it('needs no realtime store: on a pop-out-style provider it shows the snapshot and offers no navigation', () => {
+    vi.useFakeTimers();
+    const { data, setAlarms } = fakeData({ subscribe: () => {}, unsubscribe: () => {}, refresh: () => {} });
+    mountMap(data);
+    setAlarms([call(5)]);
+    vi.advanceTimersByTime(10_000);
+    fireEvent.click(screen.getByRole('button', { name: 'Call #5' }));
+    expect(screen.getByRole('button', { name: 'Hide this call' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Route here' })).toBeNull();
+  });
+
+  it('searches players: 8 results, Enter takes the first, Escape clears, and the list closes 120 ms after blur', () => {
+    vi.useFakeTimers();
+    const { data, setPlayers } = fakeData();
+    setPlayers(Array.from({ length: 10 }, (_, i) => player(`p${i}`, at(i * 100, 0))));
+    mountMap(data);
+    const field = screen.getByRole('searchbox', { name: 'Search players…' }) as HTMLInputElement;
+    fireEvent.focus(field);
+    fireEvent.input(field, { target: { value: 'player' } });
+    expect(screen.getAllByRole('option')).toHaveLength(8);
+    fireEvent.input(field, { target: { value: 'nobody' } });
+    expect(screen.getByText('No player found')).toBeTruthy();
+    fireEvent.input(field, { target: { value: '1-p3' } });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    expect(screen.getByRole('dialog', { name: 'Player p3' })).toBeTruthy();
+    fireEvent.input(field, { target: { value: 'player' } });
+    fireEvent.keyDown(field, { key: 'Escape' });
+    expect(field.value).toBe('');
+    fireEvent.input(field, { target: { value: 'player' } });
+    fireEvent.blur(field);
+    vi.advanceTimersByTime(100);
+    expect(screen.queryAllByRole('option')).toHaveLength(8);
+    vi.advanceTimersByTime(20);
+    expect(screen.queryAllByRole('option')).toHaveLength(0);
+  });
+
+  it('hides a call for the session and shows the hidden ones again from the toolbar', () => {
+    const { data, setAlarms } = fakeData();
+    setAlarms([call(5), call(6, { Position: [200, 200] })]);
+    mountMap(data);
+    fireEvent.click(screen.getByRole('button', { name: 'Call #5' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Hide this call' }));
+    expect(screen.queryByRole('button', { name: 'Call #5' })).toBeNull();
+    const shower = screen.getByRole('button', { name: '1 hidden call' });
+    expect(shower.getAttribute('title')).toBe('Show hidden calls');
+    fireEvent.click(shower);
+    expect(screen.getByRole('button', { name: 'Call #5' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: '1 hidden call' })).toBeNull();
+  });
+
+  it('sets the grouping from its menu, which closes on Escape and on a click outside', () => {
+    const { data, setPlayers } = fakeData();
+    // 40 map units apart: 4.8 px at zoom 0.12, a group while grouping is on.
+    setPlayers([player('a', at(0, 0)), player('b', at(40, 0))]);
+    mountMap(data);
+    expect(screen.getByRole('button', { name: 'Players here: 2' })).toBeTruthy();
+    const open = () => fireEvent.click(screen.getByRole('button', { name: 'Grouping' }));
+    open();
+    const menu = screen.getByRole('dialog', { name: 'Group nearby players' });
+    expect(menu.querySelector('output')?.textContent).toBe('48 px');
+    fireEvent.click(screen.getByRole('button', { name: 'No grouping' }));
+    expect(localStorage.getItem('tolvo-map-group-px')).toBe('0');
+    expect(menu.querySelector('output')?.textContent).toBe('No grouping');
+    expect(screen.getAllByRole('button', { name: /^Player [ab]$/ })).toHaveLength(2);
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: 'Group nearby players' })).toBeNull();
+    open();
+    fireEvent.input(screen.getByRole('slider'), { target: { value: '96' } });
+    expect(screen.getByRole('button', { name: 'Players here: 2' })).toBeTruthy();
+    fireEvent.pointerDown(root());
+    expect(screen.queryByRole('dialog', { name: 'Group nearby players' })).toBeNull();
+  });
+
+  it('opens a group card whose choice selects the player', () => {
+    const { data, setPlayers } = fakeData();
+    setPlayers([player('a', at(0, 0)), player('b', at(40, 0))]);
+    mountMap(data);
+    fireEvent.click(screen.getByRole('button', { name: 'Players here: 2' }));
+    const card = screen.getByRole('dialog', { name: 'Players here: 2' });
+    fireEvent.click(card.querySelectorAll('button')[1]);
+    expect(screen.getByRole('dialog', { name: 'Player b' })).toBeTruthy();
+  });
+
+  it.each([
+    ['outside the map square', 400, 10, false],
+    ['inside it', 10, 10, true],
+  ])('navigates on a double click %s only there', (_, x, y, starts) => {
+    const navigation = fakeNavigation();
+    const toasts: Toast[] = [];
+    const stop = onToast((toast) => toasts.push(toast));
+    mountMap(fakeData({ navigation }).data);
+    doubleClickAt(x, y);
+    stop();
+    if (!starts) {
+      expect(navigation.start).not.toHaveBeenCalled();
+      expect(toasts).toEqual([]);
+      return;
+    }
+    const round = (value: number) => Math.round(value * 10) / 10;
+    expect(navigation.start).toHaveBeenCalledWith({
+      x: round((x + (5355 * 0.12) / 2) / 0.12),
+      y: round((y + (5355 * 0.12) / 2) / 0.12),
+      label: 'Point on the map',
+    });
+    expect(toasts.map((toast) => [toast.kind, toast.key])).toEqual([['info', 'map.navigatingToPoint']]);
+  });
+
+  it('routes to a call from its card, and offers to cancel a route that leads there', () => {
+    const navigation = fakeNavigation();
+    const { data, setAlarms } = fakeData({ navigation });
+    setAlarms([call(5)]);
+    mountMap(data);
+    fireEvent.click(screen.getByRole('button', { name: 'Call #5' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Route here' }));
+    expect(navigation.start).toHaveBeenCalledWith({
+      x: 100,
+      y: 100,
+      label: '# 5 · Bache en la carretera',
+      callNumber: 5,
+    });
+
+    const routed = fakeNavigation({ x: 100, y: 100, label: '', callNumber: 5 });
+    const second = fakeData({ navigation: routed });
+    second.setAlarms([call(5)]);
+    cleanup();
+    mountMap(second.data);
+    fireEvent.click(screen.getByRole('button', { name: 'Call #5' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel route' }));
+    expect(routed.stop).toHaveBeenCalledTimes(1);
+  });
+
+  it('leaves the player count, the zoom and the close button out when embedded', () => {
+    const onClose = vi.fn();
+    const { data, setPlayers } = fakeData();
+    setPlayers([player('a', at(0, 0))]);
+    const full = mountMap(data, { onClose });
+    expect(screen.getByText('1 player online')).toBeTruthy();
+    expect(screen.getByRole('button', { name: '+' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    full.unmount();
+    mountMap(data, { embedded: true, onClose });
+    expect(screen.queryByText('1 player online')).toBeNull();
+    expect(screen.queryByRole('button', { name: '+' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Close' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Reset view' })).toBeTruthy();
+  });
+
+  it('shows a responding unit on the call card and draws its line along the roads once the call is pinned', async () => {
+    const { data, setPlayers, setAlarms } = fakeData({
+      dutyStatuses: () => ({ u1: { userId: 'u1', robloxId: 'A', status: 'Responding to call #5' } }),
+    });
+    setPlayers([
+      player('a', { LocationX: 0, LocationY: 0 }),
+      player('b', { LocationX: 900, LocationY: 900 }),
+    ]);
+    setAlarms([call(5, { Position: [200, 200] })]);
+    mountMap(data);
+    expect(document.querySelector('[data-responder-line]')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Call #5' }));
+    const card = screen.getByRole('dialog', { name: 'Call #5' });
+    expect(card.textContent).toContain('1-a · Player a');
+    expect(card.textContent).not.toContain('Player b');
+    const line = () => document.querySelector('[data-responder-line="a"]')?.getAttribute('points') ?? '';
+    expect(line().split(' ')).toHaveLength(2);
+    await vi.waitFor(() => expect(line().split(' ').length).toBeGreaterThan(2));
+    const marker = screen.getByRole('button', { name: 'Player a' });
+    expect(marker.style.border).toContain('rgb(245, 158, 11)');
+  });
+});

@@ -1,0 +1,542 @@
+// The live map: the game map under players in their team colours (grouped where they crowd), QRR circles,
+// civilians, the GPS route, responder lines, lost signals and calls, with cards for a player, a group or a call.
+// Everything it shows comes from `useMapData`; the camera follows the mouse, the wheel, touch and the toolbar.
+import { createEffect, createMemo, createSignal, For, onCleanup, onMount, Show } from 'solid-js';
+import { callClockS, callMaxAgeS, hideCall, teamColor } from '../../dispatch/cadCallHelpers';
+import { callGlyphs } from '../../dispatch/callGlyphs';
+import { pushToast } from '../../foundation/feedback/toasts';
+import { useI18n } from '../../i18n/I18nProvider';
+import { isFrame, num, text } from '../../voice/realtime/fields';
+import { currentTeam } from '../currentPlayer';
+import { MAP_SIZE, MapBaseLayer } from '../MapBaseLayer';
+import { useMapAreas } from '../mapAreasStore';
+import { openTilesSite, tiledMap } from '../mapTileCache';
+import type { Point } from '../roadGeometry';
+import { useRoadNetwork } from '../roadNetworkStore';
+import { callCardTop, cardLeft, cardTop, CALL_CARD_WIDTH } from './cardPlacement';
+import { groupingDistance } from './groupingDistance';
+import { createMapCameraControl } from './mapCameraControl';
+import { CallCard, GroupCard, PLAYER_CARD_WIDTH, PlayerCard } from './mapCards';
+import { useMapData } from './mapData';
+import { groupPlayers, type PlayerMarker } from './mapGrouping';
+import {
+  byGameId,
+  mapCallsOf,
+  mapPlayersOf,
+  respondingCallOfDuty,
+  shownLostSignals,
+  type MapPlayer,
+} from './mapLists';
+import { MapToolbar } from './MapToolbar';
+import { createResponderLines } from './responderLines';
+
+const REFRESH_WHILE_EMPTY_MS = 3000;
+const CLOCK_MS = 1000;
+const DOUBLE_CLICK_MS = 500;
+const DOUBLE_CLICK_PX = 6;
+const CLICK_PX = 5;
+const SEARCH_ZOOM = 1.6;
+const AMBER = '#f59e0b';
+
+export interface MapViewProps {
+  /** Inside another view (the pop-out): no player count, zoom buttons or close button. */
+  embedded?: boolean;
+  onClose?: () => void;
+}
+
+interface Pointer {
+  x: number;
+  y: number;
+}
+
+const polyline = (points: readonly Point[], z: number) =>
+  points.map(([x, y]) => `${x * z},${y * z}`).join(' ');
+
+export function MapView(props: MapViewProps) {
+  const data = useMapData();
+  const roads = useRoadNetwork();
+  const areas = useMapAreas();
+  const { t } = useI18n();
+  const camera = createMapCameraControl();
+  const [now, setNow] = createSignal(Date.now());
+  const [selected, setSelected] = createSignal<string | null>(null);
+  const [hovered, setHovered] = createSignal<string | null>(null);
+  const [openGroup, setOpenGroup] = createSignal<string | null>(null);
+  const [pinnedCall, setPinnedCall] = createSignal<string | null>(null);
+  const [hoveredCall, setHoveredCall] = createSignal<string | null>(null);
+  const [showCivilians, setShowCivilians] = createSignal(false);
+  let root: HTMLDivElement | undefined;
+
+  const players = createMemo(() => mapPlayersOf(data.players(), data.profileNames()));
+  const playerById = createMemo(() => new Map(players().map((player) => [player.id, player])));
+  const calls = createMemo(() =>
+    mapCallsOf(data.alarms(), {
+      teamOnly: data.teamCallsOnly(),
+      team: currentTeam(),
+      nowS: callClockS(),
+      maxAgeS: callMaxAgeS(),
+    }),
+  );
+  const lost = createMemo(() => shownLostSignals(data.lostSignals(), now()));
+  const dutyByGameId = createMemo(() => byGameId(Object.values(data.dutyStatuses()).filter(isFrame)));
+  const bodycamByGameId = createMemo(() =>
+    data.canViewBodycams() ? byGameId(data.bodycamSharers()) : new Map<string, never>(),
+  );
+  const zoom = createMemo(() => camera.camera().z);
+
+  // Grouping remembers the last groups (for its hysteresis) and the last markers, so that a marker that did
+  // not change keeps its element.
+  let lastGroups = new Map<string, string>();
+  let lastMarkers = new Map<string, PlayerMarker>();
+  const markers = createMemo(() => {
+    const { markers: next, groupOf } = groupPlayers(players(), zoom(), groupingDistance(), lastGroups);
+    lastGroups = groupOf;
+    const kept = new Map<string, PlayerMarker>();
+    for (const marker of next) {
+      const before = lastMarkers.get(marker.key);
+      const same =
+        before && before.x === marker.x && before.y === marker.y && before.ids.join() === marker.ids.join();
+      kept.set(marker.key, same ? before : marker);
+    }
+    lastMarkers = kept;
+    return [...kept.values()];
+  });
+  const markerByKey = createMemo(() => new Map(markers().map((marker) => [marker.key, marker])));
+
+  // A player chosen while inside a group stays chosen (the search zooms in on it); one that was a marker of its
+  // own and joins a group is let go, and a group card closes with its group.
+  let singlesBefore = new Set<string>();
+  createEffect(() => {
+    const byKey = markerByKey();
+    const lostOwnMarker = (id: string | null) =>
+      id !== null && singlesBefore.has(id) && !byKey.has('p:' + id);
+    if (lostOwnMarker(selected())) setSelected(null);
+    if (lostOwnMarker(hovered())) setHovered(null);
+    if (openGroup() && !byKey.has(openGroup()!)) setOpenGroup(null);
+    singlesBefore = new Set(markers().flatMap((marker) => (marker.key.startsWith('p:') ? marker.ids : [])));
+  });
+
+  const callByKey = createMemo(() => new Map(calls().map((call) => [call.key, call])));
+  const callByNumber = createMemo(
+    () =>
+      new Map(
+        calls().flatMap((call) => (call.callNumber === null ? [] : [[call.callNumber, call] as const])),
+      ),
+  );
+  const respondersOf = (callNumber: number | null) =>
+    callNumber === null
+      ? []
+      : players().filter((player) => respondingCallOfDuty(dutyByGameId().get(player.id)) === callNumber);
+
+  const lineFor = createResponderLines();
+  const responderLines = createMemo(() => {
+    const network = roads.network();
+    const pinned = callByKey().get(pinnedCall() ?? '');
+    const lines: { key: string; points: readonly Point[]; color: string }[] = [];
+    for (const player of players()) {
+      const callNumber = respondingCallOfDuty(dutyByGameId().get(player.id));
+      const call = callNumber === null ? undefined : callByNumber().get(callNumber);
+      if (!call || callNumber === null || (call !== pinned && player.id !== selected())) continue;
+      lines.push({ key: player.id, points: lineFor(network, player, call, callNumber), color: player.color });
+    }
+    return lines;
+  });
+
+  const screenOf = (x: number, y: number) => {
+    const { x: ox, y: oy, z } = camera.camera();
+    return { x: x * z + ox, y: y * z + oy };
+  };
+
+  // --- mount: feed, camera, clocks ------------------------------------------------------------------------------
+
+  onMount(() => {
+    data.subscribe();
+    roads.openRoadNetwork();
+    const measure = () => root && camera.resize(root.clientWidth, root.clientHeight);
+    measure();
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
+    if (root) observer?.observe(root);
+    window.addEventListener('resize', measure);
+    const clock = setInterval(() => setNow(Date.now()), CLOCK_MS);
+    const refresher = setInterval(() => {
+      if (players().length > 0 || calls().length > 0) clearInterval(refresher);
+      else data.refresh();
+    }, REFRESH_WHILE_EMPTY_MS);
+    onCleanup(() => {
+      observer?.disconnect();
+      window.removeEventListener('resize', measure);
+      clearInterval(clock);
+      clearInterval(refresher);
+      data.unsubscribe();
+    });
+  });
+
+  // --- gestures -------------------------------------------------------------------------------------------------
+
+  const pointers = new Map<number, Pointer>();
+  let pendingPan = { x: 0, y: 0 };
+  let panFrame = 0;
+  let lastDown = { at: 0, x: 0, y: 0 };
+  onCleanup(() => cancelAnimationFrame(panFrame));
+
+  // The view may sit inside a scaled element (the interface scale): pointer movement is divided by that scale.
+  const cssScale = () => {
+    if (!root || root.offsetWidth === 0) return 1;
+    return root.getBoundingClientRect().width / root.offsetWidth || 1;
+  };
+  const local = (event: { clientX: number; clientY: number }): Pointer => {
+    const rect = root?.getBoundingClientRect();
+    const scale = cssScale();
+    return { x: (event.clientX - (rect?.left ?? 0)) / scale, y: (event.clientY - (rect?.top ?? 0)) / scale };
+  };
+  const pinchOf = () => {
+    const [a, b] = [...pointers.values()];
+    return { mid: { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 }, distance: Math.hypot(a.x - b.x, a.y - b.y) };
+  };
+
+  const onPointerDown = (event: PointerEvent) => {
+    if (event.button !== 0 && event.pointerType === 'mouse') return;
+    const at = local(event);
+    pointers.set(event.pointerId, at);
+    lastDown = { at: performance.now(), ...at };
+  };
+
+  const onPointerMove = (event: PointerEvent) => {
+    const before = pointers.get(event.pointerId);
+    if (!before) return;
+    const at = local(event);
+    if (pointers.size >= 2) {
+      const pinch = pinchOf();
+      pointers.set(event.pointerId, at);
+      const next = pinchOf();
+      camera.pan(next.mid.x - pinch.mid.x, next.mid.y - pinch.mid.y);
+      if (pinch.distance > 0) camera.zoomAt(next.distance / pinch.distance, next.mid.x, next.mid.y);
+      return;
+    }
+    pointers.set(event.pointerId, at);
+    // The pointer is captured only once it drags, so that a press on a marker still ends as a click on it.
+    if (Math.hypot(at.x - lastDown.x, at.y - lastDown.y) > CLICK_PX) {
+      const element = event.currentTarget as Element;
+      if (!element.hasPointerCapture?.(event.pointerId)) element.setPointerCapture?.(event.pointerId);
+    }
+    pendingPan = { x: pendingPan.x + at.x - before.x, y: pendingPan.y + at.y - before.y };
+    if (!panFrame) {
+      panFrame = requestAnimationFrame(() => {
+        panFrame = 0;
+        const { x, y } = pendingPan;
+        pendingPan = { x: 0, y: 0 };
+        if (x !== 0 || y !== 0) camera.pan(x, y);
+      });
+    }
+  };
+
+  const onPointerUp = (event: PointerEvent) => {
+    const at = pointers.get(event.pointerId);
+    pointers.delete(event.pointerId);
+    // A press released where it went down, on the map itself, is a click that closes the cards.
+    if (at && pointers.size === 0 && event.target === event.currentTarget) {
+      if (Math.hypot(at.x - lastDown.x, at.y - lastDown.y) <= CLICK_PX) {
+        setSelected(null);
+        setOpenGroup(null);
+        setPinnedCall(null);
+      }
+    }
+  };
+
+  const onWheel = (event: WheelEvent) => {
+    event.preventDefault();
+    const at = local(event);
+    camera.wheel(event.deltaY, event.deltaMode, at.x, at.y);
+  };
+
+  const onDoubleClick = (event: MouseEvent) => {
+    const navigation = data.navigation;
+    if (!navigation) return;
+    const at = local(event);
+    const recent = performance.now() - lastDown.at <= DOUBLE_CLICK_MS;
+    if (!recent || Math.hypot(at.x - lastDown.x, at.y - lastDown.y) > DOUBLE_CLICK_PX) return;
+    const { x, y, z } = camera.camera();
+    const mx = (at.x - x) / z;
+    const my = (at.y - y) / z;
+    if (mx < 0 || my < 0 || mx > MAP_SIZE || my > MAP_SIZE) return;
+    const round = (value: number) => Math.round(value * 10) / 10;
+    navigation.start({ x: round(mx), y: round(my), label: t('gps.pickedPoint') });
+    pushToast({ kind: 'info', key: 'map.navigatingToPoint' });
+  };
+
+  const choosePlayer = (player: MapPlayer) => {
+    camera.centreAt(player.x, player.y, SEARCH_ZOOM);
+    setOpenGroup(null);
+    setSelected(player.id);
+  };
+
+  // --- cards ------------------------------------------------------------------------------------------------------
+
+  const cardPlayer = () => playerById().get(selected() ?? hovered() ?? '');
+  const cardGroup = () => markerByKey().get(openGroup() ?? '');
+  const cardCall = () => callByKey().get(pinnedCall() ?? hoveredCall() ?? '');
+
+  const viewWidth = () => camera.size().width;
+  const viewHeight = () => camera.size().height;
+
+  return (
+    <div
+      ref={root}
+      data-view="live-map"
+      class="relative h-full w-full touch-none select-none overflow-hidden bg-neutral-950"
+      onPointerDown={onPointerDown}
+      onPointerMove={onPointerMove}
+      onPointerUp={onPointerUp}
+      onPointerCancel={(event) => pointers.delete(event.pointerId)}
+      onWheel={onWheel}
+      onDblClick={onDoubleClick}
+    >
+      <MapBaseLayer view={camera.camera()} width={viewWidth()} height={viewHeight()} />
+      <div
+        data-map-marks
+        class="pointer-events-none absolute left-0 top-0"
+        style={{ transform: `translate(${camera.camera().x}px, ${camera.camera().y}px)` }}
+      >
+        <svg class="absolute left-0 top-0 overflow-visible" width="1" height="1" data-map-qrrs>
+          <For each={data.qrrs().filter(isFrame)}>
+            {(qrr) => (
+              <Show when={num(qrr.x) !== undefined && num(qrr.y) !== undefined}>
+                <circle
+                  cx={num(qrr.x)! * zoom()}
+                  cy={num(qrr.y)! * zoom()}
+                  r={Math.max(4, (num(qrr.radius) ?? 0) * zoom())}
+                  fill="rgba(245,158,11,0.15)"
+                  stroke={AMBER}
+                  stroke-width="2"
+                >
+                  <title>{t('qrr.by', { name: text(qrr.name) ?? '' })}</title>
+                </circle>
+              </Show>
+            )}
+          </For>
+        </svg>
+        <Show when={showCivilians() && data.canViewCivilians()}>
+          <For each={data.civilians().filter(isFrame)}>
+            {(civilian) => {
+              const location = isFrame(civilian.Location) ? civilian.Location : civilian;
+              const x = num(location.LocationX) ?? num(location.x);
+              const y = num(location.LocationY) ?? num(location.LocationZ) ?? num(location.y);
+              const id = text(civilian.id) ?? '';
+              const names = data.profileNames();
+              const profileName =
+                isFrame(names) && id && Object.hasOwn(names, id) ? text(names[id]) : undefined;
+              const name = profileName ?? text(civilian.name) ?? (id || t('map.civilian'));
+              return (
+                <Show when={x !== undefined && y !== undefined}>
+                  <div
+                    data-civilian
+                    title={[name, text(civilian.team)].filter(Boolean).join(' · ')}
+                    class="absolute h-2.5 w-2.5 rounded-full border border-black/60 bg-neutral-300"
+                    style={{ transform: `translate(${x! * zoom() - 5}px, ${y! * zoom() - 5}px)` }}
+                  />
+                </Show>
+              );
+            }}
+          </For>
+        </Show>
+        <svg class="absolute left-0 top-0 overflow-visible" width="1" height="1" data-map-lines>
+          <Show when={data.navigation?.route()}>
+            {(route) => (
+              <polyline
+                data-gps-route
+                points={polyline(route().points, zoom())}
+                fill="none"
+                stroke="#60a5fa"
+                stroke-width="5"
+                stroke-linecap="round"
+                stroke-linejoin="round"
+              />
+            )}
+          </Show>
+          <For each={responderLines()}>
+            {(line) => (
+              <polyline
+                data-responder-line={line.key}
+                points={polyline(line.points, zoom())}
+                fill="none"
+                stroke={line.color}
+                stroke-width="4"
+                stroke-linecap="round"
+                stroke-linejoin="round"
+              />
+            )}
+          </For>
+        </svg>
+        <For each={markers()}>
+          {(marker) => {
+            const members = () =>
+              marker.ids.map((id) => playerById().get(id)).filter((player) => player !== undefined);
+            const first = () => members()[0];
+            const single = marker.ids.length === 1;
+            const onDuty = () => members().some((player) => dutyByGameId().has(player.id));
+            const size = single ? 14 : 24;
+            return (
+              <Show when={first()}>
+                {(player) => (
+                  <button
+                    type="button"
+                    data-marker={marker.key}
+                    aria-label={single ? player().name : t('map.playersHere', { count: marker.ids.length })}
+                    class="pointer-events-auto absolute flex items-center justify-center rounded-full text-[11px] font-bold text-white"
+                    style={{
+                      width: `${size}px`,
+                      height: `${size}px`,
+                      transform: `translate(${marker.x * zoom() - size / 2}px, ${marker.y * zoom() - size / 2}px)`,
+                      background: player().color,
+                      border: `2px solid ${onDuty() ? AMBER : 'rgba(0,0,0,0.7)'}`,
+                      // An unblurred halo: hundreds of blurred shadows are drawn again at every zoom step.
+                      'box-shadow': `0 0 0 3px ${onDuty() ? AMBER : player().glow}`,
+                    }}
+                    onPointerEnter={() => single && setHovered(player().id)}
+                    onPointerLeave={() => single && hovered() === player().id && setHovered(null)}
+                    onClick={() => {
+                      if (single) {
+                        setOpenGroup(null);
+                        setSelected((was) => (was === player().id ? null : player().id));
+                      } else {
+                        setSelected(null);
+                        setOpenGroup((was) => (was === marker.key ? null : marker.key));
+                      }
+                    }}
+                  >
+                    {single ? '' : marker.ids.length}
+                  </button>
+                )}
+              </Show>
+            );
+          }}
+        </For>
+        <For each={lost()}>
+          {(signal) => (
+            <div
+              data-lost-signal={signal.id}
+              class="absolute whitespace-nowrap text-[11px] text-white/80"
+              style={{ transform: `translate(${signal.x * zoom() - 8}px, ${signal.y * zoom() - 8}px)` }}
+            >
+              <span
+                class="inline-block h-4 w-4 rounded-full border-2 border-dashed align-middle"
+                style={{ 'border-color': teamColor(signal.team).color }}
+              />{' '}
+              {t('map.lostSignalCountdown', { name: signal.name, seconds: signal.seconds })}
+            </div>
+          )}
+        </For>
+        <For each={calls()}>
+          {(call) => {
+            const glyph = callGlyphs[call.kind];
+            return (
+              <button
+                type="button"
+                data-call-marker={call.key}
+                aria-label={t('map.callNumber', { number: call.callNumber ?? '' })}
+                class="pointer-events-auto absolute flex h-[26px] w-[26px] items-center justify-center rounded-full border-2 border-black/70"
+                style={{
+                  transform: `translate(${call.x * zoom() - 13}px, ${call.y * zoom() - 13}px)`,
+                  background: call.color,
+                }}
+                onPointerEnter={() => setHoveredCall(call.key)}
+                onPointerLeave={() => hoveredCall() === call.key && setHoveredCall(null)}
+                onClick={() => setPinnedCall((was) => (was === call.key ? null : call.key))}
+              >
+                <svg viewBox="0 0 24 24" width="14" height="14" aria-hidden="true">
+                  <path
+                    d={glyph.d}
+                    fill={glyph.stroked ? 'none' : '#111827'}
+                    fill-rule="evenodd"
+                    stroke={glyph.stroked ? '#111827' : 'none'}
+                    stroke-width="2"
+                    stroke-linecap="round"
+                  />
+                </svg>
+              </button>
+            );
+          }}
+        </For>
+      </div>
+      <Show when={cardPlayer()}>
+        {(player) => {
+          const at = () => screenOf(player().x, player().y);
+          return (
+            <PlayerCard
+              player={player()}
+              duty={dutyByGameId().get(player().id)}
+              bodycam={bodycamByGameId().has(player().id)}
+              left={cardLeft(at().x, PLAYER_CARD_WIDTH, viewWidth())}
+              top={cardTop(at().y, viewHeight())}
+            />
+          );
+        }}
+      </Show>
+      <Show when={cardGroup()}>
+        {(group) => {
+          const at = () => screenOf(group().x, group().y);
+          return (
+            <GroupCard
+              players={group()
+                .ids.map((id) => playerById().get(id))
+                .filter((player) => player !== undefined)}
+              left={cardLeft(at().x, PLAYER_CARD_WIDTH, viewWidth())}
+              top={cardTop(at().y, viewHeight())}
+              onChoose={(player) => {
+                setOpenGroup(null);
+                setSelected(player.id);
+              }}
+            />
+          );
+        }}
+      </Show>
+      <Show when={cardCall()}>
+        {(call) => {
+          const at = () => screenOf(call().x, call().y);
+          const pinned = () => pinnedCall() === call().key;
+          return (
+            <CallCard
+              call={call()}
+              width={CALL_CARD_WIDTH}
+              responders={respondersOf(call().callNumber)}
+              areas={areas}
+              navigation={data.navigation}
+              left={cardLeft(at().x, CALL_CARD_WIDTH, viewWidth())}
+              top={callCardTop(at().y, viewHeight(), pinned())}
+              onHide={() => {
+                if (call().callNumber !== null) hideCall(call().callNumber!);
+                setPinnedCall(null);
+                setHoveredCall(null);
+              }}
+            />
+          );
+        }}
+      </Show>
+      <Show when={players().length === 0 && calls().length === 0}>
+        <div class="pointer-events-none absolute inset-0 flex items-center justify-center text-sm text-white/70">
+          {t('map.waiting')}
+        </div>
+      </Show>
+      <Show when={tiledMap()}>
+        <button
+          type="button"
+          class="absolute bottom-1 right-2 z-30 text-[11px] text-white/60 underline"
+          onPointerDown={(event) => event.stopPropagation()}
+          onClick={openTilesSite}
+        >
+          {t('map.tilesCredit')}
+        </button>
+      </Show>
+      <MapToolbar
+        embedded={props.embedded ?? false}
+        onClose={props.onClose}
+        players={players()}
+        onChoosePlayer={choosePlayer}
+        camera={camera}
+        canViewCivilians={data.canViewCivilians()}
+        showCivilians={showCivilians()}
+        onShowCivilians={setShowCivilians}
+      />
+    </div>
+  );
+}
