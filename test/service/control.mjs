@@ -8,6 +8,7 @@ import { chatControl, emptyChat } from './routes/chat.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
+import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
@@ -105,6 +106,7 @@ export function createControl(state) {
       state.tiles = emptyTiles();
       state.mapImage = emptyMapImage();
       state.reviewQueues = emptyReviewQueues();
+      state.roads = emptyRoads();
     },
     ...chatControl(state),
     ...channelControl(state),
@@ -113,6 +115,7 @@ export function createControl(state) {
     ...tileControl(state),
     ...mapImageControl(state),
     ...reviewQueueControl(state),
+    ...roadsControl(state),
   };
   return control;
 }

@@ -20,12 +20,13 @@ import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
+import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, roads];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
