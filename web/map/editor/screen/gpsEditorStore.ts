@@ -265,18 +265,8 @@ export function createGpsEditor(options: GpsEditorOptions) {
     return true;
   }
 
-  function undo(): void {
-    const previous = history.undo(net());
-    if (!previous) return;
-    batch(() => {
-      setNet(previous);
-      setSelection(null);
-      setHistoryTick((n) => n + 1);
-    });
-  }
-
-  function redo(): void {
-    const next = history.redo(net());
+  /** Shows the network an undo or redo step answered, when there was one. */
+  function showStep(next: RoadNetwork | null): void {
     if (!next) return;
     batch(() => {
       setNet(next);
@@ -284,6 +274,9 @@ export function createGpsEditor(options: GpsEditorOptions) {
       setHistoryTick((n) => n + 1);
     });
   }
+
+  const undo = () => showStep(history.undo(net()));
+  const redo = () => showStep(history.redo(net()));
 
   function copy(): boolean {
     const chosen = selection();
