@@ -100,17 +100,22 @@ export function GpsEditor(props: GpsEditorProps) {
     editor.startProposalMerge(pending.base, pending.version, pending.merged, pending.proposal);
   });
 
+  // The editor hears keys before the settings window does (capture phase), so that an Escape it uses does
+  // not close the window as well; one it has no use for still does.
   const onKey = (event: KeyboardEvent) => {
-    if (typing(event.target) || sending()) return;
+    if (event.defaultPrevented || typing(event.target) || sending()) return;
+    let used: boolean;
     if (event.key === 'Escape') {
-      if (!editor.escape() && fullScreen()) setFullScreen(false);
-      event.preventDefault();
-      return;
-    }
-    if (editor.key(event)) event.preventDefault();
+      used = editor.escape();
+      if (!used && fullScreen()) {
+        setFullScreen(false);
+        used = true;
+      }
+    } else used = editor.key(event);
+    if (used) event.preventDefault();
   };
-  window.addEventListener('keydown', onKey);
-  onCleanup(() => window.removeEventListener('keydown', onKey));
+  window.addEventListener('keydown', onKey, true);
+  onCleanup(() => window.removeEventListener('keydown', onKey, true));
 
   const status = () => {
     if (editor.unsaved()) return t('settings.gps.unsaved');

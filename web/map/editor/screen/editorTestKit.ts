@@ -45,16 +45,26 @@ export function fakeConfigFolder() {
 export function fakeRoadService(network: RoadNetwork, version = 3) {
   const state = { network, version, updatedAt: Date.UTC(2026, 0, 2, 3, 4), proposals: [] as unknown[] };
   const service: GpsEditorService & { getRoadNetwork(version?: number): Promise<unknown> } = {
-    getRoadNetwork: async () => ({ version: state.version, updatedAt: state.updatedAt, network: state.network }),
+    getRoadNetwork: async () => ({
+      version: state.version,
+      updatedAt: state.updatedAt,
+      network: state.network,
+    }),
     saveRoadNetwork: async (baseVersion, saved) => {
-      if (baseVersion !== state.version) throw new ApiError('PUT failed (409)', 409, 'STALE', { code: 'STALE' });
-      Object.assign(state, { network: saved as RoadNetwork, version: state.version + 1, updatedAt: state.updatedAt + 1 });
+      if (baseVersion !== state.version)
+        throw new ApiError('PUT failed (409)', 409, 'STALE', { code: 'STALE' });
+      Object.assign(state, {
+        network: saved as RoadNetwork,
+        version: state.version + 1,
+        updatedAt: state.updatedAt + 1,
+      });
       return { version: state.version, updatedAt: state.updatedAt };
     },
     createRoadProposal: async (proposal) => void state.proposals.push(proposal),
   };
   /** Another owner's save: the network and the version move on. */
-  const saveElsewhere = (next: RoadNetwork) => Object.assign(state, { network: next, version: state.version + 1 });
+  const saveElsewhere = (next: RoadNetwork) =>
+    Object.assign(state, { network: next, version: state.version + 1 });
   return { state, service, saveElsewhere };
 }
 
@@ -69,7 +79,11 @@ export const settle = async () => {
   for (let round = 0; round < 10; round += 1) await Promise.resolve();
 };
 
-export function makeEditor(mode: EditorMode, roadService: ReturnType<typeof fakeRoadService>, keepsDraft = false) {
+export function makeEditor(
+  mode: EditorMode,
+  roadService: ReturnType<typeof fakeRoadService>,
+  keepsDraft = false,
+) {
   return createRoot((dispose) => {
     const roads = createRoadNetworkStore(roadService.service, memoryTextStore());
     const editor = createGpsEditor({

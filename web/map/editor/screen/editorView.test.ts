@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { clientToCanvas, clampZoom, fitView, focusView, MAX_ZOOM, toMap, wheelDelta, wheelZoom } from './editorView';
+import {
+  clientToCanvas,
+  clampZoom,
+  fitView,
+  focusView,
+  MAX_ZOOM,
+  toMap,
+  wheelDelta,
+  wheelZoom,
+} from './editorView';
 
 describe('editor view', () => {
   it.each([
@@ -8,10 +17,13 @@ describe('editor view', () => {
     [1200, 800, [160, 85], [100, 50]],
     [400, 800, [60, 35], [100, 50]],
     [500, 0, [110, 60], [100, 50]],
-  ])('maps a client point through a canvas %d px wide laid out at %d', (boxWidth, layoutWidth, client, canvas) => {
-    const at = clientToCanvas(client[0], client[1], { left: 10, top: 10, width: boxWidth }, layoutWidth);
-    expect([at.x, at.y]).toEqual(canvas);
-  });
+  ])(
+    'maps a client point through a canvas %d px wide laid out at %d',
+    (boxWidth, layoutWidth, client, canvas) => {
+      const at = clientToCanvas(client[0], client[1], { left: 10, top: 10, width: boxWidth }, layoutWidth);
+      expect([at.x, at.y]).toEqual(canvas);
+    },
+  );
 
   it('bounds the zoom between half the fit zoom and 40', () => {
     const fit = fitView(1071, 600).z;

@@ -86,6 +86,8 @@ describe('GpsEditor', () => {
     expect(frame.classList.contains('fixed')).toBe(true);
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(frame.classList.contains('fixed')).toBe(false);
+    // With nothing left to cancel the key is not used: the settings window may close on it.
+    expect(fireEvent.keyDown(window, { key: 'Escape' })).toBe(true);
   });
 
   it('leaves the keys alone while a field has them', async () => {

@@ -248,6 +248,20 @@ describe('saving', () => {
     expect(editor.net()).toEqual(newer);
   });
 
+  it('keeps the version unknown when the reload fails, and says so', async () => {
+    const { editor, roads } = await ownerOn(line);
+    roads.saveElsewhere(line);
+    editor.setTool('light');
+    editor.click({ x: 0, y: 0 }, 1);
+    await editor.save();
+    roads.service.getRoadNetwork = async () => {
+      throw new Error('offline');
+    };
+    await editor.reload();
+    expect([editor.version(), editor.conflict()]).toEqual([-1, false]);
+    expect(toasts.keys()).toEqual(['settings.gps.loadFailed']);
+  });
+
   it.each([
     [{ reason: 'edgeMissingNode', params: { id: 4 } }, 'settings.gps.invalid.edgeMissingNode'],
     [{ reason: 'fromTheFuture' }, 'settings.gps.invalid.invalid'],

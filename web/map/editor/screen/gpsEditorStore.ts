@@ -472,12 +472,9 @@ export function createGpsEditor(options: GpsEditorOptions) {
       setConflict(false);
       setVersion(-1);
     });
-    const loaded = await roads.refreshRoadNetwork(true).catch(() => false);
-    if (loaded === false && roads.networkVersion() < 0) {
-      pushToast({ kind: 'error', key: 'settings.gps.loadFailed' });
-      return;
-    }
-    takeStore();
+    // On failure the version stays unknown, so the store's next network is taken whenever it comes.
+    if (await roads.refreshRoadNetwork(true).catch(() => false)) takeStore();
+    else pushToast({ kind: 'error', key: 'settings.gps.loadFailed' });
   }
 
   function discard(): void {
