@@ -119,7 +119,7 @@ export function GpsEditor(props: GpsEditorProps) {
 
   const status = () => {
     if (editor.unsaved()) return t('settings.gps.unsaved');
-    if (editor.version() < 1) return t('settings.gps.neverSaved');
+    if (editor.version() < 0 || editor.updatedAt() <= 0) return t('settings.gps.neverSaved');
     const when = new Date(editor.updatedAt()).toLocaleString(locale(), {
       dateStyle: 'short',
       timeStyle: 'short',

@@ -90,6 +90,17 @@ describe('GpsEditor', () => {
     expect(fireEvent.keyDown(window, { key: 'Escape' })).toBe(true);
   });
 
+  it('shows the saved version, then unsaved changes after an edit', async () => {
+    await mount();
+    const status = () => document.querySelector('[data-status]')!.textContent;
+    expect(status()).toMatch(/^Version 3 · saved /);
+    fireEvent.keyDown(window, { key: 'p' });
+    const canvas = screen.getByTestId('gps-editor-canvas');
+    fireEvent.pointerDown(canvas, { clientX: 400, clientY: 300, button: 0, pointerId: 1 });
+    fireEvent.pointerUp(canvas, { clientX: 400, clientY: 300, button: 0, pointerId: 1 });
+    expect(status()).toBe('Unsaved changes');
+  });
+
   it('leaves the keys alone while a field has them', async () => {
     await mount();
     fireEvent.keyDown(screen.getByLabelText('One-way'), { key: 'r' });
