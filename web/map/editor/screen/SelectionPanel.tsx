@@ -6,18 +6,24 @@ import { useI18n } from '../../../i18n/I18nProvider';
 import { METRES_PER_PX, type RoadEdge, type RoadNode } from '../../roadNetwork';
 import { roundTenth } from '../../roadGeometry';
 import {
+  addArmInLargestGap,
+  addPort,
   chainToCurves,
   deleteIntersection,
   deleteRoundabout,
   findRoundabouts,
   flipOneWay,
   makeCircular,
+  refitArm,
   refitArms,
+  removeArm,
+  removePort,
   setCurve,
   setEdgeFields,
   setGuide,
   toggleLight,
   toggleStop,
+  toggleTurn,
   updateIntersection,
   updatePlace,
   updateRoundabout,
@@ -29,6 +35,9 @@ export const ROAD_SPEEDS = [30, 50, 80, 100, 120] as const;
 const INTERSECTION_SPEEDS = [25, 35, 45, 50] as const;
 const ROUNDABOUT_SPEEDS = [20, 30, 40, 50] as const;
 const MAX_ROUNDABOUT_M = 200;
+
+/** Ports and arms are named A, B, C… in their order. */
+const letter = (index: number) => String.fromCharCode(65 + index);
 
 const chip = 'rounded px-2 py-1 text-xs bg-neutral-700 text-white hover:bg-neutral-600';
 const chipOn = 'rounded px-2 py-1 text-xs bg-indigo-600 text-white';
@@ -298,6 +307,63 @@ export function SelectionPanel(props: { editor: GpsEditor }) {
                 />
                 {t('settings.gps.trafficLight')}
               </label>
+              <span>
+                {t('settings.gps.portsSummary', { in: chosen().inputs.length, out: chosen().outputs.length })}
+              </span>
+              <div class="flex flex-wrap gap-1">
+                <button
+                  type="button"
+                  class={chip}
+                  onClick={() => change(addPort(editor.net(), chosen().id, 'input').net)}
+                >
+                  {t('settings.gps.addInput')}
+                </button>
+                <button
+                  type="button"
+                  class={chip}
+                  onClick={() => change(addPort(editor.net(), chosen().id, 'output').net)}
+                >
+                  {t('settings.gps.addOutput')}
+                </button>
+              </div>
+              <For each={[...chosen().inputs, ...chosen().outputs]}>
+                {(port) => (
+                  <button
+                    type="button"
+                    class={chip}
+                    onClick={() => change(removePort(editor.net(), chosen().id, port))}
+                  >
+                    {t('settings.gps.deletePort')} {port}
+                  </button>
+                )}
+              </For>
+              <span>{t('settings.gps.turnRestrictions')}</span>
+              <div class="flex flex-wrap gap-1" data-view="turns">
+                <For each={chosen().inputs}>
+                  {(from, inIndex) => (
+                    <For each={chosen().outputs}>
+                      {(to, outIndex) => {
+                        const blocked = () =>
+                          !!chosen().blocked?.some((pair) => pair.from === from && pair.to === to);
+                        const names = () => ({ from: letter(inIndex()), to: letter(outIndex()) });
+                        return (
+                          <button
+                            type="button"
+                            class={blocked() ? chip : chipOn}
+                            title={t(
+                              blocked() ? 'settings.gps.turnBlocked' : 'settings.gps.turnAllowed',
+                              names(),
+                            )}
+                            onClick={() => change(toggleTurn(editor.net(), chosen().id, from, to))}
+                          >
+                            {names().from}→{names().to}
+                          </button>
+                        );
+                      }}
+                    </For>
+                  )}
+                </For>
+              </div>
               <button
                 type="button"
                 class={chip}
@@ -316,6 +382,38 @@ export function SelectionPanel(props: { editor: GpsEditor }) {
             <section data-panel="roundabout" class="flex flex-col gap-2">
               <h4 class="font-semibold">{t('settings.gps.roundabout')}</h4>
               <span>{t('settings.gps.roundaboutArms', { count: chosen().arms.length })}</span>
+              <For each={chosen().arms}>
+                {(_, index) => (
+                  <div class="flex items-center gap-1">
+                    <span class="flex-1">{t('settings.gps.roundaboutArm', { letter: letter(index()) })}</span>
+                    <button
+                      type="button"
+                      class={chip}
+                      onClick={() => change(refitArm(editor.net(), chosen(), index()))}
+                    >
+                      {t('settings.gps.roundaboutRefitArm')}
+                    </button>
+                    <button
+                      type="button"
+                      class={chip}
+                      onClick={() => change(removeArm(editor.net(), chosen(), index()))}
+                    >
+                      {t('settings.gps.deleteArm')}
+                    </button>
+                  </div>
+                )}
+              </For>
+              <button
+                type="button"
+                class={chip}
+                onClick={() => {
+                  const added = addArmInLargestGap(editor.net(), chosen());
+                  change(added.net);
+                  editor.setSelection({ kind: 'roundabout', key: added.key });
+                }}
+              >
+                {t('settings.gps.addArm')}
+              </button>
               <span>{t('settings.gps.speed')}</span>
               <Chips
                 values={ROUNDABOUT_SPEEDS}

@@ -5,6 +5,7 @@ import { setShellForTests } from '../../../shell/shell';
 import type { RoadNetwork } from '../../roadNetwork';
 import { RoadNetworkProvider } from '../../roadNetworkStore';
 import { GpsEditor } from '../gpsEditor';
+import { createIntersection } from '../roadEditOps';
 import { fakeConfigFolder, fakeRoadService, settle } from './editorTestKit';
 
 const twoIslands: RoadNetwork = {
@@ -99,6 +100,29 @@ describe('GpsEditor', () => {
     fireEvent.pointerDown(canvas, { clientX: 400, clientY: 300, button: 0, pointerId: 1 });
     fireEvent.pointerUp(canvas, { clientX: 400, clientY: 300, button: 0, pointerId: 1 });
     expect(status()).toBe('Unsaved changes');
+  });
+
+  it('blocks a turn of the selected intersection from its panel', async () => {
+    const square = [
+      [2000, 2000],
+      [2600, 2000],
+      [2600, 2600],
+      [2000, 2600],
+    ] as [number, number][];
+    const boxed = createIntersection(twoIslands, square).net;
+    const roads = await mount(boxed);
+    const view = { z: 600 / 5355, x: 100, y: 0 };
+    const at = { clientX: view.x + 2300 * view.z, clientY: view.y + 2300 * view.z, button: 0, pointerId: 1 };
+    const canvas = screen.getByTestId('gps-editor-canvas');
+    fireEvent.pointerDown(canvas, at);
+    fireEvent.pointerUp(canvas, at);
+    const turns = document.querySelector('[data-view="turns"]')!.querySelectorAll('button');
+    expect(turns.length).toBeGreaterThan(0);
+    fireEvent.click(turns[0]);
+    fireEvent.click(screen.getByText('Save'));
+    await settle();
+    const before = boxed.intersections![0].blocked?.length ?? 0;
+    expect(roads.state.network.intersections?.[0].blocked).toHaveLength(before + 1);
   });
 
   it('leaves the keys alone while a field has them', async () => {
