@@ -102,7 +102,7 @@ describe('GpsEditor', () => {
     expect(status()).toBe('Unsaved changes');
   });
 
-  it('blocks a turn of the selected intersection from its panel', async () => {
+  it('toggles a turn of the selected intersection from its panel', async () => {
     const square = [
       [2000, 2000],
       [2600, 2000],
@@ -121,8 +121,12 @@ describe('GpsEditor', () => {
     fireEvent.click(turns[0]);
     fireEvent.click(screen.getByText('Save'));
     await settle();
-    const before = boxed.intersections![0].blocked?.length ?? 0;
-    expect(roads.state.network.intersections?.[0].blocked).toHaveLength(before + 1);
+    // The first button is the turn from the first entry to the first exit: its state flips.
+    const blocked = (net: typeof boxed) => {
+      const box = net.intersections![0];
+      return !!box.blocked?.some((pair) => pair.from === box.inputs[0] && pair.to === box.outputs[0]);
+    };
+    expect(blocked(roads.state.network)).toBe(!blocked(boxed));
   });
 
   it('leaves the keys alone while a field has them', async () => {
