@@ -10,6 +10,7 @@ import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
+import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { emptyWhispers, whisperControl } from './routes/whisper.mjs';
@@ -112,6 +113,7 @@ export function createControl(state) {
       state.whispers = emptyWhispers();
       state.preferences = new Map();
       state.bodycam = emptyBodycam();
+      state.roads = emptyRoads();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -123,6 +125,7 @@ export function createControl(state) {
     ...reviewQueueControl(state),
     ...whisperControl(state),
     ...bodycamControl(state),
+    ...roadsControl(state),
   };
   return control;
 }

@@ -27,7 +27,7 @@ test('answers the road fixture at version 1, and "unchanged" to a request for ve
     updatedAt: 0,
     network: await webFixture('map/fixtures/roadFixture.ts', 'roadFixture'),
   });
-  assert.deepEqual((await get('/api/map/roads?v=1')).body, { unchanged: true });
+  assert.deepEqual((await get('/api/map/roads?v=1')).body, { unchanged: true, version: 1 });
   assert.equal((await get('/api/map/roads?v=0')).body.version, 1);
 });
 

@@ -16,6 +16,7 @@ import { ChannelProvider } from '../channels/ChannelProvider';
 import { RoleProvider } from '../channels/roles/RoleProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
+import { RoadNetworkProvider } from '../map/roadNetworkStore';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
 import { KeybindsProvider } from '../voice/keybinds';
@@ -78,7 +79,9 @@ function SignedInGates(props: {
                 <BodycamProvider>
                   <ChannelProvider>
                     <KeybindsProvider>
-                      <DesktopLayout setIsLoggedIn={props.setSignedIn} />
+                      <RoadNetworkProvider>
+                        <DesktopLayout setIsLoggedIn={props.setSignedIn} />
+                      </RoadNetworkProvider>
                     </KeybindsProvider>
                   </ChannelProvider>
                 </BodycamProvider>

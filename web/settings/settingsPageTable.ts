@@ -1,6 +1,7 @@
 // The body of each settings page, by page id. A page whose body is not listed here is not shown: it leaves
 // the page list, the search and the jumps to its settings.
-import type { Component } from 'solid-js';
+import { createComponent, type Component } from 'solid-js';
+import { GpsEditor } from '../map/editor/gpsEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
@@ -28,6 +29,11 @@ export type SettingsPageTable = Readonly<Record<string, SettingsPageBody>>;
 // A screen with a window drawn over it.
 const overlaysIcon = 'M3 5h18v12H3zM8 21h8M12 17v4M13 8h5v4h-5z';
 
+// A road between two points, the road editor's pages.
+const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
+
 export const settingsPageTable: SettingsPageTable = {
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
+  gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
+  gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'helper' }) },
 };
