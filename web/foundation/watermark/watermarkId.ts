@@ -1,0 +1,50 @@
+// The account's watermark id as this device keeps it. The main window fetches it; every other window of the
+// program reads the same local-storage key and follows the main window's changes through the storage event.
+import { createSignal } from 'solid-js';
+import { apiClient } from '../api/apiClient';
+
+export const WATERMARK_ID_KEY = 'tolvo.watermark-id';
+
+/** The id a stored text names: 1 to 20 decimal digits, else none. */
+export const parseWatermarkId = (text: string | null): bigint | null =>
+  text !== null && /^\d{1,20}$/.test(text) ? BigInt(text) : null;
+
+function storedText(): string | null {
+  try {
+    return localStorage.getItem(WATERMARK_ID_KEY);
+  } catch {
+    return null;
+  }
+}
+
+const [id, setId] = createSignal<bigint | null>(parseWatermarkId(storedText()));
+
+/** The current watermark id, or null (reactive). */
+export const currentWatermarkId = id;
+
+/** Stores `text` as the id (null forgets it) and makes it current when it is a valid id. */
+export function setWatermarkId(text: string | null): void {
+  try {
+    if (text === null) localStorage.removeItem(WATERMARK_ID_KEY);
+    else localStorage.setItem(WATERMARK_ID_KEY, text);
+  } catch {
+    // Without storage the id still holds for this page.
+  }
+  setId(parseWatermarkId(text));
+}
+
+/** Asks the service for the member's id; a failed answer keeps the id there was. */
+export async function fetchWatermarkId(): Promise<void> {
+  try {
+    const answer = await apiClient.watermarkId();
+    if (typeof answer?.id === 'string') setWatermarkId(answer.id);
+  } catch {
+    // The stored id stays until the service answers.
+  }
+}
+
+// Another window changed the key, or cleared the whole storage (key null).
+window.addEventListener('storage', (event) => {
+  if (event.storageArea !== localStorage) return;
+  if (event.key === null || event.key === WATERMARK_ID_KEY) setId(parseWatermarkId(storedText()));
+});
