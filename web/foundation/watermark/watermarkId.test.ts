@@ -1,8 +1,24 @@
+import { createRoot, createSignal } from 'solid-js';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../api/apiClient';
-import { currentWatermarkId, fetchWatermarkId, setWatermarkId, WATERMARK_ID_KEY } from './watermarkId';
+import {
+  currentWatermarkId,
+  fetchWatermarkId,
+  followWatermarkId,
+  setWatermarkId,
+  WATERMARK_ID_KEY,
+} from './watermarkId';
+
+const build = vi.hoisted(() => ({ beta: true }));
+vi.mock('../../platform/version', async (original) => ({
+  ...(await original<typeof import('../../platform/version')>()),
+  get isBetaBuild() {
+    return build.beta;
+  },
+}));
 
 afterEach(() => {
+  build.beta = true;
   vi.restoreAllMocks();
   setWatermarkId(null);
 });
@@ -55,5 +71,45 @@ describe('the watermark id', () => {
     expect(currentWatermarkId()).toBe(5n);
     changedElsewhere(null, null);
     expect(currentWatermarkId()).toBeNull();
+  });
+});
+
+describe("the main window's watermark id", () => {
+  // The main window's states, with the id store following them; answers the setters and the fetches.
+  function follow() {
+    const fetches = vi.spyOn(apiClient, 'watermarkId').mockResolvedValue({ id: '11' });
+    return createRoot((dispose) => {
+      const [signedIn, setSignedIn] = createSignal(true);
+      const [admitted, setAdmitted] = createSignal(false);
+      followWatermarkId(signedIn, admitted);
+      return { setSignedIn, setAdmitted, fetches, dispose };
+    });
+  }
+
+  it('fetches each time the member is let in, and forgets the id on sign-out', async () => {
+    const main = follow();
+    expect(main.fetches).not.toHaveBeenCalled();
+    main.setAdmitted(true);
+    await vi.waitFor(() => expect(currentWatermarkId()).toBe(11n));
+    // A refresh of the same answer is no new admission.
+    main.setAdmitted(true);
+    main.setAdmitted(false);
+    main.setAdmitted(true);
+    expect(main.fetches).toHaveBeenCalledTimes(2);
+    main.setSignedIn(false);
+    expect(currentWatermarkId()).toBeNull();
+    expect(localStorage.getItem(WATERMARK_ID_KEY)).toBeNull();
+    main.dispose();
+  });
+
+  it('never fetches, stores or clears an id in a release build', () => {
+    build.beta = false;
+    localStorage.setItem(WATERMARK_ID_KEY, '5');
+    const main = follow();
+    main.setAdmitted(true);
+    main.setSignedIn(false);
+    expect(main.fetches).not.toHaveBeenCalled();
+    expect(localStorage.getItem(WATERMARK_ID_KEY)).toBe('5');
+    main.dispose();
   });
 });

@@ -1,6 +1,7 @@
 // The account's watermark id as this device keeps it. The main window fetches it; every other window of the
 // program reads the same local-storage key and follows the main window's changes through the storage event.
-import { createSignal } from 'solid-js';
+import { createEffect, createMemo, createSignal, type Accessor } from 'solid-js';
+import { isBetaBuild } from '../../platform/version';
 import { apiClient } from '../api/apiClient';
 
 export const WATERMARK_ID_KEY = 'tolvo.watermark-id';
@@ -41,6 +42,22 @@ export async function fetchWatermarkId(): Promise<void> {
   } catch {
     // The stored id stays until the service answers.
   }
+}
+
+/**
+ * The main window's part in a beta build: the id is fetched each time `admitted` (signed in, access known,
+ * no legal acceptance pending) becomes true, and forgotten whenever the member is signed out. Other builds
+ * never fetch, store or show an id.
+ */
+export function followWatermarkId(signedIn: Accessor<boolean>, admitted: Accessor<boolean>): void {
+  if (!isBetaBuild) return;
+  createEffect(() => {
+    if (!signedIn()) setWatermarkId(null);
+  });
+  const admittedNow = createMemo(admitted);
+  createEffect(() => {
+    if (admittedNow()) void fetchWatermarkId();
+  });
 }
 
 // Another window changed the key, or cleared the whole storage (key null).
