@@ -104,7 +104,10 @@ function payloadOf(id: bigint): number[] {
  * The tile of `id` as 64 × 64 RGBA pixels. `layout` "legacy" lays the bits out in the older identity order,
  * which readers still recognise.
  */
-export function encodeWatermarkTile(id: bigint, layout: SlotLayout = 'current'): Uint8ClampedArray {
+export function encodeWatermarkTile(
+  id: bigint,
+  layout: SlotLayout = 'current',
+): Uint8ClampedArray<ArrayBuffer> {
   if (typeof id !== 'bigint' || id < 0n || id > MAX_ID)
     throw new Error('seed must be a 64-bit unsigned integer');
   const payload = payloadOf(id);
