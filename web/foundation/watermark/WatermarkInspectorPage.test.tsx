@@ -51,13 +51,10 @@ beforeEach(() => {
     if (!pixels) throw new DOMException('The source image could not be decoded.', 'InvalidStateError');
     return { width: pixels.width, height: pixels.height, close: () => {}, pixels };
   });
+  let drawn: Pixels;
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue({
-    drawImage(bitmap: { pixels: Pixels }) {
-      this.pixels = bitmap.pixels;
-    },
-    getImageData(this: { pixels: Pixels }) {
-      return { width: this.pixels.width, height: this.pixels.height, data: this.pixels.rgba };
-    },
+    drawImage: (bitmap: { pixels: Pixels }) => (drawn = bitmap.pixels),
+    getImageData: () => ({ width: drawn.width, height: drawn.height, data: drawn.rgba }),
   } as unknown as CanvasRenderingContext2D);
   URL.createObjectURL = (file: Blob) => {
     const address = 'blob:' + (file as File).name;
