@@ -22,10 +22,11 @@ import * as members from './routes/members.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
+import * as watermark from './routes/watermark.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, watermark];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {
