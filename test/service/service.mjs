@@ -131,7 +131,8 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     }
     try {
       const answer = await route.handle({ request, url, params, body, state, member });
-      if (isReply(answer) && answer.bytes) sendBytes(response, answer.status, answer.bytes, answer.type, cors);
+      if (isReply(answer) && answer.bytes)
+        sendBytes(response, answer.status, answer.bytes, answer.type, cors);
       else if (isReply(answer)) send(response, answer.status, answer.body, cors);
       else send(response, 200, answer, cors);
     } catch (error) {
