@@ -55,7 +55,7 @@ async function openInspector(page) {
   await page.evaluate(() =>
     window.dispatchEvent(
       new CustomEvent('tolvo:open-settings', {
-        detail: { tab: 'calibration' },
+        detail: { setting: 'calibration.inspector' },
       }),
     ),
   );
