@@ -62,6 +62,16 @@ async function openInspector(page) {
   await page.waitForSelector('[data-inspector-drop]');
 }
 
+// An owner's signed-in page with the layer drawn, its screenshot, and the inspector open on it.
+async function ownerWithInspector(member) {
+  service.control.setMe({ bypass: true });
+  const page = await openApplication(service.control.setMember(member));
+  await page.waitForSelector('[data-beta-watermark]', { state: 'attached' });
+  const screenshot = await page.screenshot({ type: 'png' });
+  await openInspector(page);
+  return { page, screenshot };
+}
+
 // Drops the PNG `bytes` on the inspector's zone as the file "capture.png", as a drag from the file manager does.
 async function dropCapture(page, bytes) {
   await page.evaluate((base64) => {
@@ -88,17 +98,11 @@ async function dropCapture(page, bytes) {
 }
 
 test("a screenshot of the owner's signed-in page reads back as the owner's id and account", async () => {
-  service.control.setMe({ bypass: true });
-  const token = service.control.setMember({
+  const { page, screenshot } = await ownerWithInspector({
     id: 'owner-o',
     name: 'Olga',
     watermarkId: OWNER_ID,
   });
-  const page = await openApplication(token);
-  await page.waitForSelector('[data-beta-watermark]', { state: 'attached' });
-  const screenshot = await page.screenshot({ type: 'png' });
-
-  await openInspector(page);
   const result = await dropCapture(page, screenshot);
   assert.equal(await result.$eval('[data-inspector-crc]', (element) => element.textContent), 'Valid');
   assert.equal(await result.$eval('[data-inspector-id]', (element) => element.textContent), OWNER_ID);
@@ -112,16 +116,11 @@ test("a screenshot of the owner's signed-in page reads back as the owner's id an
 
 test('a member the service does not count as the owner has the look-up refused', async () => {
   // The page was opened while the member was the owner; by the drop, the service no longer counts it as one.
-  service.control.setMe({ bypass: true });
-  const token = service.control.setMember({
+  const { page, screenshot } = await ownerWithInspector({
     id: 'member-m',
     name: 'Mia',
     watermarkId: '12345',
   });
-  const page = await openApplication(token);
-  await page.waitForSelector('[data-beta-watermark]', { state: 'attached' });
-  const screenshot = await page.screenshot({ type: 'png' });
-  await openInspector(page);
   service.control.setMe({ bypass: false });
 
   const refused = page.waitForResponse((response) => response.url().endsWith('/api/watermark/resolve'));
