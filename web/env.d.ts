@@ -9,4 +9,6 @@ interface ImportMetaEnv {
   readonly VITE_SERVICE_ORIGIN?: string;
   /** The domains of LiveKit's hosted service, comma-separated, where the noise filter may run. */
   readonly VITE_LIVEKIT_CLOUD_DOMAINS?: string;
+  /** The version the bundle is built as, instead of the program's own. */
+  readonly VITE_APP_VERSION?: string;
 }

@@ -26,10 +26,11 @@ import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
+import * as watermark from './routes/watermark.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam, dispatch, roads, mapAreas];
+const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam, dispatch, roads, mapAreas, watermark];
 import * as preferences from './routes/preferences.mjs';
 import * as whisper from './routes/whisper.mjs';
 
@@ -136,7 +137,8 @@ export async function startService({ port = 0, timeout = 5_000 } = {}) {
     }
     try {
       const answer = await route.handle({ request, url, params, body, state, member });
-      if (isReply(answer) && answer.bytes) sendBytes(response, answer.status, answer.bytes, answer.type, cors);
+      if (isReply(answer) && answer.bytes)
+        sendBytes(response, answer.status, answer.bytes, answer.type, cors);
       else if (isReply(answer)) send(response, answer.status, answer.body, cors);
       else send(response, 200, answer, cors);
     } catch (error) {

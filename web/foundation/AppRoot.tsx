@@ -4,6 +4,7 @@ import { Match, Switch } from 'solid-js';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { MainApp } from './MainApp';
 import { pageParameter } from './pageKind';
+import { BetaWatermark } from './watermark/BetaWatermark';
 
 export function AppRoot() {
   const popout = pageParameter('popout');
@@ -11,8 +12,9 @@ export function AppRoot() {
     <Switch fallback={<MainApp />}>
       <Match when={popout === 'map' || popout === 'bodycams'}>
         <I18nProvider>
-          {/* The pop-out window's view and the beta watermark go here. */}
+          {/* The pop-out window's view goes here. */}
           <div data-view={'popout-' + popout} class="fixed inset-0" />
+          <BetaWatermark />
         </I18nProvider>
       </Match>
     </Switch>

@@ -39,6 +39,8 @@ import { ShaderBackground } from './layout/ShaderBackground';
 import { TitleBar } from './layout/TitleBar';
 import { createLoginTransition } from './loginTransition';
 import { getSession, hasSession } from './sessionCalls';
+import { BetaWatermark } from './watermark/BetaWatermark';
+import { followWatermarkId } from './watermark/watermarkId';
 import { authClient, clearSessionToken, endSession } from './auth/authSession';
 
 // A stored session may take a moment to be seen after a start or a reload.
@@ -196,6 +198,17 @@ export function MainApp() {
     });
   });
 
+  // Beta builds mark the window with the member's watermark id, fetched each time the member gets past the
+  // access check and the legal gate.
+  followWatermarkId(signedIn, () => {
+    const current = checks();
+    return (
+      current !== null &&
+      current.access() !== null &&
+      !legalAcceptancePending(current.legal(), current.acceptedNow())
+    );
+  });
+
   // The web view's process grows over a long session; the host trims it now
   // and then, signed in or not.
   const shell = getShell();
@@ -224,7 +237,7 @@ export function MainApp() {
           </Show>
           <ConfirmHost />
           <CloseDialog />
-          {/* The beta watermark goes here. */}
+          <BetaWatermark />
           <div class="relative min-h-0 flex-1">
             <SmokeTransition state={transition.state()} onComplete={transition.advance} />
             <Show

@@ -3,6 +3,7 @@
 // overlay events, and nothing here paints a background over the game.
 import { type Component } from 'solid-js';
 import { Dynamic } from 'solid-js/web';
+import { BetaWatermark } from '../foundation/watermark/BetaWatermark';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { HudRoot } from './HudRoot';
 import { OverlayEditMode } from './OverlayEditMode';
@@ -27,6 +28,7 @@ export function OverlayPage(props: { kind: string | null }) {
       >
         {view && <Dynamic component={view} />}
       </div>
+      <BetaWatermark />
     </I18nProvider>
   );
 }

@@ -1,8 +1,11 @@
 // The front end's own version and the comparison rules of semantic versions,
 // used to label reports and to decide what an update offers.
 
-/** Fixed when the bundle is built; the host carries the same number. */
-export const APP_VERSION = '0.57.0';
+/**
+ * Fixed when the bundle is built; the host carries the same number. `VITE_APP_VERSION` builds the bundle
+ * as another version, such as a pre-release for the tests of what only beta builds do.
+ */
+export const APP_VERSION = import.meta.env.VITE_APP_VERSION || '0.57.0';
 
 export interface ParsedVersion {
   core: number[];

@@ -1,6 +1,7 @@
 // The body of each settings page, by page id. A page whose body is not listed here is not shown: it leaves
 // the page list, the search and the jumps to its settings.
 import { createComponent, type Component } from 'solid-js';
+import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { GpsEditor } from '../map/editor/gpsEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
@@ -29,6 +30,10 @@ export type SettingsPageTable = Readonly<Record<string, SettingsPageBody>>;
 // A screen with a window drawn over it.
 const overlaysIcon = 'M3 5h18v12H3zM8 21h8M12 17v4M13 8h5v4h-5z';
 
+// A magnifying glass over a tile's grid.
+const calibrationIcon =
+  'M10.5 4a6.5 6.5 0 1 1 0 13 6.5 6.5 0 0 1 0-13zM15.5 15.5L20 20M7.5 10.5h6M10.5 7.5v6';
+
 // A road between two points, the road editor's pages.
 const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 
@@ -36,4 +41,5 @@ export const settingsPageTable: SettingsPageTable = {
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
   gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'helper' }) },
+  calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
 };
