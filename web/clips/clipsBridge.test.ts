@@ -21,23 +21,41 @@ describe('command wrappers', () => {
     ['list', () => clips.list(), 'clips_list', {}],
     ['size', () => clips.size('video:1'), 'clips_size', { path: 'video:1' }],
     ['readEdit', () => clips.readEdit('/videos/a.mp4'), 'clips_read_edit', { path: '/videos/a.mp4' }],
-    ['writeEdit', () => clips.writeEdit('/videos/a.mp4', '{"v":1}'), 'clips_write_edit', { path: '/videos/a.mp4', json: '{"v":1}' }],
-    ['trash', () => clips.trash(['/videos/a.mp4', '/videos/b.mp4']), 'clips_trash', { paths: ['/videos/a.mp4', '/videos/b.mp4'] }],
+    [
+      'writeEdit',
+      () => clips.writeEdit('/videos/a.mp4', '{"v":1}'),
+      'clips_write_edit',
+      { path: '/videos/a.mp4', json: '{"v":1}' },
+    ],
+    [
+      'trash',
+      () => clips.trash(['/videos/a.mp4', '/videos/b.mp4']),
+      'clips_trash',
+      { paths: ['/videos/a.mp4', '/videos/b.mp4'] },
+    ],
     ['importAudio', () => clips.importAudio(), 'clips_import_audio', {}],
     ['reveal', () => clips.reveal('/videos/a.mp4'), 'clips_reveal', { path: '/videos/a.mp4' }],
     ['importPick', () => clips.importPick(), 'clips_import_pick', {}],
-    ['importCopy', () => clips.importCopy('video:2', meta), 'clips_import_copy', { token: 'video:2', meta: JSON.stringify(meta) }],
+    [
+      'importCopy',
+      () => clips.importCopy('video:2', meta),
+      'clips_import_copy',
+      { token: 'video:2', meta: JSON.stringify(meta) },
+    ],
     ['exportBegin', () => clips.exportBegin(), 'clips_export_begin', {}],
     ['importBegin', () => clips.importBegin('clip.mp4'), 'clips_import_begin', { name: 'clip.mp4' }],
   ];
 
-  it.each(cases)('%s calls its command with its arguments and answers its result', async (_, call, command, args) => {
-    shell.bus.handle(command, () => 'answer');
-    const answer = await call();
-    expect(lastCall()).toMatchObject({ command, args });
-    if (command.endsWith('_begin')) expect(answer).toMatchObject({ id: 'answer' });
-    else expect(answer).toBe('answer');
-  });
+  it.each(cases)(
+    '%s calls its command with its arguments and answers its result',
+    async (_, call, command, args) => {
+      shell.bus.handle(command, () => 'answer');
+      const answer = await call();
+      expect(lastCall()).toMatchObject({ command, args });
+      if (command.endsWith('_begin')) expect(answer).toMatchObject({ id: 'answer' });
+      else expect(answer).toBe('answer');
+    },
+  );
 
   it('rethrows the host error text', async () => {
     shell.bus.handle('clips_list', () => {
@@ -75,7 +93,11 @@ describe('ClipWriter', () => {
     ]);
 
     expect(await writer.finish({ v: 1, kind: 'edit' }, '/videos/a.mp4')).toBe('/videos/edit-1.mp4');
-    expect(lastCall().args).toEqual({ id: 'export-7', meta: '{"v":1,"kind":"edit"}', replace: '/videos/a.mp4' });
+    expect(lastCall().args).toEqual({
+      id: 'export-7',
+      meta: '{"v":1,"kind":"edit"}',
+      replace: '/videos/a.mp4',
+    });
     await writer.finish();
     expect(lastCall().args).toEqual({ id: 'export-7', meta: null, replace: null });
     await writer.abort();
@@ -105,7 +127,9 @@ describe('ClipWriter', () => {
     await expect(third).rejects.toThrow('disk full');
     expect(positions).toEqual(['0', '10']);
     expect(writer.failed()?.message).toBe('disk full');
-    await expect(writer.writable.getWriter().write({ data: new Uint8Array(1), position: 20 })).rejects.toThrow('disk full');
+    await expect(
+      writer.writable.getWriter().write({ data: new Uint8Array(1), position: 20 }),
+    ).rejects.toThrow('disk full');
     expect(positions).toEqual(['0', '10']);
   });
 });
@@ -115,7 +139,10 @@ describe('readWholeFile', () => {
     const size = 40 * 1024 * 1024;
     const file = new Uint8Array(size);
     for (let i = 0; i < size; i += 4096) file[i] = (i / 4096) % 251;
-    shell.bus.handle('clips_read', ({ offset, len }) => file.slice(Number(offset), Number(offset) + Number(len)).buffer);
+    shell.bus.handle(
+      'clips_read',
+      ({ offset, len }) => file.slice(Number(offset), Number(offset) + Number(len)).buffer,
+    );
     const whole = await readWholeFile('import:1', size);
     expect(shell.bus.calls.map((call) => call.args)).toEqual([
       { path: 'import:1', offset: 0, len: readChunkBytes },
@@ -123,11 +150,15 @@ describe('readWholeFile', () => {
       { path: 'import:1', offset: 2 * readChunkBytes, len: size - 2 * readChunkBytes },
     ]);
     expect(whole.length).toBe(size);
-    expect(Buffer.from(whole).equals(Buffer.from(file))).toBe(true);
+    expect(whole.findIndex((byte, i) => byte !== file[i])).toBe(-1);
   });
 
   it('fails on a file shorter than the size it was listed with, rather than answering zeros', async () => {
-    shell.bus.handle('clips_read', ({ offset }) => (offset === 0 ? new Uint8Array(100).buffer : new ArrayBuffer(0)));
-    await expect(readWholeFile('/videos/a.mp4', 200)).rejects.toThrow('unexpected end of /videos/a.mp4 at 100 of 200 bytes');
+    shell.bus.handle('clips_read', ({ offset }) =>
+      offset === 0 ? new Uint8Array(100).buffer : new ArrayBuffer(0),
+    );
+    await expect(readWholeFile('/videos/a.mp4', 200)).rejects.toThrow(
+      'unexpected end of /videos/a.mp4 at 100 of 200 bytes',
+    );
   });
 });

@@ -87,7 +87,9 @@ export class ClipWriter {
   private last: Promise<void> = Promise.resolve();
 
   constructor(readonly id: string) {
-    this.writable = new WritableStream<WriteChunk>({ write: (chunk) => this.write(chunk.data, chunk.position) });
+    this.writable = new WritableStream<WriteChunk>({
+      write: (chunk) => this.write(chunk.data, chunk.position),
+    });
   }
 
   write(data: Uint8Array, position: number): Promise<void> {
@@ -132,7 +134,8 @@ export async function readWholeFile(pathOrToken: string, size: number): Promise<
   let offset = 0;
   while (offset < size) {
     const chunk = await clips.read(pathOrToken, offset, Math.min(readChunkBytes, size - offset));
-    if (chunk.byteLength === 0) throw new Error(`unexpected end of ${pathOrToken} at ${offset} of ${size} bytes`);
+    if (chunk.byteLength === 0)
+      throw new Error(`unexpected end of ${pathOrToken} at ${offset} of ${size} bytes`);
     whole.set(chunk.subarray(0, size - offset), offset);
     offset += chunk.byteLength;
   }
