@@ -173,10 +173,10 @@ export function installMediaCompat(): void {
 
 let aacEncoder: Promise<void> | undefined;
 
-/** Makes AAC encodable: registers the library's WASM encoder the first time the engine turns out to lack one. */
+/** Makes AAC encodable, for export and import alike: registers the library's WASM encoder where the engine has none. */
 export function ensureAacEncoder(): Promise<void> {
   aacEncoder ??= (async () => {
-    if (await canEncodeAudio('aac')) return;
+    if (await canEncodeAudio('aac', { numberOfChannels: 2, sampleRate: 48000 })) return;
     const { registerAacEncoder } = await import('@mediabunny/aac-encoder');
     registerAacEncoder();
   })();
