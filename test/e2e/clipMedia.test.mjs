@@ -40,13 +40,14 @@ after(async () => {
 const places = [
   {
     name: 'Debian Chromium',
+    legacy: false,
     page: async () => {
       const page = await browser.context.newPage();
       await page.goto(browser.origin + '/');
       return page;
     },
   },
-  { name: 'the desktop window', page: () => app.pageOf('main') },
+  { name: 'the desktop window', legacy: true, page: () => app.pageOf('main') },
 ];
 
 const lab = (page, name, ...args) =>
@@ -77,6 +78,9 @@ for (const place of places) {
     ]) {
       test(`2 s encoded at ${width} × ${height} decode completely in ffmpeg and in the page`, async () => {
         const encoded = await lab(page, 'encodeClip', width, height, 2);
+        // The desktop web view runs through the layer, with Constrained Baseline; current Chromium without it.
+        assert.equal(encoded.legacy, place.legacy);
+        if (place.legacy) assert.match(encoded.codec, /^avc1\.42e0/);
         const file = path.join(folder, `${place.name.replace(/\W/g, '')}-${width}.mp4`);
         writeFileSync(file, Buffer.from(encoded.file, 'base64'));
         const decoded = ffmpegFrames(file);
