@@ -57,10 +57,24 @@ const lab = (page, name, ...args) =>
 function ffmpegFrames(file) {
   const output = execFileSync(
     'ffprobe',
-    ['-v', 'error', '-count_frames', '-select_streams', 'v:0', '-show_entries', 'stream=nb_read_frames', '-of', 'csv=p=0', file],
+    [
+      '-v',
+      'error',
+      '-count_frames',
+      '-select_streams',
+      'v:0',
+      '-show_entries',
+      'stream=nb_read_frames',
+      '-of',
+      'csv=p=0',
+      file,
+    ],
     { encoding: 'utf8' },
   );
-  const errors = execFileSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'null', '-'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const errors = execFileSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'null', '-'], {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
   return { frames: Number(output.trim()), errors };
 }
 
@@ -96,7 +110,17 @@ for (const place of places) {
       writeFileSync(file, Buffer.from(await lab(page, 'aacTone'), 'base64'));
       const probe = execFileSync(
         'ffprobe',
-        ['-v', 'error', '-select_streams', 'a:0', '-show_entries', 'stream=codec_name,duration', '-of', 'csv=p=0', file],
+        [
+          '-v',
+          'error',
+          '-select_streams',
+          'a:0',
+          '-show_entries',
+          'stream=codec_name,duration',
+          '-of',
+          'csv=p=0',
+          file,
+        ],
         { encoding: 'utf8' },
       ).trim();
       const [codec, duration] = probe.split(',');
@@ -109,8 +133,20 @@ for (const place of places) {
 // Frame n of these clips is grey at level 4n (30 frames a second), so a thumbnail's centre tells its frame.
 function greyClip(name, seconds) {
   execFileSync('ffmpeg', [
-    '-v', 'error', '-f', 'lavfi', '-i', `color=c=black:s=640x360:r=30:d=${seconds}`,
-    '-vf', "geq=lum='4*N':cb=128:cr=128", '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-y', path.join(folder, 'thumbs', name),
+    '-v',
+    'error',
+    '-f',
+    'lavfi',
+    '-i',
+    `color=c=black:s=640x360:r=30:d=${seconds}`,
+    '-vf',
+    "geq=lum='4*N':cb=128:cr=128",
+    '-c:v',
+    'libx264',
+    '-pix_fmt',
+    'yuv420p',
+    '-y',
+    path.join(folder, 'thumbs', name),
   ]);
 }
 
@@ -121,7 +157,9 @@ test('thumbnails through the host commands are taken at 1 s, or a third of a sho
   greyClip('bodycam-clip-20250102-030405-0002.mp4', 2);
   writeFileSync(path.join(thumbs, 'broken.mp4'), 'not a video');
   const page = await app.pageOf('main');
-  const made = Object.fromEntries((await lab(page, 'thumbnailsOf', thumbs)).map((entry) => [entry.name, entry]));
+  const made = Object.fromEntries(
+    (await lab(page, 'thumbnailsOf', thumbs)).map((entry) => [entry.name, entry]),
+  );
   // Limited-range grey: RGB level = (Y - 16) × 255 / 219, with Y = 4n.
   const frameOf = (grey) => Math.round(((grey * 219) / 255 + 16) / 4);
   for (const [name, seconds, frame] of [
