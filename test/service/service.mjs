@@ -22,17 +22,34 @@ import * as dispatch from './routes/dispatch.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
+import * as preferences from './routes/preferences.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as tiles from './routes/tiles.mjs';
 import * as watermark from './routes/watermark.mjs';
+import * as whisper from './routes/whisper.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
 import { createState } from './state.mjs';
 
-const areas = [access, roles, channels, chat, livekit, members, tiles, mapImage, reviewQueues, whisper, preferences, bodycam, dispatch, roads, mapAreas, watermark];
-import * as preferences from './routes/preferences.mjs';
-import * as whisper from './routes/whisper.mjs';
+const areas = [
+  access,
+  roles,
+  channels,
+  chat,
+  livekit,
+  members,
+  tiles,
+  mapImage,
+  reviewQueues,
+  whisper,
+  preferences,
+  bodycam,
+  dispatch,
+  roads,
+  mapAreas,
+  watermark,
+];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
 function matchPath(path, pathname) {

@@ -323,9 +323,11 @@ export function createMemoryRoom(): MemoryRoom {
       remoteScreens.set(identity, track);
       emit({ kind: 'screenSharePublished', identity });
       if (autoSubscribe && connected()) deliverScreen(identity);
+    },
     removeRemoteScreenShare(identity) {
       if (!remoteScreens.delete(identity)) return;
       withdrawScreen(identity);
+    },
     subscribedScreenShares: () => [...subscribedScreens],
 
     sentTrack() {
