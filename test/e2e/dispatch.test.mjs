@@ -30,10 +30,12 @@ async function openDesk(place, member) {
   return opened;
 }
 
-// Signed out and reloaded, the page holds no desk and no socket for the next test.
+// Signed out and reloaded, the page holds no desk and no socket for the next test. A browser page is closed:
+// left open, it would hear the next test's sign-in through the storage it shares with the next page.
 const closeDesk = async ({ page, base }) => {
   await page.evaluate(() => localStorage.clear());
-  await page.goto(base + 'index.html');
+  if (base.startsWith('app://')) await page.goto(base + 'index.html');
+  else await page.close();
 };
 
 const ownStatus = (userId) =>
