@@ -119,8 +119,8 @@ test("with the radio effect the room gets the processor's track, in which 100 Hz
   await desk('setRadioEffect', true);
   await until('processorName', 'radio-eq');
   assert.equal(await desk('sendsProcessed'), true);
-  // Both tones play together at one amplitude, so the raw microphone meters them alike; the effect's high-pass
-  // takes most of 100 Hz away.
+  // Both tones play together; the effect's high-pass takes most of 100 Hz away, so the room gets far less of it,
+  // beside 1 kHz, than the microphone under the effect does.
   const tones = [say(100), say(1000)];
   let levels;
   try {
@@ -129,7 +129,8 @@ test("with the radio effect the room gets the processor's track, in which 100 Hz
   } finally {
     for (const tone of tones) tone.stop();
   }
-  assert.ok(levels[100] * 1.5 < levels[1000], JSON.stringify(levels));
+  const share = ({ 100: low, 1000: high }) => low / high;
+  assert.ok(share(levels.sent) * 1.5 < share(levels.raw), JSON.stringify(levels));
   await desk('setRadioEffect', false);
   await desk('setInputMode', 'ptt');
 });

@@ -75,36 +75,53 @@ export async function sentLevel(ms: number): Promise<number> {
 }
 
 /**
- * The strength of each frequency of `tones` in what the room receives, over the next `ms`: per frequency, the
- * median of the analyser's readings there. Clicks and dropouts of a busy sound server spread over every
- * frequency, and distortion adds only other ones, so neither moves it; tones played together go through the
- * same gain, so their ratio holds whatever the microphone's gain control does.
+ * The strength of each frequency of `tones` over the next `ms`, in what the room receives and in the raw
+ * microphone under it, read together: per frequency, the median of the analyser's readings there. Clicks and
+ * dropouts of a busy sound server spread over every frequency and distortion adds only other ones, so neither
+ * moves it; and comparing the room's share of each tone with the microphone's takes out whatever the sound
+ * server and the microphone's gain control do to both.
  */
-export async function sentToneLevels(tones: number[], ms: number): Promise<Record<number, number>> {
+export async function sentToneLevels(
+  tones: number[],
+  ms: number,
+): Promise<{ sent: Record<number, number>; raw: Record<number, number> }> {
+  const track = room().micTrack()!;
+  const sources = {
+    sent: room().sentTrack()!,
+    raw: (track as unknown as { _mediaStreamTrack: MediaStreamTrack })._mediaStreamTrack,
+  };
   const context = new AudioContext();
-  const source = context.createMediaStreamSource(new MediaStream([room().sentTrack()!]));
-  const analyser = context.createAnalyser();
-  analyser.fftSize = 8192;
-  analyser.smoothingTimeConstant = 0;
-  source.connect(analyser);
-  const bins = new Float32Array(analyser.frequencyBinCount);
-  const readings = tones.map(() => [] as number[]);
+  const meters = Object.entries(sources).map(([name, source]) => {
+    const input = context.createMediaStreamSource(new MediaStream([source]));
+    const analyser = context.createAnalyser();
+    analyser.fftSize = 8192;
+    analyser.smoothingTimeConstant = 0;
+    input.connect(analyser);
+    return { name, input, analyser, readings: tones.map(() => [] as number[]) };
+  });
+  const bins = new Float32Array(meters[0].analyser.frequencyBinCount);
   try {
     const until = performance.now() + ms;
     while (performance.now() < until) {
       await new Promise((resolve) => setTimeout(resolve, 50));
-      analyser.getFloatFrequencyData(bins);
-      tones.forEach((hz, at) => {
-        const bin = Math.round((hz * analyser.fftSize) / context.sampleRate);
-        readings[at].push(10 ** (Math.max(bins[bin - 1], bins[bin], bins[bin + 1]) / 20));
-      });
+      for (const meter of meters) {
+        meter.analyser.getFloatFrequencyData(bins);
+        tones.forEach((hz, at) => {
+          const bin = Math.round((hz * meter.analyser.fftSize) / context.sampleRate);
+          meter.readings[at].push(10 ** (Math.max(bins[bin - 1], bins[bin], bins[bin + 1]) / 20));
+        });
+      }
     }
   } finally {
-    source.disconnect();
+    for (const meter of meters) meter.input.disconnect();
     await context.close();
   }
   const median = (values: number[]) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? 0;
-  return Object.fromEntries(tones.map((hz, at) => [hz, median(readings[at])]));
+  const levels = (name: string) =>
+    Object.fromEntries(
+      tones.map((hz, at) => [hz, median(meters.find((m) => m.name === name)!.readings[at])]),
+    );
+  return { sent: levels('sent'), raw: levels('raw') };
 }
 
 /** A remote member whose voice is a steady tone made in the page. */
