@@ -1,0 +1,175 @@
+// The road editor in the desktop window against the fake service: a road drawn with real pointer clicks on a
+// canvas shown at a CSS scale other than 1 lands where it was clicked, and its save reaches the service; a save
+// after another one moved the version on shows the conflict bar, whose reload brings the newer network without
+// the drawn road; and a helper's unsent road comes back after the program restarts.
+import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { startService } from '../service/service.mjs';
+import { decodePng, eventually, startCorvaneAgainst, startDisplay } from './harness.mjs';
+
+const running = {};
+before(async () => {
+  running.service = await startService();
+  running.display = await startDisplay();
+});
+after(async () => {
+  await running.app?.stop();
+  running.display?.stop();
+  await running.service?.stop();
+});
+
+const DRAFT = 'gps-helper-draft.json';
+
+// Starts the program (with `prepare` filling its config home first), signs `member` in and opens the settings
+// page that holds `setting`; answers the main page once the editor knows the network's version.
+async function openEditor(member, setting, prepare) {
+  running.app = await startCorvaneAgainst(running.service, running.display.display, {}, prepare);
+  const token = running.service.control.addMember(member);
+  const main = await running.app.pageOf('main');
+  await main.waitForSelector('[data-view="main"]');
+  await main.evaluate((token) => {
+    localStorage.setItem('tolvo.session-token', token);
+    localStorage.setItem('tolvo-locale', 'en');
+    localStorage.setItem('tolvo-mic-consent', '1');
+  }, token);
+  await main.reload();
+  await main.waitForSelector('[data-view="application"]');
+  await main.evaluate(
+    (setting) => window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { setting } })),
+    setting,
+  );
+  await main.waitForSelector('[data-view="gps-editor"] canvas');
+  await eventually(async () => (await nodeCount(main)) > 0, 'the network in the editor');
+  return main;
+}
+
+const nodeCount = async (page) =>
+  Number((await page.locator('[data-view="gps-status"]').innerText()).match(/(\d+) points/)?.[1] ?? 0);
+
+// Shows the editor's frame at 80 %, as a page zoomed out would.
+const scaleFrame = (page) =>
+  page.locator('[data-view="gps-editor-frame"]').evaluate((frame) => {
+    frame.style.transform = 'scale(0.8)';
+    frame.style.transformOrigin = '0 0';
+  });
+
+// Client points inside the editor's canvas as it lies now, at fractions of its box.
+async function canvasPoints(page, fractions) {
+  const box = await page.locator('[data-view="gps-editor"] canvas').boundingBox();
+  return fractions.map(([fx, fy]) => ({
+    x: Math.round(box.x + box.width * fx),
+    y: Math.round(box.y + box.height * fy),
+  }));
+}
+
+const firstRoad = [
+  [0.3, 0.35],
+  [0.55, 0.35],
+  [0.55, 0.65],
+];
+
+async function drawRoad(page, points) {
+  await page.locator('[data-tool="road"]').click();
+  for (const point of points) await page.mouse.click(point.x, point.y);
+  await page.keyboard.press('Escape');
+}
+
+const pixel = ({ width, rgba }, { x, y }) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)];
+const midpoint = (a, b) => ({ x: Math.round((a.x + b.x) / 2), y: Math.round((a.y + b.y) / 2) });
+
+test('a road drawn on a scaled canvas lands where clicked, saves, and a stale save is reloaded', async () => {
+  const { control } = running.service;
+  // Two points at the map's far corners and no road: every click in the middle lands on empty ground.
+  control.setRoadNetwork({
+    v: 1,
+    nodes: [
+      { id: 0, x: 100, y: 100 },
+      { id: 1, x: 3900, y: 3900 },
+    ],
+    edges: [],
+  });
+  const main = await openEditor({ id: 'u1', name: 'Ana', bypass: true }, 'gps.helpers');
+  const before = await nodeCount(main);
+  await scaleFrame(main);
+  const points = await canvasPoints(main, firstRoad);
+  const [first, second, third] = points;
+  const apart = { x: first.x, y: third.y };
+  const blank = decodePng(await main.screenshot());
+  await drawRoad(main, points);
+  await eventually(async () => (await nodeCount(main)) === before + 3, 'three new points');
+  const drawn = decodePng(await main.screenshot());
+  // The road is drawn between the clicked points, and nowhere near the corner they leave out.
+  for (const along of [midpoint(first, second), midpoint(second, third)])
+    assert.notDeepEqual(pixel(drawn, along), pixel(blank, along), `the road at ${JSON.stringify(along)}`);
+  assert.deepEqual(pixel(drawn, apart), pixel(blank, apart));
+
+  await main.getByRole('button', { name: 'Save', exact: true }).click();
+  await eventually(() => control.roadNetwork().version === 3, 'the save at the service');
+  assert.equal(control.roadNetwork().network.nodes.length, before + 3);
+
+  // Another owner saves a network of two points; this editor's next save is stale.
+  const newer = {
+    v: 1,
+    nodes: [
+      { id: 0, x: 10, y: 10 },
+      { id: 1, x: 90, y: 10 },
+    ],
+    edges: [{ id: 0, a: 0, b: 1 }],
+  };
+  control.setRoadNetwork(newer);
+  // The save's messages change the page's layout: the canvas is measured again.
+  await drawRoad(
+    main,
+    await canvasPoints(main, [
+      [0.15, 0.8],
+      [0.3, 0.85],
+    ]),
+  );
+  await main.getByRole('button', { name: 'Save', exact: true }).click();
+  await main.locator('[data-bar="conflict"]').waitFor();
+  await main.locator('[data-bar="conflict"]').getByRole('button', { name: 'Reload' }).click();
+  await eventually(
+    async () => (await nodeCount(main)) <= newer.nodes.length,
+    'the newer network in the editor, without the drawn roads',
+  );
+  assert.match(await main.locator('[data-status]').innerText(), /Version 4/);
+  assert.equal(await main.locator('[data-bar="conflict"]').count(), 0);
+  assert.equal(control.roadNetwork().version, 4);
+  await running.app.stop();
+  running.app = null;
+});
+
+test("a helper's unsent road comes back after the program restarts", async () => {
+  const helper = { id: 'u2', name: 'Bo', gpsHelper: true };
+  let main = await openEditor(helper, 'gpsHelper.proposals');
+  const before = await nodeCount(main);
+  await scaleFrame(main);
+  await drawRoad(main, await canvasPoints(main, firstRoad));
+  const { configHome } = running.app;
+  const draftPath = await eventually(() => findFile(configHome, DRAFT), 'the draft written');
+  const draft = readFileSync(draftPath);
+  await running.app.stop();
+
+  const relative = path.relative(configHome, draftPath);
+  main = await openEditor(helper, 'gpsHelper.proposals', (home) => {
+    mkdirSync(path.dirname(path.join(home, relative)), { recursive: true });
+    writeFileSync(path.join(home, relative), draft);
+  });
+  await eventually(async () => (await nodeCount(main)) === before + 3, 'the restored road');
+  await running.app.stop();
+  running.app = null;
+});
+
+function findFile(folder, name) {
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    const full = path.join(folder, entry.name);
+    if (entry.isFile() && entry.name === name) return full;
+    if (entry.isDirectory()) {
+      const found = findFile(full, name);
+      if (found) return found;
+    }
+  }
+  return null;
+}
