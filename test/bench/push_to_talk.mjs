@@ -5,6 +5,7 @@
 // monitor as the microphone.
 // Run after a release build: node test/bench/push_to_talk.mjs [presses]
 import { spawn } from 'node:child_process';
+import { channelRecord } from '../service/routes/channels.mjs';
 import { startService } from '../service/service.mjs';
 import {
   noteTrackSwitches,
@@ -30,22 +31,7 @@ async function until(check, what) {
 
 const sound = await startSoundServer({ sinks: ['speakers'], monitorInputs: ['speakers'] });
 const service = await startService();
-service.control.setChannels(
-  [],
-  [
-    {
-      id: 'dispatch',
-      name: 'Dispatch',
-      userLimit: 0,
-      categoryId: null,
-      icon: null,
-      color: 0,
-      isCentralita: false,
-      systemMessage: null,
-      position: 0,
-    },
-  ],
-);
+service.control.setChannels([], [channelRecord({ id: 'dispatch', name: 'Dispatch' })]);
 const token = service.control.setMember({ id: 'u1', name: 'Ana' });
 const display = await startDisplay();
 const env = { ...process.env, DISPLAY: display.display };

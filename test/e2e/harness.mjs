@@ -31,7 +31,7 @@ export async function eventually(check, what, { within = 15_000, detail } = {}) 
 
 /** Runs an X tool (xdotool, xclip) on `display` and answers what it printed, trimmed. */
 export const runOnDisplay = (display, tool, ...args) =>
-  execFileSync(tool, args, { env: { ...process.env, DISPLAY: display } })
+  execFileSync(tool, args.map(String), { env: { ...process.env, DISPLAY: display } })
     .toString()
     .trim();
 
@@ -60,6 +60,28 @@ export const windowNamed = (display, pattern, options) =>
     'a window named ' + pattern,
     options,
   );
+
+/**
+ * What a suite of the desktop window uses once `running.display` and `running.app` run: X tools, helper programs
+ * on the display (a window manager, a stand-in game window) that `stopHelpers` ends, and waits that print the
+ * program's output when they time out.
+ */
+export function desktopTools(running, { within = 20_000 } = {}) {
+  const helpers = [];
+  const detail = () => running.app?.output() ?? '';
+  return {
+    x: (tool, ...args) => runOnDisplay(running.display.display, tool, ...args),
+    startHelper: (command, ...args) =>
+      helpers.push(
+        spawn(command, args, { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
+      ),
+    eventually: (check, what) => eventually(check, what, { within, detail }),
+    windowNamed: (name) => windowNamed(running.display.display, name, { within, detail }),
+    stopHelpers: () => {
+      for (const helper of helpers) helper.kill('SIGTERM');
+    },
+  };
+}
 
 /**
  * Page code (for `page.evaluate`): from now on every switch of an audio track on or off is noted in

@@ -3,35 +3,12 @@
 // window focused the same chord acts once although the page and the host both see it; and the page hears each
 // change of the window's focus.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import {
-  call,
-  eventually as eventuallyWithin,
-  startCorvaneAgainst,
-  startDisplay,
-  runOnDisplay,
-  windowNamed as windowNamedOn,
-} from './harness.mjs';
+import { call, desktopTools, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
 const running = {};
-const helpers = [];
-
-const x = (tool, ...args) => runOnDisplay(running.display.display, tool, ...args);
-const startHelper = (command, ...args) => {
-  const child = spawn(command, args, {
-    env: { ...process.env, DISPLAY: running.display.display },
-    stdio: 'ignore',
-  });
-  helpers.push(child);
-};
-
-const eventually = (check, what) =>
-  eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
-
-const windowNamed = (name) =>
-  windowNamedOn(running.display.display, name, { within: 20_000, detail: () => running.app.output() });
+const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
 
 before(async () => {
   running.service = await startService();
@@ -43,7 +20,7 @@ before(async () => {
 
 after(async () => {
   await running.app?.stop();
-  for (const helper of helpers) helper.kill('SIGTERM');
+  stopHelpers();
   running.display?.stop();
   await running.service?.stop();
 });

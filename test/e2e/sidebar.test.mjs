@@ -4,44 +4,22 @@
 // presence), allows the microphone, and in push-to-talk mode holds V while another window has the focus. A copy
 // button of the server users' list writes to the X clipboard.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
+import { channelRecord } from '../service/routes/channels.mjs';
 import { startService } from '../service/service.mjs';
 import {
   call,
-  eventually as eventuallyWithin,
+  desktopTools,
   noteTrackSwitches,
-  runOnDisplay,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
-  windowNamed as windowNamedOn,
 } from './harness.mjs';
 
 const running = {};
-const helpers = [];
+const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
 
-const x = (tool, ...args) => runOnDisplay(running.display.display, tool, ...args);
-const startHelper = (command, ...args) =>
-  helpers.push(
-    spawn(command, args, { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
-  );
-const eventually = (check, what) =>
-  eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
-const windowNamed = (name) =>
-  windowNamedOn(running.display.display, name, { within: 20_000, detail: () => running.app.output() });
-
-const channel = (id, name, position) => ({
-  id,
-  name,
-  userLimit: 0,
-  categoryId: 'police',
-  icon: null,
-  color: 0,
-  isCentralita: false,
-  systemMessage: null,
-  position,
-});
+const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'police', position });
 
 before(async () => {
   running.sound = await startSoundServer({ sinks: ['speakers'], monitorInputs: ['speakers'] });
@@ -67,7 +45,7 @@ before(async () => {
 
 after(async () => {
   await running.app?.stop();
-  for (const helper of helpers) helper.kill('SIGTERM');
+  stopHelpers();
   running.display?.stop();
   await running.service?.stop();
   running.sound?.stop();

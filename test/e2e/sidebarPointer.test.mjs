@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, beforeEach, test } from 'node:test';
+import { channelRecord } from '../service/routes/channels.mjs';
 import { startService } from '../service/service.mjs';
 import { eventually, startBrowser } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
@@ -29,17 +30,8 @@ after(async () => {
 });
 beforeEach(() => service.control.reset());
 
-const channel = (id, position, categoryId = 'police') => ({
-  id,
-  name: 'Channel ' + id,
-  userLimit: 0,
-  categoryId,
-  icon: null,
-  color: 0,
-  isCentralita: false,
-  systemMessage: null,
-  position,
-});
+const channel = (id, position, categoryId = 'police') =>
+  channelRecord({ id, name: 'Channel ' + id, categoryId, position });
 const member = (userId, channelId) => ({ userId, name: 'Member ' + userId, avatar: '', channelId });
 
 // The sidebar open for a member, with `channels` in one category and `others` in voice.

@@ -2,38 +2,20 @@
 // buttons minimise, maximise and close it (the close asks first), and the login screen has its animated
 // background at half the window's size. In Debian's Chromium the web build has the background and no title bar.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import {
-  decodePng,
-  eventually as eventuallyWithin,
-  startBrowser,
-  startCorvaneAgainst,
-  startDisplay,
-} from './harness.mjs';
+import { decodePng, desktopTools, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
 const running = {};
-const helpers = [];
-
-const x = (tool, ...args) =>
-  execFileSync(tool, args.map(String), { env: { ...process.env, DISPLAY: running.display.display } })
-    .toString()
-    .trim();
-
-const eventually = (check, what) =>
-  eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
+const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
 
 before(async () => {
   running.service = await startService();
   running.display = await startDisplay();
-  helpers.push(
-    spawn('openbox', [], { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
-  );
-  await eventuallyWithin(
+  startHelper('openbox');
+  await eventually(
     () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
     'openbox to manage the display',
-    { within: 20_000 },
   );
   // Chromium keeps WebGL from GL drivers that name themselves software renderers, as Mesa's llvmpipe under
   // Xvfb does; Mesa's own option gives the driver another name for this run.
@@ -45,20 +27,13 @@ before(async () => {
 
 after(async () => {
   await running.app?.stop();
-  for (const helper of helpers) helper.kill('SIGTERM');
+  stopHelpers();
   running.display?.stop();
   await running.browser?.stop();
   await running.service?.stop();
 });
 
-const mainWindow = () =>
-  eventually(() => {
-    try {
-      return x('xdotool', 'search', '--onlyvisible', '--name', '^Corvane$').split('\n')[0];
-    } catch {
-      return undefined;
-    }
-  }, 'the main window');
+const mainWindow = () => windowNamed('^Corvane$');
 
 // Where the window is on the screen and how large, from xdotool's shell form.
 function geometry(id) {

@@ -2,51 +2,30 @@
 // whisper key sends the microphone in the whisper room, the status panel's banner names the target channel,
 // and a second member, in Debian's Chromium and in that channel, gets the whisper in its history.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
+import { channelRecord } from '../service/routes/channels.mjs';
 import { startService } from '../service/service.mjs';
 import {
   call,
-  eventually as eventuallyWithin,
-  runOnDisplay,
+  desktopTools,
   startBrowser,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
-  windowNamed as windowNamedOn,
 } from './harness.mjs';
 
 const running = {};
-const helpers = [];
+const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
 
-const x = (tool, ...args) => runOnDisplay(running.display.display, tool, ...args);
-const eventually = (check, what) =>
-  eventuallyWithin(check, what, { within: 20_000, detail: () => running.app.output() });
-const windowNamed = (name) =>
-  windowNamedOn(running.display.display, name, { within: 20_000, detail: () => running.app.output() });
-
-const channel = (id, name, position) => ({
-  id,
-  name,
-  userLimit: 0,
-  categoryId: 'police',
-  icon: null,
-  color: 0,
-  isCentralita: false,
-  systemMessage: null,
-  position,
-});
+const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'police', position });
 
 before(async () => {
   running.sound = await startSoundServer();
   running.service = await startService();
   running.browser = await startBrowser({ service: running.service });
   running.display = await startDisplay();
-  for (const [command, ...args] of [['openbox'], ['xmessage', '-title', 'game-window', 'the game']]) {
-    helpers.push(
-      spawn(command, args, { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
-    );
-  }
+  startHelper('openbox');
+  startHelper('xmessage', '-title', 'game-window', 'the game');
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
     PULSE_SERVER: running.sound.server,
   });
@@ -54,7 +33,7 @@ before(async () => {
 
 after(async () => {
   await running.app?.stop();
-  for (const helper of helpers) helper.kill('SIGTERM');
+  stopHelpers();
   running.display?.stop();
   await running.browser?.stop();
   await running.service?.stop();

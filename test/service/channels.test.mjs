@@ -4,21 +4,12 @@ import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import { after, before, beforeEach, test } from 'node:test';
 import { WebSocket } from 'ws';
+import { channelRecord } from './routes/channels.mjs';
 import { startService } from './service.mjs';
 
 let service;
 let token;
-const channel = (id, name, position) => ({
-  id,
-  name,
-  userLimit: 0,
-  categoryId: 'a',
-  icon: null,
-  color: 0,
-  isCentralita: false,
-  systemMessage: null,
-  position,
-});
+const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'a', position });
 before(async () => (service = await startService()));
 after(() => service.stop());
 beforeEach(() => {

@@ -11,17 +11,10 @@ import {
   Switch,
   type JSX,
 } from 'solid-js';
-import { BodycamProvider } from '../bodycam/BodycamProvider';
-import { ChannelProvider } from '../channels/ChannelProvider';
-import { RoleProvider } from '../channels/roles/RoleProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
-import { RoadNetworkProvider } from '../map/roadNetworkStore';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
-import { KeybindsProvider } from '../voice/keybinds';
-import { ChatProvider } from '../voice/realtime/ChatProvider';
-import { VoiceProvider } from '../voice/VoiceProvider';
 import { legalAcceptancePending } from './access/accessAnswer';
 import { createAccessChecks, type AccessChecks } from './access/accessChecks';
 import { CheckingAccessScreen } from './access/CheckingAccessScreen';
@@ -33,6 +26,7 @@ import { initDeepLinks } from './auth/deepLinks';
 import { LoginScreen } from './auth/LoginScreen';
 import { SmokeTransition } from './auth/SmokeTransition';
 import { CloseDialog } from './close';
+import { FeatureStores } from './FeatureStores';
 import { ConfirmHost } from './feedback';
 import { DesktopLayout } from './layout/DesktopLayout';
 import { ShaderBackground } from './layout/ShaderBackground';
@@ -71,25 +65,11 @@ function SignedInGates(props: {
   const checks = props.checks;
   return (
     <Switch
-      // The feature stores wrap the layout, outermost first: voice engine, realtime store, roles, bodycam,
-      // channels, keybinds; each reads the ones outside it.
       fallback={
         <div data-view="application" class="absolute inset-0">
-          <VoiceProvider>
-            <ChatProvider>
-              <RoleProvider>
-                <BodycamProvider>
-                  <ChannelProvider>
-                    <KeybindsProvider>
-                      <RoadNetworkProvider>
-                        <DesktopLayout setIsLoggedIn={props.setSignedIn} />
-                      </RoadNetworkProvider>
-                    </KeybindsProvider>
-                  </ChannelProvider>
-                </BodycamProvider>
-              </RoleProvider>
-            </ChatProvider>
-          </VoiceProvider>
+          <FeatureStores>
+            <DesktopLayout setIsLoggedIn={props.setSignedIn} />
+          </FeatureStores>
         </div>
       }
     >

@@ -1,21 +1,17 @@
-// The bodycam store inside the stores it sits in in the program (voice engine, realtime store, roles), over a
-// loaded page, driven by the tests: in the desktop window it drives the host, in a browser it shares the screen
-// through the page's memory room.
-import { render } from 'solid-js/web';
-import { BodycamProvider, useBodycam, type BodycamContextValue } from '../../../web/bodycam/BodycamProvider';
+// The bodycam store inside the feature stores it sits in in the program, over a loaded page, driven by the tests:
+// in the desktop window it drives the host, in a browser it shares the screen through the page's memory room.
+import { useBodycam, type BodycamContextValue } from '../../../web/bodycam/BodycamProvider';
 import {
   setRecordingEnabled,
   setRecordingFolder,
   setRecordingMode,
   type RecordingMode,
 } from '../../../web/bodycam/recordingSettingsStore';
-import { RoleProvider, useRoles } from '../../../web/channels/roles/RoleProvider';
+import { useRoles } from '../../../web/channels/roles/RoleProvider';
 import { onToast } from '../../../web/foundation/feedback/toasts';
-import { I18nProvider } from '../../../web/i18n/I18nProvider';
-import { ThemeProvider } from '../../../web/preferences/ThemeProvider';
-import { ChatProvider, useChat } from '../../../web/voice/realtime/ChatProvider';
+import { useChat } from '../../../web/voice/realtime/ChatProvider';
 import { memoryJournal } from '../../../web/voice/rooms/memoryRoom';
-import { VoiceProvider } from '../../../web/voice/VoiceProvider';
+import { mountDesk } from '../deskMount';
 
 let bodycam: BodycamContextValue | null = null;
 let ready = () => false;
@@ -30,26 +26,7 @@ function Probe() {
   return null;
 }
 
-const place = document.createElement('div');
-document.body.appendChild(place);
-render(
-  () => (
-    <I18nProvider>
-      <ThemeProvider>
-        <VoiceProvider>
-          <ChatProvider>
-            <RoleProvider>
-              <BodycamProvider>
-                <Probe />
-              </BodycamProvider>
-            </RoleProvider>
-          </ChatProvider>
-        </VoiceProvider>
-      </ThemeProvider>
-    </I18nProvider>
-  ),
-  place,
-);
+mountDesk(() => <Probe />);
 
 const store = () => bodycam!;
 export const isReady = () => ready();

@@ -24,6 +24,18 @@ export const emptyChannels = () => ({
   overrides: new Map(),
 });
 
+/** A channel as the service keeps it: `fields` over the values of a new channel. */
+export const channelRecord = (fields) => ({
+  userLimit: 0,
+  categoryId: null,
+  icon: null,
+  color: 0,
+  isCentralita: false,
+  systemMessage: null,
+  position: 0,
+  ...fields,
+});
+
 const treeOf = (state) => (state.channels ??= emptyChannels());
 const isText = (value) => typeof value === 'string';
 const isIntegerIn = (value, min, max) => Number.isInteger(value) && value >= min && value <= max;
@@ -127,17 +139,13 @@ export const routes = [
       if (!channelFields.name(name) || !channelFields.userLimit(userLimit))
         return bad('a channel needs a name');
       if (categoryId !== null && !find(tree.categories, categoryId)) return bad('no such category');
-      const channel = {
+      const channel = channelRecord({
         id: randomUUID(),
         name,
         userLimit,
         categoryId,
-        icon: null,
-        color: 0,
-        isCentralita: false,
-        systemMessage: null,
         position: tree.channels.filter((other) => other.categoryId === categoryId).length,
-      };
+      });
       tree.channels.push(channel);
       changed(state);
       return withFlags(state, channel);

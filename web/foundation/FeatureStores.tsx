@@ -1,0 +1,28 @@
+// The feature stores of a signed-in member, outermost first: voice engine, realtime store, roles, bodycam,
+// channels, keybinds, road network; each reads the ones outside it.
+import type { ParentProps } from 'solid-js';
+import { BodycamProvider } from '../bodycam/BodycamProvider';
+import { ChannelProvider } from '../channels/ChannelProvider';
+import { RoleProvider } from '../channels/roles/RoleProvider';
+import { RoadNetworkProvider } from '../map/roadNetworkStore';
+import { KeybindsProvider } from '../voice/keybinds';
+import { ChatProvider } from '../voice/realtime/ChatProvider';
+import { VoiceProvider } from '../voice/VoiceProvider';
+
+export function FeatureStores(props: ParentProps) {
+  return (
+    <VoiceProvider>
+      <ChatProvider>
+        <RoleProvider>
+          <BodycamProvider>
+            <ChannelProvider>
+              <KeybindsProvider>
+                <RoadNetworkProvider>{props.children}</RoadNetworkProvider>
+              </KeybindsProvider>
+            </ChannelProvider>
+          </BodycamProvider>
+        </RoleProvider>
+      </ChatProvider>
+    </VoiceProvider>
+  );
+}
