@@ -2,6 +2,7 @@
 // editor and the rights test. The service decides every right; screens use this only to show or hide actions.
 // Masks travel as decimal texts and are BigInt here, because their values pass 2^53.
 import type { TextKey } from '../i18n/keys';
+import bitTable from './permissionBits.json';
 
 /** Each flag's key in code and its display name, which is the flag's identity everywhere else. */
 export const PermissionFlag = {
@@ -49,48 +50,11 @@ export const PermissionFlag = {
 export type PermissionFlagKey = keyof typeof PermissionFlag;
 export type PermissionName = (typeof PermissionFlag)[PermissionFlagKey];
 
-/** Display name → bit number, in ascending bit order. Bits 7, 9, 10, 14 and 15 stay free. */
-export const permissionBits: Readonly<Record<PermissionName, number>> = {
-  Administrator: 0,
-  'Manage Channels': 1,
-  'Manage Roles': 2,
-  'Kick Members': 3,
-  'Ban Members': 4,
-  Connect: 5,
-  Speak: 6,
-  'View Channel': 8,
-  'View All Users': 11,
-  'Manage Members': 12,
-  'Bypass Channel Limit': 13,
-  'View Civilians': 16,
-  'Manage BOLO': 17,
-  'Share Bodycam': 18,
-  'View Bodycams': 19,
-  'Bypass App Block': 20,
-  Mentionable: 21,
-  'View MDT': 22,
-  'Search License Plates': 23,
-  'View Records': 24,
-  'Issue Fines': 25,
-  'View Active Calls': 26,
-  'View Map': 27,
-  'View Blocked Links': 28,
-  'Whisper Channel': 29,
-  'Bypass DM Block': 30,
-  'View Connected Users': 31,
-  'Manage Channel Status': 32,
-  'Raise QRR': 33,
-  'View BOLO': 34,
-  'Manage Messages': 35,
-  'Timeout Members': 36,
-  'Whisper User': 37,
-  'Manage Nicknames': 38,
-  'Test Bots': 39,
-  'Manage Road Alerts': 40,
-  'Manage Police Alerts': 41,
-  'View Police Alerts': 42,
-  'Manage Structure Proposals': 43,
-};
+/**
+ * Display name → bit number, in ascending bit order. Bits 7, 9, 10, 14 and 15 stay free. The table is kept as
+ * JSON so that the test service reads the same one.
+ */
+export const permissionBits: Readonly<Record<PermissionName, number>> = bitTable;
 
 /** The flags in declaration order: the order screens list flags that no editor group names. */
 export const permissionNames: readonly PermissionName[] = Object.values(PermissionFlag);
