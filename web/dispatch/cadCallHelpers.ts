@@ -5,7 +5,7 @@
 import { createSignal } from 'solid-js';
 import { textTables, type I18n } from '../i18n/I18nProvider';
 import type { MapAreasStore } from '../map/mapAreasStore';
-import { localTextStore } from '../map/textStore';
+import { callMaxAgeS } from '../map/callExpiry';
 import { isDesktopHost } from '../platform/desktopHost';
 import type { ChatStore, DutyStatusInput } from '../voice/realtime/chatStore';
 import { isFrame, list, num, text, texts } from '../voice/realtime/fields';
@@ -282,31 +282,6 @@ export function rememberAlertedCall(callNumber: number): void {
 export function recentAlertedCall(): number | null {
   if (!lastAlerted || Date.now() - lastAlerted.at > ALERT_VALID_MS) return null;
   return lastAlerted.callNumber;
-}
-
-const CALL_AGE_KEY = 'tolvo-call-max-age-min';
-const DEFAULT_CALL_AGE_MIN = 3;
-const clampMinutes = (minutes: number) => Math.min(15, Math.max(1, Math.round(minutes)));
-
-function readStoredMinutes(): number {
-  const stored = localTextStore.read(CALL_AGE_KEY);
-  const minutes = stored === null || stored.trim() === '' ? Number.NaN : Number(stored);
-  return Number.isFinite(minutes) ? clampMinutes(minutes) : DEFAULT_CALL_AGE_MIN;
-}
-
-// The stored setting is parsed once, on first use; a choice made since then is held in the signal.
-let storedMinutes: number | undefined;
-const [chosenMinutes, setChosenMinutes] = createSignal<number>();
-const callMaxAgeMin = () => chosenMinutes() ?? (storedMinutes ??= readStoredMinutes());
-
-/** How old a call may be and still be shown, in seconds; the map feed asks the service for this window. */
-export const callMaxAgeS = () => callMaxAgeMin() * 60;
-
-export function setCallMaxAgeMin(minutes: number): void {
-  if (!Number.isFinite(minutes)) return;
-  const clamped = clampMinutes(minutes);
-  setChosenMinutes(clamped);
-  localTextStore.write(CALL_AGE_KEY, String(clamped));
 }
 
 const CLOCK_MS = 5000;

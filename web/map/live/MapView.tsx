@@ -2,7 +2,8 @@
 // civilians, the GPS route, responder lines, lost signals and calls, with cards for a player, a group or a call.
 // Everything it shows comes from `useMapData`; the camera follows the mouse, the wheel, touch and the toolbar.
 import { createEffect, createMemo, createSignal, For, onCleanup, onMount, Show } from 'solid-js';
-import { callClockS, callMaxAgeS, hideCall, teamColor } from '../../dispatch/cadCallHelpers';
+import { callClockS, hideCall, teamColor } from '../../dispatch/cadCallHelpers';
+import { callMaxAgeS } from '../callExpiry';
 import { callGlyphs } from '../../dispatch/callGlyphs';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { useI18n } from '../../i18n/I18nProvider';

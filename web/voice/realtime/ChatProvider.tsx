@@ -1,6 +1,6 @@
 // The realtime store as a context of the signed-in main window, inside the voice engine it reads.
 import { createContext, onCleanup, useContext, type ParentProps } from 'solid-js';
-import { callMaxAgeS } from '../../dispatch/cadCallHelpers';
+import { callMaxAgeS } from '../../map/callExpiry';
 import { useTheme } from '../../preferences/ThemeProvider';
 import { useVoice } from '../VoiceProvider';
 import { createChatStore, type ChatStore } from './chatStore';

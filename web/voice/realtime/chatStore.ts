@@ -6,6 +6,7 @@ import { createStore, reconcile } from 'solid-js/store';
 import type { Gif } from '../../foundation/api/gifs';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { confirmDialog } from '../../foundation/feedback/confirm';
+import { defaultCallMaxAgeS } from '../../map/callExpiry';
 import { getShell } from '../../shell/shell';
 import type { VoiceLogEntry } from '../engine/voiceEngine';
 import { playCue, playSound } from '../sounds/cues';
@@ -130,7 +131,6 @@ const ROOM_CAP = 200;
 const ACTIVITY_CAP = 200;
 const SPEAKING_HOLD_MS = 250;
 const CLOCK_MS = 1000;
-const DEFAULT_CALL_MAX_AGE_S = 180;
 const OPEN = 1;
 
 // What a new BOLO sends; anything else the caller's object holds stays behind.
@@ -196,7 +196,7 @@ function readMessage(frame: Frame): ChatMessage | null {
 export function createChatStore(options: ChatStoreOptions) {
   const { voice, preferences } = options;
   const openSocket = options.openSocket ?? ((url: string) => new WebSocket(url));
-  const callMaxAgeS = options.callMaxAgeS ?? (() => DEFAULT_CALL_MAX_AGE_S);
+  const callMaxAgeS = options.callMaxAgeS ?? (() => defaultCallMaxAgeS);
   const random = options.random ?? Math.random;
   const whisperingTo = () => voice.whisperingTo?.() ?? [];
 
