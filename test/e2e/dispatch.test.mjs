@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { eventually, placesOf, useBothPlaces } from './harness.mjs';
+import { eventually, placesOf, storeSession, useBothPlaces } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -20,13 +20,11 @@ async function openDesk(place, member) {
   const token = control.addMember(member);
   const opened = await place.open();
   await opened.page.goto(opened.base + 'index.html');
-  await opened.page.evaluate((token) => {
-    localStorage.clear();
-    localStorage.setItem('tolvo.session-token', token);
-    localStorage.setItem('tolvo-locale', 'en');
-  }, token);
+  await storeSession(opened.page, token, { 'tolvo-locale': 'en' });
   await opened.page.evaluate(desk);
-  await opened.page.locator('[data-testid="dispatch-desk"][data-connected="true"]').waitFor({ state: 'attached' });
+  await opened.page
+    .locator('[data-testid="dispatch-desk"][data-connected="true"]')
+    .waitFor({ state: 'attached' });
   return opened;
 }
 
@@ -73,7 +71,8 @@ const pictureWidth = ({ page }) =>
   });
 
 // The desktop page logs its policy's refusal of the picture over http; anything else is a fault.
-const unexpected = (errors) => errors.filter((error) => !/Refused to load the image .*Vehicle%20Data/.test(error));
+const unexpected = (errors) =>
+  errors.filter((error) => !/Refused to load the image .*Vehicle%20Data/.test(error));
 
 const places = placesOf(running);
 for (const [index, place] of places.entries()) {
@@ -88,9 +87,15 @@ for (const [index, place] of places.entries()) {
       await button.click();
       await page.getByLabel('Status', { exact: true }).fill('Traffic stop');
       await page.getByLabel('Plate', { exact: true }).fill('abc');
-      await eventually(async () => (await page.getByLabel('Vehicle', { exact: true }).inputValue()) === 'Falcon Interceptor', 'the lookup');
+      await eventually(
+        async () => (await page.getByLabel('Vehicle', { exact: true }).inputValue()) === 'Falcon Interceptor',
+        'the lookup',
+      );
       await page.getByRole('button', { name: 'Set status' }).click();
-      await eventually(async () => (await button.getAttribute('title')) === 'Traffic stop', 'the status titles the button');
+      await eventually(
+        async () => (await button.getAttribute('title')) === 'Traffic stop',
+        'the status titles the button',
+      );
       assert.deepEqual(ownStatus('u1'), {
         t: 'duty',
         status: 'Traffic stop',
@@ -104,7 +109,10 @@ for (const [index, place] of places.entries()) {
       await button.click();
       assert.equal(await page.getByLabel('Status', { exact: true }).inputValue(), 'Traffic stop');
       await page.getByRole('button', { name: 'Available' }).click();
-      await eventually(async () => (await button.getAttribute('title')) === 'Duty status', 'the status is cleared');
+      await eventually(
+        async () => (await button.getAttribute('title')) === 'Duty status',
+        'the status is cleared',
+      );
       assert.equal(await button.getAttribute('aria-pressed'), 'false');
       assert.deepEqual(opened.errors, []);
       await closeDesk(opened);
@@ -122,7 +130,10 @@ for (const [index, place] of places.entries()) {
       await manager.page.getByRole('button', { name: 'New BOLO' }).click();
       const form = manager.page.getByTestId('bolo-form');
       await form.getByLabel('Plate', { exact: true }).fill('abc');
-      await eventually(async () => (await form.getByLabel('Vehicle', { exact: true }).inputValue()) === 'Falcon Interceptor', 'the lookup');
+      await eventually(
+        async () => (await form.getByLabel('Vehicle', { exact: true }).inputValue()) === 'Falcon Interceptor',
+        'the lookup',
+      );
       await form.getByLabel('Reason', { exact: true }).fill('Armed robbery');
       await manager.page.getByRole('button', { name: 'Publish BOLO' }).click();
       for (const opened of [manager, viewer]) {

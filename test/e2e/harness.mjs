@@ -677,6 +677,17 @@ export const placesOf = (running) => [
   },
 ];
 
+/** Leaves only a member's session `token` and the `storage` entries in the page's storage. */
+export const storeSession = (page, token, storage = {}) =>
+  page.evaluate(
+    ([token, storage]) => {
+      localStorage.clear();
+      localStorage.setItem('tolvo.session-token', token);
+      for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
+    },
+    [token, storage],
+  );
+
 // Collects a page's uncaught errors and console errors.
 export function watchErrors(page, errors = new WeakMap()) {
   const seen = [];

@@ -4,6 +4,8 @@ import { createComponent, type Component } from 'solid-js';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { GpsEditor } from '../map/editor/gpsEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
+import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
+import { QuickSettingsPage } from './home/QuickSettingsPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -27,6 +29,9 @@ export interface SettingsPageBody {
 
 export type SettingsPageTable = Readonly<Record<string, SettingsPageBody>>;
 
+// A house, the home page.
+const homeIcon = 'M3 11 12 4l9 7M5 10v10h14V10M10 20v-6h4v6';
+
 // A screen with a window drawn over it.
 const overlaysIcon = 'M3 5h18v12H3zM8 21h8M12 17v4M13 8h5v4h-5z';
 
@@ -38,6 +43,8 @@ const calibrationIcon =
 const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 
 export const settingsPageTable: SettingsPageTable = {
+  home: { icon: homeIcon, component: QuickSettingsPage },
+  appearance: { icon: paletteIcon, component: AppearancePage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
   gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'helper' }) },

@@ -1,0 +1,78 @@
+// The appearance page of the settings window in both places, for a signed-in member: choosing "Light" and 125 %
+// restyles the window (its computed background, the document's zoom and `--ui-scale`) and both hold after a
+// reload. In the desktop window, under openbox and without a tray, "Send to tray" reaches the host: the next
+// close minimises the window instead of asking.
+import assert from 'node:assert/strict';
+import { after, test } from 'node:test';
+import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
+
+const running = useBothPlaces();
+const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+after(stopHelpers);
+
+async function signedIn(place) {
+  const token = running.service.control.addMember({ id: 'u1', name: 'Ana' });
+  const opened = await place.open();
+  await opened.page.goto(opened.base + 'index.html');
+  await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', theme: 'dark' });
+  await opened.page.reload();
+  await opened.page.locator('[data-view="desktop-layout"]').waitFor();
+  return opened;
+}
+
+const openAppearance = (page) =>
+  page.evaluate(() =>
+    window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { tab: 'Appearance' } })),
+  );
+
+const look = (page) =>
+  page.evaluate(() => ({
+    background: getComputedStyle(document.querySelector('[data-view="main"]')).backgroundColor,
+    zoom: document.documentElement.style.zoom,
+    scale: document.documentElement.style.getPropertyValue('--ui-scale'),
+  }));
+
+// In the desktop window, before any zoom: the page's positions under CSS zoom are not the engine's there.
+async function sendToTrayReachesHost(page) {
+  startHelper('openbox');
+  await eventually(
+    () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
+    'openbox to manage the display',
+  );
+  await openAppearance(page);
+  await page.locator('[data-page="appearance"]').getByRole('radio', { name: 'Send to tray' }).click();
+  const id = await windowNamed('^Corvane$');
+  await page.evaluate(() => window.__NIMBRA_INTERNALS__.invoke('plugin:window|close', { label: 'main' }));
+  await eventually(
+    () => /window state: Iconic/.test(x('xprop', '-id', id, 'WM_STATE')),
+    'the main window to minimise',
+  );
+  x('xdotool', 'windowactivate', '--sync', id);
+  await page.keyboard.press('Escape');
+}
+
+// A browser without a microphone says so when the settings window lists the devices.
+const unexpected = (errors) => errors.filter((error) => !/Failed to enumerate audio devices/.test(error));
+
+for (const place of placesOf(running)) {
+  test('the appearance page restyles the window in ' + place.name, async () => {
+    const { page, errors, base } = await signedIn(place);
+    const desktop = base.startsWith('app://');
+    if (desktop) await sendToTrayReachesHost(page);
+    assert.deepEqual(await look(page), { background: 'rgb(0, 0, 0)', zoom: '1', scale: '1' });
+    await openAppearance(page);
+    const settingsPage = page.locator('[data-page="appearance"]');
+    await settingsPage.getByRole('radio', { name: 'Light', exact: true }).click();
+    await settingsPage.getByRole('button', { name: '125%' }).click();
+    const restyled = { background: 'rgb(255, 255, 255)', zoom: '1.25', scale: '1.25' };
+    assert.deepEqual(await look(page), restyled);
+    await page.reload();
+    await page.locator('[data-view="desktop-layout"]').waitFor();
+    assert.deepEqual(await look(page), restyled);
+
+    await page.evaluate(() => localStorage.clear());
+    if (desktop) await page.goto(base + 'index.html');
+    else await page.close();
+    assert.deepEqual(unexpected(errors), []);
+  });
+}
