@@ -16,6 +16,7 @@ import { ChannelProvider } from '../channels/ChannelProvider';
 import { RoleProvider } from '../channels/roles/RoleProvider';
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
+import { MapAreasProvider } from '../map/mapAreasStore';
 import { RoadNetworkProvider } from '../map/roadNetworkStore';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { getShell } from '../shell/shell';
@@ -82,7 +83,9 @@ function SignedInGates(props: {
                   <ChannelProvider>
                     <KeybindsProvider>
                       <RoadNetworkProvider>
-                        <DesktopLayout setIsLoggedIn={props.setSignedIn} />
+                        <MapAreasProvider>
+                          <DesktopLayout setIsLoggedIn={props.setSignedIn} />
+                        </MapAreasProvider>
                       </RoadNetworkProvider>
                     </KeybindsProvider>
                   </ChannelProvider>

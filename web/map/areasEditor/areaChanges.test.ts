@@ -39,7 +39,11 @@ describe('the change record', () => {
     ['an emptied heading', { label: '' }, { label: null }],
     ['every team', { team: '' }, { team: null }],
     ['another team', { team: 'Police' }, { team: 'Police' }],
-    ['new sounds', { audioEntrance: 'a.wav', audioExit: ' b.wav ' }, { audioEntrance: 'a.wav', audioExit: 'b.wav' }],
+    [
+      'new sounds',
+      { audioEntrance: 'a.wav', audioExit: ' b.wav ' },
+      { audioEntrance: 'a.wav', audioExit: 'b.wav' },
+    ],
     ['emptied sounds', { audioEntrance: '', audioExit: ' ' }, { audioEntrance: null, audioExit: null }],
   ])('for a zone with %s', (_what, fields, changes) => {
     expect(areaChanges(zone, edited(zone, fields))).toEqual(changes);
@@ -77,11 +81,20 @@ describe('saving', () => {
 
 describe('failure texts', () => {
   const refusal = (status: number, body: unknown) =>
-    new ApiError(`PATCH /admin/map/areas/7 failed (${status}) ${JSON.stringify(body)}`, status, undefined, body);
+    new ApiError(
+      `PATCH /admin/map/areas/7 failed (${status}) ${JSON.stringify(body)}`,
+      status,
+      undefined,
+      body,
+    );
 
   it.each<[string, unknown, unknown]>([
     ['a taken name', refusal(409, { error: 'exists' }), { key: 'settings.areas.nameTaken' }],
-    ["the service's error", refusal(400, { error: 'Nombre demasiado largo' }), { message: 'Nombre demasiado largo' }],
+    [
+      "the service's error",
+      refusal(400, { error: 'Nombre demasiado largo' }),
+      { message: 'Nombre demasiado largo' },
+    ],
     ['an answer without error', refusal(500, { code: 'internal' }), { key: 'common.error' }],
     ['braces before the answer', new Error('x {y} failed (400) {"error":"malo"}'), { message: 'malo' }],
     ['no trailing JSON', new Error('PATCH /admin/map/areas/7 failed (502) '), { key: 'common.error' }],

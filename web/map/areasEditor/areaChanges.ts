@@ -2,7 +2,8 @@
 // as the service keeps them, and the text a refused save or delete shows.
 import type { MapArea, MapRegion } from '../mapAreas';
 
-export const TEAM_CHOICES = ['', 'Police', 'Sheriff', 'Fire', 'DOT', 'Civilian', 'Jail'] as const;
+/** Every team (empty) and the community's teams, as the service stores them. */
+export const TEAM_CHOICES: readonly string[] = ['', 'Police', 'Sheriff', 'Fire', 'DOT', 'Civilian', 'Jail'];
 export const COLOUR_PRESETS = ['#d10202', '#ab2020', '#f59e0b', '#a6852d', '#243b15', '#183d59', '#545454'];
 export const ZONE_DEFAULT_COLOUR = '#f59e0b';
 export const REGION_COLOUR = '#a855f7';
