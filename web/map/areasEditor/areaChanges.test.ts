@@ -60,8 +60,13 @@ describe('the change record', () => {
     expect(areaChanges(region, edited(region, { name: 'Muelle' }))).toEqual({ name: 'Muelle' });
   });
 
-  it('starts a zone without colour at the amber preset', () => {
-    expect(draftOf({ ...zone, color: '' }).color).toBe('#f59e0b');
+  it('starts a zone without colour at the amber preset, which a save then stores', () => {
+    const colourless = { ...zone, color: '' };
+    expect(draftOf(colourless).color).toBe('#f59e0b');
+    expect(areaChanges(colourless, edited(colourless, { name: 'Clínica' }))).toEqual({
+      name: 'Clínica',
+      color: '#f59e0b',
+    });
   });
 });
 
