@@ -3,6 +3,7 @@
 // arguments as a JSON list, for a test that runs the service as a program.
 import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
+import { areasControl, emptyAreas } from './routes/areas.mjs';
 import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
@@ -114,6 +115,7 @@ export function createControl(state) {
       state.preferences = new Map();
       state.bodycam = emptyBodycam();
       state.roads = emptyRoads();
+      state.areas = emptyAreas();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -126,6 +128,7 @@ export function createControl(state) {
     ...whisperControl(state),
     ...bodycamControl(state),
     ...roadsControl(state),
+    ...areasControl(state),
   };
   return control;
 }

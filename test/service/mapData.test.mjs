@@ -31,9 +31,9 @@ test('answers the road fixture at version 1, and "unchanged" to a request for ve
   assert.equal((await get('/api/map/roads?v=0')).body.version, 1);
 });
 
-test('answers the areas fixture', async () => {
+test("answers the area editor's fixture", async () => {
   const areas = await get('/api/map/areas');
-  assert.deepEqual(areas.body, await webFixture('map/fixtures/mapAreasFixture.ts', 'portAreas'));
+  assert.deepEqual(areas.body, await webFixture('map/fixtures/mapAreasFixture.ts', 'adminAreas'));
 });
 
 test('refuses both without a session', async () => {

@@ -1,9 +1,10 @@
 // The feature stores of a signed-in member, outermost first: voice engine, realtime store, roles, bodycam,
-// channels, keybinds, road network; each reads the ones outside it.
+// channels, keybinds, road network, map areas; each reads the ones outside it.
 import type { ParentProps } from 'solid-js';
 import { BodycamProvider } from '../bodycam/BodycamProvider';
 import { ChannelProvider } from '../channels/ChannelProvider';
 import { RoleProvider } from '../channels/roles/RoleProvider';
+import { MapAreasProvider } from '../map/mapAreasStore';
 import { RoadNetworkProvider } from '../map/roadNetworkStore';
 import { KeybindsProvider } from '../voice/keybinds';
 import { ChatProvider } from '../voice/realtime/ChatProvider';
@@ -17,7 +18,9 @@ export function FeatureStores(props: ParentProps) {
           <BodycamProvider>
             <ChannelProvider>
               <KeybindsProvider>
-                <RoadNetworkProvider>{props.children}</RoadNetworkProvider>
+                <RoadNetworkProvider>
+                  <MapAreasProvider>{props.children}</MapAreasProvider>
+                </RoadNetworkProvider>
               </KeybindsProvider>
             </ChannelProvider>
           </BodycamProvider>

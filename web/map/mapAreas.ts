@@ -26,6 +26,8 @@ export interface MapArea {
 export interface MapAreas {
   regions: MapRegion[];
   zones: MapArea[];
+  /** When this client last changed the lists itself (milliseconds), as a removal does before the next refresh. */
+  updatedAt?: number;
 }
 
 export const MAP_AREAS_STORAGE_KEY = 'tolvo.mapAreas.v1';

@@ -11,6 +11,8 @@ export interface MapAreasStore {
   mapRegions(): MapRegion[];
   mapZones(): MapArea[];
   refreshMapAreas(): Promise<boolean>;
+  /** Takes a deleted area out of both lists at once; the next refresh brings the service's own lists. */
+  removeMapArea(id: MapRegion['id']): void;
   pointInPolygon: typeof pointInPolygon;
   nearestRegion(x: number, y: number): MapRegion | null;
   nearArea(x: number, y: number): string | null;
@@ -31,6 +33,7 @@ export function createMapAreasStore(
     mapRegions: () => read().regions,
     mapZones: () => read().zones,
     refreshMapAreas: () => sync.refresh(),
+    removeMapArea: (id) => sync.remove(id),
     pointInPolygon,
     nearestRegion: (x, y) => nearestRegion(read().regions, x, y),
     nearArea: (x, y) => nearAreaText(read().regions, x, y),

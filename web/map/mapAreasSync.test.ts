@@ -82,4 +82,50 @@ describe('map areas sync', () => {
     answer.resolve(areas);
     expect(await Promise.all(both)).toEqual([true, true]);
   });
+
+  describe('removing an area', () => {
+    const both: MapAreas = {
+      regions: [{ id: 1, name: 'Puerto', corners: [] }],
+      zones: [{ ...zoneOf(2), name: 'Hospital' }, zoneOf(3)],
+    };
+
+    it('drops it from the lists and the copy at once, stamped with the time', () => {
+      vi.setSystemTime(Date.UTC(2026, 11, 16, 5));
+      const { sync, storage, changes } = setUp(JSON.stringify(both), []);
+      sync.remove(2);
+      const left = { regions: both.regions, zones: [zoneOf(3)], updatedAt: Date.UTC(2026, 11, 16, 5) };
+      expect(sync.current()).toEqual(left);
+      expect(changes).toEqual([left]);
+      expect(JSON.parse(storage.values.get(MAP_AREAS_STORAGE_KEY)!)).toEqual(left);
+    });
+
+    it("asks again when the answer in flight was asked for before the removal, then takes the service's lists", async () => {
+      const { sync, service } = setUp(JSON.stringify(both), []);
+      const stale = deferred<unknown>();
+      service.getMapAreas.mockReturnValueOnce(stale.promise).mockResolvedValueOnce(both);
+      const refreshed = sync.refresh();
+      sync.remove(2);
+      stale.resolve(both);
+      await vi.advanceTimersByTimeAsync(0);
+      // The second answer still holds the area: the service is what the lists follow.
+      expect(await refreshed).toBe(true);
+      expect(service.getMapAreas).toHaveBeenCalledTimes(2);
+      expect(sync.current()).toEqual(both);
+    });
+  });
 });
+
+function zoneOf(id: number) {
+  return {
+    id,
+    name: 'Zona ' + id,
+    label: '',
+    team: '',
+    color: '',
+    text: 'Entras',
+    exitText: '',
+    audioEntrance: '',
+    audioExit: '',
+    corners: [],
+  };
+}

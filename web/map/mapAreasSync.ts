@@ -1,6 +1,6 @@
 // Keeps the map areas current: the last copy from local storage at start, then
 // a refresh that only rewrites the copy when the service's answer changed.
-import { isMapAreas, MAP_AREAS_STORAGE_KEY, type MapAreas } from './mapAreas';
+import { isMapAreas, MAP_AREAS_STORAGE_KEY, type MapAreas, type MapRegion } from './mapAreas';
 import type { MapAreasService } from './mapService';
 import { createPeriodicRefresh } from './periodicRefresh';
 import type { TextStore } from './textStore';
@@ -10,6 +10,8 @@ export interface MapAreasSync {
   /** A view read the lists: the first read starts the first refresh. */
   noteRead(): void;
   refresh(): Promise<boolean>;
+  /** Drops the area with this id from both lists at once, before the service's next answer confirms it. */
+  remove(id: MapRegion['id']): void;
   dispose(): void;
 }
 
@@ -33,12 +35,19 @@ export function createMapAreasSync(
   let areas: MapAreas = stored?.areas ?? { regions: [], zones: [] };
   let lastText = stored?.text ?? null;
   let started = false;
+  let removals = 0;
   const periodic = createPeriodicRefresh('[areas] refresh failed', () => void refresh());
 
   function refresh(): Promise<boolean> {
     started = true;
     return periodic.run(async () => {
-      const answer = await service.getMapAreas();
+      // An answer asked for before a removal may still hold the removed area: ask again.
+      let answer: unknown;
+      let asked: number;
+      do {
+        asked = removals;
+        answer = await service.getMapAreas();
+      } while (asked !== removals);
       if (!isMapAreas(answer)) throw new Error('bad areas payload');
       const text = JSON.stringify(answer);
       if (text === lastText) return;
@@ -49,12 +58,27 @@ export function createMapAreasSync(
     });
   }
 
+  // The local copy becomes the changed lists, stamped with this client's time, so the service's next answer
+  // replaces them even when it is the document the service sent before.
+  function remove(id: MapRegion['id']) {
+    removals++;
+    areas = {
+      regions: areas.regions.filter((region) => region.id !== id),
+      zones: areas.zones.filter((zone) => zone.id !== id),
+      updatedAt: Date.now(),
+    };
+    lastText = JSON.stringify(areas);
+    storage.write(MAP_AREAS_STORAGE_KEY, lastText);
+    onChange(areas);
+  }
+
   return {
     current: () => areas,
     noteRead() {
       if (!started) void refresh();
     },
     refresh,
+    remove,
     dispose: () => periodic.cancel(),
   };
 }

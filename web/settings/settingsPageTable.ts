@@ -3,6 +3,7 @@
 import { createComponent, type Component } from 'solid-js';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { GpsEditor } from '../map/editor/gpsEditor';
+import { MapAreasEditor } from '../map/mapAreasEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
@@ -39,6 +40,9 @@ const overlaysIcon = 'M3 5h18v12H3zM8 21h8M12 17v4M13 8h5v4h-5z';
 const calibrationIcon =
   'M10.5 4a6.5 6.5 0 1 1 0 13 6.5 6.5 0 0 1 0-13zM15.5 15.5L20 20M7.5 10.5h6M10.5 7.5v6';
 
+// An outlined area with a marked corner.
+const areasIcon = 'M4 6l7-2 9 4-2 11-12 1zM4 6h.01';
+
 // A road between two points, the road editor's pages.
 const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 
@@ -46,6 +50,7 @@ export const settingsPageTable: SettingsPageTable = {
   home: { icon: homeIcon, component: QuickSettingsPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
+  areas: { icon: areasIcon, component: () => createComponent(MapAreasEditor, {}) },
   gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
   gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'helper' }) },
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
