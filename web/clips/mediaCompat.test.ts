@@ -105,7 +105,7 @@ describe('the legacy layer', () => {
     }));
     const { Legacy } = legacyCodec('encode');
     (Legacy.prototype as any).ondequeue = null;
-    Legacy.isConfigSupported = supported;
+    (Legacy as any).isConfigSupported = supported;
     vi.stubGlobal('VideoEncoder', Legacy);
     expect(await avcEncoderCodec(1920, 1080)).toBe('avc1.640028');
     supported.mockImplementation(async () => ({ supported: false }));
