@@ -1,5 +1,5 @@
-// Converts an MKV or WebM video into an MP4 file in the clip folder, in the page: the media library copies what
-// MP4 can hold and encodes the rest, and the bytes stream to a host import session as they are written.
+// Converts an MKV or WebM video into an MP4 file in the clip folder, in the page: the media library copies H.264
+// and AAC tracks and encodes the others, and the bytes stream to a host import session as they are written.
 import {
   ALL_FORMATS,
   BlobSource,
@@ -55,7 +55,15 @@ export const mediabunny: MediaLibrary = {
       format: new Mp4OutputFormat({ fastStart: false }),
       target: new StreamTarget(writer.writable, { chunked: true, chunkSize: conversionChunkBytes }),
     });
-    return Conversion.init({ input: input as Input, output, showWarnings: false });
+    // MP4 could carry VP8 or Vorbis as they are, but the web view's player plays neither from an MP4: pictures
+    // become H.264 and sound AAC, like every other clip in the folder, and tracks already in them are copied.
+    return Conversion.init({
+      input: input as Input,
+      output,
+      video: { codec: 'avc' },
+      audio: { codec: 'aac' },
+      showWarnings: false,
+    });
   },
 };
 
@@ -91,7 +99,7 @@ export async function convertToMp4(
   const input = media.open(source);
   let writer: ClipWriter | undefined;
   try {
-    // Without AAC the library may still copy or encode the sound otherwise; it reports what it leaves out.
+    // Without the AAC extension only sound already in AAC goes through; the library reports what it leaves out.
     await ensureAacEncoder().catch(() => undefined);
     writer = await clips.importBegin(mp4NameOf(source.name));
     const conversion = await media.prepare(input, writer);
