@@ -3,6 +3,7 @@ import { cleanup, fireEvent, screen, within } from '@solidjs/testing-library';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderInApp } from '../foundation/feedback/inApp';
 import { createFakeShell, type FakeShell } from '../shell/fakeShell';
+import { deferred } from '../map/fixtures/memoryTextStore';
 import { setShellForTests } from '../shell/shell';
 import type { PickedVideo } from './clipsBridge';
 import { ImportPanel } from './ImportPanel';
@@ -23,19 +24,8 @@ vi.mock('./importConversion', () => {
   };
 });
 
-interface Held {
-  promise: Promise<void>;
-  release: () => void;
-}
-
-function held(): Held {
-  let release!: () => void;
-  const promise = new Promise<void>((resolve) => (release = resolve));
-  return { promise, release };
-}
-
 let shell: FakeShell;
-let copies: Map<string, Held>;
+let copies: Map<string, ReturnType<typeof deferred<void>>>;
 
 beforeEach(() => {
   shell = createFakeShell();
@@ -76,7 +66,7 @@ const closeButton = () => within(panel()).queryByRole('button', { name: 'Close' 
 
 describe('ImportPanel', () => {
   it('shows each job with its status line and bar, and the close button only once nothing runs', async () => {
-    const conversion = held();
+    const conversion = deferred<void>();
     conversions.run = async (_, progress) => {
       progress(0.42);
       await conversion.promise;
@@ -104,7 +94,7 @@ describe('ImportPanel', () => {
     expect(fillOf('film.mkv').style.width).toBe('42%');
     expect(closeButton()).toBeNull();
 
-    conversion.release();
+    conversion.resolve();
     await allSettled();
     expect(statusOf('<b>next</b>.mov')).toBe('Imported');
     fireEvent.click(closeButton()!);
@@ -113,8 +103,8 @@ describe('ImportPanel', () => {
   });
 
   it('shows a picked copy without progress as a pulsing third, and a dropped copy with its share', async () => {
-    const copy = held();
-    const write = held();
+    const copy = deferred<void>();
+    const write = deferred<void>();
     copies.set('video:3', copy);
     shell.bus.handle('clips_export_write', () => write.promise.then(() => null));
     renderInApp(() => <ImportPanel />);
@@ -124,16 +114,16 @@ describe('ImportPanel', () => {
     expect(fillOf('trip.mov')).toHaveClass('animate-pulse', 'bg-sky-500');
     expect(fillOf('trip.mov').style.width).toBe('33.333%');
 
-    copy.release();
+    copy.resolve();
     await vi.waitFor(() => expect(statusOf('drop.mp4')).toBe('Copying… 0%'));
     expect(statusOf('trip.mov')).toBe('Imported');
     expect(closeButton()).toBeNull();
-    write.release();
+    write.resolve();
     await allSettled();
   });
 
   it('keeps a job going while the library is closed and shows how it ended when it opens again', async () => {
-    const copy = held();
+    const copy = deferred<void>();
     copies.set('video:4', copy);
     const finished = vi.fn();
     window.addEventListener('tolvo:recording-file', finished);
@@ -142,7 +132,7 @@ describe('ImportPanel', () => {
     await vi.waitFor(() => expect(statusOf('long.mov')).toBe('Copying…'));
     cleanup();
 
-    copy.release();
+    copy.resolve();
     await allSettled();
     expect(finished).toHaveBeenCalledTimes(1);
     window.removeEventListener('tolvo:recording-file', finished);

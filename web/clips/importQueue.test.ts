@@ -2,6 +2,7 @@
 // the window event after each success, and failures that end one job and start the next.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeShell, type FakeShell } from '../shell/fakeShell';
+import { deferred } from '../map/fixtures/memoryTextStore';
 import { setShellForTests } from '../shell/shell';
 import type { ClipWriter, PickedVideo } from './clipsBridge';
 import type { MediaLibrary, PreparedConversion } from './importConversion';
@@ -14,17 +15,6 @@ vi.mock('./mediaCompat', () => ({
     throw new Error('the AAC extension failed to load');
   },
 }));
-
-interface Deferred {
-  promise: Promise<void>;
-  resolve: () => void;
-}
-
-function deferred(): Deferred {
-  let resolve!: () => void;
-  const promise = new Promise<void>((done) => (resolve = done));
-  return { promise, resolve };
-}
 
 let shell: FakeShell;
 let events: number;
@@ -121,7 +111,7 @@ function fakeMedia(plan: Partial<PreparedConversion> = {}, finishing = Promise.r
 
 describe('the runner', () => {
   it('runs dropped files in drop order, one at a time, with ids from 1', async () => {
-    const conversionHeld = deferred();
+    const conversionHeld = deferred<void>();
     const queue = createImportQueue(fakeMedia({}, conversionHeld.promise).media);
     queue.enqueue([file('x.mkv'), file('a.mp4'), file('b.mp4')]);
     expect(queue.jobs.map((job) => job.id)).toEqual([1, 2, 3]);
@@ -138,7 +128,7 @@ describe('the runner', () => {
   });
 
   it('appends jobs queued while it runs and leaves names it cannot import out', async () => {
-    const copyHeld = deferred();
+    const copyHeld = deferred<void>();
     shell.bus.handle('clips_import_copy', () => copyHeld.promise.then(() => '/clips/a.mov'));
     const queue = createImportQueue(fakeMedia().media);
     queue.enqueue([picked('a.mov'), file('notes.txt'), file('README')]);
@@ -150,7 +140,7 @@ describe('the runner', () => {
   });
 
   it('clears only finished jobs, and a later job keeps counting ids', async () => {
-    const copyHeld = deferred();
+    const copyHeld = deferred<void>();
     shell.bus.handle('clips_import_copy', ({ token }) =>
       token === 'video:2' ? copyHeld.promise.then(() => '/clips/b.mov') : '/clips/a.mov',
     );
@@ -223,7 +213,7 @@ describe('a dropped file to copy', () => {
 
 describe('a picked file to copy', () => {
   it('shows the copy without progress while the host copies it, then done, with the picked file as source', async () => {
-    const copyHeld = deferred();
+    const copyHeld = deferred<void>();
     shell.bus.handle('clips_import_copy', () => copyHeld.promise.then(() => '/clips/trip.mov'));
     const queue = createImportQueue();
     queue.enqueue([picked('trip.MOV', 'video:4')]);
@@ -280,7 +270,7 @@ describe('bad input', () => {
 
 describe('a conversion', () => {
   it('streams the converted file into a session named like the source and reports the conversion progress', async () => {
-    const conversionHeld = deferred();
+    const conversionHeld = deferred<void>();
     const { media, disposed } = fakeMedia({}, conversionHeld.promise);
     const queue = createImportQueue(media);
     queue.enqueue([picked('trip.final.webm', 'video:2')]);
