@@ -64,6 +64,9 @@ const streamsOf = (file) =>
 
 test('dropped files are copied or converted into the folder with their sidecars, and play in the window', async () => {
   const page = await app.pageOf('main');
+  // The queue logs why a job failed: the messages go with a failed check.
+  const logged = [];
+  page.on('console', (message) => message.type() === 'error' && logged.push(message.text()));
   await page.evaluate(bundle);
   const files = made.map(([name], i) => ({
     name,
@@ -81,7 +84,7 @@ test('dropped files are copied or converted into the folder with their sidecars,
     { name: 'plain.mp4', status: 'done', failure: undefined, progress: 1 },
     { name: 'bodycam-x.mp4', status: 'done', failure: undefined, progress: 1 },
     { name: 'voice.webm', status: 'failed', failure: 'convert', progress: 0 },
-  ]);
+  ], logged.join('\n'));
   assert.equal(result.events, 4);
 
   const imported = {
