@@ -103,7 +103,10 @@ describe('the legacy layer', () => {
     const supported = vi.fn(async ({ codec }: { codec: string }) => ({
       supported: codec.startsWith('avc1.64'),
     }));
-    vi.stubGlobal('VideoEncoder', { isConfigSupported: supported });
+    const { Legacy } = legacyCodec('encode');
+    (Legacy.prototype as any).ondequeue = null;
+    (Legacy as any).isConfigSupported = supported;
+    vi.stubGlobal('VideoEncoder', Legacy);
     expect(await avcEncoderCodec(1920, 1080)).toBe('avc1.640028');
     supported.mockImplementation(async () => ({ supported: false }));
     expect(await avcEncoderCodec(1920, 1080)).toBe('avc1.42e028');
@@ -111,6 +114,27 @@ describe('the legacy layer', () => {
       throw new TypeError('Failed to parse codec string');
     });
     expect(await avcEncoderCodec(1280, 720)).toBe('avc1.42e01f');
+  });
+
+  it('asks the older engine only for Constrained Baseline, whatever profile its callers name', async () => {
+    const { Legacy, made } = legacyCodec('encode');
+    vi.stubGlobal('VideoEncoder', Legacy);
+    const { avcEncoderCodec, installMediaCompat } = await import('./mediaCompat');
+    installMediaCompat();
+    expect(await avcEncoderCodec(1920, 1080)).toBe('avc1.42e028');
+    const Wrapped = (globalThis as any).VideoEncoder;
+    await Wrapped.isConfigSupported({ codec: 'avc1.640028', width: 1280, height: 720 });
+    expect(Legacy.isConfigSupported).toHaveBeenLastCalledWith({
+      codec: 'avc1.42e01f',
+      width: 1280,
+      height: 720,
+      avc: { format: 'annexb' },
+    });
+    const encoder = new Wrapped({ output: () => {}, error: () => {} });
+    encoder.configure({ codec: 'avc1.4d0028', width: 1920, height: 1080 });
+    expect(made[0].configured.codec).toBe('avc1.42e028');
+    encoder.configure({ codec: 'avc1.42001f', width: 1920, height: 1080 });
+    expect(made[0].configured.codec).toBe('avc1.42001f');
   });
 });
 

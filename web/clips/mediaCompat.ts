@@ -33,15 +33,18 @@ const hex = (byte: number) => byte.toString(16).padStart(2, '0');
 
 /** The H.264 encoder string for a size: High profile where the engine encodes it, else Constrained Baseline. */
 export async function avcEncoderCodec(width: number, height: number): Promise<string> {
-  const level = hex(avcLevelFor(width, height));
-  const high = `avc1.6400${level}`;
+  // The older engine has only Constrained Baseline; once the layer is in, its answer for High would be the layer's.
+  if (isLegacyWebCodecs()) return baselineCodec(width, height);
+  const high = `avc1.6400${hex(avcLevelFor(width, height))}`;
   try {
     if ((await VideoEncoder.isConfigSupported({ codec: high, width, height })).supported) return high;
   } catch {
     // An engine that throws on the string does not encode it either.
   }
-  return `avc1.42e0${level}`;
+  return baselineCodec(width, height);
 }
+
+const baselineCodec = (width: number, height: number) => `avc1.42e0${hex(avcLevelFor(width, height))}`;
 
 /**
  * Clears the two reserved bits of an H.264 codec string's constraint byte: OpenH264 sets them in its files
@@ -54,10 +57,22 @@ export function decodableCodecString(codec: string): string {
   return `${match[1]}.${match[2]}${hex(constraints)}${match[4]}`;
 }
 
+interface EncoderConfig {
+  codec: string;
+  width: number;
+  height: number;
+  avc?: { format?: string };
+}
+
+// This engine encodes no H.264 profile but Constrained Baseline, so a request for another one (the media
+// library's own conversions ask for High) gets the Constrained Baseline string of the frame size.
 // Annex B output keeps the parameter sets the encoder renews at key frames inside those frames; in
 // length-prefixed output this engine drops them and the file stops decoding at the first renewed key frame.
-function annexBConfig<T extends { codec: string; avc?: { format?: string } }>(config: T): T {
-  return /^avc[13]\./.test(config.codec) ? { ...config, avc: { format: 'annexb' } } : config;
+function legacyAvcConfig<T extends EncoderConfig>(config: T): T {
+  const match = /^avc[13]\.([0-9a-f]{2})/i.exec(config.codec);
+  if (!match) return config;
+  const codec = match[1] === '42' ? config.codec : baselineCodec(config.width, config.height);
+  return { ...config, codec, avc: { format: 'annexb' } };
 }
 
 function decoderConfig<T extends { codec: string }>(config: T): T {
@@ -159,7 +174,7 @@ export function installMediaCompat(): void {
   if (!isLegacyWebCodecs()) return;
   const scope = globalThis as unknown as Record<CodecClass, unknown>;
   const adjustments: Record<CodecClass, (config: any) => any> = {
-    VideoEncoder: annexBConfig,
+    VideoEncoder: legacyAvcConfig,
     VideoDecoder: decoderConfig,
     AudioEncoder: (config) => config,
     AudioDecoder: (config) => config,
