@@ -1,31 +1,24 @@
 // The edit renderer on a real engine, in Debian's Chromium: frames drawn with crops and censor boxes, read back
 // pixel by pixel, and the sound graph mixed offline with a bleep and a silenced stretch.
-import assert from "node:assert/strict";
-import path from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
-import { startBrowser } from "./harness.mjs";
-import { buildTestBundle } from "./testBundle.mjs";
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { startBrowser } from './harness.mjs';
+import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 let browser;
 let page;
 
 before(async () => {
-  const mediabunny = path.join(
-    here,
-    "../../web/node_modules/mediabunny/dist/modules/src/index.js",
-  );
-  const bundle = await buildTestBundle(
-    path.join(here, "editLab/lab.ts"),
-    "editLab",
-    {
-      alias: [{ find: /^mediabunny$/, replacement: mediabunny }],
-    },
-  );
+  const mediabunny = path.join(here, '../../web/node_modules/mediabunny/dist/modules/src/index.js');
+  const bundle = await buildTestBundle(path.join(here, 'editLab/lab.ts'), 'editLab', {
+    alias: [{ find: /^mediabunny$/, replacement: mediabunny }],
+  });
   browser = await startBrowser();
   page = await browser.context.newPage();
-  await page.goto(browser.origin + "/");
+  await page.goto(browser.origin + '/');
   await page.evaluate(bundle);
 });
 
@@ -33,8 +26,7 @@ after(async () => {
   await browser?.stop();
 });
 
-const lab = (name, ...args) =>
-  page.evaluate(([name, args]) => window.editLab[name](...args), [name, args]);
+const lab = (name, ...args) => page.evaluate(([name, args]) => window.editLab[name](...args), [name, args]);
 
 const red = [255, 0, 0];
 const green = [0, 255, 0];
@@ -42,8 +34,8 @@ const blue = [0, 0, 255];
 const white = [255, 255, 255];
 const black = [0, 0, 0];
 
-test("frames show the crop scaled over the output and the censor boxes that apply", async () => {
-  const pixels = await lab("framePixels");
+test('frames show the crop scaled over the output and the censor boxes that apply', async () => {
+  const pixels = await lab('framePixels');
   // The middle half of the four quarters, doubled: each quarter fills a quarter of the output again.
   assert.deepEqual(pixels.cropped, [red, green, blue, white]);
   assert.deepEqual(pixels.whole, [red, white]);
@@ -65,22 +57,16 @@ test("frames show the crop scaled over the output and the censor boxes that appl
   );
 });
 
-test("the offline mix plays a bleep range as a 1000 Hz tone at 0.25 over silenced source sound", async () => {
-  const mix = await lab("bleepMix");
+test('the offline mix plays a bleep range as a 1000 Hz tone at 0.25 over silenced source sound', async () => {
+  const mix = await lab('bleepMix');
   assert.deepEqual([mix.channels, mix.rate, mix.length], [2, 48000, 48000]);
   const near = (value, expected, within) =>
-    assert.ok(
-      Math.abs(value - expected) <= within,
-      `${value} is not within ${within} of ${expected}`,
-    );
+    assert.ok(Math.abs(value - expected) <= within, `${value} is not within ${within} of ${expected}`);
   for (const stretch of [mix.before, mix.after]) {
     near(stretch.peak, 0.5, 0.01);
     near(stretch.hz, 300, 10);
   }
   near(mix.bleep.peak, 0.25, 0.01);
   near(mix.bleep.hz, 1000, 10);
-  assert.ok(
-    mix.silence.peak < 1e-6,
-    `the silenced stretch peaks at ${mix.silence.peak}`,
-  );
+  assert.ok(mix.silence.peak < 1e-6, `the silenced stretch peaks at ${mix.silence.peak}`);
 });
