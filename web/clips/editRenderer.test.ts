@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { EditDocument, EditSegment } from './editDocument';
+import type { EditDocument } from './editDocument';
+import { segment, testEdit } from './editFixtures';
 import { FakeAudioContext, type FakeGain } from './fakeAudioContext';
 import { censorBox, placeDecoded, renderEditSound, scheduleEditSound, type EditAudio } from './editRenderer';
 
@@ -7,29 +8,7 @@ afterEach(() => vi.unstubAllGlobals());
 
 const buffer = (name: string, duration = 300) => ({ name, duration }) as unknown as AudioBuffer;
 
-const segment = (start: number, end: number, more: Partial<EditSegment> = {}): EditSegment => ({
-  id: `s${start}`,
-  start,
-  end,
-  speed: 1,
-  ...more,
-});
-
-function edit(more: Partial<EditDocument>): EditDocument {
-  return {
-    v: 1,
-    source: { size: 1, mtimeMs: 0, duration: 300, width: 1280, height: 720 },
-    window: { start: 0, end: 300 },
-    segments: [segment(0, 10)],
-    crop: null,
-    height: 0,
-    tracks: [{ index: 0, role: 'audio', gain: 1, muted: false }],
-    extra: [],
-    ranges: [],
-    censor: [],
-    ...more,
-  };
-}
+const edit = testEdit;
 
 const music = (offset: number, more: Record<string, unknown> = {}) => ({
   id: 'm1',

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ClipEntry } from './clipsBridge';
-import type { EditDocument, EditSegment } from './editDocument';
+import type { EditDocument } from './editDocument';
+import { segment, testEdit } from './editFixtures';
 import type { EditAudio } from './editRenderer';
 import { FakeAudioContext } from './fakeAudioContext';
 
@@ -198,28 +199,8 @@ beforeEach(() => {
   );
 });
 
-const segment = (start: number, end: number, speed = 1): EditSegment => ({
-  id: `s${start}`,
-  start,
-  end,
-  speed,
-});
-
-function edit(more: Partial<EditDocument> = {}): EditDocument {
-  return {
-    v: 1,
-    source: { size: 1000, mtimeMs: 0, duration: 60, width: 1280, height: 720 },
-    window: { start: 0, end: 60 },
-    segments: [segment(0, 2)],
-    crop: null,
-    height: 0,
-    tracks: [{ index: 0, role: 'audio', gain: 1, muted: false }],
-    extra: [],
-    ranges: [],
-    censor: [],
-    ...more,
-  };
-}
+const speed = (start: number, end: number, speed: number) => segment(start, end, { speed });
+const edit = (more: Partial<EditDocument> = {}) => testEdit({ segments: [segment(0, 2)], ...more });
 
 const clip: ClipEntry = {
   name: 'bodycam-clip-1.mp4',
@@ -266,7 +247,7 @@ describe('exportEdit', () => {
   it('writes a 10 s edit at any speeds as 300 frames of 1/30 s to an MP4 stream in 4 MiB chunks', async () => {
     const progress: number[] = [];
     // 2 s at double speed, 6 s at half speed, 2 s as they are.
-    const segments = [segment(0, 4, 2), segment(10, 13, 0.5), segment(20, 22)];
+    const segments = [speed(0, 4, 2), speed(10, 13, 0.5), segment(20, 22)];
     const path = await exportEdit(clip, edit({ segments }), sound, {
       replace: false,
       onProgress: (fraction) => progress.push(fraction),
