@@ -75,11 +75,12 @@ vi.mock('mediabunny', () => {
     constructor(readonly config: any) {
       lab.audioConfig = config;
     }
-    // The sound is handed on in AAC frames of 1024 samples.
+    // The sound is handed on in AAC frames of 1024 samples, after one frame of encoder priming.
     async add(buffer: AudioBuffer) {
       if (!lab.audioPasses) return;
       const frames = Math.ceil((buffer.duration * 48000) / 1024);
-      for (let i = 0; i < frames; i++) this.config.onEncodedPacket({ duration: 1024 / 48000 });
+      for (let i = 0; i <= frames; i++)
+        this.config.onEncodedPacket({ timestamp: ((i - 1) * 1024) / 48000, duration: 1024 / 48000 });
     }
     close() {}
   }
@@ -349,7 +350,7 @@ describe('exportEdit', () => {
       why: 'a dropped audio track',
       set: () => (lab.audioPasses = false),
       code: 'failed',
-      message: "the audio track lasts 0.000 s of the mix's 2.000 s",
+      message: 'the audio track ends at 0.000 s, the mix at 2.000 s',
       cleanup: ['finalize', 'cancel', 'abort', 'dispose'],
     },
     {

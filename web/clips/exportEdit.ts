@@ -146,7 +146,7 @@ async function writeExport(
 
     // What the media library hands on to the file, checked once it is written.
     let videoPackets = 0;
-    let audioSeconds = 0;
+    let audioEnd = 0;
     const picture = new OffscreenCanvas(width, height);
     const pictureContext = picture.getContext('2d', { alpha: false });
     const frameCanvas = new OffscreenCanvas(sourceWidth, sourceHeight);
@@ -164,7 +164,8 @@ async function writeExport(
       ? new AudioBufferSource({
           codec: 'aac',
           bitrate: audioBitrate,
-          onEncodedPacket: (packet) => void (audioSeconds += packet.duration),
+          onEncodedPacket: (packet) =>
+            void (audioEnd = Math.max(audioEnd, packet.timestamp + packet.duration)),
         })
       : undefined;
     if (sound) output.addAudioTrack(sound);
@@ -208,10 +209,10 @@ async function writeExport(
     if (writeFailure) throw new ExportError('failed', writeFailure.message);
     if (videoPackets !== n)
       throw new ExportError('failed', `the video track holds ${videoPackets} of ${n} frames`);
-    if (mix && Math.abs(audioSeconds - mix.duration) > aacFrameSamples / mixSampleRate)
+    if (mix && Math.abs(audioEnd - mix.duration) > aacFrameSamples / mixSampleRate)
       throw new ExportError(
         'failed',
-        `the audio track lasts ${audioSeconds.toFixed(3)} s of the mix's ${mix.duration.toFixed(3)} s`,
+        `the audio track ends at ${audioEnd.toFixed(3)} s, the mix at ${mix.duration.toFixed(3)} s`,
       );
 
     onProgress?.(1);
