@@ -1,0 +1,221 @@
+// Exported edits in the desktop window through the real host: ffmpeg-made clips are edited (cuts, speed, crop,
+// a blur box, a bleep), exported by the page and read back with ffprobe and ffmpeg; a cancel leaves nothing
+// behind, and a replace bins the old clip with its sidecars.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import {
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  realpathSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { corvaneBinary, startApp, startDisplay } from './harness.mjs';
+import { buildTestBundle } from './testBundle.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-clip-export-')));
+const source = 'bodycam-clip-20250102-030405-0001.mp4';
+let display;
+let app;
+let page;
+
+const ffmpeg = (...args) => execFileSync('ffmpeg', ['-v', 'error', '-y', ...args]);
+
+before(async () => {
+  const mediabunny = path.join(here, '../../web/node_modules/mediabunny/dist/modules/src/index.js');
+  const bundle = await buildTestBundle(path.join(here, 'editLab/lab.ts'), 'editLab', {
+    alias: [{ find: /^mediabunny$/, replacement: mediabunny }],
+  });
+  // 6 s of moving pictures at 30 fps with a 440 Hz tone, and markers at 1.5, 2.5 and 4 s.
+  ffmpeg(
+    ...['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=6'],
+    ...['-f', 'lavfi', '-i', 'aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=48000:d=6'],
+    ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '192k', path.join(folder, source)],
+  );
+  writeFileSync(
+    path.join(folder, source + '.meta.json'),
+    JSON.stringify({ v: 1, kind: 'clip', markers: [{ t: 1.5 }, { t: 2.5 }, { t: 4 }] }),
+  );
+  // Three audio tracks: a tone on the left only; a second track; a mono tone that starts at 2 s.
+  ffmpeg(
+    ...['-f', 'lavfi', '-i', 'color=c=gray:s=320x180:r=30:d=4'],
+    ...['-f', 'lavfi', '-i', 'aevalsrc=0.5*sin(2*PI*440*t)|0:s=48000:d=4'],
+    ...['-f', 'lavfi', '-i', 'aevalsrc=0.5*sin(2*PI*300*t):s=48000:d=4'],
+    ...['-f', 'lavfi', '-i', "aevalsrc='if(gte(t,2),0.5*sin(2*PI*600*t),0)':s=48000:d=4"],
+    ...['-map', '0', '-map', '1', '-map', '2', '-map', '3', '-c:v', 'libx264', '-pix_fmt', 'yuv420p'],
+    ...['-c:a', 'aac', path.join(folder, 'tracks.mp4')],
+  );
+  ffmpeg(
+    ...['-f', 'lavfi', '-i', 'testsrc2=s=320x180:r=30:d=1'],
+    ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', path.join(folder, 'silent.mp4')],
+  );
+  display = await startDisplay();
+  app = await startApp({ binary: corvaneBinary, display: display.display });
+  page = await app.pageOf('main');
+  await page.evaluate(bundle);
+});
+
+after(async () => {
+  await app?.stop();
+  display?.stop();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+const lab = (name, ...args) => page.evaluate(([name, args]) => window.editLab[name](...args), [name, args]);
+
+function probe(file) {
+  const { streams } = JSON.parse(
+    execFileSync(
+      'ffprobe',
+      [
+        ...['-v', 'error', '-count_frames', '-of', 'json', '-show_entries'],
+        'stream=codec_type,codec_name,profile,width,height,r_frame_rate,nb_read_frames,sample_rate,channels,bit_rate',
+        file,
+      ],
+      { encoding: 'utf8' },
+    ),
+  );
+  return {
+    video: streams.filter((stream) => stream.codec_type === 'video'),
+    audio: streams.filter((stream) => stream.codec_type === 'audio'),
+  };
+}
+
+// The peak and frequency of the left channel of a file's sound between two times, decoded by ffmpeg.
+function soundOf(file, from, to) {
+  const raw = execFileSync('ffmpeg', [
+    ...['-v', 'error', '-i', file, '-ss', String(from), '-t', String(to - from)],
+    ...['-map', 'a:0', '-af', 'pan=mono|c0=c0', '-f', 'f32le', '-ar', '48000', '-'],
+  ]);
+  const samples = new Float32Array(raw.buffer, raw.byteOffset, raw.length / 4);
+  let peak = 0;
+  let crossings = 0;
+  for (let i = 0; i < samples.length; i++) {
+    peak = Math.max(peak, Math.abs(samples[i]));
+    if (i > 0 && samples[i - 1] < 0 !== samples[i] < 0) crossings++;
+  }
+  return { peak, hz: crossings / 2 / (samples.length / 48000) };
+}
+
+const leftovers = () =>
+  readdirSync(folder).filter((name) => name.startsWith('edit-') || name.endsWith('.part'));
+
+test('the window of each audio track decodes as two channels from the window start; refused tracks are none', async () => {
+  const [left, refused, late] = await lab('decodedWindow', folder, 'tracks.mp4', 1, 3);
+  assert.equal(refused, null);
+  for (const track of [left, late]) assert.deepEqual([track.length, track.rate], [96000, 48000]);
+  const loud = (peak) => peak > 0.4 && peak < 0.6;
+  const quiet = (peak) => peak < 0.01;
+  // The left-only tone stays on the left.
+  assert.ok(loud(left.early[0]) && quiet(left.early[1]), `left track ${left.early}`);
+  // The mono tone that starts at source 2 s fills both channels from 1 s into the window.
+  assert.ok(late.early.every(quiet) && late.late.every(loud), `late track ${late.early} / ${late.late}`);
+});
+
+test('an edit with a cut, speed 2, a crop, a blur box and a bleep exports as H.264 at 30 fps with its AAC mix', async () => {
+  const result = await lab('exportClip', folder, source, {
+    // 2 s as they are, then 2 s of source at double speed: 3 s of output.
+    segments: [
+      { id: 's1', start: 0, end: 2, speed: 1 },
+      { id: 's2', start: 3, end: 5, speed: 2 },
+    ],
+    crop: { x: 0.25, y: 0.25, w: 0.5, h: 0.5 },
+    height: 360,
+    censor: [{ id: 'c1', kind: 'blur', start: 0, end: 6, keys: [{ t: 0, x: 0.3, y: 0.3, w: 0.2, h: 0.2 }] }],
+    ranges: [{ id: 'r1', kind: 'bleep', start: 1, end: 1.5 }],
+  });
+  assert.equal(result.code, undefined, `export failed: ${result.code} ${result.message}`);
+  assert.match(path.basename(result.path), /^edit-\d+-\d+\.mp4$/);
+  assert.deepEqual(result.progress, { count: 19, last: 1 });
+  assert.deepEqual(
+    readdirSync(folder).filter((name) => name.endsWith('.part')),
+    [],
+  );
+
+  const { video, audio } = probe(result.path);
+  assert.equal(video.length, 1);
+  assert.deepEqual(
+    [
+      video[0].codec_name,
+      video[0].width,
+      video[0].height,
+      video[0].r_frame_rate,
+      Number(video[0].nb_read_frames),
+    ],
+    ['h264', 640, 360, '30/1', 90],
+  );
+  assert.equal(audio.length, 1);
+  assert.deepEqual([audio[0].codec_name, Number(audio[0].sample_rate), audio[0].channels], ['aac', 48000, 2]);
+  const kbps = Number(audio[0].bit_rate) / 1000;
+  assert.ok(kbps > 130 && kbps < 190, `the sound is ${kbps} kbit/s`);
+  // The tone plays where it was kept; the bleep takes its place from output 1 s to 1.5 s.
+  const tone = soundOf(result.path, 0.2, 0.8);
+  const bleep = soundOf(result.path, 1.1, 1.4);
+  assert.ok(Math.abs(tone.hz - 440) < 15 && tone.peak > 0.4, `the tone: ${JSON.stringify(tone)}`);
+  assert.ok(
+    Math.abs(bleep.hz - 1000) < 20 && Math.abs(bleep.peak - 0.25) < 0.05,
+    `the bleep: ${JSON.stringify(bleep)}`,
+  );
+
+  // The marker at 2.5 s was cut out; the one at 4 s plays at 2 + 1 / 2 s.
+  assert.deepEqual(JSON.parse(readFileSync(result.path + '.meta.json', 'utf8')), {
+    v: 1,
+    kind: 'edit',
+    markers: [{ t: 1.5 }, { t: 2.5 }],
+  });
+  rmSync(result.path);
+  rmSync(result.path + '.meta.json');
+});
+
+test('an edit that cannot be heard, and a clip without sound, export without an audio track', async () => {
+  for (const [name, plan, frames] of [
+    [source, { segments: [{ id: 's1', start: 0, end: 1, speed: 1 }], muteTracks: true }, 30],
+    ['silent.mp4', { segments: [{ id: 's1', start: 0, end: 0.5, speed: 1 }] }, 15],
+  ]) {
+    const result = await lab('exportClip', folder, name, plan);
+    assert.equal(result.code, undefined, `${name}: ${result.code} ${result.message}`);
+    const { video, audio } = probe(result.path);
+    assert.deepEqual([Number(video[0].nb_read_frames), audio.length], [frames, 0], name);
+    rmSync(result.path);
+    rmSync(result.path + '.meta.json');
+  }
+});
+
+test('a cancelled export leaves no file and no ".part" behind', async () => {
+  const result = await lab('exportClip', folder, source, { cancel: true });
+  assert.deepEqual(result, { code: 'cancelled', message: 'cancelled' });
+  assert.deepEqual(leftovers(), []);
+});
+
+test('a replacing export puts the old clip and its sidecars in the trash and the new file under its name', async () => {
+  const name = 'replace-me.mp4';
+  const clip = path.join(folder, name);
+  copyFileSync(path.join(folder, source), clip);
+  writeFileSync(clip + '.meta.json', JSON.stringify({ v: 1, kind: 'clip', markers: [{ t: 0.5 }] }));
+  writeFileSync(clip + '.edit.json', '{}');
+  const result = await lab('exportClip', folder, name, {
+    segments: [{ id: 's1', start: 0, end: 1, speed: 1 }],
+    replace: true,
+  });
+  assert.equal(result.path, clip, `export failed: ${result.code} ${result.message}`);
+  assert.equal(Number(probe(clip).video[0].nb_read_frames), 30);
+  assert.deepEqual(JSON.parse(readFileSync(clip + '.meta.json', 'utf8')), {
+    v: 1,
+    kind: 'edit',
+    markers: [{ t: 0.5 }],
+  });
+  assert.equal(existsSync(clip + '.edit.json'), false);
+  const trash = path.join(app.configHome, 'data', 'Trash', 'files');
+  assert.deepEqual(readdirSync(trash).sort(), [name, name + '.edit.json', name + '.meta.json']);
+  // The binned clip is the old one: its 6 s of frames.
+  assert.equal(Number(probe(path.join(trash, name)).video[0].nb_read_frames), 180);
+  assert.deepEqual(leftovers(), []);
+});
