@@ -8,6 +8,7 @@ import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
+import { soundControl } from './routes/sounds.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
@@ -114,6 +115,7 @@ export function createControl(state) {
       state.preferences = new Map();
       state.bodycam = emptyBodycam();
       state.roads = emptyRoads();
+      state.soundRequests = [];
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -126,6 +128,7 @@ export function createControl(state) {
     ...whisperControl(state),
     ...bodycamControl(state),
     ...roadsControl(state),
+    ...soundControl(state),
   };
   return control;
 }
