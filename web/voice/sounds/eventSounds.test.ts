@@ -36,7 +36,11 @@ it('measures straight-line distances', () => {
 describe('zoneSoundUrl', () => {
   it.each([
     ['a plain name', 'base.wav', 'https://api.corvane.app/audios/zones/base.wav'],
-    ['a name with blanks and "#"', 'entrada #2.wav', 'https://api.corvane.app/audios/zones/entrada%20%232.wav'],
+    [
+      'a name with blanks and "#"',
+      'entrada #2.wav',
+      'https://api.corvane.app/audios/zones/entrada%20%232.wav',
+    ],
     ['a name with "/"', 'a/b.wav', null],
     ['a name with "\\"', 'a\\b.wav', null],
     ['a name with ".."', '..wav', null],
