@@ -358,6 +358,45 @@ describe('card payloads', () => {
   });
 });
 
+describe("the overlay's requests", () => {
+  beforeEach(async () => {
+    fakes.fake.rights.set(['View Map']);
+    fakes.set('mapOverlayEnabled', true);
+    startController();
+    foreground = windowedGame;
+    await tick();
+  });
+
+  it('responds to a call double-clicked on the mini map, with its toast and acknowledgement', async () => {
+    const acks: unknown[] = [];
+    await bus.window('overlay-hud').listen('overlay:alert-ack', (message) => acks.push(message.payload));
+    fakes.fake.alarms.set([call(9, start / 1000)]);
+    await bus.window('overlay-hud').emit('overlay:map-command', { type: 'respond', callNumber: 9 });
+    fakes.fake.respondAnswer = false;
+    await bus.window('overlay-hud').emit('overlay:map-command', { type: 'respond', callNumber: 9 });
+    await bus.window('overlay-hud').emit('overlay:map-command', { type: 'respond', callNumber: 10 });
+    expect(fakes.fake.responded.map((entry) => entry.CallNumber)).toEqual([9, 9]);
+    expect(fakes.fake.toasts).toEqual([
+      { kind: 'success', key: 'respond.started', params: { call: 9 } },
+      { kind: 'info', key: 'respond.stopped', params: { call: 9 } },
+    ]);
+    expect(acks).toEqual([{ id: 9 }]);
+  });
+
+  it('expands the shown mini map into the middle of the game on the expand key, and back', async () => {
+    const small = lastLayout().map!;
+    window.dispatchEvent(new CustomEvent('tolvo:map-expand', { detail: 'toggle' }));
+    await tick();
+    const big = lastLayout().map!;
+    expect(big.h).toBe(576);
+    expect([big.x + big.w / 2, big.y + big.h / 2]).toEqual([640, 360]);
+    expect((heard.map.at(-1) as { expanded: boolean }).expanded).toBe(true);
+    window.dispatchEvent(new CustomEvent('tolvo:map-expand', { detail: 'release' }));
+    await tick();
+    expect(lastLayout().map).toEqual(small);
+  });
+});
+
 describe('the layout editor', () => {
   it('opens over the game, turns the boxes it gets back into positions, scales and sizes, and closes', async () => {
     await voiceOverGame();
