@@ -9,6 +9,7 @@ import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
+import { soundControl } from './routes/sounds.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
@@ -116,6 +117,7 @@ export function createControl(state) {
       state.bodycam = emptyBodycam();
       state.roads = emptyRoads();
       state.areas = emptyAreas();
+      state.soundRequests = [];
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -129,6 +131,7 @@ export function createControl(state) {
     ...bodycamControl(state),
     ...roadsControl(state),
     ...areasControl(state),
+    ...soundControl(state),
   };
   return control;
 }

@@ -26,6 +26,7 @@ import * as preferences from './routes/preferences.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
+import * as sounds from './routes/sounds.mjs';
 import * as tiles from './routes/tiles.mjs';
 import * as watermark from './routes/watermark.mjs';
 import * as whisper from './routes/whisper.mjs';
@@ -49,6 +50,7 @@ const areas = [
   roads,
   mapAreas,
   watermark,
+  sounds,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

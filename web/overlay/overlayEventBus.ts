@@ -136,7 +136,7 @@ export interface OverlayResponding {
 }
 
 export interface OverlayBolo {
-  id: number;
+  id: string;
   issuedBy: string;
   since: number;
   expiresAt: number;

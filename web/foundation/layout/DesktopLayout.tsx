@@ -6,6 +6,7 @@ import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
+import { OverlayController } from '../../overlay/OverlayController';
 import { useDesign } from '../../preferences/ThemeProvider';
 import { SettingsModal } from '../../settings/SettingsModal';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
@@ -55,6 +56,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <ToastHost />
       <MicConsentPrompt />
       <KeybindController />
+      <OverlayController />
       <Show when={settings.shown()}>
         <SettingsModal
           onClose={settings.close}

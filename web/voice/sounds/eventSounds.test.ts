@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { distance, findEventSound } from './eventSounds';
+import { distance, findEventSound, zoneSoundUrl } from './eventSounds';
 import type { EventSound } from './soundEvents';
 
 const fire: EventSound = { match: 'Residential Fire Alarm', audios: ['/audios/events/fire.wav'] };
@@ -31,4 +31,21 @@ describe('findEventSound', () => {
 
 it('measures straight-line distances', () => {
   expect(distance({ x: 1, y: 2 }, { x: 4, y: 6 })).toBe(5);
+});
+
+describe('zoneSoundUrl', () => {
+  it.each([
+    ['a plain name', 'base.wav', 'https://api.corvane.app/audios/zones/base.wav'],
+    [
+      'a name with blanks and "#"',
+      'entrada #2.wav',
+      'https://api.corvane.app/audios/zones/entrada%20%232.wav',
+    ],
+    ['a name with "/"', 'a/b.wav', null],
+    ['a name with "\\"', 'a\\b.wav', null],
+    ['a name with ".."', '..wav', null],
+    ['no name', '', null],
+  ])('%s', (_name, name, url) => {
+    expect(zoneSoundUrl(name)).toBe(url);
+  });
 });

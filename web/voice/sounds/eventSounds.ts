@@ -1,4 +1,5 @@
 // Recorded sounds for map events and zones, chosen by the event's text and the member's team.
+import { serviceOrigin } from '../../foundation/serviceOrigin';
 import { playSfx } from './sfx';
 import { eventSounds, zoneSounds, type EventSound } from './soundEvents';
 
@@ -25,9 +26,12 @@ function teamPasses(team: EventSound['team'], teams: Teams): boolean {
 export const findEventSound = (list: EventSound[], text: string, teams: Teams) =>
   list.find((entry) => matches(entry.match, text) && teamPasses(entry.team, teams));
 
+/** A recorded sound's address: its path on the service origin, which serves these files. */
+export const serviceSoundUrl = (path: string) => serviceOrigin() + '/' + path.replace(/^\/+/, '');
+
 function playOneOf(entry: EventSound | undefined, volume: number): boolean {
   if (!entry?.audios.length) return false;
-  void playSfx(entry.audios[Math.floor(Math.random() * entry.audios.length)], { volume });
+  void playSfx(serviceSoundUrl(entry.audios[Math.floor(Math.random() * entry.audios.length)]), { volume });
   return true;
 }
 
@@ -39,6 +43,22 @@ export const playZoneSound = (text: string, volume: number) =>
     zoneSounds.find((entry) => matches(entry.match, text)),
     volume,
   );
+
+/**
+ * The address of a zone's sound, which the service's zone record names: one path segment under "/audios/zones/".
+ * A name that could reach another folder is not played.
+ */
+export function zoneSoundUrl(name: string): string | null {
+  if (!name || /[/\\]/.test(name) || name.includes('..')) return null;
+  return serviceSoundUrl('/audios/zones/' + encodeURIComponent(name));
+}
+
+/** Plays a zone's entrance or exit sound; answers whether it was played. */
+export function playZoneFile(name: string, volume: number): boolean {
+  const url = zoneSoundUrl(name);
+  if (url) void playSfx(url, { volume });
+  return url !== null;
+}
 
 /** The straight-line distance of two map points. */
 export const distance = (a: { x: number; y: number }, b: { x: number; y: number }) =>

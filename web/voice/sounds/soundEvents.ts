@@ -139,6 +139,11 @@ export interface EventSound {
   audios: string[];
 }
 
-// The recorded event sounds are not shipped with the front end, so none is built in.
-export const eventSounds: EventSound[] = [];
+// The recorded event sounds are not shipped with the front end: their paths are on the service origin.
+export const eventSounds: EventSound[] = [
+  {
+    match: 'Residential Fire Alarm',
+    audios: ['/audios/events/house/recording-20260606T115041.wav'],
+  },
+];
 export const zoneSounds: Omit<EventSound, 'team'>[] = [];
