@@ -6,6 +6,7 @@ import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
+import { LiveMapButton } from '../../map/live/LiveMapButton';
 import { useDesign } from '../../preferences/ThemeProvider';
 import { SettingsModal } from '../../settings/SettingsModal';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
@@ -70,8 +71,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
         <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
-        {/* The main panel: for now the chat view alone. */}
-        <ChatView />
+        {/* The main panel: for now the chat view alone, with the live map behind its map button. */}
+        <ChatView header={{ map: { Button: LiveMapButton } }} />
       </div>
     </div>
   );

@@ -7,6 +7,7 @@ import { I18nProvider } from '../../i18n/I18nProvider';
 import { setShellForTests } from '../../shell/shell';
 import type { Frame } from '../../voice/realtime/fields';
 import { recordCanvases } from '../fixtures/canvasRecorder';
+import { fakeMapChat } from '../fixtures/mapChatFixture';
 import { roadFixture } from '../fixtures/roadFixture';
 import { portAreas } from '../fixtures/mapAreasFixture';
 import { fixedMapData } from '../fixtures/mapDataFixture';
@@ -122,20 +123,7 @@ describe('useMapData', () => {
 
 describe('mapDataFromChat', () => {
   it('reads the realtime feeds, the team-calls preference and the viewing rights', () => {
-    const chat = {
-      mapPlayers: () => [{ Player: 'a:1' }],
-      mapAlarms: () => [],
-      mapCivilians: () => [],
-      mapProfileNames: () => ({}),
-      mapLostSignals: () => [],
-      qrrs: () => [],
-      roadAlerts: () => [],
-      dutyStatuses: () => ({}),
-      bodycamSharers: () => [],
-      subscribeMap: vi.fn(),
-      unsubscribeMap: vi.fn(),
-      refreshMap: vi.fn(),
-    };
+    const chat = fakeMapChat([{ Player: 'a:1' }]);
     const data = mapDataFromChat(chat, { teamCallsOnly: () => true }, (flag) => flag === 'View Bodycams');
     expect(data.players()).toEqual([{ Player: 'a:1' }]);
     expect([data.canViewBodycams(), data.canViewCivilians(), data.teamCallsOnly()]).toEqual([
