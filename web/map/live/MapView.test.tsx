@@ -6,6 +6,8 @@ import { onToast, type Toast } from '../../foundation/feedback/toasts';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { setShellForTests } from '../../shell/shell';
 import type { Frame } from '../../voice/realtime/fields';
+import { recordCanvases } from '../fixtures/canvasRecorder';
+import { fakeMapChat } from '../fixtures/mapChatFixture';
 import { roadFixture } from '../fixtures/roadFixture';
 import { portAreas } from '../fixtures/mapAreasFixture';
 import { fixedMapData } from '../fixtures/mapDataFixture';
@@ -13,6 +15,7 @@ import { MapAreasProvider } from '../mapAreasStore';
 import { RoadNetworkProvider } from '../roadNetworkStore';
 import { mapDataFromChat, MapDataProvider, useMapData, type MapData, type MapNavigation } from './mapData';
 import { setGroupingDistance } from './groupingDistance';
+import { AMBER } from './markerSprites';
 import { MapView, type MapViewProps } from './MapView';
 
 vi.mock('../mapImageCache', async () => {
@@ -76,6 +79,12 @@ function mountMap(data: MapData, props: MapViewProps = {}) {
 }
 
 const root = () => document.querySelector('[data-view="live-map"]') as HTMLElement;
+const clickAt = (clientX: number, clientY: number) => {
+  fireEvent.pointerDown(root(), { clientX, clientY, pointerId: 1, button: 0 });
+  fireEvent.pointerUp(root(), { clientX, clientY, pointerId: 1, button: 0 });
+};
+const hoverAt = (clientX: number, clientY: number) =>
+  fireEvent.pointerMove(root(), { clientX, clientY, pointerId: 1 });
 const doubleClickAt = (clientX: number, clientY: number) => {
   fireEvent.pointerDown(root(), { clientX, clientY, pointerId: 1, button: 0 });
   fireEvent.pointerUp(root(), { clientX, clientY, pointerId: 1, button: 0 });
@@ -86,7 +95,9 @@ function fakeNavigation(destination: ReturnType<MapNavigation['destination']> = 
   return { route: () => null, destination: () => destination, start: vi.fn(), stop: vi.fn() };
 }
 
+let canvases: ReturnType<typeof recordCanvases>;
 beforeEach(() => {
+  canvases = recordCanvases();
   localStorage.clear();
   localStorage.setItem('tolvo-locale', 'en');
   setShellForTests(null);
@@ -95,6 +106,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
+  vi.restoreAllMocks();
   showHiddenCalls();
   setShellForTests(undefined);
 });
@@ -111,20 +123,7 @@ describe('useMapData', () => {
 
 describe('mapDataFromChat', () => {
   it('reads the realtime feeds, the team-calls preference and the viewing rights', () => {
-    const chat = {
-      mapPlayers: () => [{ Player: 'a:1' }],
-      mapAlarms: () => [],
-      mapCivilians: () => [],
-      mapProfileNames: () => ({}),
-      mapLostSignals: () => [],
-      qrrs: () => [],
-      roadAlerts: () => [],
-      dutyStatuses: () => ({}),
-      bodycamSharers: () => [],
-      subscribeMap: vi.fn(),
-      unsubscribeMap: vi.fn(),
-      refreshMap: vi.fn(),
-    };
+    const chat = fakeMapChat([{ Player: 'a:1' }]);
     const data = mapDataFromChat(chat, { teamCallsOnly: () => true }, (flag) => flag === 'View Bodycams');
     expect(data.players()).toEqual([{ Player: 'a:1' }]);
     expect([data.canViewBodycams(), data.canViewCivilians(), data.teamCallsOnly()]).toEqual([
@@ -215,7 +214,14 @@ describe('MapView', () => {
     // 40 map units apart: 4.8 px at zoom 0.12, a group while grouping is on.
     setPlayers([player('a', at(0, 0)), player('b', at(40, 0))]);
     mountMap(data);
-    expect(screen.getByRole('button', { name: 'Players here: 2' })).toBeTruthy();
+    const cardOfClick = () => {
+      // 3 px left of a: on a's own marker, or on the group's 24 px disc round the pair's middle.
+      clickAt(-3, 0);
+      const card = screen.queryByRole('dialog', { name: /^Player|^Players here/ });
+      clickAt(-3, 0);
+      return card?.getAttribute('aria-label');
+    };
+    expect(cardOfClick()).toBe('Players here: 2');
     const open = () => fireEvent.click(screen.getByRole('button', { name: 'Grouping' }));
     open();
     const menu = screen.getByRole('dialog', { name: 'Group nearby players' });
@@ -223,24 +229,42 @@ describe('MapView', () => {
     fireEvent.click(screen.getByRole('button', { name: 'No grouping' }));
     expect(localStorage.getItem('tolvo-map-group-px')).toBe('0');
     expect(menu.querySelector('output')?.textContent).toBe('No grouping');
-    expect(screen.getAllByRole('button', { name: /^Player [ab]$/ })).toHaveLength(2);
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('dialog', { name: 'Group nearby players' })).toBeNull();
+    expect(cardOfClick()).toBe('Player a');
     open();
     fireEvent.input(screen.getByRole('slider'), { target: { value: '96' } });
-    expect(screen.getByRole('button', { name: 'Players here: 2' })).toBeTruthy();
-    fireEvent.pointerDown(root());
+    clickAt(300, 300);
     expect(screen.queryByRole('dialog', { name: 'Group nearby players' })).toBeNull();
+    expect(cardOfClick()).toBe('Players here: 2');
   });
 
-  it('opens a group card whose choice selects the player', () => {
+  it('opens a group card from a click on the group, and its choice selects the player', () => {
     const { data, setPlayers } = fakeData();
     setPlayers([player('a', at(0, 0)), player('b', at(40, 0))]);
     mountMap(data);
-    fireEvent.click(screen.getByRole('button', { name: 'Players here: 2' }));
+    // The group sits at its centroid, 2.4 px right of the view's corner at zoom 0.12; its disc is 24 px wide.
+    clickAt(10, 6);
     const card = screen.getByRole('dialog', { name: 'Players here: 2' });
     fireEvent.click(card.querySelectorAll('button')[1]);
     expect(screen.getByRole('dialog', { name: 'Player b' })).toBeTruthy();
+  });
+
+  it('shows the card of the player under the pointer, and keeps it once the marker is clicked', () => {
+    const { data, setPlayers } = fakeData();
+    // 1200 map units apart: 144 px at zoom 0.12.
+    setPlayers([player('a', at(0, 0)), player('b', at(1200, 0))]);
+    mountMap(data);
+    const card = () => screen.queryByRole('dialog', { name: /^Player/ })?.getAttribute('aria-label');
+    hoverAt(148, 3);
+    expect(card()).toBe('Player b');
+    hoverAt(160, 3);
+    expect(card()).toBeUndefined();
+    clickAt(-3, 4);
+    hoverAt(60, 60);
+    expect(card()).toBe('Player a');
+    clickAt(60, 60);
+    expect(card()).toBeUndefined();
   });
 
   it.each([
@@ -317,6 +341,9 @@ describe('MapView', () => {
       player('b', { LocationX: 900, LocationY: 900 }),
     ]);
     setAlarms([call(5, { Position: [200, 200] })]);
+    // A view of 1000 × 700, so that the markers are drawn.
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(1000);
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(700);
     mountMap(data);
     expect(document.querySelector('[data-responder-line]')).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Call #5' }));
@@ -326,7 +353,19 @@ describe('MapView', () => {
     const line = () => document.querySelector('[data-responder-line="a"]')?.getAttribute('points') ?? '';
     expect(line().split(' ')).toHaveLength(2);
     await vi.waitFor(() => expect(line().split(' ').length).toBeGreaterThan(2));
-    const marker = screen.getByRole('button', { name: 'Player a' });
-    expect(marker.style.border).toContain('rgb(245, 158, 11)');
+    // The unit on duty is drawn with an amber ring and glow, the other in plain team colours.
+    const view = document.querySelector<HTMLCanvasElement>('[data-player-markers]');
+    const looks = () =>
+      canvases.drawnOn(view).map((picture) =>
+        canvases
+          .log(picture)
+          .filter(([name]) => name === 'shadowColor=' || name === 'strokeStyle=')
+          .map(([, value]) => value),
+      );
+    await vi.waitFor(() => expect(looks()).toHaveLength(2));
+    expect(looks()).toEqual([
+      [AMBER, 'transparent', AMBER],
+      ['rgba(59,130,246,0.65)', 'transparent', 'rgba(0,0,0,0.7)'],
+    ]);
   });
 });

@@ -28,7 +28,9 @@ import {
   shownLostSignals,
   type MapPlayer,
 } from './mapLists';
+import { AMBER, markerAt, markerLook, type DrawnMarker } from './markerSprites';
 import { MapToolbar } from './MapToolbar';
+import { PlayerMarkerCanvas } from './PlayerMarkerCanvas';
 import { createResponderLines } from './responderLines';
 
 const REFRESH_WHILE_EMPTY_MS = 3000;
@@ -37,7 +39,6 @@ const DOUBLE_CLICK_MS = 500;
 const DOUBLE_CLICK_PX = 6;
 const CLICK_PX = 5;
 const SEARCH_ZOOM = 1.6;
-const AMBER = '#f59e0b';
 
 export interface MapViewProps {
   /** Inside another view (the pop-out): no player count, zoom buttons or close button. */
@@ -66,6 +67,7 @@ export function MapView(props: MapViewProps) {
   const [pinnedCall, setPinnedCall] = createSignal<string | null>(null);
   const [hoveredCall, setHoveredCall] = createSignal<string | null>(null);
   const [showCivilians, setShowCivilians] = createSignal(false);
+  const [overMarker, setOverMarker] = createSignal(false);
   let root: HTMLDivElement | undefined;
 
   const players = createMemo(() => mapPlayersOf(data.players(), data.profileNames()));
@@ -85,24 +87,24 @@ export function MapView(props: MapViewProps) {
   );
   const zoom = createMemo(() => camera.camera().z);
 
-  // Grouping remembers the last groups (for its hysteresis) and the last markers, so that a marker that did
-  // not change keeps its element.
+  // Grouping remembers the last groups, for its hysteresis.
   let lastGroups = new Map<string, string>();
-  let lastMarkers = new Map<string, PlayerMarker>();
   const markers = createMemo(() => {
     const { markers: next, groupOf } = groupPlayers(players(), zoom(), groupingDistance(), lastGroups);
     lastGroups = groupOf;
-    const kept = new Map<string, PlayerMarker>();
-    for (const marker of next) {
-      const before = lastMarkers.get(marker.key);
-      const same =
-        before && before.x === marker.x && before.y === marker.y && before.ids.join() === marker.ids.join();
-      kept.set(marker.key, same ? before : marker);
-    }
-    lastMarkers = kept;
-    return [...kept.values()];
+    return next;
   });
   const markerByKey = createMemo(() => new Map(markers().map((marker) => [marker.key, marker])));
+  // A marker takes its first member's team colours, with the amber ring and glow when any member is on duty.
+  const drawnMarkers = createMemo(() =>
+    markers().flatMap((marker): DrawnMarker[] => {
+      const members = marker.ids.map((id) => playerById().get(id)).filter((player) => player !== undefined);
+      if (members.length === 0) return [];
+      const onDuty = members.some((player) => dutyByGameId().has(player.id));
+      const look = markerLook(marker.ids.length, members[0].color, members[0].glow, onDuty);
+      return [{ key: marker.key, x: marker.x, y: marker.y, look }];
+    }),
+  );
 
   // A player chosen while inside a group stays chosen (the search zooms in on it); one that was a marker of its
   // own and joins a group is let go, and a group card closes with its group.
@@ -202,10 +204,21 @@ export function MapView(props: MapViewProps) {
     lastDown = { at: performance.now(), ...at };
   };
 
+  // A pointer that hovers without a press shows the card of the single player under it.
+  const hover = (at: Pointer) => {
+    const hit = markerAt(drawnMarkers(), camera.camera(), at.x, at.y);
+    setOverMarker(hit !== null);
+    const id = hit?.key.startsWith('p:') ? hit.key.slice(2) : null;
+    if (id !== hovered()) setHovered(id);
+  };
+
   const onPointerMove = (event: PointerEvent) => {
     const before = pointers.get(event.pointerId);
-    if (!before) return;
     const at = local(event);
+    if (!before) {
+      if (event.target === event.currentTarget) hover(at);
+      return;
+    }
     if (pointers.size >= 2) {
       const pinch = pinchOf();
       pointers.set(event.pointerId, at);
@@ -234,12 +247,19 @@ export function MapView(props: MapViewProps) {
   const onPointerUp = (event: PointerEvent) => {
     const at = pointers.get(event.pointerId);
     pointers.delete(event.pointerId);
-    // A press released where it went down, on the map itself, is a click that closes the cards.
+    // A press released where it went down, on the map itself, is a click: on a marker it chooses the marker,
+    // elsewhere it closes the cards.
     if (at && pointers.size === 0 && event.target === event.currentTarget) {
       if (Math.hypot(at.x - lastDown.x, at.y - lastDown.y) <= CLICK_PX) {
-        setSelected(null);
-        setOpenGroup(null);
-        setPinnedCall(null);
+        const hit = markerAt(drawnMarkers(), camera.camera(), at.x, at.y);
+        const marker = hit && markerByKey().get(hit.key);
+        if (marker) {
+          chooseMarker(marker);
+        } else {
+          setSelected(null);
+          setOpenGroup(null);
+          setPinnedCall(null);
+        }
       }
     }
   };
@@ -265,6 +285,17 @@ export function MapView(props: MapViewProps) {
     pushToast({ kind: 'info', key: 'map.navigatingToPoint' });
   };
 
+  // A single player's marker selects the player, a group's opens its card; a second choice closes either.
+  const chooseMarker = (marker: PlayerMarker) => {
+    if (marker.ids.length === 1) {
+      setOpenGroup(null);
+      setSelected((was) => (was === marker.ids[0] ? null : marker.ids[0]));
+    } else {
+      setSelected(null);
+      setOpenGroup((was) => (was === marker.key ? null : marker.key));
+    }
+  };
+
   const choosePlayer = (player: MapPlayer) => {
     camera.centreAt(player.x, player.y, SEARCH_ZOOM);
     setOpenGroup(null);
@@ -285,10 +316,15 @@ export function MapView(props: MapViewProps) {
       ref={root}
       data-view="live-map"
       class="relative h-full w-full touch-none select-none overflow-hidden bg-neutral-950"
+      classList={{ 'cursor-pointer': overMarker() }}
       onPointerDown={onPointerDown}
       onPointerMove={onPointerMove}
       onPointerUp={onPointerUp}
       onPointerCancel={(event) => pointers.delete(event.pointerId)}
+      onPointerLeave={() => {
+        setOverMarker(false);
+        setHovered(null);
+      }}
       onWheel={onWheel}
       onDblClick={onDoubleClick}
     >
@@ -368,50 +404,18 @@ export function MapView(props: MapViewProps) {
             )}
           </For>
         </svg>
-        <For each={markers()}>
-          {(marker) => {
-            const members = () =>
-              marker.ids.map((id) => playerById().get(id)).filter((player) => player !== undefined);
-            const first = () => members()[0];
-            const single = marker.ids.length === 1;
-            const onDuty = () => members().some((player) => dutyByGameId().has(player.id));
-            const size = single ? 14 : 24;
-            return (
-              <Show when={first()}>
-                {(player) => (
-                  <button
-                    type="button"
-                    data-marker={marker.key}
-                    aria-label={single ? player().name : t('map.playersHere', { count: marker.ids.length })}
-                    class="pointer-events-auto absolute flex items-center justify-center rounded-full text-[11px] font-bold text-white"
-                    style={{
-                      width: `${size}px`,
-                      height: `${size}px`,
-                      transform: `translate(${marker.x * zoom() - size / 2}px, ${marker.y * zoom() - size / 2}px)`,
-                      background: player().color,
-                      border: `2px solid ${onDuty() ? AMBER : 'rgba(0,0,0,0.7)'}`,
-                      // An unblurred halo: hundreds of blurred shadows are drawn again at every zoom step.
-                      'box-shadow': `0 0 0 3px ${onDuty() ? AMBER : player().glow}`,
-                    }}
-                    onPointerEnter={() => single && setHovered(player().id)}
-                    onPointerLeave={() => single && hovered() === player().id && setHovered(null)}
-                    onClick={() => {
-                      if (single) {
-                        setOpenGroup(null);
-                        setSelected((was) => (was === player().id ? null : player().id));
-                      } else {
-                        setSelected(null);
-                        setOpenGroup((was) => (was === marker.key ? null : marker.key));
-                      }
-                    }}
-                  >
-                    {single ? '' : marker.ids.length}
-                  </button>
-                )}
-              </Show>
-            );
-          }}
-        </For>
+      </div>
+      <PlayerMarkerCanvas
+        markers={drawnMarkers()}
+        camera={camera.camera()}
+        width={viewWidth()}
+        height={viewHeight()}
+      />
+      <div
+        data-map-marks
+        class="pointer-events-none absolute left-0 top-0"
+        style={{ transform: `translate(${camera.camera().x}px, ${camera.camera().y}px)` }}
+      >
         <For each={lost()}>
           {(signal) => (
             <div
