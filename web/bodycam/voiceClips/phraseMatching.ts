@@ -66,7 +66,11 @@ export function phraseSimilarity(a: string, b: string): number {
     const current = [previous[0] + weightOf(x)];
     right.forEach((y, j) => {
       current.push(
-        Math.min(previous[j + 1] + weightOf(x), current[j] + weightOf(y), previous[j] + substitutionCost(x, y)),
+        Math.min(
+          previous[j + 1] + weightOf(x),
+          current[j] + weightOf(y),
+          previous[j] + substitutionCost(x, y),
+        ),
       );
     });
     previous = current;
