@@ -2,10 +2,12 @@
 // long as the signed-in application, and the application frame, over the animated background. It sits
 // inside the feature stores.
 import { onMount, Show } from 'solid-js';
+import { VoiceClipController } from '../../bodycam/voiceClips/VoiceClipController';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
+import { isDesktopHost } from '../../platform/desktopHost';
 import { useDesign } from '../../preferences/ThemeProvider';
 import { SettingsModal } from '../../settings/SettingsModal';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
@@ -55,6 +57,9 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <ToastHost />
       <MicConsentPrompt />
       <KeybindController />
+      <Show when={isDesktopHost()}>
+        <VoiceClipController />
+      </Show>
       <Show when={settings.shown()}>
         <SettingsModal
           onClose={settings.close}
