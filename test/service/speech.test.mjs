@@ -24,7 +24,9 @@ after(async () => {
 });
 
 test('serves a file of the speech folder as it is, with CORS for the app', async () => {
-  const response = await fetch(service.origin + '/speech/model.tar.gz', { headers: { origin: 'app://localhost' } });
+  const response = await fetch(service.origin + '/speech/model.tar.gz', {
+    headers: { origin: 'app://localhost' },
+  });
   assert.equal(response.status, 200);
   assert.equal(response.headers.get('access-control-allow-origin'), 'app://localhost');
   assert.deepEqual([...new Uint8Array(await response.arrayBuffer())], [0x1f, 0x8b, 1, 2, 3]);

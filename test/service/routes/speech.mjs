@@ -4,7 +4,8 @@
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
-const isPlainName = (name) => name !== '.' && name !== '..' && path.basename(name) === name && !name.includes('\\');
+const isPlainName = (name) =>
+  name !== '.' && name !== '..' && path.basename(name) === name && !name.includes('\\');
 
 /** The routes of the speech folder `folder` (none given: every file answers 404). */
 export function speechRoutes(folder) {
