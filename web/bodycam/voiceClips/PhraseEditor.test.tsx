@@ -3,15 +3,16 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { renderInApp } from '../../foundation/feedback/inApp';
 import { onToast, type Toast } from '../../foundation/feedback/toasts';
 import { setClipSeconds } from '../recordingSettingsStore';
-import { installFakeMicrophone } from './fixtures/fakeMicrophone';
 import { scriptedSpeech } from './fixtures/scriptedSpeech';
 import { PhraseEditor } from './PhraseEditor';
 import { phrases, storePhrases, type VoiceClipPhrase } from './phraseStore';
-import { releaseSpeechModel } from './speechModel';
+import { useScriptedListening } from './fixtures/speechTestHooks';
 
 vi.mock('./voskEngine', async () => ({
   voskEngine: (await import('./fixtures/scriptedSpeech')).scriptedSpeech.engine,
 }));
+
+useScriptedListening();
 
 const phrase = (text: string, more: Partial<VoiceClipPhrase> = {}): VoiceClipPhrase => ({
   text,
@@ -31,19 +32,9 @@ const removeButtons = () => screen.queryAllByRole('button', { name: 'Remove phra
 const addButton = () => screen.queryByRole('button', { name: 'Add phrase' });
 
 beforeEach(() => {
-  vi.useFakeTimers();
-  scriptedSpeech.models.length = 0;
-  installFakeMicrophone();
   setClipSeconds(30);
 });
-afterEach(async () => {
-  cleanup();
-  scriptedSpeech.models.forEach((model) => model.fail('test over'));
-  await vi.advanceTimersByTimeAsync(0);
-  releaseSpeechModel();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-});
+afterEach(cleanup);
 
 describe('the phrase editor', () => {
   it('edits texts on change, adds rows up to five and offers removal only where it removes something', () => {

@@ -1,9 +1,8 @@
 import { cleanup, fireEvent, screen } from '@solidjs/testing-library';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderInApp } from '../../foundation/feedback/inApp';
-import { installFakeMicrophone, type FakeMicrophone } from './fixtures/fakeMicrophone';
 import { scriptedSpeech } from './fixtures/scriptedSpeech';
-import { releaseSpeechModel } from './speechModel';
+import { useScriptedListening } from './fixtures/speechTestHooks';
 import { TrainingDialog } from './TrainingDialog';
 import { voiceClipTraining } from './voiceClipState';
 
@@ -11,7 +10,7 @@ vi.mock('./voskEngine', async () => ({
   voskEngine: (await import('./fixtures/scriptedSpeech')).scriptedSpeech.engine,
 }));
 
-let microphone: FakeMicrophone;
+const { microphone } = useScriptedListening();
 
 async function open(phrase: string, load: boolean | null = true) {
   const onDone = vi.fn();
@@ -31,20 +30,7 @@ async function attempt(heard: string, caught: boolean) {
   await vi.advanceTimersByTimeAsync(400);
 }
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  scriptedSpeech.models.length = 0;
-  microphone = installFakeMicrophone();
-});
-afterEach(async () => {
-  cleanup();
-  scriptedSpeech.models.forEach((model) => model.fail('test over'));
-  await vi.advanceTimersByTimeAsync(0);
-  releaseSpeechModel();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
-});
+afterEach(cleanup);
 
 describe('the training dialog', () => {
   it('reports the texts of three accepted attempts, a caught-only one as the phrase itself', async () => {
@@ -62,7 +48,7 @@ describe('the training dialog', () => {
     expect(screen.getByText('Say it out loud (3 of 3):')).toBeInTheDocument();
     await attempt('perro azul', true);
     expect(onDone).toHaveBeenCalledWith(['guarda el clip', 'guarda clip', 'guarda el clip']);
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
   });
 
   it.each([
@@ -102,7 +88,7 @@ describe('the training dialog', () => {
       "voice clip: couldn't start training",
       new Error('HTTP error! status: 404'),
     );
-    expect(microphone.opened()).toBe(0);
+    expect(microphone().opened()).toBe(0);
   });
 
   it('shows what it hears meanwhile, and on cancel and close clears the training flag and the microphone', async () => {
@@ -114,6 +100,6 @@ describe('the training dialog', () => {
     expect(onCancel).toHaveBeenCalled();
     view.unmount();
     expect(voiceClipTraining()).toBe(false);
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
   });
 });

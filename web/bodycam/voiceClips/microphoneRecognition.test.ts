@@ -1,14 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeMicrophone, type FakeMicrophone } from './fixtures/fakeMicrophone';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { scriptedSpeech } from './fixtures/scriptedSpeech';
 import { listenOnMicrophone } from './microphoneRecognition';
-import { releaseSpeechModel } from './speechModel';
+import { useScriptedListening } from './fixtures/speechTestHooks';
 
 vi.mock('./voskEngine', async () => ({
   voskEngine: (await import('./fixtures/scriptedSpeech')).scriptedSpeech.engine,
 }));
 
-let microphone: FakeMicrophone;
+const { microphone } = useScriptedListening();
 
 // Starts listening once the scripted model has loaded.
 async function listening(requests: Parameters<typeof listenOnMicrophone>[0]) {
@@ -18,16 +17,7 @@ async function listening(requests: Parameters<typeof listenOnMicrophone>[0]) {
   return started;
 }
 
-beforeEach(() => {
-  scriptedSpeech.models.length = 0;
-  localStorage.clear();
-  microphone = installFakeMicrophone();
-});
-afterEach(() => {
-  releaseSpeechModel();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
-});
+beforeEach(() => localStorage.clear());
 
 describe('listening on the microphone', () => {
   it.each([
@@ -45,7 +35,7 @@ describe('listening on the microphone', () => {
       autoGainControl: true,
       ...(deviceId ? { deviceId } : {}),
     };
-    expect(microphone.getUserMedia).toHaveBeenCalledWith({ audio, video: false });
+    expect(microphone().getUserMedia).toHaveBeenCalledWith({ audio, video: false });
     stop();
   });
 
@@ -56,7 +46,7 @@ describe('listening on the microphone', () => {
       { grammar: ['clip that'], onFinal: (text) => finals[0].push(text) },
       { onFinal: (text) => finals[1].push(text), onPartial: (text) => partials.push(text) },
     ]);
-    const context = microphone.latestContext();
+    const context = microphone().latestContext();
     const [restricted, free] = scriptedSpeech.latest().recognizers;
     expect([restricted.grammar, free.grammar]).toEqual([['clip that', '[unk]'], undefined]);
     expect([restricted.sampleRate, free.sampleRate]).toEqual([44100, 44100]);
@@ -84,8 +74,8 @@ describe('listening on the microphone', () => {
     const stop = await listening([{ onFinal: () => {} }, { onFinal: () => {} }]);
     const [broken, working] = scriptedSpeech.latest().recognizers;
     broken.failFeeding = true;
-    microphone.latestContext().feed();
-    microphone.latestContext().feed();
+    microphone().latestContext().feed();
+    microphone().latestContext().feed();
     expect(working.fed).toBe(2);
     expect(warn).toHaveBeenCalledTimes(1);
     expect(warn.mock.calls[0][0]).toBe('voice clip: acceptWaveform failed');
@@ -94,11 +84,11 @@ describe('listening on the microphone', () => {
 
   it('stops by releasing the microphone, the graph and the recognisers', async () => {
     const stop = await listening([{ onFinal: () => {} }]);
-    const context = microphone.latestContext();
-    expect(microphone.openTracks()).toBe(1);
+    const context = microphone().latestContext();
+    expect(microphone().openTracks()).toBe(1);
     stop();
     stop();
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
     expect(context.closed).toBe(true);
     expect(context.nodes.every((node) => node.connections.size === 0)).toBe(true);
     expect(context.nodes[1].onaudioprocess).toBeNull();
@@ -110,7 +100,7 @@ describe('listening on the microphone', () => {
     await vi.dynamicImportSettled();
     scriptedSpeech.latest().fail('HTTP error! status: 404');
     await expect(failing).rejects.toThrow('HTTP error! status: 404');
-    expect(microphone.opened()).toBe(0);
+    expect(microphone().opened()).toBe(0);
 
     const started = listenOnMicrophone([{ onFinal: () => {} }, { onFinal: () => {} }]);
     await vi.dynamicImportSettled();
@@ -124,14 +114,14 @@ describe('listening on the microphone', () => {
       });
     model.load(true);
     await expect(started).rejects.toThrow('model terminated');
-    expect(microphone.openTracks()).toBe(0);
-    expect(microphone.latestContext().closed).toBe(true);
+    expect(microphone().openTracks()).toBe(0);
+    expect(microphone().latestContext().closed).toBe(true);
     expect(model.recognizers.every((recognizer) => recognizer.removed)).toBe(true);
   });
 
   it('fails with the refusal when the microphone is refused, holding nothing', async () => {
-    microphone.refuse(Object.assign(new Error('Permission denied'), { name: 'NotAllowedError' }));
+    microphone().refuse(Object.assign(new Error('Permission denied'), { name: 'NotAllowedError' }));
     await expect(listening([{ onFinal: () => {} }])).rejects.toThrow('Permission denied');
-    expect(microphone.contexts).toHaveLength(0);
+    expect(microphone().contexts).toHaveLength(0);
   });
 });

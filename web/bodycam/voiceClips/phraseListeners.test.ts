@@ -1,31 +1,19 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeMicrophone, type FakeMicrophone } from './fixtures/fakeMicrophone';
+import { describe, expect, it, vi } from 'vitest';
 import { scriptedSpeech } from './fixtures/scriptedSpeech';
 import { listenForPhrases, listenForTraining, type TrainingAttempt } from './phraseListeners';
-import { releaseSpeechModel } from './speechModel';
+import { useScriptedListening } from './fixtures/speechTestHooks';
 
 vi.mock('./voskEngine', async () => ({
   voskEngine: (await import('./fixtures/scriptedSpeech')).scriptedSpeech.engine,
 }));
 
-let microphone: FakeMicrophone;
+const { microphone } = useScriptedListening();
 
 async function started<T>(listening: Promise<T>): Promise<T> {
   await vi.dynamicImportSettled();
   scriptedSpeech.latest().load(true);
   return listening;
 }
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  scriptedSpeech.models.length = 0;
-  microphone = installFakeMicrophone();
-});
-afterEach(() => {
-  releaseSpeechModel();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-});
 
 describe('listenForPhrases', () => {
   it('listens with the phrases as grammar and reports the longest phrase heard at most once in 5 s', async () => {
@@ -111,6 +99,6 @@ describe('listenForTraining', () => {
     stop();
     vi.advanceTimersByTime(1_000);
     expect(attempts).toEqual([]);
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
   });
 });

@@ -1,10 +1,9 @@
 import { batch, createRoot, createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setRecordingMode } from '../recordingSettingsStore';
-import { installFakeMicrophone, type FakeMicrophone } from './fixtures/fakeMicrophone';
 import { scriptedSpeech } from './fixtures/scriptedSpeech';
 import { setPhraseText, setVoiceClipsEnabled, storePhrases } from './phraseStore';
-import { releaseSpeechModel } from './speechModel';
+import { useScriptedListening } from './fixtures/speechTestHooks';
 import { createVoiceClipController } from './voiceClipController';
 import { setVoiceClipTraining, voiceClipStatus } from './voiceClipState';
 
@@ -12,7 +11,7 @@ vi.mock('./voskEngine', async () => ({
   voskEngine: (await import('./fixtures/scriptedSpeech')).scriptedSpeech.engine,
 }));
 
-let microphone: FakeMicrophone;
+const { microphone } = useScriptedListening();
 let dispose: () => void;
 const [recording, setRecording] = createSignal(false);
 const saveClip = vi.fn();
@@ -34,9 +33,6 @@ async function settle(load?: boolean) {
 const liveRecognizer = () => scriptedSpeech.latest().live()[0];
 
 beforeEach(() => {
-  vi.useFakeTimers();
-  scriptedSpeech.models.length = 0;
-  microphone = installFakeMicrophone();
   saveClip.mockReset();
   storePhrases([
     { text: 'Clip that', heard: ['clip cat'], trained: true, seconds: 10 },
@@ -47,16 +43,7 @@ beforeEach(() => {
   setRecording(true);
   setVoiceClipTraining(false);
 });
-afterEach(async () => {
-  dispose();
-  // A load still under way would be shared by the next test's first request.
-  scriptedSpeech.models.forEach((model) => model.fail('test over'));
-  await vi.advanceTimersByTimeAsync(0);
-  releaseSpeechModel();
-  vi.useRealTimers();
-  vi.unstubAllGlobals();
-  vi.restoreAllMocks();
-});
+afterEach(() => dispose());
 
 describe('the speech trigger', () => {
   it('is off while voice clips are off and idle while it has nothing to listen to', async () => {
@@ -78,7 +65,7 @@ describe('the speech trigger', () => {
     expect(voiceClipStatus()).toBe('idle');
     await settle();
     expect(scriptedSpeech.models).toHaveLength(0);
-    expect(microphone.opened()).toBe(0);
+    expect(microphone().opened()).toBe(0);
   });
 
   it("loads, then listens for every trigger phrase, and saves clips of each phrase's own length", async () => {
@@ -107,7 +94,7 @@ describe('the speech trigger', () => {
       "voice clip: couldn't start listening",
       new Error('speech model failed to load'),
     );
-    expect(microphone.opened()).toBe(0);
+    expect(microphone().opened()).toBe(0);
     await vi.advanceTimersByTimeAsync(200_000);
     expect(scriptedSpeech.models).toHaveLength(1);
 
@@ -123,11 +110,11 @@ describe('the speech trigger', () => {
     await settle(true);
     setVoiceClipTraining(true);
     expect(voiceClipStatus()).toBe('idle');
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
     setVoiceClipTraining(false);
     await settle();
     expect(voiceClipStatus()).toBe('listening');
-    expect(microphone.openTracks()).toBe(1);
+    expect(microphone().openTracks()).toBe(1);
     expect(scriptedSpeech.models).toHaveLength(1);
   });
 
@@ -144,7 +131,7 @@ describe('the speech trigger', () => {
     expect(first.removed).toBe(true);
     expect(liveRecognizer().grammar).toEqual(['clip that', 'clip cat', 'guarda esto', '[unk]']);
     expect(voiceClipStatus()).toBe('listening');
-    expect(microphone.openTracks()).toBe(1);
+    expect(microphone().openTracks()).toBe(1);
   });
 
   it('releases the microphone and the model when voice clips are turned off, and the model when unmounted', async () => {
@@ -152,7 +139,7 @@ describe('the speech trigger', () => {
     await settle(true);
     const model = scriptedSpeech.latest();
     setRecording(false);
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
     expect(model.terminated).toBe(false);
     setVoiceClipsEnabled(false);
     expect(voiceClipStatus()).toBe('off');
@@ -162,7 +149,7 @@ describe('the speech trigger', () => {
     setRecording(true);
     await settle(true);
     dispose();
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
     expect(scriptedSpeech.latest().terminated).toBe(true);
   });
 
@@ -171,6 +158,6 @@ describe('the speech trigger', () => {
     setRecording(false);
     await settle(true);
     expect(voiceClipStatus()).toBe('idle');
-    expect(microphone.openTracks()).toBe(0);
+    expect(microphone().openTracks()).toBe(0);
   });
 });
