@@ -27,6 +27,7 @@ import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as sounds from './routes/sounds.mjs';
+import { speechRoutes } from './routes/speech.mjs';
 import * as tiles from './routes/tiles.mjs';
 import * as watermark from './routes/watermark.mjs';
 import * as whisper from './routes/whisper.mjs';
@@ -108,13 +109,17 @@ function listen(server, port, host) {
 }
 
 /**
- * Starts the service on `port` (0: any free port). Resolves within `timeout`
- * ms to { origin, port, control, stop() }, or rejects.
+ * Starts the service on `port` (0: any free port), serving "/speech/<name>" from `speechFolder` when given.
+ * Resolves within `timeout` ms to { origin, port, control, stop() }, or rejects.
  */
-export async function startService({ port = 0, timeout = 5_000 } = {}) {
+export async function startService({ port = 0, timeout = 5_000, speechFolder } = {}) {
   const state = createState();
   const control = createControl(state);
-  const routes = [...areas.flatMap((area) => area.routes ?? []), ...controlRoutes(control)];
+  const routes = [
+    ...areas.flatMap((area) => area.routes ?? []),
+    ...speechRoutes(speechFolder),
+    ...controlRoutes(control),
+  ];
   const sockets = areas.flatMap((area) => area.sockets ?? []);
   // The origin is known once the servers listen, before the first request.
   let origin;

@@ -2,12 +2,14 @@
 // long as the signed-in application, and the application frame, over the animated background. It sits
 // inside the feature stores.
 import { onMount, Show } from 'solid-js';
+import { VoiceClipController } from '../../bodycam/voiceClips/VoiceClipController';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { LiveMapButton } from '../../map/live/LiveMapButton';
 import { OverlayController } from '../../overlay/OverlayController';
+import { isDesktopHost } from '../../platform/desktopHost';
 import { useDesign } from '../../preferences/ThemeProvider';
 import { SettingsModal } from '../../settings/SettingsModal';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
@@ -58,6 +60,9 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <MicConsentPrompt />
       <KeybindController />
       <OverlayController />
+      <Show when={isDesktopHost()}>
+        <VoiceClipController />
+      </Show>
       <Show when={settings.shown()}>
         <SettingsModal
           onClose={settings.close}
