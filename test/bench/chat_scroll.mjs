@@ -72,7 +72,7 @@ try {
     `/ws/chat?platform=web&device=bench&token=${token}`;
   await page.evaluate((url) => window.chatBench.mount(url), socketUrl);
   for (let i = 0; i < 200; i++) push();
-  await page.waitForFunction(() => window.chatBench.shown() === 200);
+  await page.waitForFunction(() => window.chatBench.drawn("bench-199"));
 
   await page.evaluate(() => window.chatBench.start());
   const quietEnd = Date.now() + quietSeconds * 1000;

@@ -57,8 +57,10 @@ function record() {
       check();
     });
   },
-  shown: () =>
-    document.querySelectorAll("[data-message-list] [data-message-id]").length,
+  /** Whether the row of message `id` is drawn. */
+  drawn: (id: string) =>
+    document.querySelector(`[data-message-list] [data-message-id="${id}"]`) !==
+    null,
   start() {
     finish = record();
   },

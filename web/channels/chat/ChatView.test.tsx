@@ -297,28 +297,69 @@ describe('the message rows', () => {
   });
 });
 
-describe('the list follows the newest message', () => {
+describe('the list', () => {
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-  it('until the member scrolls away, and again once a scroll ends within 48 px of the bottom', async () => {
-    const view = setUp();
+  const sized = (clientHeight: number, scrollHeight: () => number) => {
     const list = document.querySelector<HTMLElement>('[data-message-list]')!;
+    Object.defineProperty(list, 'scrollHeight', { get: scrollHeight });
+    Object.defineProperty(list, 'clientHeight', { get: () => clientHeight });
+    return list;
+  };
+  const drawn = () =>
+    [...document.querySelectorAll('[data-message-list] [data-message-id]')].map((row) =>
+      row.getAttribute('data-message-id'),
+    );
+
+  it('follows the newest message until the member scrolls away, and again once a scroll ends within 48 px of the bottom', async () => {
+    const view = setUp();
     let height = 1000;
-    Object.defineProperty(list, 'scrollHeight', { get: () => height });
-    Object.defineProperty(list, 'clientHeight', { get: () => 400 });
+    const list = sized(400, () => height);
     view.receive(message());
     await frame();
     expect(list.scrollTop).toBe(1000);
+    // Messages that arrive before the list's own scroll event are no scroll away.
+    height = 1500;
+    fireEvent.scroll(list);
+    view.receive(message());
+    await frame();
+    expect(list.scrollTop).toBe(1500);
     list.scrollTop = 500;
     fireEvent.scroll(list);
-    height = 1100;
+    height = 1600;
     view.receive(message());
     await frame();
     expect(list.scrollTop).toBe(500);
-    list.scrollTop = 660;
+    list.scrollTop = 1160;
     fireEvent.scroll(list);
-    height = 1200;
+    height = 1700;
     view.receive(message());
     await frame();
-    expect(list.scrollTop).toBe(1200);
+    expect(list.scrollTop).toBe(1700);
+  });
+
+  it('draws the rows near its viewport: the newest while following, a replied one it jumps to, the oldest once scrolled to', async () => {
+    const view = setUp();
+    // Rows not measured count 48 px each: 200 of them make 9600 px.
+    const list = sized(480, () => 9600);
+    const scrolled = vi.fn();
+    Element.prototype.scrollIntoView = scrolled;
+    for (let i = 0; i < 199; i++) view.receive(message({ id: 'r' + i }));
+    view.receive(message({ id: 'r199', replyToId: 'r0' }));
+    fireEvent.scroll(list);
+    const ids = (from: number, to: number) => Array.from({ length: to - from }, (_, i) => 'r' + (from + i));
+    expect(drawn()).toEqual(ids(177, 200));
+
+    fireEvent.click(document.querySelector('[data-message-id="r199"] [data-reply-preview]')!);
+    expect(drawn()).toContain('r0');
+    expect(scrolled).toHaveBeenCalledWith({ block: 'center' });
+    expect(document.querySelector('[data-message-id="r0"]')!.classList.contains('bg-purple-500/20')).toBe(
+      true,
+    );
+
+    list.scrollTop = 0;
+    fireEvent.scroll(list);
+    expect(drawn()).toEqual(ids(0, 23));
+    await frame();
+    expect(list.scrollTop).toBe(0);
   });
 });

@@ -1,3 +1,4 @@
+import { createEffect, createRoot } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { pendingConfirm, resolveConfirm } from '../../foundation/feedback/confirm';
 import { onToast, type Toast } from '../../foundation/feedback/toasts';
@@ -159,7 +160,7 @@ describe('take-over', () => {
 });
 
 describe('chat', () => {
-  it('keeps 200 messages a room and replaces an ephemeral one without telling listeners', () => {
+  it('keeps 200 messages a room, shown together a frame later, and replaces an ephemeral one without telling listeners', () => {
     harness = storeOnFakeSockets();
     harness.greet();
     const heard: string[] = [];
@@ -168,11 +169,20 @@ describe('chat', () => {
     });
     harness.store.onIncomingMessage((message) => heard.push(message.id));
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-    for (let i = 1; i <= 201; i++) harness.last().receive(chatMessage(`m${i}`));
     const room = () => harness.store.messages.global;
+    const updates: (number | undefined)[] = [];
+    const stopWatching = createRoot((dispose) => {
+      createEffect(() => updates.push(room()?.length));
+      return dispose;
+    });
+    for (let i = 1; i <= 201; i++) harness.last().receive(chatMessage(`m${i}`));
+    expect(heard).toHaveLength(201);
+    expect(room()).toBeUndefined();
+    vi.advanceTimersToNextFrame();
+    expect(updates).toEqual([undefined, 200]);
+    stopWatching();
     expect(room()).toHaveLength(200);
     expect(room()[0].id).toBe('m2');
-    expect(heard).toHaveLength(201);
     expect(errors).toHaveBeenCalledWith('incoming message listener failed', expect.any(Error));
     harness.last().receive(chatMessage('m5', { ephemeral: true, content: 'edited' }));
     expect(heard).toHaveLength(201);
@@ -184,7 +194,7 @@ describe('chat', () => {
     errors.mockRestore();
   });
 
-  it('deletes by a lone id and ignores unknown ids', () => {
+  it('deletes by a lone id, also in the frame its message arrived, and ignores unknown ids', () => {
     harness = storeOnFakeSockets();
     harness.greet();
     harness.last().receive(chatMessage('m1', { gif: { id: 'g' }, links: ['x'], everyone: true }));

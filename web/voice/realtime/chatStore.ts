@@ -338,7 +338,7 @@ export function createChatStore(options: ChatStoreOptions) {
       if (subscribedRoom) {
         const left = subscribedRoom;
         send({ t: 'unsub', room: left });
-        setMessages(left, []);
+        changeRoom(left, []);
         if (activeRoom() === left) setActiveRoom(GLOBAL_ROOM);
       }
       subscribedRoom = target;
@@ -405,8 +405,38 @@ export function createChatStore(options: ChatStoreOptions) {
 
   // --- chat -----------------------------------------------------------------------------------------------------
 
+  // Messages reach the rooms once a frame, all that arrived since the last one together: a busy room then costs
+  // the page one update a frame instead of one a message. A hidden page draws no frames, so what waits is kept
+  // to a room's worth each.
+  const arrivals = new Map<string, ChatMessage[]>();
+  let arrivalFrame: number | undefined;
+
   function appendMessage(message: ChatMessage) {
-    setMessages(message.room, (room = []) => [...room, message].slice(-ROOM_CAP));
+    const waiting = arrivals.get(message.room);
+    if (!waiting) arrivals.set(message.room, [message]);
+    else {
+      waiting.push(message);
+      if (waiting.length > ROOM_CAP) waiting.shift();
+    }
+    arrivalFrame ??= requestAnimationFrame(applyArrivals);
+  }
+
+  function applyArrivals() {
+    if (arrivalFrame !== undefined) cancelAnimationFrame(arrivalFrame);
+    arrivalFrame = undefined;
+    if (arrivals.size === 0) return;
+    const waiting = [...arrivals];
+    arrivals.clear();
+    batch(() => {
+      for (const [room, added] of waiting)
+        setMessages(room, (entries = []) => [...entries, ...added].slice(-ROOM_CAP));
+    });
+  }
+
+  /** Any other change of a room comes after the messages that arrived before it. */
+  function changeRoom(room: string, change: ChatMessage[] | ((entries: ChatMessage[]) => ChatMessage[])) {
+    applyArrivals();
+    setMessages(room, change);
   }
 
   function ensureConversation(room: string, peer: DmConversation) {
@@ -418,7 +448,7 @@ export function createChatStore(options: ChatStoreOptions) {
     const message = readMessage(frame);
     if (!message) return;
     if (message.ephemeral) {
-      setMessages(message.room, (room = []) => [...room.filter((entry) => entry.id !== message.id), message]);
+      changeRoom(message.room, (room = []) => [...room.filter((entry) => entry.id !== message.id), message]);
     } else {
       appendMessage(message);
       for (const listener of [...incomingListeners]) {
@@ -461,7 +491,7 @@ export function createChatStore(options: ChatStoreOptions) {
 
   function deleteMessages(room: string, ids: string[]) {
     const doomed = new Set(ids);
-    setMessages(room, (entries = []) =>
+    changeRoom(room, (entries = []) =>
       entries.map((entry) => {
         if (!doomed.has(entry.id)) return entry;
         const { gif: _gif, links: _links, everyone: _everyone, ...kept } = entry;
@@ -909,7 +939,7 @@ export function createChatStore(options: ChatStoreOptions) {
   function closeDm(room: string) {
     if (activeRoom() === room) setActiveRoom(GLOBAL_ROOM);
     setDmConversations((list) => list.filter((conversation) => conversation.room !== room));
-    setMessages(room, undefined as unknown as ChatMessage[]);
+    changeRoom(room, undefined as unknown as ChatMessage[]);
   }
 
   function subscribeMap() {
@@ -939,6 +969,7 @@ export function createChatStore(options: ChatStoreOptions) {
     clearTimeout(reconnectTimer);
     clearTimeout(speakingOffTimer);
     clearInterval(clockTimer);
+    if (arrivalFrame !== undefined) cancelAnimationFrame(arrivalFrame);
     closeSocket();
   }
 
@@ -973,7 +1004,7 @@ export function createChatStore(options: ChatStoreOptions) {
     sendMessage,
     sendAction,
     dismissMessage: (room: string, id: string) =>
-      setMessages(room, (entries = []) => entries.filter((entry) => entry.id !== id)),
+      changeRoom(room, (entries = []) => entries.filter((entry) => entry.id !== id)),
     setActiveRoom,
     openDm,
     closeDm,
