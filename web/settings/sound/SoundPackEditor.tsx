@@ -68,8 +68,18 @@ function PackChooser() {
               value={selected()}
               onChange={selectSoundPack}
             >
-              <option value={DEFAULT_PACK}>{t('settings.voice.soundpackName.default')}</option>
-              <For each={soundPacks()}>{(pack) => <option value={pack.id}>{pack.name}</option>}</For>
+              {/* Each option says whether it is chosen: a pack created and selected at once gets its option
+                  only after the select's value was set. */}
+              <option value={DEFAULT_PACK} selected={isDefaultPack(selected())}>
+                {t('settings.voice.soundpackName.default')}
+              </option>
+              <For each={soundPacks()}>
+                {(pack) => (
+                  <option value={pack.id} selected={pack.id === selected()}>
+                    {pack.name}
+                  </option>
+                )}
+              </For>
             </Select>
           }
         >
