@@ -6,7 +6,7 @@ import { GpsEditor } from '../map/editor/gpsEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
-import { SoundPage } from './sound/SoundPage';
+import { SoundPage, soundIcon } from './sound/SoundPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -32,9 +32,6 @@ export type SettingsPageTable = Readonly<Record<string, SettingsPageBody>>;
 
 // A house, the home page.
 const homeIcon = 'M3 11 12 4l9 7M5 10v10h14V10M10 20v-6h4v6';
-
-// Two notes, the sound page.
-const soundIcon = 'M9 18V5l12-2v13M9 18a3 3 0 1 1-6 0 3 3 0 0 1 6 0zM21 16a3 3 0 1 1-6 0 3 3 0 0 1 6 0z';
 
 // A screen with a window drawn over it.
 const overlaysIcon = 'M3 5h18v12H3zM8 21h8M12 17v4M13 8h5v4h-5z';

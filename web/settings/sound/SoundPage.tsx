@@ -24,6 +24,10 @@ const RADIUS_MIN = 50;
 const RADIUS_MAX = 3000;
 const RADIUS_STEP = 50;
 
+/** Two notes, the page's icon and its pack strip's. */
+export const soundIcon =
+  'M9 18V5l12-2v13M9 18a3 3 0 1 1-6 0 3 3 0 0 1 6 0zM21 16a3 3 0 1 1-6 0 3 3 0 0 1 6 0z';
+
 const icons = {
   mic: 'M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3zM5 11a7 7 0 0 0 14 0M12 18v3',
   speakers: 'M4 9h4l5-4v14l-5-4H4zM17 9a4 4 0 0 1 0 6',
@@ -31,7 +35,7 @@ const icons = {
   qrr: 'M12 3 2 20h20L12 3zM12 10v4M12 17v.5',
   cues: 'M4 12h3l3-6 4 12 3-6h3',
   voiceCues: 'M4 10v4M8 7v10M12 4v16M16 7v10M20 10v4',
-  pack: 'M9 18V5l12-2v13M9 18a3 3 0 1 1-6 0 3 3 0 0 1 6 0zM21 16a3 3 0 1 1-6 0 3 3 0 0 1 6 0z',
+  pack: soundIcon,
 };
 
 type PreviewStrip = 'events' | 'qrr' | 'cues' | 'voiceCues' | 'pack';
