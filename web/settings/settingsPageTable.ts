@@ -7,6 +7,7 @@ import { MapAreasEditor } from '../map/mapAreasEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
+import { SoundPage, soundIcon } from './sound/SoundPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -49,6 +50,7 @@ const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 export const settingsPageTable: SettingsPageTable = {
   home: { icon: homeIcon, component: QuickSettingsPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
+  sound: { icon: soundIcon, component: SoundPage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   areas: { icon: areasIcon, component: () => createComponent(MapAreasEditor, {}) },
   gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
