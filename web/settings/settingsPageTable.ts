@@ -6,6 +6,7 @@ import { GpsEditor } from '../map/editor/gpsEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
+import { keyboardIcon, ShortcutsPage } from './keybinds/ShortcutsPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -45,6 +46,7 @@ const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 export const settingsPageTable: SettingsPageTable = {
   home: { icon: homeIcon, component: QuickSettingsPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
+  keybinds: { icon: keyboardIcon, component: ShortcutsPage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
   gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'helper' }) },
