@@ -19,10 +19,7 @@ vi.mock('../../globalKeys/globalKeysBridge', () => ({
 }));
 vi.mock('../../channels/ChannelProvider', () => ({ useChannels: () => ({ channels: fake.channels }) }));
 vi.mock('../../dispatch/dutyPresets', () => ({
-  dutyPresets: {
-    presets: () => fake.presets(),
-    findPreset: (id: string) => fake.presets().find((preset) => preset.id === id),
-  },
+  dutyPresets: { presets: () => fake.presets() },
 }));
 
 const category = { type: 'separator', id: 'cat-1', label: 'Patrol' } as ChannelListItem;

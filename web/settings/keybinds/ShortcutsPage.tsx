@@ -10,7 +10,12 @@ import { PathIcon } from '../../foundation/uiKit/layout';
 import { cx, fieldClass } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useTheme } from '../../preferences/ThemeProvider';
-import { useKeybinds, type CustomShortcut, type CustomShortcutAction } from '../../voice/keybinds';
+import {
+  customShortcutActions,
+  useKeybinds,
+  type CustomShortcut,
+  type CustomShortcutAction,
+} from '../../voice/keybinds';
 import { BindKeys, FeatureCard, SettingLine, SettingsSection } from '../blocks';
 import { GlobalKeysNotice } from './GlobalKeysNotice';
 import { KeyCaptureField } from './KeyCaptureField';
@@ -29,20 +34,6 @@ const voiceActions = [
 const callActions = ['toggleQrr', 'toggleLocalizador', 'mapOverlayExpand', 'respondToCall', 'acceptAltRoute'];
 const describedActions = new Set(callActions.slice(1));
 const previewActions = ['pushToTalk', 'toggleMute', 'toggleDeafen', 'whisperReply'];
-
-// The order the action select offers them in.
-const offeredActions: readonly CustomShortcutAction[] = [
-  'joinChannel',
-  'leaveVoice',
-  'openSettings',
-  'toggleOverlay',
-  'editOverlay',
-  'saveBodycamClip',
-  'toggleBodycamRecording',
-  'markBodycamMoment',
-  'dutyPreset',
-  'clearDutyStatus',
-];
 
 const maxLabelLength = 32;
 
@@ -88,6 +79,25 @@ function FixedBindLine(props: { action: string }) {
   );
 }
 
+// The channel or preset a shortcut names. An id whose target is gone stays stored until changed; the select
+// shows the empty choice meanwhile, and choosing the empty choice forgets the id.
+function TargetSelect(props: {
+  chosen: string | undefined;
+  choices: readonly { id: string; label: string }[];
+  empty: string;
+  onChange: (id: string | undefined) => void;
+}) {
+  const value = () => (props.choices.some((choice) => choice.id === props.chosen) ? props.chosen! : '');
+  return (
+    <Select value={value()} onChange={(id) => props.onChange(id || undefined)}>
+      <Show when={value() === ''}>
+        <option value="">{props.empty}</option>
+      </Show>
+      <For each={props.choices}>{(choice) => <option value={choice.id}>{choice.label}</option>}</For>
+    </Select>
+  );
+}
+
 function ShortcutLine(props: { shortcut: CustomShortcut }) {
   const { t } = useI18n();
   const keybinds = useKeybinds();
@@ -95,12 +105,6 @@ function ShortcutLine(props: { shortcut: CustomShortcut }) {
   const update = (patch: Partial<CustomShortcut>) => keybinds.updateShortcut(props.shortcut.id, patch);
 
   const channels = () => channelStore.channels().flatMap((item) => (item.type === 'channel' ? [item] : []));
-  // An id whose channel or preset is gone stays stored until changed; the select shows the empty choice.
-  const chosenChannel = () =>
-    channels().some((channel) => channel.id === props.shortcut.channelId) ? props.shortcut.channelId! : '';
-  const chosenPreset = () =>
-    dutyPresets.findPreset(props.shortcut.presetId ?? '') ? props.shortcut.presetId! : '';
-
   const commitLabel = (input: HTMLInputElement) => {
     const label = committedLabel(input.value);
     update({ label });
@@ -121,27 +125,25 @@ function ShortcutLine(props: { shortcut: CustomShortcut }) {
         value={props.shortcut.action}
         onChange={(action) => update({ action: action as CustomShortcutAction })}
       >
-        <For each={offeredActions}>
+        <For each={customShortcutActions}>
           {(action) => <option value={action}>{t(`settings.shortcuts.action.${action}`)}</option>}
         </For>
       </Select>
       <Show when={props.shortcut.action === 'joinChannel'}>
-        <Select value={chosenChannel()} onChange={(id) => update({ channelId: id || undefined })}>
-          <Show when={chosenChannel() === ''}>
-            <option value="">{t('settings.shortcuts.pickChannel')}</option>
-          </Show>
-          <For each={channels()}>{(channel) => <option value={channel.id}>{channel.name}</option>}</For>
-        </Select>
+        <TargetSelect
+          chosen={props.shortcut.channelId}
+          choices={channels().map((channel) => ({ id: channel.id, label: channel.name }))}
+          empty={t('settings.shortcuts.pickChannel')}
+          onChange={(channelId) => update({ channelId })}
+        />
       </Show>
       <Show when={props.shortcut.action === 'dutyPreset'}>
-        <Select value={chosenPreset()} onChange={(id) => update({ presetId: id || undefined })}>
-          <Show when={chosenPreset() === ''}>
-            <option value="">{t('settings.shortcuts.pickPreset')}</option>
-          </Show>
-          <For each={dutyPresets.presets()}>
-            {(preset) => <option value={preset.id}>{preset.label}</option>}
-          </For>
-        </Select>
+        <TargetSelect
+          chosen={props.shortcut.presetId}
+          choices={dutyPresets.presets()}
+          empty={t('settings.shortcuts.pickPreset')}
+          onChange={(presetId) => update({ presetId })}
+        />
         <Show when={dutyPresets.presets().length === 0}>
           <p class="text-xs text-neutral-500">{t('settings.shortcuts.noPresets')}</p>
         </Show>
