@@ -191,6 +191,32 @@ describe('recording', () => {
   });
 });
 
+describe('the context menu', () => {
+  const menu = () => {
+    const event = new MouseEvent('contextmenu', { button: 2, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(event);
+    return event.defaultPrevented;
+  };
+  const release = () => {
+    document.body.dispatchEvent(new MouseEvent('mouseup', { button: 2, bubbles: true }));
+    return false;
+  };
+
+  it.each([
+    ['after the press', () => [menu(), release()]],
+    ['after the release', () => [release(), menu()]],
+  ])('stays shut while capturing and for the recorded press, with the menu %s', (_when, pressMenu) => {
+    const { field } = mountField();
+    startCapture(field);
+    expect(menu()).toBe(true);
+    play([['mouse', 2]]);
+    const [first, second] = pressMenu();
+    expect(first || second).toBe(true);
+    vi.runOnlyPendingTimers();
+    expect(menu()).toBe(false);
+  });
+});
+
 describe('the capture state', () => {
   it('sets capturing while recording and clears it when done, cancelled or stopped by a click', () => {
     const { field, store } = mountField();

@@ -16,6 +16,18 @@ import {
 
 const crossIcon = 'M6 6l12 12M18 6 6 18';
 
+// The recorded press ends the capture at once, but the browser still opens its menu for it: after the press on
+// Linux, after the release on Windows. That one menu is kept shut until the task after the release.
+function keepPressMenuShut() {
+  const shut = (event: MouseEvent) => event.preventDefault();
+  window.addEventListener('contextmenu', shut, { capture: true, once: true });
+  window.addEventListener(
+    'mouseup',
+    () => setTimeout(() => window.removeEventListener('contextmenu', shut, true)),
+    { capture: true, once: true },
+  );
+}
+
 export function KeyCaptureField(props: {
   bind: Keybind;
   onCapture: (bind: Keybind) => void;
@@ -85,6 +97,7 @@ export function KeyCaptureField(props: {
     if (!bind) return;
     event.preventDefault();
     event.stopPropagation();
+    keepPressMenuShut();
     record(bind);
   }
 
