@@ -7,6 +7,7 @@ import { MapAreasEditor } from '../map/mapAreasEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
+import { keyboardIcon, ShortcutsPage } from './keybinds/ShortcutsPage';
 import { SoundPage, soundIcon } from './sound/SoundPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
@@ -51,6 +52,7 @@ export const settingsPageTable: SettingsPageTable = {
   home: { icon: homeIcon, component: QuickSettingsPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
   sound: { icon: soundIcon, component: SoundPage },
+  keybinds: { icon: keyboardIcon, component: ShortcutsPage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   areas: { icon: areasIcon, component: () => createComponent(MapAreasEditor, {}) },
   gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },

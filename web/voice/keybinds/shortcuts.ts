@@ -12,10 +12,9 @@ export interface WhisperShortcut {
   private?: boolean;
 }
 
+/** The actions a custom shortcut can run, in the order the settings offer them. */
 export const customShortcutActions = [
   'joinChannel',
-  'dutyPreset',
-  'clearDutyStatus',
   'leaveVoice',
   'openSettings',
   'toggleOverlay',
@@ -23,6 +22,8 @@ export const customShortcutActions = [
   'saveBodycamClip',
   'toggleBodycamRecording',
   'markBodycamMoment',
+  'dutyPreset',
+  'clearDutyStatus',
 ] as const;
 
 export type CustomShortcutAction = (typeof customShortcutActions)[number];
