@@ -4,8 +4,10 @@ import { createComponent, type Component } from 'solid-js';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { GpsEditor } from '../map/editor/gpsEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
+import { AccountSettingsPage, accountIcon } from './account/AccountSettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
+import { ProfilesPage, profilesIcon } from './profiles/ProfilesPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -44,6 +46,8 @@ const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 
 export const settingsPageTable: SettingsPageTable = {
   home: { icon: homeIcon, component: QuickSettingsPage },
+  account: { icon: accountIcon, component: AccountSettingsPage },
+  profiles: { icon: profilesIcon, component: ProfilesPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
