@@ -4,7 +4,11 @@
 import { cleanup, fireEvent, render, screen, within } from '@solidjs/testing-library';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CharacterProfile } from '../../foundation/api/profilesClient';
-import { installFakeServiceFetch, type Answer, type SeenRequest } from '../../foundation/auth/fakeServiceFetch';
+import {
+  installFakeServiceFetch,
+  type Answer,
+  type SeenRequest,
+} from '../../foundation/auth/fakeServiceFetch';
 import { pendingConfirm, resolveConfirm } from '../../foundation/feedback/confirm';
 import { onToast, type Toast } from '../../foundation/feedback/toasts';
 import { activeProfileId } from '../../foundation/identity';
@@ -93,7 +97,10 @@ afterEach(() => {
 
 describe('the list', () => {
   it('shows the chips, syncs the active profile, and reloads on a profiles change', async () => {
-    profiles = [profile('p1', { status: 'active', title: 'Officer 42' }), profile('p2', { status: 'banned' })];
+    profiles = [
+      profile('p1', { status: 'active', title: 'Officer 42' }),
+      profile('p2', { status: 'banned' }),
+    ];
     mountPage();
     expect(await screen.findByText('(Officer 42)')).toBeTruthy();
     expect(within(card('Name p1')).getByText('Active')).toBeTruthy();
@@ -115,7 +122,9 @@ describe('the list', () => {
     mountPage();
     await screen.findByRole('listitem', { name: 'Name p0' });
     expect(screen.queryAllByRole('button', { name: 'Delete Profile' }).length > 0).toBe(deletable);
-    expect((screen.getByRole('button', { name: 'Create New' }) as HTMLButtonElement).disabled).toBe(!creatable);
+    expect((screen.getByRole('button', { name: 'Create New' }) as HTMLButtonElement).disabled).toBe(
+      !creatable,
+    );
   });
 
   it('retries a failed first load once after 1.5 s and shows the list without a message', async () => {
@@ -198,10 +207,11 @@ describe('the form', () => {
     press('Create New');
     const options = [...(screen.getByLabelText('Channel on launch') as HTMLSelectElement).options];
     expect(options.map((option) => option.text)).toEqual(["Don't join a channel", 'Dispatch']);
-    expect([/Character Name/, /^Title/, /Occupation/, /Biography/].map((label) => field(label).maxLength)).toEqual([
-      32, 64, 48, 300,
-    ]);
-    const create = () => (screen.getByRole('button', { name: 'Create Identity' }) as HTMLButtonElement).disabled;
+    expect(
+      [/Character Name/, /^Title/, /Occupation/, /Biography/].map((label) => field(label).maxLength),
+    ).toEqual([32, 64, 48, 300]);
+    const create = () =>
+      (screen.getByRole('button', { name: 'Create Identity' }) as HTMLButtonElement).disabled;
     type(/Character Name/, '   ');
     type(/Occupation/, 'Pilot');
     expect(create()).toBe(true);
@@ -220,7 +230,9 @@ describe('the form', () => {
     await vi.waitFor(() => expect(toasts.map((toast) => toast.key)).toEqual(['common.error']));
     expect(screen.getByRole('dialog')).toBeTruthy();
     expect(field(/Character Name/).value).toBe('Ada');
-    expect((screen.getByRole('button', { name: 'Create Identity' }) as HTMLButtonElement).disabled).toBe(false);
+    expect((screen.getByRole('button', { name: 'Create Identity' }) as HTMLButtonElement).disabled).toBe(
+      false,
+    );
   });
 
   it('an id from the service goes into the path encoded', async () => {
@@ -228,7 +240,9 @@ describe('the form', () => {
     mountPage();
     await screen.findByRole('listitem', { name: 'Slashed' });
     fireEvent.click(within(card('Slashed')).getByRole('button', { name: 'Select' }));
-    await vi.waitFor(() => expect(sent('PUT').map((request) => request.path)).toEqual(['/api/profiles/a%2Fb/activate']));
+    await vi.waitFor(() =>
+      expect(sent('PUT').map((request) => request.path)).toEqual(['/api/profiles/a%2Fb/activate']),
+    );
   });
 });
 
