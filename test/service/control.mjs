@@ -9,6 +9,7 @@ import { chatControl, emptyChat } from './routes/chat.mjs';
 import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
+import { emptyProfiles, profileControl } from './routes/profiles.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
@@ -112,6 +113,7 @@ export function createControl(state) {
       state.reviewQueues = emptyReviewQueues();
       state.whispers = emptyWhispers();
       state.preferences = new Map();
+      state.profiles = emptyProfiles();
       state.bodycam = emptyBodycam();
       state.roads = emptyRoads();
     },
@@ -124,6 +126,7 @@ export function createControl(state) {
     ...mapImageControl(state),
     ...reviewQueueControl(state),
     ...whisperControl(state),
+    ...profileControl(state),
     ...bodycamControl(state),
     ...roadsControl(state),
   };
