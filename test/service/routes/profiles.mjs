@@ -1,9 +1,9 @@
 // The signed-in member's character profiles: at most three, one of them "active". A member reaches only their
 // own profiles; a banned one cannot be edited, and a name staff locked stays whatever an edit sends. Every
 // change tells the member's sockets, as the real service does, so open pages reload and the active id follows.
-import { randomUUID } from "node:crypto";
-import { sendToMember } from "./chat.mjs";
-import { bad, notFound, readChanges } from "./replies.mjs";
+import { randomUUID } from 'node:crypto';
+import { sendToMember } from './chat.mjs';
+import { bad, notFound, readChanges } from './replies.mjs';
 
 const MAX_PROFILES = 3;
 const LIMITS = { name: 32, title: 64, occupation: 48, bio: 300 };
@@ -12,49 +12,44 @@ export const emptyProfiles = () => ({ byMember: new Map() });
 
 const profilesOf = (state) => (state.profiles ??= emptyProfiles());
 const listOf = (state, userId) => profilesOf(state).byMember.get(userId) ?? [];
-const findOwn = (state, member, id) =>
-  listOf(state, member.id).find((profile) => profile.id === id);
+const findOwn = (state, member, id) => listOf(state, member.id).find((profile) => profile.id === id);
 
-const within = (limit) => (value) =>
-  typeof value === "string" && value.length <= limit;
+const within = (limit) => (value) => typeof value === 'string' && value.length <= limit;
 const orNull = (check) => (value) => value === null || check(value);
 const editable = {
-  name: (value) => within(LIMITS.name)(value) && value.trim() !== "",
+  name: (value) => within(LIMITS.name)(value) && value.trim() !== '',
   title: orNull(within(LIMITS.title)),
-  occupation: (value) =>
-    within(LIMITS.occupation)(value) && value.trim() !== "",
+  occupation: (value) => within(LIMITS.occupation)(value) && value.trim() !== '',
   bio: within(LIMITS.bio),
-  defaultChannelId: orNull((value) => typeof value === "string"),
+  defaultChannelId: orNull((value) => typeof value === 'string'),
 };
 
 function changed(state, userId) {
-  const active = listOf(state, userId).find(
-    (profile) => profile.status === "active",
-  );
-  sendToMember(state, userId, { t: "profile-renamed" });
-  sendToMember(state, userId, { t: "profile", id: active?.id ?? null });
+  const active = listOf(state, userId).find((profile) => profile.status === 'active');
+  sendToMember(state, userId, { t: 'profile-renamed' });
+  sendToMember(state, userId, { t: 'profile', id: active?.id ?? null });
 }
 
 function create(state, member, body) {
   const { changes, refusal } = readChanges(body, editable);
   if (refusal) return refusal;
   if (changes.name === undefined || changes.occupation === undefined)
-    return bad("name and occupation are required");
+    return bad('name and occupation are required');
   const list = listOf(state, member.id);
   if (list.length >= MAX_PROFILES)
     return {
       status: 400,
-      body: { code: "too_many", error: "At most 3 profiles" },
+      body: { code: 'too_many', error: 'At most 3 profiles' },
     };
   const profile = {
     id: randomUUID(),
     title: null,
-    bio: "",
+    bio: '',
     defaultChannelId: null,
-    playtime: "0h",
+    playtime: '0h',
     nameLocked: false,
     ...changes,
-    status: list.length === 0 ? "active" : "inactive",
+    status: list.length === 0 ? 'active' : 'inactive',
   };
   profilesOf(state).byMember.set(member.id, [...list, profile]);
   changed(state, member.id);
@@ -64,10 +59,10 @@ function create(state, member, body) {
 function update(state, member, id, body) {
   const profile = findOwn(state, member, id);
   if (!profile) return notFound;
-  if (profile.status === "banned")
+  if (profile.status === 'banned')
     return {
       status: 403,
-      body: { code: "banned", error: "This profile is banned" },
+      body: { code: 'banned', error: 'This profile is banned' },
     };
   const { changes, refusal } = readChanges(body, editable);
   if (refusal) return refusal;
@@ -80,15 +75,15 @@ function update(state, member, id, body) {
 function activate(state, member, id) {
   const profile = findOwn(state, member, id);
   if (!profile) return notFound;
-  if (profile.status === "banned")
+  if (profile.status === 'banned')
     return {
       status: 403,
-      body: { code: "banned", error: "This profile is banned" },
+      body: { code: 'banned', error: 'This profile is banned' },
     };
   for (const other of listOf(state, member.id)) {
-    if (other.status === "active") other.status = "inactive";
+    if (other.status === 'active') other.status = 'inactive';
   }
-  profile.status = "active";
+  profile.status = 'active';
   changed(state, member.id);
   return profile;
 }
@@ -98,8 +93,7 @@ function remove(state, member, id) {
   const profile = findOwn(state, member, id);
   if (!profile) return notFound;
   const rest = list.filter((other) => other !== profile);
-  if (profile.status === "active" && rest[0]?.status === "inactive")
-    rest[0].status = "active";
+  if (profile.status === 'active' && rest[0]?.status === 'inactive') rest[0].status = 'active';
   profilesOf(state).byMember.set(member.id, rest);
   changed(state, member.id);
   return { success: true };
@@ -107,33 +101,32 @@ function remove(state, member, id) {
 
 export const routes = [
   {
-    method: "GET",
-    path: "/api/profiles",
+    method: 'GET',
+    path: '/api/profiles',
     signedIn: true,
     handle: ({ state, member }) => listOf(state, member.id),
   },
   {
-    method: "POST",
-    path: "/api/profiles",
+    method: 'POST',
+    path: '/api/profiles',
     signedIn: true,
     handle: ({ state, member, body }) => create(state, member, body),
   },
   {
-    method: "PUT",
-    path: "/api/profiles/:id",
+    method: 'PUT',
+    path: '/api/profiles/:id',
     signedIn: true,
-    handle: ({ state, member, params, body }) =>
-      update(state, member, params.id, body),
+    handle: ({ state, member, params, body }) => update(state, member, params.id, body),
   },
   {
-    method: "PUT",
-    path: "/api/profiles/:id/activate",
+    method: 'PUT',
+    path: '/api/profiles/:id/activate',
     signedIn: true,
     handle: ({ state, member, params }) => activate(state, member, params.id),
   },
   {
-    method: "DELETE",
-    path: "/api/profiles/:id",
+    method: 'DELETE',
+    path: '/api/profiles/:id',
     signedIn: true,
     handle: ({ state, member, params }) => remove(state, member, params.id),
   },
@@ -141,9 +134,7 @@ export const routes = [
 
 // A profile of any member, for the controls that play staff.
 const anyProfile = (state, id) =>
-  [...profilesOf(state).byMember.values()]
-    .flat()
-    .find((profile) => profile.id === id);
+  [...profilesOf(state).byMember.values()].flat().find((profile) => profile.id === id);
 
 export function profileControl(state) {
   return {
@@ -163,7 +154,7 @@ export function profileControl(state) {
     /** Staff bans the profile, or lifts the ban (it comes back inactive). */
     setProfileBanned(profileId, banned) {
       const profile = anyProfile(state, profileId);
-      if (profile) profile.status = banned ? "banned" : "inactive";
+      if (profile) profile.status = banned ? 'banned' : 'inactive';
     },
   };
 }
