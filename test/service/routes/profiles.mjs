@@ -56,14 +56,18 @@ function create(state, member, body) {
   return profile;
 }
 
-function update(state, member, id, body) {
+// The member's own profile when it may change: staff's ban freezes a profile.
+function changeable(state, member, id) {
   const profile = findOwn(state, member, id);
-  if (!profile) return notFound;
+  if (!profile) return { refusal: notFound };
   if (profile.status === 'banned')
-    return {
-      status: 403,
-      body: { code: 'banned', error: 'This profile is banned' },
-    };
+    return { refusal: { status: 403, body: { code: 'banned', error: 'This profile is banned' } } };
+  return { profile };
+}
+
+function update(state, member, id, body) {
+  const { profile, refusal: missing } = changeable(state, member, id);
+  if (missing) return missing;
   const { changes, refusal } = readChanges(body, editable);
   if (refusal) return refusal;
   if (profile.nameLocked) delete changes.name;
@@ -73,13 +77,8 @@ function update(state, member, id, body) {
 }
 
 function activate(state, member, id) {
-  const profile = findOwn(state, member, id);
-  if (!profile) return notFound;
-  if (profile.status === 'banned')
-    return {
-      status: 403,
-      body: { code: 'banned', error: 'This profile is banned' },
-    };
+  const { profile, refusal } = changeable(state, member, id);
+  if (refusal) return refusal;
   for (const other of listOf(state, member.id)) {
     if (other.status === 'active') other.status = 'inactive';
   }
