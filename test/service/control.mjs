@@ -11,6 +11,7 @@ import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { soundControl } from './routes/sounds.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
+import { emptyProfiles, profileControl } from './routes/profiles.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
@@ -114,6 +115,7 @@ export function createControl(state) {
       state.reviewQueues = emptyReviewQueues();
       state.whispers = emptyWhispers();
       state.preferences = new Map();
+      state.profiles = emptyProfiles();
       state.bodycam = emptyBodycam();
       state.roads = emptyRoads();
       state.areas = emptyAreas();
@@ -128,6 +130,7 @@ export function createControl(state) {
     ...mapImageControl(state),
     ...reviewQueueControl(state),
     ...whisperControl(state),
+    ...profileControl(state),
     ...bodycamControl(state),
     ...roadsControl(state),
     ...areasControl(state),

@@ -23,6 +23,7 @@ import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
 import * as preferences from './routes/preferences.mjs';
+import * as profiles from './routes/profiles.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
@@ -46,6 +47,7 @@ const areas = [
   reviewQueues,
   whisper,
   preferences,
+  profiles,
   bodycam,
   dispatch,
   roads,

@@ -140,12 +140,13 @@ test('"no-source-channel" comes once when asked for, and always outside voice', 
 });
 
 test('the preferences record keeps the whisper blocks and refuses a list of anything else', async () => {
-  assert.deepEqual((await call('u1', '/api/preferences')).body, { whisperBlocks: [] });
+  assert.deepEqual((await call('u1', '/api/preferences')).body, { allowDms: true, whisperBlocks: [] });
   assert.deepEqual((await call('u1', '/api/preferences', 'PUT', { whisperBlocks: ['u2'] })).body, {
+    allowDms: true,
     whisperBlocks: ['u2'],
   });
   assert.equal((await call('u1', '/api/preferences', 'PUT', { whisperBlocks: [3] })).status, 400);
-  assert.deepEqual((await call('u1', '/api/preferences')).body, { whisperBlocks: ['u2'] });
+  assert.deepEqual((await call('u1', '/api/preferences')).body, { allowDms: true, whisperBlocks: ['u2'] });
   const token = await call('u1', '/api/livekit/whisper-token');
   assert.equal(token.body.url, 'memory:whisper-u1');
 });

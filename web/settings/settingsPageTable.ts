@@ -5,9 +5,11 @@ import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspect
 import { GpsEditor } from '../map/editor/gpsEditor';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
+import { AccountSettingsPage, accountIcon } from './account/AccountSettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
 import { keyboardIcon, ShortcutsPage } from './keybinds/ShortcutsPage';
+import { ProfilesPage, profilesIcon } from './profiles/ProfilesPage';
 import { SoundPage, soundIcon } from './sound/SoundPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
@@ -50,6 +52,8 @@ const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 
 export const settingsPageTable: SettingsPageTable = {
   home: { icon: homeIcon, component: QuickSettingsPage },
+  account: { icon: accountIcon, component: AccountSettingsPage },
+  profiles: { icon: profilesIcon, component: ProfilesPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
   sound: { icon: soundIcon, component: SoundPage },
   keybinds: { icon: keyboardIcon, component: ShortcutsPage },
