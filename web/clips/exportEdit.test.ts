@@ -29,7 +29,7 @@ const lab = vi.hoisted(() => {
     frames: [] as [number, number][],
     /** What each encoded frame showed: the decoded picture's index, or "drawn" for the output canvas. */
     pictures: [] as (number | 'drawn')[],
-    /** The stored size of decoded pictures, when it differs from their shown size. */
+    /** The visible pixels of decoded pictures, when they differ from their shown size. */
     codedSize: undefined as { width: number; height: number } | undefined,
     canEncodeVideo: undefined as unknown,
   };
@@ -345,7 +345,7 @@ describe('exportEdit', () => {
 
   it.each([
     ['an output of another size', { height: 360 }, undefined],
-    ['a picture stored larger than shown', {}, { width: 1280, height: 736 }],
+    ['pictures of non-square pixels', {}, { width: 960, height: 720 }],
   ])('draws every frame of %s', async (_why, more, codedSize) => {
     lab.codedSize = codedSize;
     await exportEdit(clip, edit({ segments: [segment(0, 0.1)], ...more }), silent, { replace: false });

@@ -260,8 +260,9 @@ async function writeExport(
 }
 
 /**
- * Whether `sample` can be encoded as it is for source time `t`: nothing is drawn on it and its picture, stored
- * size included, is exactly the output's, so every frame reaches the encoder at one size.
+ * Whether `sample` can be encoded as it is for source time `t`: nothing is drawn on it, and the picture the
+ * encoder would take (its visible pixels, which can differ from its shown size when its pixels are not square)
+ * is exactly the output's, so every frame reaches the encoder at one size.
  */
 function passesUnchanged(sample: VideoSample, edit: EditDocument, t: number, width: number, height: number) {
   return (
