@@ -40,7 +40,6 @@ try {
     ([folder, name]) => window.editLab.exportClip(folder, name, {}),
     [folder, name],
   );
-  console.log(JSON.stringify(await page.evaluate(() => globalThis.exportProfile)));
 } finally {
   await app.stop();
   display.stop();
@@ -62,3 +61,4 @@ console.log(
 );
 console.log(`  its sound decoded beforehand: ${result.decodeSeconds.toFixed(1)} s`);
 console.log(`ffmpeg libx264 re-encode at ${bitrate} bit/s: ${speed(ffmpegSeconds)}`);
+console.log(`machine load (1, 5, 15 min) on ${os.cpus().length} cores: ${os.loadavg().map((load) => load.toFixed(1)).join(', ')}`);

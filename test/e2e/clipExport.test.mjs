@@ -189,6 +189,42 @@ test('an edit that cannot be heard, and a clip without sound, export without an 
   }
 });
 
+// One frame of a file as 8-bit grey pixels: the frame shown at `t` seconds.
+const greyFrame = (file, t) =>
+  execFileSync('ffmpeg', [
+    ...['-v', 'error', '-ss', String(t), '-i', file, '-frames:v', '1'],
+    ...['-f', 'rawvideo', '-pix_fmt', 'gray', '-'],
+  ]);
+
+// The mean difference of two grey 640 × 360 pictures (or of one and black) over [x0, x1) × [y0, y1).
+function meanDifference(a, b, [x0, y0, x1, y1] = [0, 0, 640, 360]) {
+  let sum = 0;
+  for (let y = y0; y < y1; y++)
+    for (let x = x0; x < x1; x++) sum += Math.abs(a[y * 640 + x] - (b ? b[y * 640 + x] : 0));
+  return sum / ((x1 - x0) * (y1 - y0));
+}
+
+test('an edit without a crop keeps its source pictures at their times, with a box drawn only while it lasts', async () => {
+  const result = await lab('exportClip', folder, source, {
+    segments: [{ id: 's1', start: 1, end: 2, speed: 1 }],
+    censor: [{ id: 'c1', kind: 'box', start: 1.5, end: 2, keys: [{ t: 1.5, x: 0, y: 0, w: 0.5, h: 0.5 }] }],
+  });
+  assert.equal(result.code, undefined, `export failed: ${result.code} ${result.message}`);
+  assert.equal(Number(probe(result.path).video[0].nb_read_frames), 30);
+  const original = path.join(folder, source);
+  // Before the box, output 0.2 s shows source 1.2 s as it was, not the frame beside it.
+  const early = greyFrame(result.path, 0.2);
+  const same = meanDifference(early, greyFrame(original, 1.2));
+  const next = meanDifference(early, greyFrame(original, 1.2 + 1 / 30));
+  assert.ok(same < 3 && same < next / 2, `${same} from its source frame, ${next} from the next`);
+  // From output 0.5 s the box blacks out the top left quarter; the picture goes on beside it.
+  const late = greyFrame(result.path, 0.7);
+  assert.ok(meanDifference(late, null, [0, 0, 320, 180]) < 2, 'the box is black');
+  assert.ok(meanDifference(late, null, [320, 180, 640, 360]) > 20, 'the picture beside the box is not');
+  rmSync(result.path);
+  rmSync(result.path + '.meta.json');
+});
+
 test('a cancelled export leaves no file and no ".part" behind', async () => {
   const result = await lab('exportClip', folder, source, { cancel: true });
   assert.deepEqual(result, { code: 'cancelled', message: 'cancelled' });

@@ -22,38 +22,90 @@ export interface YuvPlanes {
   fullRange: boolean;
 }
 
-/** Converts 4:2:0 planes to RGBA pixels, row by row. */
+/**
+ * The conversion for every byte value: red and blue each depend on luma and one chroma sample, so they are
+ * looked up whole; green sums three terms.
+ */
+interface ConversionTables {
+  /** Red by luma × 256 + Cr, and blue by luma × 256 + Cb, rounded and held to 0-255. */
+  red: Uint8ClampedArray;
+  blue: Uint8ClampedArray;
+  luma: Float64Array;
+  greenFromCb: Float64Array;
+  greenFromCr: Float64Array;
+}
+
+const tableCache = new Map<string, ConversionTables>();
+
+function conversionTables(matrix: YuvPlanes['matrix'], fullRange: boolean): ConversionTables {
+  const key = `${matrix} ${fullRange}`;
+  let tables = tableCache.get(key);
+  if (tables) return tables;
+  const m = matrices[matrix];
+  const yScale = fullRange ? 1 : 255 / 219;
+  const cScale = fullRange ? 1 : 255 / 224;
+  const yBase = fullRange ? 0 : 16;
+  const bytes = (term: (value: number) => number) =>
+    Float64Array.from({ length: 256 }, (_, value) => term(value));
+  const luma = bytes((y) => (y - yBase) * yScale);
+  const chroma = (weight: number) => bytes((c) => weight * ((c - 128) * cScale));
+  const pairs = (term: Float64Array) =>
+    Uint8ClampedArray.from({ length: 65536 }, (_, at) => luma[at >> 8] + term[at & 255]);
+  tables = {
+    red: pairs(chroma(m.rv)),
+    blue: pairs(chroma(m.bu)),
+    luma,
+    greenFromCb: chroma(m.gu),
+    greenFromCr: chroma(m.gv),
+  };
+  tableCache.set(key, tables);
+  return tables;
+}
+
+/** `value` as a canvas byte: rounded half to even and held to 0-255, as a clamped byte array stores it. */
+function clampedByte(value: number): number {
+  if (!(value > 0)) return 0;
+  if (value >= 255) return 255;
+  const rounded = Math.round(value);
+  return rounded - value === 0.5 && rounded & 1 ? rounded - 1 : rounded;
+}
+
+/**
+ * Converts 4:2:0 planes to RGBA pixels, row by row, each chroma sample once for the two pixels it covers. The
+ * pixels are written whole, four bytes at a time in the machine's (little-endian) order.
+ */
 export function yuvToRgba(planes: YuvPlanes, rgba: Uint8ClampedArray): void {
-  const { width, height, data, layout, format } = planes;
-  const m = matrices[planes.matrix];
-  const yScale = planes.fullRange ? 1 : 255 / 219;
-  const cScale = planes.fullRange ? 1 : 255 / 224;
-  const yBase = planes.fullRange ? 0 : 16;
+  const { width, height, data, layout } = planes;
+  const { red, blue, luma, greenFromCb, greenFromCr } = conversionTables(planes.matrix, planes.fullRange);
+  const pixels = new Uint32Array(rgba.buffer, rgba.byteOffset, width * height);
   const [y, u, v] = layout;
+  // I420 keeps Cb and Cr in planes of their own; NV12 interleaves them in one.
+  const interleaved = planes.format === 'NV12';
+  const step = interleaved ? 2 : 1;
+  const crPlane = interleaved ? { offset: u.offset + 1, stride: u.stride } : v;
   for (let row = 0; row < height; row++) {
     const yRow = y.offset + row * y.stride;
-    const cRow = row >> 1;
-    let out = row * width * 4;
-    for (let col = 0; col < width; col++) {
-      const c = col >> 1;
-      let cb: number;
-      let cr: number;
-      if (format === 'I420') {
-        cb = data[u.offset + cRow * u.stride + c];
-        cr = data[v.offset + cRow * v.stride + c];
-      } else {
-        const at = u.offset + cRow * u.stride + c * 2;
-        cb = data[at];
-        cr = data[at + 1];
+    let cb = u.offset + (row >> 1) * u.stride;
+    let cr = crPlane.offset + (row >> 1) * crPlane.stride;
+    let out = row * width;
+    for (let col = 0; col < width; col += 2) {
+      const cbValue = data[cb];
+      const crValue = data[cr];
+      const greenB = greenFromCb[cbValue];
+      const greenR = greenFromCr[crValue];
+      cb += step;
+      cr += step;
+      const pairEnd = col + 2 < width ? col + 2 : width;
+      for (let pixel = col; pixel < pairEnd; pixel++) {
+        const lumaValue = data[yRow + pixel];
+        const at = lumaValue << 8;
+        pixels[out++] =
+          (0xff000000 |
+            (blue[at | cbValue] << 16) |
+            (clampedByte(luma[lumaValue] + greenB + greenR) << 8) |
+            red[at | crValue]) >>>
+          0;
       }
-      const luma = (data[yRow + col] - yBase) * yScale;
-      const pb = (cb - 128) * cScale;
-      const pr = (cr - 128) * cScale;
-      rgba[out] = luma + m.rv * pr;
-      rgba[out + 1] = luma + m.gu * pb + m.gv * pr;
-      rgba[out + 2] = luma + m.bu * pb;
-      rgba[out + 3] = 255;
-      out += 4;
     }
   }
 }

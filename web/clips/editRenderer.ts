@@ -137,11 +137,32 @@ export function drawEditFrame(
     height,
   );
   for (const censor of edit.censor) {
-    if (!(censor.start <= t && t <= censor.end)) continue;
-    const rect = interpolateKey(censor.keys, t);
-    const box = rect && censorBox(rect, crop, width, height);
+    const box = censorBoxAt(censor, t, crop, width, height);
     if (box) drawCensor(context, censor, box);
   }
+}
+
+/** Where `censor` covers the output at source time `t`, or null when it draws nothing then. */
+function censorBoxAt(censor: EditCensor, t: number, crop: EditRect, width: number, height: number) {
+  if (!(censor.start <= t && t <= censor.end)) return null;
+  const rect = interpolateKey(censor.keys, t);
+  return rect && censorBox(rect, crop, width, height);
+}
+
+/**
+ * Whether `drawEditFrame` at source time `t` would hand on the source picture as it is: no crop, an output of
+ * the source's size and no censor drawing. Such a frame can go to the encoder without being drawn.
+ */
+export function showsFrameUnchanged(
+  edit: Pick<EditDocument, 'crop' | 'censor'>,
+  t: number,
+  sourceWidth: number,
+  sourceHeight: number,
+  width: number,
+  height: number,
+): boolean {
+  if (edit.crop || sourceWidth !== width || sourceHeight !== height) return false;
+  return edit.censor.every((censor) => !censorBoxAt(censor, t, wholeFrame, width, height));
 }
 
 /**

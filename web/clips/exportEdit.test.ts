@@ -27,6 +27,10 @@ const lab = vi.hoisted(() => {
     target: undefined as unknown,
     requested: [] as number[],
     frames: [] as [number, number][],
+    /** What each encoded frame showed: the decoded picture's index, or "drawn" for the output canvas. */
+    pictures: [] as (number | 'drawn')[],
+    /** The visible pixels of decoded pictures, when they differ from their shown size. */
+    codedSize: undefined as { width: number; height: number } | undefined,
     canEncodeVideo: undefined as unknown,
   };
   return state;
@@ -57,16 +61,47 @@ vi.mock('mediabunny', () => {
       throw new Error('cancel fails too');
     }
   }
-  class CanvasSource {
-    constructor(
-      _canvas: unknown,
-      readonly config: any,
-    ) {
+  class VideoSample {
+    rotation = 0;
+    picture: number | 'drawn' = 'drawn';
+    timestamp: number;
+    duration: number;
+    constructor(_canvas: unknown, init: { timestamp: number; duration: number }) {
+      this.timestamp = init.timestamp;
+      this.duration = init.duration;
+    }
+    get codedWidth() {
+      return (lab.codedSize ?? lab.sourceSize).width;
+    }
+    get codedHeight() {
+      return (lab.codedSize ?? lab.sourceSize).height;
+    }
+    get displayWidth() {
+      return lab.sourceSize.width;
+    }
+    get displayHeight() {
+      return lab.sourceSize.height;
+    }
+    clone() {
+      return Object.assign(new VideoSample(null, this), { picture: this.picture });
+    }
+    setTimestamp(timestamp: number) {
+      this.timestamp = timestamp;
+    }
+    setDuration(duration: number) {
+      this.duration = duration;
+    }
+    toVideoFrame = () => ({ close() {} });
+    close() {}
+  }
+  class VideoSampleSource {
+    constructor(readonly config: any) {
       lab.videoConfig = config;
     }
-    async add(timestamp: number, duration: number) {
+    async add({ timestamp, duration, picture }: VideoSample) {
       if (lab.addFails) throw lab.addFails;
       const i = lab.frames.push([timestamp, duration]) - 1;
+      lab.pictures.push(picture);
       if (lab.passes(i)) this.config.onEncodedPacket({ timestamp, duration });
     }
     close() {}
@@ -94,12 +129,14 @@ vi.mock('mediabunny', () => {
       lab.log.push('dispose');
     }
   }
-  const sample = () => ({ toVideoFrame: () => ({ close() {} }), close() {} });
+  // A decoded picture keeps the time it was decoded for, which the exporter must replace.
+  const sample = (i: number, t: number) =>
+    Object.assign(new VideoSample(null, { timestamp: t, duration: 1 / 30 }), { picture: i });
   class VideoSampleSink {
     async *samplesAtTimestamps(times: number[]) {
       for (const [i, t] of times.entries()) {
         lab.requested.push(t);
-        yield lab.gives(i) ? sample() : null;
+        yield lab.gives(i) ? sample(i, t) : null;
       }
     }
   }
@@ -107,7 +144,6 @@ vi.mock('mediabunny', () => {
     ALL_FORMATS: [],
     AudioBufferSink: class {},
     AudioBufferSource,
-    CanvasSource,
     Input,
     Mp4OutputFormat: class {
       constructor(readonly options: unknown) {}
@@ -119,7 +155,9 @@ vi.mock('mediabunny', () => {
         readonly options: unknown,
       ) {}
     },
+    VideoSample,
     VideoSampleSink,
+    VideoSampleSource,
     canEncodeVideo: vi.fn(async (_codec: string, options: unknown) => {
       lab.canEncodeVideo = options;
       return lab.videoEncodes;
@@ -182,6 +220,8 @@ beforeEach(() => {
     log: [],
     requested: [],
     frames: [],
+    pictures: [],
+    codedSize: undefined,
     audioConfig: undefined,
   });
   vi.clearAllMocks();
@@ -277,12 +317,39 @@ describe('exportEdit', () => {
   it('draws the picture before again when the decoder gives none for a time', async () => {
     // Frame 0 has nothing before it and stays black; frame 3 repeats frame 2.
     lab.gives = (i) => i !== 0 && i !== 3;
-    await exportEdit(clip, edit({ segments: [segment(0, 0.2)] }), silent, { replace: false });
+    const crop = { x: 0, y: 0, w: 0.5, h: 0.5 };
+    await exportEdit(clip, edit({ segments: [segment(0, 0.2)], crop }), silent, { replace: false });
     expect(lab.frames).toHaveLength(6);
+    expect(lab.pictures).toEqual(Array(6).fill('drawn'));
     expect(vi.mocked(drawVideoFrame)).toHaveBeenCalledTimes(4);
     expect(vi.mocked(drawEditFrame).mock.calls.map((call) => call[4])).toEqual(
       [1, 2, 3, 4, 5].map((i) => i / 30),
     );
+  });
+
+  it('encodes frames nothing is drawn on as decoded, under their output times', async () => {
+    // A box over source times 0.1 to 0.2 is drawn on frames 3 to 6; frame 1 repeats frame 0.
+    lab.gives = (i) => i !== 1;
+    const box = {
+      id: 'c1',
+      kind: 'box' as const,
+      start: 0.1,
+      end: 0.2,
+      keys: [{ t: 0.1, x: 0, y: 0, w: 0.5, h: 0.5 }],
+    };
+    await exportEdit(clip, edit({ segments: [segment(0, 0.3)], censor: [box] }), silent, { replace: false });
+    expect(lab.pictures).toEqual([0, 0, 2, 'drawn', 'drawn', 'drawn', 'drawn', 7, 8]);
+    expect(lab.frames.every(([t, d], i) => t === i / 30 && d === 1 / 30)).toBe(true);
+    expect(vi.mocked(drawVideoFrame)).toHaveBeenCalledTimes(4);
+  });
+
+  it.each([
+    ['an output of another size', { height: 360 }, undefined],
+    ['pictures of non-square pixels', {}, { width: 960, height: 720 }],
+  ])('draws every frame of %s', async (_why, more, codedSize) => {
+    lab.codedSize = codedSize;
+    await exportEdit(clip, edit({ segments: [segment(0, 0.1)], ...more }), silent, { replace: false });
+    expect(lab.pictures).toEqual(['drawn', 'drawn', 'drawn']);
   });
 
   it.each([

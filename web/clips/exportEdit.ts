@@ -4,19 +4,27 @@
 import {
   ALL_FORMATS,
   AudioBufferSource,
-  CanvasSource,
   canEncodeAudio,
   canEncodeVideo,
   Input,
   Mp4OutputFormat,
   Output,
   StreamTarget,
+  VideoSample,
   VideoSampleSink,
+  VideoSampleSource,
 } from 'mediabunny';
 import { clips, clipSource, type ClipEntry, type ClipWriter } from './clipsBridge';
 import { drawVideoFrame } from './drawFrame';
 import type { EditDocument } from './editDocument';
-import { drawEditFrame, mixChannels, mixSampleRate, renderEditSound, type EditAudio } from './editRenderer';
+import {
+  drawEditFrame,
+  mixChannels,
+  mixSampleRate,
+  renderEditSound,
+  showsFrameUnchanged,
+  type EditAudio,
+} from './editRenderer';
 import { markersToOutput, outputSize, outputToSource, totalLength } from './editTimeline';
 import { avcEncoderCodec, ensureAacEncoder, installMediaCompat } from './mediaCompat';
 
@@ -152,7 +160,7 @@ async function writeExport(
     const frameCanvas = new OffscreenCanvas(sourceWidth, sourceHeight);
     const frameContext = frameCanvas.getContext('2d', { alpha: false });
     if (!pictureContext || !frameContext) throw new ExportError('failed', 'no 2D canvas');
-    const video = new CanvasSource(picture, {
+    const video = new VideoSampleSource({
       codec: 'avc',
       fullCodecString: codec,
       bitrate,
@@ -179,29 +187,54 @@ async function writeExport(
     const n = frameCount(totalLength(edit.segments));
     const times = Array.from({ length: n }, (_, i) => outputToSource(edit.segments, i / exportFrameRate));
     const sink = new VideoSampleSink(track);
-    let i = 0;
-    // When the decoder gives nothing for a time, the frame canvas still holds the picture before it.
-    let hasPicture = false;
-    for await (const sample of sink.samplesAtTimestamps(times)) {
-      try {
-        if (signal?.aborted) throw new ExportError('cancelled');
+    // The last decoded picture, kept for the times the decoder gives nothing, and whether the frame canvas
+    // already holds it.
+    let last: VideoSample | null = null;
+    let lastOnCanvas = false;
+    try {
+      let i = 0;
+      for await (const sample of sink.samplesAtTimestamps(times)) {
         if (sample) {
-          const frame = sample.toVideoFrame();
-          try {
-            await drawVideoFrame(frameContext, frame, 0, 0, sourceWidth, sourceHeight);
-          } finally {
-            frame.close();
-          }
-          hasPicture = true;
+          last?.close();
+          last = sample;
+          lastOnCanvas = false;
         }
-      } finally {
-        sample?.close();
+        if (signal?.aborted) throw new ExportError('cancelled');
+        const timing = { timestamp: i / exportFrameRate, duration: 1 / exportFrameRate };
+        let frame: VideoSample;
+        if (last && passesUnchanged(last, edit, times[i], width, height)) {
+          // Frames nothing is drawn on go to the encoder as decoded, under their output time.
+          frame = last.clone();
+          frame.setTimestamp(timing.timestamp);
+          frame.setDuration(timing.duration);
+        } else {
+          if (last && !lastOnCanvas) {
+            await drawSample(frameContext, last, sourceWidth, sourceHeight);
+            lastOnCanvas = true;
+          }
+          if (last)
+            drawEditFrame(
+              pictureContext,
+              frameCanvas,
+              sourceWidth,
+              sourceHeight,
+              times[i],
+              edit,
+              width,
+              height,
+            );
+          frame = new VideoSample(picture, timing);
+        }
+        try {
+          await video.add(frame);
+        } finally {
+          frame.close();
+        }
+        i++;
+        if (i % progressEvery === 0) onProgress?.(i / n);
       }
-      if (hasPicture)
-        drawEditFrame(pictureContext, frameCanvas, sourceWidth, sourceHeight, times[i], edit, width, height);
-      await video.add(i / exportFrameRate, 1 / exportFrameRate);
-      i++;
-      if (i % progressEvery === 0) onProgress?.(i / n);
+    } finally {
+      last?.close();
     }
     video.close();
     await output.finalize();
@@ -223,5 +256,33 @@ async function writeExport(
     throw error;
   } finally {
     input.dispose();
+  }
+}
+
+/**
+ * Whether `sample` can be encoded as it is for source time `t`: nothing is drawn on it, and the picture the
+ * encoder would take (its visible pixels, which can differ from its shown size when its pixels are not square)
+ * is exactly the output's, so every frame reaches the encoder at one size.
+ */
+function passesUnchanged(sample: VideoSample, edit: EditDocument, t: number, width: number, height: number) {
+  return (
+    sample.rotation === 0 &&
+    sample.codedWidth === width &&
+    sample.codedHeight === height &&
+    showsFrameUnchanged(edit, t, sample.displayWidth, sample.displayHeight, width, height)
+  );
+}
+
+async function drawSample(
+  context: OffscreenCanvasRenderingContext2D,
+  sample: VideoSample,
+  w: number,
+  h: number,
+) {
+  const frame = sample.toVideoFrame();
+  try {
+    await drawVideoFrame(context, frame, 0, 0, w, h);
+  } finally {
+    frame.close();
   }
 }

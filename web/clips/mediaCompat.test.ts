@@ -205,4 +205,31 @@ describe('yuvToRgba', () => {
     expect(red[2]).toBeLessThan(15);
     expect(pixel(4)).toEqual(pixel(0));
   });
+
+  it('gives the last column of an odd-width frame the chroma sample it shares with none, at full range', () => {
+    // 3 × 1: the first two pixels share a neutral sample, the third has a red one of its own.
+    const rgba = new Uint8ClampedArray(3 * 4);
+    yuvToRgba(
+      {
+        width: 3,
+        height: 1,
+        data: new Uint8Array([0, 255, 76, 128, 85, 128, 255]),
+        layout: [
+          { offset: 0, stride: 3 },
+          { offset: 3, stride: 2 },
+          { offset: 5, stride: 2 },
+        ],
+        format: 'I420',
+        matrix: 'bt601',
+        fullRange: true,
+      },
+      rgba,
+    );
+    expect([...rgba.slice(0, 8)]).toEqual([0, 0, 0, 255, 255, 255, 255, 255]);
+    const red = [...rgba.slice(8)];
+    expect(red[0]).toBeGreaterThan(250);
+    expect(red[1]).toBeLessThan(5);
+    expect(red[2]).toBeLessThan(5);
+    expect(red[3]).toBe(255);
+  });
 });
