@@ -27,9 +27,13 @@ for (const place of placesOf(running)) {
       const { page } = opened;
       if (!page.url().startsWith(opened.base))
         await page.goto(opened.base + "index.html");
+      // In the desktop window the overlay's event sounds and proximity alerts read the feed too: with them off
+      // the map is its only reader.
       await page.evaluate((token) => {
         localStorage.setItem("tolvo.session-token", token);
         localStorage.setItem("tolvo-locale", "en");
+        localStorage.setItem("tolvo-event-sounds", "false");
+        localStorage.setItem("tolvo-proximity-alerts", "false");
       }, token);
       await page.goto(opened.base + "index.html");
 
