@@ -2,7 +2,7 @@
 // the page list, the search and the jumps to its settings.
 import { createComponent, type Component } from 'solid-js';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
-import { GpsEditor } from '../map/editor/gpsEditor';
+import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
@@ -39,7 +39,7 @@ const roadsIcon = 'M4 20 10 4M20 20 14 4M12 6v2M12 11v2M12 16v2';
 
 export const settingsPageTable: SettingsPageTable = {
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
-  gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
-  gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'helper' }) },
+  gps: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'owner' }) },
+  gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'helper' }) },
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
 };

@@ -8,8 +8,11 @@ import type { RoadSaveExtra } from '../../foundation/api/map';
 import { pushToast } from '../../foundation/feedback/toasts';
 import type { RoadNetworkStore } from '../roadNetworkStore';
 import {
+  changeFocus,
   mergeChangeSet,
   reviewMarks,
+  type Collection,
+  type NetworkRecord,
   type MergeResolutions,
   type MergeResult,
   type ReviewMarks,
@@ -65,6 +68,27 @@ export function createProposalReview(options: ProposalReviewOptions) {
     const now = roads.networkVersion();
     return opened && opened.proposal.baseVersion !== now ? { from: opened.proposal.baseVersion, now } : null;
   };
+
+  /** Where the map shows a change: where it lands in the merge, or for a removal where it was. */
+  function focusOf(collection: Collection, id: number): { x: number; y: number } | null {
+    const opened = proposal();
+    const merged = merge();
+    const change = opened?.changes[collection].find((entry) => entry.id === id);
+    if (!opened || !merged || !change) return null;
+    if (change.after === null) {
+      const baseNodes = opened.changes.nodes.flatMap((entry) => (entry.before ? [entry.before] : []));
+      const current = roads.network();
+      const before = { ...current, nodes: [...baseNodes, ...current.nodes] } as typeof current;
+      return changeFocus(before, collection, change.before);
+    }
+    const landed = merged.idMap[collection][id] ?? id;
+    const records = (merged.network[collection] ?? []) as unknown as NetworkRecord[];
+    return changeFocus(
+      merged.network,
+      collection,
+      records.find((record) => record.id === landed) ?? change.after,
+    );
+  }
 
   async function open(): Promise<void> {
     try {
@@ -150,6 +174,7 @@ export function createProposalReview(options: ProposalReviewOptions) {
     merge,
     marks,
     olderBase,
+    focusOf,
     resolutions,
     resolve(key: string, side: 'current' | 'proposal') {
       setResolutions((current) => ({ ...current, [key]: side }));
