@@ -1,15 +1,13 @@
 // The helper's own proposals with what became of each; a waiting one can be
 // withdrawn after a confirmation.
 import { createSignal, For, Show } from 'solid-js';
-import { confirmDialog } from '../../foundation/feedback/confirm';
-import { pushToast } from '../../foundation/feedback/toasts';
 import { SecondaryButton } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { SettingsSection } from '../../settings/blocks/SettingsSection';
 import type { OwnerProposalsService } from './OwnerProposals';
 import { CountBadge, ProposalEntry } from './ProposalEntry';
 import { readProposalList, type ProposalSummary } from './proposalRecords';
-import { onProposalsChanged } from './proposalsChanged';
+import { onProposalsChanged, removeProposal } from './proposalsChanged';
 
 export function MyProposals(props: { service: OwnerProposalsService }) {
   const { t } = useI18n();
@@ -23,21 +21,12 @@ export function MyProposals(props: { service: OwnerProposalsService }) {
     }
   }
 
-  async function withdraw(proposal: ProposalSummary) {
-    const sure = await confirmDialog({
-      titleKey: 'gps.proposal.withdrawTitle',
-      messageKey: 'gps.proposal.withdrawMessage',
-      danger: true,
-    });
-    if (!sure) return;
-    try {
-      await props.service.withdrawRoadProposal(proposal.id);
-      await load();
-    } catch (error) {
-      console.error('[proposals] withdraw failed', error);
-      pushToast({ kind: 'error', key: 'common.error' });
-    }
-  }
+  const withdraw = (proposal: ProposalSummary) =>
+    removeProposal(
+      { titleKey: 'gps.proposal.withdrawTitle', messageKey: 'gps.proposal.withdrawMessage' },
+      () => props.service.withdrawRoadProposal(proposal.id),
+      load,
+    );
 
   onProposalsChanged(() => void load());
   void load();

@@ -1,15 +1,13 @@
 // The owner's proposals: those waiting for review first, each with its review
 // button; the reviewed ones behind a toggle, each with a delete button.
 import { createSignal, For, Show } from 'solid-js';
-import { confirmDialog } from '../../foundation/feedback/confirm';
-import { pushToast } from '../../foundation/feedback/toasts';
 import { SecondaryButton } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { pageCount, setPageCount } from '../../settings/pageCounters';
 import { SettingsSection } from '../../settings/blocks/SettingsSection';
 import { CountBadge, ProposalEntry } from './ProposalEntry';
 import { readProposalList, type ProposalSummary } from './proposalRecords';
-import { onProposalsChanged } from './proposalsChanged';
+import { onProposalsChanged, removeProposal } from './proposalsChanged';
 
 export interface OwnerProposalsService {
   listRoadProposals(status?: string): Promise<unknown>;
@@ -41,22 +39,16 @@ export function OwnerProposals(props: {
     }
   }
 
-  async function remove(proposal: ProposalSummary) {
-    const sure = await confirmDialog({
-      titleKey: 'gps.proposal.deleteTitle',
-      messageKey: 'gps.proposal.deleteMessage',
-      params: { name: proposal.authorName },
-      danger: true,
-    });
-    if (!sure) return;
-    try {
-      await props.service.withdrawRoadProposal(proposal.id);
-      await load();
-    } catch (error) {
-      console.error('[proposals] delete failed', error);
-      pushToast({ kind: 'error', key: 'common.error' });
-    }
-  }
+  const remove = (proposal: ProposalSummary) =>
+    removeProposal(
+      {
+        titleKey: 'gps.proposal.deleteTitle',
+        messageKey: 'gps.proposal.deleteMessage',
+        params: { name: proposal.authorName },
+      },
+      () => props.service.withdrawRoadProposal(proposal.id),
+      load,
+    );
 
   onProposalsChanged(() => void load());
   void load();
