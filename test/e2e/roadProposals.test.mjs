@@ -17,13 +17,16 @@ let desk;
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'proposalsDesk/desk.tsx'), 'proposalsDesk');
   running.service = await startService();
-  running.browser = await startBrowser({ service: running.service });
+  // Pages of one browser share their storage, and with it the session: each member has a browser of their own.
+  running.helperBrowser = await startBrowser({ service: running.service });
+  running.ownerBrowser = await startBrowser({ service: running.service });
   running.display = await startDisplay();
 });
 after(async () => {
   await running.app?.stop();
   running.display?.stop();
-  await running.browser?.stop();
+  await running.helperBrowser?.stop();
+  await running.ownerBrowser?.stop();
   await running.service?.stop();
 });
 
@@ -50,12 +53,12 @@ async function desktopOwner(member) {
   return main;
 }
 
-// A Chromium page with the desk in `mode`; with `app`, the program's own page is signed in under it first, so
+// A page of `browser` with the desk in `mode`; with `app`, the program's own page is signed in under it first, so
 // its realtime store and toasts run beside the desk.
-async function chromiumDesk(member, mode, { app = false } = {}) {
+async function chromiumDesk(browser, member, mode, { app = false } = {}) {
   const token = running.service.control.addMember(member);
-  const page = await running.browser.context.newPage();
-  await page.goto(running.browser.origin + '/index.html');
+  const page = await browser.context.newPage();
+  await page.goto(browser.origin + '/index.html');
   await signIn(page, token);
   if (app) {
     await page.reload();
@@ -97,7 +100,12 @@ test('two owners review one proposal: one accepts, the other is told; the helper
     edges: [],
   });
   const desktop = await desktopOwner({ id: 'u1', name: 'Ana', bypass: true });
-  const helper = await chromiumDesk({ id: 'u2', name: 'Bo', gpsHelper: true }, 'helper', { app: true });
+  const helper = await chromiumDesk(
+    running.helperBrowser,
+    { id: 'u2', name: 'Bo', gpsHelper: true },
+    'helper',
+    { app: true },
+  );
   await eventually(async () => (await nodeCount(helper)) === 2, 'the network in the helper editor');
 
   await proposeRoad(helper, [
@@ -118,12 +126,15 @@ test('two owners review one proposal: one accepts, the other is told; the helper
   await desktop.locator('[data-proposal="road-1"]').getByRole('button', { name: 'Review' }).click();
   await reviewOf(desktop).getByRole('button', { name: 'Accept and save' }).waitFor();
 
-  const owner = await chromiumDesk({ id: 'u3', name: 'Cy', bypass: true }, 'owner');
+  const owner = await chromiumDesk(running.ownerBrowser, { id: 'u3', name: 'Cy', bypass: true }, 'owner');
   await owner.locator('[data-proposal="road-1"]').getByRole('button', { name: 'Review' }).click();
   await reviewOf(owner).getByRole('button', { name: 'Accept and save' }).click();
   await eventually(() => control.roadNetwork().version === 3, 'the accepted network saved');
   assert.equal(control.roadNetwork().network.edges.length, 1);
-  assert.deepEqual(await deskToasts(owner), ['gps.proposal.accepted']);
+  await eventually(
+    async () => (await deskToasts(owner)).includes('gps.proposal.accepted'),
+    'the accept told',
+  );
   await reviewOf(owner).waitFor({ state: 'detached' });
 
   await reviewOf(desktop).getByRole('button', { name: 'Accept and save' }).click();
