@@ -23,7 +23,7 @@ after(async () => {
 const DRAFT = 'gps-helper-draft.json';
 
 // Starts the program (with `prepare` filling its config home first), signs `member` in and opens the settings
-// page that holds `setting`; answers the main page once the editor knows the network's version.
+// page that holds `setting` at its top; answers the main page once the editor knows the network's version.
 async function openEditor(member, setting, prepare) {
   running.app = await startCorvaneAgainst(running.service, running.display.display, {}, prepare);
   const token = running.service.control.addMember(member);
@@ -41,6 +41,8 @@ async function openEditor(member, setting, prepare) {
     setting,
   );
   await main.waitForSelector('[data-view="gps-editor"] canvas');
+  // The jump to the setting scrolls to its section below the editor; the page's own tab shows it from the top.
+  await main.locator('[role="tab"][aria-controls="settings-page-body"][aria-selected="true"]').click();
   await eventually(async () => (await nodeCount(main)) > 0, 'the network in the editor');
   return main;
 }
