@@ -23,7 +23,7 @@ after(async () => {
 const DRAFT = 'gps-helper-draft.json';
 
 // Starts the program (with `prepare` filling its config home first), signs `member` in and opens the settings
-// page that holds `setting`; answers the main page once the editor knows the network's version.
+// page that holds `setting` at its top; answers the main page once the editor knows the network's version.
 async function openEditor(member, setting, prepare) {
   running.app = await startCorvaneAgainst(running.service, running.display.display, {}, prepare);
   const token = running.service.control.addMember(member);
@@ -41,6 +41,8 @@ async function openEditor(member, setting, prepare) {
     setting,
   );
   await main.waitForSelector('[data-view="gps-editor"] canvas');
+  // The jump to the setting scrolls to its section below the editor; the page's own tab shows it from the top.
+  await main.locator('[role="tab"][aria-controls="settings-page-body"][aria-selected="true"]').click();
   await eventually(async () => (await nodeCount(main)) > 0, 'the network in the editor');
   return main;
 }
@@ -55,9 +57,11 @@ const scaleFrame = (page) =>
     frame.style.transformOrigin = '0 0';
   });
 
-// Client points inside the editor's canvas as it lies now, at fractions of its box.
+// Client points inside the editor's canvas as it lies now, at fractions of its box, once it is in view.
 async function canvasPoints(page, fractions) {
-  const box = await page.locator('[data-view="gps-editor"] canvas').boundingBox();
+  const canvas = page.locator('[data-view="gps-editor"] canvas');
+  await canvas.scrollIntoViewIfNeeded();
+  const box = await canvas.boundingBox();
   return fractions.map(([fx, fy]) => ({
     x: Math.round(box.x + box.width * fx),
     y: Math.round(box.y + box.height * fy),
@@ -70,9 +74,12 @@ const firstRoad = [
   [0.55, 0.65],
 ];
 
-async function drawRoad(page, points) {
+// Draws a road through `points`, or through the points `fractions` of the canvas give once the road tool is
+// chosen (choosing it can scroll the page).
+async function drawRoad(page, points, fractions) {
   await page.locator('[data-tool="road"]').click();
-  for (const point of points) await page.mouse.click(point.x, point.y);
+  for (const point of points ?? (await canvasPoints(page, fractions)))
+    await page.mouse.click(point.x, point.y);
   await page.keyboard.press('Escape');
 }
 
@@ -120,13 +127,10 @@ test('a road drawn on a scaled canvas lands where clicked, saves, and a stale sa
   };
   control.setRoadNetwork(newer);
   // The save's messages change the page's layout: the canvas is measured again.
-  await drawRoad(
-    main,
-    await canvasPoints(main, [
-      [0.15, 0.8],
-      [0.3, 0.85],
-    ]),
-  );
+  await drawRoad(main, null, [
+    [0.15, 0.5],
+    [0.3, 0.55],
+  ]);
   await main.getByRole('button', { name: 'Save', exact: true }).click();
   await main.locator('[data-bar="conflict"]').waitFor();
   await main.locator('[data-bar="conflict"]').getByRole('button', { name: 'Reload' }).click();

@@ -2,8 +2,8 @@
 // the page list, the search and the jumps to its settings.
 import { createComponent, type Component } from 'solid-js';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
-import { GpsEditor } from '../map/editor/gpsEditor';
 import { MapAreasEditor } from '../map/mapAreasEditor';
+import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
 import { OverlaySettingsPage } from '../overlay/OverlaySettingsPage';
 import { AccountSettingsPage, accountIcon } from './account/AccountSettingsPage';
 import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
@@ -59,7 +59,7 @@ export const settingsPageTable: SettingsPageTable = {
   keybinds: { icon: keyboardIcon, component: ShortcutsPage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   areas: { icon: areasIcon, component: () => createComponent(MapAreasEditor, {}) },
-  gps: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'owner' }) },
-  gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsEditor, { mode: 'helper' }) },
+  gps: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'owner' }) },
+  gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'helper' }) },
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
 };

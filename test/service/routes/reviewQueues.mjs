@@ -1,12 +1,11 @@
 // What waits for a reviewer, as the settings window counts it on its page list: beta applications, the beta
-// inbox, road proposals, structure proposals and banners. A test sets how many of each are pending; every
+// inbox, structure proposals and banners (road proposals are real records, in roads.mjs). A test sets how many of each are pending; every
 // list is guarded as the service guards it.
 
 export const emptyReviewQueues = () => ({
   betaApplications: 0,
   betaPosts: 0,
   betaPolls: 0,
-  roadProposals: 0,
   structureProposals: 0,
   banners: 0,
 });
@@ -36,15 +35,6 @@ export const routes = [
     path: '/api/beta/inbox',
     betaMember: true,
     handle: ({ state }) => ({ posts: queuesOf(state).betaPosts, polls: queuesOf(state).betaPolls }),
-  },
-  {
-    method: 'GET',
-    path: '/api/map/roads/proposals',
-    owner: true,
-    handle: ({ state }) => {
-      const proposals = pending(queuesOf(state).roadProposals, 'road');
-      return { proposals, pending: proposals.length };
-    },
   },
   {
     method: 'GET',

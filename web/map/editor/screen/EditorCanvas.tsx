@@ -1,14 +1,17 @@
 // The road editor's canvas over the map picture: draws the network in its
 // layers and turns pointer input into the editor's clicks and drags. Client
 // points are divided by the canvas's CSS scale, so a scaled page still puts
-// points where the pointer is.
+// points where the pointer is. Shown for a review instead, it draws a merged
+// proposal with the marks of its changes and only pans and zooms.
 import { createEffect, createSignal, onCleanup, onMount, Show } from 'solid-js';
 import { MapBaseLayer, type MapView } from '../../MapBaseLayer';
 import { edgeShape } from '../../roadGeometry';
 import { edgeSpeedKmh, isCurvedEdge, type RoadNetwork } from '../../roadNetwork';
+import { REVIEW_MARK_COLOURS, type ReviewMarks } from '../changeSets';
 import { nodeMap } from '../editRules';
 import { findRoundabouts } from '../roadEditOps';
 import { curveHandles, pickEdge, pickHandle, pickNode, visibleEdges, type MapPoint } from './editorPick';
+import { emptyMemory } from './editorTools';
 import { SPEED_CLASSES, speedClassOf, type EditorLayers } from './editorLayers';
 import { clientToCanvas, cssScale, fitView, focusView, toMap, wheelDelta, wheelZoom } from './editorView';
 import type { GpsEditor } from './gpsEditorStore';
@@ -21,8 +24,16 @@ const ARROW_PX = 5;
 const ARROW_MIN_PX = 18;
 const CURVE_ARROW_MIN_PX = 14;
 
+/** A proposal merged onto the network, with the marks of what it changes. */
+export interface ReviewView {
+  network: RoadNetwork;
+  marks: ReviewMarks;
+}
+
 export interface EditorCanvasProps {
-  editor: GpsEditor;
+  /** The editor the canvas draws and edits; without one it shows `review`. */
+  editor?: GpsEditor;
+  review?: ReviewView;
   layers: EditorLayers;
   /** A point handed in from elsewhere to centre on and mark until the next click on the map. */
   focus: MapPoint | null;
@@ -87,6 +98,7 @@ export function EditorCanvas(props: EditorCanvasProps) {
   };
 
   function gestureFor(event: PointerEvent, at: MapPoint): Gesture {
+    if (!editor) return { kind: 'pan', view: view() };
     const net = editor.net();
     const zoom = view().z;
     const tool = editor.tool();
@@ -108,7 +120,7 @@ export function EditorCanvas(props: EditorCanvasProps) {
 
   function onPointerDown(event: PointerEvent) {
     if (event.button === 2) {
-      editor.endRoad();
+      editor?.endRoad();
       return;
     }
     if (event.button !== 0) return;
@@ -134,6 +146,7 @@ export function EditorCanvas(props: EditorCanvasProps) {
     press.moved = true;
     const gesture = press.gesture;
     if (gesture.kind === 'pan') setView({ ...gesture.view, x: gesture.view.x + dx, y: gesture.view.y + dy });
+    else if (!editor) return;
     else if (gesture.kind === 'node') editor.dragNode(gesture.id, at);
     else if (gesture.kind === 'handle') editor.dragHandle(gesture.edge, gesture.handle, at);
     else if (gesture.kind === 'bend') editor.bendRoad(gesture.edge, press.at, at);
@@ -147,9 +160,10 @@ export function EditorCanvas(props: EditorCanvasProps) {
     const at = mapPoint(event);
     if (!ended.moved) {
       if (props.focus) props.onFocusCleared();
-      editor.click(at, view().z, { shift: event.shiftKey, alt: event.altKey });
+      editor?.click(at, view().z, { shift: event.shiftKey, alt: event.altKey });
       return;
     }
+    if (!editor) return;
     const gesture = ended.gesture;
     if (gesture.kind === 'node') editor.dropNode(gesture.id, at, view().z);
     else if (gesture.kind === 'box') {
@@ -160,7 +174,7 @@ export function EditorCanvas(props: EditorCanvasProps) {
 
   function onWheel(event: WheelEvent) {
     event.preventDefault();
-    if (editor.pasting() && event.shiftKey) {
+    if (editor?.pasting() && event.shiftKey) {
       editor.turnPaste(event.deltaY > 0 ? 1 : -1);
       return;
     }
@@ -174,13 +188,14 @@ export function EditorCanvas(props: EditorCanvasProps) {
     if (!context) return;
     const { width, height } = size();
     draw(context, {
-      net: editor.net(),
+      net: editor?.net() ?? props.review?.network ?? { v: 1, nodes: [], edges: [] },
       view: view(),
       width,
       height,
       layers: props.layers,
-      selection: editor.selection(),
-      memory: editor.memory(),
+      selection: editor?.selection() ?? null,
+      memory: editor?.memory() ?? emptyMemory(),
+      marks: editor ? null : (props.review?.marks ?? null),
       box: box(),
       focus: props.focus,
       pointer: pointer(),
@@ -220,6 +235,7 @@ interface Scene {
   layers: EditorLayers;
   selection: ReturnType<GpsEditor['selection']>;
   memory: ReturnType<GpsEditor['memory']>;
+  marks: ReviewMarks | null;
   box: { from: MapPoint; to: MapPoint } | null;
   focus: MapPoint | null;
   pointer: MapPoint | null;
@@ -233,6 +249,7 @@ function draw(context: CanvasRenderingContext2D, scene: Scene) {
   const nodes = nodeMap(net);
   const selectedEdges = new Set(scene.selection?.kind === 'edges' ? scene.selection.ids : []);
   const edges = visibleEdges(net, layers.hiddenSpeeds);
+  if (scene.marks) drawMarkedRoads(context, scene.marks, net, screen);
   if (shown.roads) {
     for (const edge of edges) {
       const a = nodes.get(edge.a);
@@ -334,7 +351,85 @@ function draw(context: CanvasRenderingContext2D, scene: Scene) {
       context.fillText(place.name, px + 8, py + 4);
     }
   }
+  if (scene.marks) drawMarkedPoints(context, scene.marks, net, screen);
   drawPending(context, scene, screen);
+}
+
+const MARK_HALO_PX = 9;
+const GHOST_DASH = [6, 4];
+
+/** Under the roads: a halo in the mark's colour round each changed road, and removed roads as dashes. */
+function drawMarkedRoads(
+  context: CanvasRenderingContext2D,
+  marks: ReviewMarks,
+  net: RoadNetwork,
+  screen: (x: number, y: number) => [number, number],
+) {
+  const nodes = nodeMap(net);
+  context.lineCap = 'round';
+  context.lineWidth = MARK_HALO_PX;
+  for (const edge of net.edges) {
+    const mark = marks.marks[`edges:${edge.id}`];
+    const a = nodes.get(edge.a);
+    const b = nodes.get(edge.b);
+    if (!mark || !a || !b) continue;
+    context.strokeStyle = REVIEW_MARK_COLOURS[mark];
+    context.beginPath();
+    edgeShape(a, b, edge).pts.forEach(([x, y], index) =>
+      index ? context.lineTo(...screen(x, y)) : context.moveTo(...screen(x, y)),
+    );
+    context.stroke();
+  }
+  context.strokeStyle = REVIEW_MARK_COLOURS.removed;
+  context.lineWidth = 3;
+  context.setLineDash(GHOST_DASH);
+  for (const [x1, y1, x2, y2] of marks.ghostEdges) {
+    context.beginPath();
+    context.moveTo(...screen(x1, y1));
+    context.lineTo(...screen(x2, y2));
+    context.stroke();
+  }
+  context.setLineDash([]);
+}
+
+/** Over everything: rings round changed points, places and boxes, and the removed points and places. */
+function drawMarkedPoints(
+  context: CanvasRenderingContext2D,
+  marks: ReviewMarks,
+  net: RoadNetwork,
+  screen: (x: number, y: number) => [number, number],
+) {
+  const ring = (x: number, y: number, colour: string, dashed = false) => {
+    context.strokeStyle = colour;
+    context.lineWidth = 2;
+    context.setLineDash(dashed ? GHOST_DASH : []);
+    context.beginPath();
+    context.arc(...screen(x, y), 7, 0, Math.PI * 2);
+    context.stroke();
+  };
+  for (const node of net.nodes) {
+    const mark = marks.marks[`nodes:${node.id}`];
+    if (mark) ring(node.x, node.y, REVIEW_MARK_COLOURS[mark]);
+  }
+  for (const place of net.places ?? []) {
+    const mark = marks.marks[`places:${place.id}`];
+    if (mark) ring(place.x, place.y, REVIEW_MARK_COLOURS[mark]);
+  }
+  for (const box of net.intersections ?? []) {
+    const mark = marks.marks[`intersections:${box.id}`];
+    if (!mark) continue;
+    context.strokeStyle = REVIEW_MARK_COLOURS[mark];
+    context.lineWidth = 3;
+    context.beginPath();
+    box.quad.forEach(([x, y], index) =>
+      index ? context.lineTo(...screen(x, y)) : context.moveTo(...screen(x, y)),
+    );
+    context.closePath();
+    context.stroke();
+  }
+  for (const [x, y] of marks.ghostNodes) ring(x, y, REVIEW_MARK_COLOURS.removed, true);
+  for (const place of marks.ghostPlaces) ring(place.x, place.y, REVIEW_MARK_COLOURS.removed, true);
+  context.setLineDash([]);
 }
 
 function drawArrow(
