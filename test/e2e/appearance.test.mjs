@@ -4,6 +4,7 @@
 // close minimises the window instead of asking.
 import assert from 'node:assert/strict';
 import { after, test } from 'node:test';
+import { isDeepStrictEqual } from 'node:util';
 import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
@@ -65,7 +66,11 @@ for (const place of placesOf(running)) {
     await settingsPage.getByRole('radio', { name: 'Light', exact: true }).click();
     await settingsPage.getByRole('button', { name: '125%' }).click();
     const restyled = { background: 'rgb(255, 255, 255)', zoom: '1.25', scale: '1.25' };
-    assert.deepEqual(await look(page), restyled);
+    // The page restyles on the next frame, which a loaded machine can hold back.
+    await eventually(
+      async () => isDeepStrictEqual(await look(page), restyled),
+      'the light look at 125 % ' + JSON.stringify(restyled),
+    );
     await page.reload();
     await page.locator('[data-view="desktop-layout"]').waitFor();
     assert.deepEqual(await look(page), restyled);

@@ -11,13 +11,17 @@ export const SESSION_COOKIE = 'better-auth.session_token';
 const SESSION_MS = 7 * 24 * 60 * 60 * 1000;
 const ONE_TIME_TOKEN_MS = 3 * 60 * 1000;
 const PROVIDERS = ['discord', 'roblox'];
+// Every member picture is this 2×2 PNG, inline, so a page never reaches for a
+// host the test machine cannot resolve.
+const AVATAR =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAACXBIWXMAAAABAAAAAQBPJcTWAAAAEElEQVR4nGMIS/4IRAwQCgAsOgap4qSSPQAAAABJRU5ErkJggg==';
 
 const defaultProfiles = () => ({
   discord: {
     accountId: '100000000000000001',
     name: 'Test Member',
     email: 'member@corvane.test',
-    image: 'https://cdn.corvane.test/avatars/1.png',
+    image: AVATAR,
   },
   roblox: { accountId: '2000001', name: 'TestRobloxian', email: null, image: null },
 });
@@ -307,7 +311,7 @@ export function authRoutes(state, origin) {
         if (!current) return json(401, { error: 'Unauthorized' });
         const discord = auth.accounts.find((a) => a.userId === current.user.id && a.providerId === 'discord');
         if (!discord) return json(400, { error: 'No Discord account linked' });
-        current.user.image = `https://cdn.corvane.test/avatars/${discord.accountId}.png?v=${Date.now()}`;
+        current.user.image = AVATAR;
         current.user.updatedAt = iso(Date.now());
         return json(200, { image: current.user.image });
       }

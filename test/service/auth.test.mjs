@@ -234,7 +234,7 @@ describe('refreshing the Discord picture', () => {
       method: 'POST',
       headers: { authorization: `Bearer ${token}` },
     });
-    assert.match((await refreshed.json()).image, /^https:\/\/cdn\.corvane\.test\/avatars\//);
+    assert.match((await refreshed.json()).image, /^data:image\/png;base64,/);
     const anonymous = await call('/api/auth/refresh-discord', { method: 'POST' });
     assert.deepEqual([anonymous.status, await anonymous.json()], [401, { error: 'Unauthorized' }]);
   });

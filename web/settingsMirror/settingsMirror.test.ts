@@ -120,6 +120,20 @@ describe('initSettingsMirror', () => {
     expect(disk.file()).toEqual({ 'tolvo-ui-scale': '100' });
   });
 
+  it('writes a waiting change at once when the page goes away, and only once', async () => {
+    const disk = fakeDisk();
+    disk.files.set(FILE, '{"theme":"dark"}');
+    await openWindow(disk.bus);
+    window.dispatchEvent(new Event('pagehide'));
+    expect(disk.writes()).toBe(0);
+    localStorage.setItem('theme', 'light');
+    window.dispatchEvent(new Event('pagehide'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(disk.file()).toEqual({ theme: 'light' });
+    await vi.advanceTimersByTimeAsync(300);
+    expect(disk.writes()).toBe(1);
+  });
+
   it.each([
     ['setting a key that is not mirrored', () => localStorage.setItem('tolvo.session-token', 't'), 0],
     ['setting a device key', () => localStorage.setItem('tolvo:device-id', 'd'), 0],

@@ -53,7 +53,16 @@ async function persistSettings(): Promise<void> {
 function scheduleSettingsWrite(): void {
   if (!initialised) return;
   clearTimeout(pendingWrite);
-  pendingWrite = setTimeout(() => void persistSettings(), WRITE_DELAY_MS);
+  pendingWrite = setTimeout(writePendingSettings, WRITE_DELAY_MS);
+}
+
+// A change still waiting when the page goes away (a reload, the app quitting)
+// is written at once; otherwise the next start would load the older file over it.
+function writePendingSettings(): void {
+  if (pendingWrite === undefined) return;
+  clearTimeout(pendingWrite);
+  pendingWrite = undefined;
+  void persistSettings();
 }
 
 /** Copies the file's mirrored string members into local storage; true when the file held an object. */
@@ -101,6 +110,7 @@ export async function initSettingsMirror(): Promise<void> {
     // Loading comes before the patch, so it schedules no write of its own.
     const loaded = importing && (await importFile(path));
     patchStorage();
+    window.addEventListener('pagehide', writePendingSettings);
     filePath = path;
     initialised = true;
     // A first start creates the file from what local storage holds.
