@@ -3,26 +3,14 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
 import { startService } from './service.mjs';
+import { callService } from './serviceCall.mjs';
 
 let service;
 before(async () => (service = await startService()));
 after(() => service.stop());
 beforeEach(() => service.control.reset());
 
-const call = async (token, method, path, body) => {
-  const response = await fetch(service.origin + path, {
-    method,
-    headers: {
-      authorization: 'Bearer ' + token,
-      'content-type': 'application/json',
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return {
-    status: response.status,
-    body: await response.json().catch(() => null),
-  };
-};
+const call = (token, method, path, body) => callService(service.origin, token, method, path, body);
 const zoneNamed = (lists, name) => lists.zones.find((zone) => zone.name === name);
 
 test('an edit clears the fields sent as null and a delete removes the area from the lists', async () => {

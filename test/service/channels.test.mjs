@@ -6,6 +6,7 @@ import { after, before, beforeEach, test } from 'node:test';
 import { WebSocket } from 'ws';
 import { channelRecord } from './routes/channels.mjs';
 import { startService } from './service.mjs';
+import { callService } from './serviceCall.mjs';
 
 let service;
 let token;
@@ -24,15 +25,7 @@ beforeEach(() => {
   );
 });
 
-async function call(route, method = 'GET', body) {
-  const response = await fetch(service.origin + route, {
-    method,
-    headers: { authorization: 'Bearer ' + token, ...(body ? { 'content-type': 'application/json' } : {}) },
-    body: body && JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+const call = (route, method = 'GET', body) => callService(service.origin, token, method, route, body);
 
 // A greeted realtime socket of the member, collecting its "channels" messages.
 async function listen() {

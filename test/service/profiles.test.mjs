@@ -6,6 +6,7 @@ import { once } from 'node:events';
 import { after, before, beforeEach, test } from 'node:test';
 import { WebSocket } from 'ws';
 import { startService } from './service.mjs';
+import { callService } from './serviceCall.mjs';
 
 let service;
 const tokens = {};
@@ -17,18 +18,8 @@ beforeEach(() => {
   tokens.u2 = service.control.addMember({ id: 'u2', name: 'Bea' });
 });
 
-async function call(userId, route, method = 'GET', body) {
-  const response = await fetch(service.origin + route, {
-    method,
-    headers: {
-      authorization: 'Bearer ' + tokens[userId],
-      'content-type': 'application/json',
-    },
-    body: body && JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+const call = (userId, route, method = 'GET', body) =>
+  callService(service.origin, tokens[userId], method, route, body);
 
 const fields = (name) => ({
   name,

@@ -4,20 +4,14 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, test } from 'node:test';
 import { WebSocket } from 'ws';
 import { startService } from './service.mjs';
+import { callService } from './serviceCall.mjs';
 
 let service;
 before(async () => (service = await startService()));
 after(() => service.stop());
 beforeEach(() => service.control.reset());
 
-const call = async (token, method, path, body) => {
-  const response = await fetch(service.origin + path, {
-    method,
-    headers: { authorization: 'Bearer ' + token, 'content-type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return { status: response.status, body: await response.json().catch(() => null) };
-};
+const call = (token, method, path, body) => callService(service.origin, token, method, path, body);
 const network = {
   v: 1,
   nodes: [

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
 import { startService } from './service.mjs';
+import { callService } from './serviceCall.mjs';
 
 const MANAGE_ROLES = String(1 << 2);
 const MANAGE_MEMBERS = String(1 << 12);
@@ -41,18 +42,7 @@ beforeEach(() => {
   service.control.setUserRoles('u1', ['manager']);
 });
 
-async function call(route, method = 'GET', body) {
-  const response = await fetch(service.origin + route, {
-    method,
-    headers: {
-      authorization: 'Bearer ' + token,
-      ...(body ? { 'content-type': 'application/json' } : {}),
-    },
-    body: body && JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+const call = (route, method = 'GET', body) => callService(service.origin, token, method, route, body);
 
 const positions = () =>
   Object.fromEntries(service.control.roleState().roles.map((entry) => [entry.id, entry.position]));

@@ -5,6 +5,7 @@ import { once } from 'node:events';
 import { after, before, beforeEach, test } from 'node:test';
 import { WebSocket } from 'ws';
 import { startService } from './service.mjs';
+import { callService } from './serviceCall.mjs';
 
 let service;
 const tokens = {};
@@ -21,15 +22,8 @@ beforeEach(() => {
   }
 });
 
-async function call(userId, route, method = 'GET', body) {
-  const response = await fetch(service.origin + route, {
-    method,
-    headers: { authorization: 'Bearer ' + tokens[userId], 'content-type': 'application/json' },
-    body: body && JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : undefined };
-}
+const call = (userId, route, method = 'GET', body) =>
+  callService(service.origin, tokens[userId], method, route, body);
 
 // A greeted socket of `userId` in voice channel `channelId`, collecting its "whispered" messages.
 async function inVoice(userId, channelId, extra = {}) {
