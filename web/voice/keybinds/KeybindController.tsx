@@ -1,10 +1,13 @@
 // The main window's hot keys: an invisible component inside the feature stores that turns bound key presses,
 // from the page or from the game, into radio actions.
 import { useBodycam } from '../../bodycam/BodycamProvider';
+import { recentAlertedCall, respondToCall } from '../../dispatch/cadCallHelpers';
 import { dutyPresets } from '../../dispatch/dutyPresets';
 import { locatorToggle } from '../../dispatch/locatorToggle';
 import { globalKeysBridge } from '../../globalKeys/globalKeysBridge';
 import { useI18n } from '../../i18n/I18nProvider';
+import { useMapAreas } from '../../map/mapAreasStore';
+import { sendOverlayAlertAck } from '../../overlay/overlayEventBus';
 import { isDesktopShell } from '../../platform/desktopHost';
 import { useTheme } from '../../preferences/ThemeProvider';
 import { onFocusChanged, windowOf } from '../../shell/window';
@@ -15,17 +18,21 @@ import { startHotKeys } from './hotKeyController';
 import { useKeybinds } from './KeybindsProvider';
 
 export function KeybindController() {
-  // The CAD calls, the overlay's acknowledgement and the GPS route offers join here as they are built; until
-  // then their actions find nothing there.
+  // The GPS route offers join here once the guidance session is built; until then their action finds nothing.
   const voice = useVoice();
+  const chat = useChat();
+  const i18n = useI18n();
+  const areas = useMapAreas();
   startHotKeys(
     {
       keybinds: useKeybinds(),
       voice,
       whispers: voice,
-      realtime: useChat(),
+      realtime: chat,
       preferences: useTheme(),
-      i18n: useI18n(),
+      i18n,
+      calls: { recentAlertedCall, respondToCall: (call) => respondToCall(chat, i18n.t, call, areas) },
+      sendOverlayAlertAck: (id) => void sendOverlayAlertAck(id),
       sounds: { speakOrCue },
       dutyPresets: dutyPresets.presets,
       locatorToggle: (volume) => void locatorToggle(volume),
