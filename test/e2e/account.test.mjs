@@ -8,7 +8,7 @@ import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
-import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
+import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 // A stand-in `xdg-open` first on PATH that only writes the address down.
 const systemBrowser = mkdtempSync(path.join(os.tmpdir(), 'corvane-browser-'));
@@ -24,29 +24,8 @@ const { eventually } = desktopTools(running);
 
 const WHISPERS = 'tolvo-whispers-by-profile';
 
-async function signedIn(place, { robloxLinked = true, storage = {} } = {}) {
-  const token = running.service.control.addMember({
-    id: 'u1',
-    name: 'Ana',
-    robloxLinked,
-  });
-  const opened = await place.open();
-  await opened.page.goto(opened.base + 'index.html');
-  await storeSession(opened.page, token, {
-    'tolvo-locale': 'en',
-    'tolvo-mic-consent': '1',
-    ...storage,
-  });
-  await opened.page.reload();
-  await opened.page.locator('[data-view="desktop-layout"]').waitFor();
-  return opened;
-}
-
-const openSettings = (page, tab) =>
-  page.evaluate(
-    (tab) => window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { tab } })),
-    tab,
-  );
+const signedIn = (place, { robloxLinked = true, storage = {} } = {}) =>
+  openSignedIn(running, place, { id: 'u1', name: 'Ana', robloxLinked }, storage);
 
 const dmSwitch = (page) =>
   page.getByRole('switch', {
@@ -71,13 +50,13 @@ for (const place of placesOf(running)) {
     async () => {
       const opened = await signedIn(place);
       const { page } = opened;
-      await openSettings(page, 'Privacy');
+      await openSettings(page, { tab: 'Privacy' });
       await settled(page, true);
       await dmSwitch(page).click();
       await settled(page, false);
       await page.reload();
       await page.locator('[data-view="desktop-layout"]').waitFor();
-      await openSettings(page, 'Privacy');
+      await openSettings(page, { tab: 'Privacy' });
       await settled(page, false);
 
       running.service.control.refuse('PUT', '/api/preferences', 500);
@@ -117,7 +96,7 @@ for (const place of placesOf(running)) {
       storage: { [WHISPERS]: JSON.stringify({ p2: [shortcut] }) },
     });
     const { page } = opened;
-    await openSettings(page, 'Profiles');
+    await openSettings(page, { tab: 'Profiles' });
     const pageBody = page.locator('[data-page="profiles"]');
     const card = (name) => pageBody.getByRole('listitem', { name, exact: true });
     await card('Bo').waitFor();

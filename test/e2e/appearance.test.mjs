@@ -5,26 +5,14 @@
 import assert from 'node:assert/strict';
 import { after, test } from 'node:test';
 import { isDeepStrictEqual } from 'node:util';
-import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
+import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
 const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
 after(stopHelpers);
 
-async function signedIn(place) {
-  const token = running.service.control.addMember({ id: 'u1', name: 'Ana' });
-  const opened = await place.open();
-  await opened.page.goto(opened.base + 'index.html');
-  await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', theme: 'dark' });
-  await opened.page.reload();
-  await opened.page.locator('[data-view="desktop-layout"]').waitFor();
-  return opened;
-}
-
-const openAppearance = (page) =>
-  page.evaluate(() =>
-    window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { tab: 'Appearance' } })),
-  );
+const signedIn = (place) => openSignedIn(running, place, { id: 'u1', name: 'Ana' }, { theme: 'dark' });
+const openAppearance = (page) => openSettings(page, { tab: 'Appearance' });
 
 const look = (page) =>
   page.evaluate(() => ({

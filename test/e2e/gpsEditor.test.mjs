@@ -7,7 +7,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { decodePng, eventually, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { decodePng, eventually, openSettings, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
 const running = {};
 before(async () => {
@@ -36,10 +36,7 @@ async function openEditor(member, setting, prepare) {
   }, token);
   await main.reload();
   await main.waitForSelector('[data-view="application"]');
-  await main.evaluate(
-    (setting) => window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { setting } })),
-    setting,
-  );
+  await openSettings(main, { setting });
   await main.waitForSelector('[data-view="gps-editor"] canvas');
   // The jump to the setting scrolls to its section below the editor; the page's own tab shows it from the top.
   await main.locator('[role="tab"][aria-controls="settings-page-body"][aria-selected="true"]').click();

@@ -688,6 +688,24 @@ export const storeSession = (page, token, storage = {}) =>
     [token, storage],
   );
 
+/**
+ * Opens `place` signed in as a new member of the fake service (`member`), in English, with the microphone consent
+ * given and the `storage` entries besides, once the signed-in layout is up.
+ */
+export async function openSignedIn(running, place, member, storage = {}) {
+  const token = running.service.control.addMember(member);
+  const opened = await place.open();
+  await opened.page.goto(opened.base + 'index.html');
+  await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage });
+  await opened.page.reload();
+  await opened.page.locator('[data-view="desktop-layout"]').waitFor();
+  return opened;
+}
+
+/** Opens the settings window as the app's own buttons do: `detail` names a `tab` or a `setting`. */
+export const openSettings = (page, detail) =>
+  page.evaluate((detail) => window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail })), detail);
+
 // Collects a page's uncaught errors and console errors.
 export function watchErrors(page, errors = new WeakMap()) {
   const seen = [];

@@ -7,8 +7,9 @@ import assert from "node:assert/strict";
 import { after, test } from "node:test";
 import {
   desktopTools,
+  openSettings,
+  openSignedIn,
   placesOf,
-  storeSession,
   useBothPlaces,
 } from "./harness.mjs";
 
@@ -22,20 +23,8 @@ const [chromium, desktop] = placesOf(running);
 const unexpected = (errors) => errors.filter((error) => !/Failed to enumerate audio devices/.test(error));
 
 async function keybindsPage(place) {
-  const token = running.service.control.addMember({ id: "u1", name: "Ana" });
-  const opened = await place.open();
-  await opened.page.goto(opened.base + "index.html");
-  await storeSession(opened.page, token, {
-    "tolvo-locale": "en",
-    "tolvo-mic-consent": "1",
-  });
-  await opened.page.reload();
-  await opened.page.locator('[data-view="desktop-layout"]').waitFor();
-  await opened.page.evaluate(() =>
-    window.dispatchEvent(
-      new CustomEvent("tolvo:open-settings", { detail: { tab: "Keybinds" } }),
-    ),
-  );
+  const opened = await openSignedIn(running, place, { id: "u1", name: "Ana" });
+  await openSettings(opened.page, { tab: "Keybinds" });
   await opened.page.locator('[data-page="keybinds"]').waitFor();
   return opened;
 }

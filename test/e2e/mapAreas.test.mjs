@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { decodePng, eventually, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { decodePng, eventually, openSettings, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
 const running = {};
 before(async () => {
@@ -21,9 +21,7 @@ before(async () => {
   }, token);
   await main.reload();
   await main.waitForSelector('[data-view="application"]');
-  await main.evaluate(() =>
-    window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { tab: 'Areas' } })),
-  );
+  await openSettings(main, { tab: 'Areas' });
   await main.waitForSelector('[data-view="map-areas"] [data-area-row]');
   await main.getByRole('tab', { name: /Zones/ }).click();
   running.main = main;

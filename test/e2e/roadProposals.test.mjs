@@ -8,7 +8,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { eventually, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { eventually, openSettings, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -46,9 +46,7 @@ async function desktopOwner(member) {
   await signIn(main, token);
   await main.reload();
   await main.waitForSelector('[data-view="application"]');
-  await main.evaluate(() =>
-    window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { setting: 'gps.proposals' } })),
-  );
+  await openSettings(main, { setting: 'gps.proposals' });
   await main.waitForSelector('[data-view="owner-proposals"]');
   return main;
 }

@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { placesOf, startSoundServer, storeSession, useBothPlaces } from './harness.mjs';
+import { openSettings, openSignedIn, placesOf, startSoundServer, useBothPlaces } from './harness.mjs';
 
 const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-sound-page-'));
 let sound;
@@ -36,23 +36,10 @@ function makeTone() {
   return file;
 }
 
-async function signedIn(place) {
-  const token = running.service.control.addMember({ id: 'u1', name: 'Ana' });
-  const opened = await place.open();
-  await opened.page.goto(opened.base + 'index.html');
-  await storeSession(opened.page, token, {
-    'tolvo-locale': 'en',
-    'tolvo-mic-consent': '1',
-  });
-  await opened.page.reload();
-  await opened.page.locator('[data-view="desktop-layout"]').waitFor();
-  return opened;
-}
+const signedIn = (place) => openSignedIn(running, place, { id: 'u1', name: 'Ana' });
 
 async function openSoundPage(page) {
-  await page.evaluate(() =>
-    window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail: { tab: 'Sounds' } })),
-  );
+  await openSettings(page, { tab: 'Sounds' });
   const soundPage = page.locator('[data-page="sound"]');
   await soundPage.getByRole('button', { name: 'Advanced (20)' }).click();
   return soundPage;

@@ -9,7 +9,7 @@ import { after, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { startService } from '../service/service.mjs';
-import { startBrowser } from './harness.mjs';
+import { openSettings, startBrowser } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const betaWeb = path.join(root, 'build', 'e2e', 'watermark-web');
@@ -52,13 +52,7 @@ async function openApplication(token) {
 }
 
 async function openInspector(page) {
-  await page.evaluate(() =>
-    window.dispatchEvent(
-      new CustomEvent('tolvo:open-settings', {
-        detail: { setting: 'calibration.inspector' },
-      }),
-    ),
-  );
+  await openSettings(page, { setting: 'calibration.inspector' });
   await page.waitForSelector('[data-inspector-drop]');
 }
 
