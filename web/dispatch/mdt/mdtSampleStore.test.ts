@@ -50,8 +50,10 @@ describe('mdtSampleStore', () => {
       paid: false,
     });
     expect(kept.id).toMatch(/^m_[0-9a-z]+$/);
-    expect(store.addFine({ ...kept }).id).not.toBe(kept.id);
-    expect(store.finesOf('c6')[0].id).toBe(kept.id);
-    expect(store.unpaidTotal('c6')).toBe(1000);
+    expect(store.finesOf('c6')[0]).toEqual(kept);
+    expect(store.unpaidTotal('c6')).toBe(800);
+    const again = store.addFine({ ...kept });
+    expect(again.id).not.toBe(kept.id);
+    expect(store.finesOf('c6').slice(0, 2)).toEqual([again, kept]);
   });
 });
