@@ -170,6 +170,8 @@ describe('fines', () => {
     expect(totals()).toContain('160 €');
     expect(submit().disabled).toBe(false);
 
+    expect(chargeable('Art. 2.5').textContent).toContain('Enter amount');
+    expect(chargeable('Art. 1.1').textContent).not.toContain('Enter amount');
     fireEvent.click(chargeable('Art. 2.5'));
     expect(screen.getByText('Enter the amount for: Art. 2.5')).toBeTruthy();
     expect(submit().disabled).toBe(true);

@@ -172,11 +172,16 @@ export function FineSection(props: {
               {(article) => (
                 <ListEntry selected={isCharged(article)} onClick={() => toggle(article)}>
                   <span class="shrink-0 font-mono text-xs">{article.articulo}</span>
-                  <span class="min-w-0 flex-1">{article.descripcion}</span>
-                  <span class="shrink-0 text-xs text-neutral-500">
-                    <Show when={parseFineText(article.multa).needsManual} fallback={article.multa}>
-                      {t('mdt.fine.manualTag')}
-                    </Show>
+                  <span class="min-w-0 flex-1">
+                    <span class="block">{article.descripcion}</span>
+                    <span class="block text-xs text-neutral-500">
+                      {article.multa}
+                      <Show when={parseFineText(article.multa).needsManual}>
+                        <span class="ml-2 rounded bg-sky-500/15 px-1.5 py-0.5 font-semibold text-sky-700 dark:text-sky-300">
+                          {t('mdt.fine.manualTag')}
+                        </span>
+                      </Show>
+                    </span>
                   </span>
                 </ListEntry>
               )}
