@@ -128,6 +128,8 @@ test('at 1000 px the lists stand beside their details; a fine is filed and a rel
 
   await page.keyboard.press('Escape');
   await mdt.waitFor({ state: 'detached' });
+  assert.deepEqual(errors, []);
+  // A request still on its way when the page reloads is cut off, and the browser says so; nothing else may.
   await page.reload();
   mdt = await openMdt(page);
   await mdt.getByRole('tab', { name: 'People' }).click();
@@ -136,7 +138,10 @@ test('at 1000 px the lists stand beside their details; a fine is filed and a rel
     .click();
   await shown(mdt).locator('[data-mdt-citizen="c1"]').waitFor();
   assert.equal(await shown(mdt).locator('[data-mdt-fine^="m_"]').count(), 0, 'the issued fine is gone');
-  assert.deepEqual(errors, []);
+  assert.deepEqual(
+    errors.filter((error) => !error.startsWith('Failed to load resource')),
+    [],
+  );
   await page.close();
 });
 
