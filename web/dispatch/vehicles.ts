@@ -9,6 +9,8 @@ export interface Vehicle {
   name: string;
   colorHex?: string;
   colorName?: string;
+  /** The registered owner's name. */
+  owner?: string;
 }
 
 const SUGGESTION_LIMIT = 6;
@@ -28,8 +30,10 @@ export function readVehicles(reply: unknown): Vehicle[] {
     const vehicle: Vehicle = { plate, name };
     const colorHex = hexColor(entry.colorHex);
     const colorName = text(entry.colorName);
+    const owner = text(entry.owner);
     if (colorHex !== undefined) vehicle.colorHex = colorHex;
     if (colorName) vehicle.colorName = colorName;
+    if (owner) vehicle.owner = owner;
     return [vehicle];
   });
 }

@@ -4,7 +4,7 @@
 import { createEffect, createMemo, createSignal, For, onCleanup, onMount, Show } from 'solid-js';
 import { callClockS, hideCall, teamColor } from '../../dispatch/cadCallHelpers';
 import { callMaxAgeS } from '../callExpiry';
-import { callGlyphs } from '../../dispatch/callGlyphs';
+import { CallGlyphIcon } from '../../dispatch/CallGlyphIcon';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isFrame, num, text } from '../../voice/realtime/fields';
@@ -432,35 +432,23 @@ export function MapView(props: MapViewProps) {
           )}
         </For>
         <For each={calls()}>
-          {(call) => {
-            const glyph = callGlyphs[call.kind];
-            return (
-              <button
-                type="button"
-                data-call-marker={call.key}
-                aria-label={t('map.callNumber', { number: call.callNumber ?? '' })}
-                class="pointer-events-auto absolute flex h-[26px] w-[26px] items-center justify-center rounded-full border-2 border-black/70"
-                style={{
-                  transform: `translate(${call.x * zoom() - 13}px, ${call.y * zoom() - 13}px)`,
-                  background: call.color,
-                }}
-                onPointerEnter={() => setHoveredCall(call.key)}
-                onPointerLeave={() => hoveredCall() === call.key && setHoveredCall(null)}
-                onClick={() => setPinnedCall((was) => (was === call.key ? null : call.key))}
-              >
-                <svg viewBox="0 0 24 24" width="14" height="14" aria-hidden="true">
-                  <path
-                    d={glyph.d}
-                    fill={glyph.stroked ? 'none' : '#111827'}
-                    fill-rule="evenodd"
-                    stroke={glyph.stroked ? '#111827' : 'none'}
-                    stroke-width="2"
-                    stroke-linecap="round"
-                  />
-                </svg>
-              </button>
-            );
-          }}
+          {(call) => (
+            <button
+              type="button"
+              data-call-marker={call.key}
+              aria-label={t('map.callNumber', { number: call.callNumber ?? '' })}
+              class="pointer-events-auto absolute flex h-[26px] w-[26px] items-center justify-center rounded-full border-2 border-black/70"
+              style={{
+                transform: `translate(${call.x * zoom() - 13}px, ${call.y * zoom() - 13}px)`,
+                background: call.color,
+              }}
+              onPointerEnter={() => setHoveredCall(call.key)}
+              onPointerLeave={() => hoveredCall() === call.key && setHoveredCall(null)}
+              onClick={() => setPinnedCall((was) => (was === call.key ? null : call.key))}
+            >
+              <CallGlyphIcon kind={call.kind} size={14} />
+            </button>
+          )}
         </For>
       </div>
       <Show when={cardPlayer()}>

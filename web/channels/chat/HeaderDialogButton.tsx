@@ -1,0 +1,39 @@
+// A button of the chat header that opens its feature over the whole page, as a modal dialog. The feature exists
+// only while it is open, so a closed one holds no feeds or timers.
+import { createSignal, Show, type JSX } from 'solid-js';
+import { Portal } from 'solid-js/web';
+
+export function HeaderDialogButton(props: {
+  label: string;
+  title: string;
+  dialogLabel: string;
+  children: (close: () => void) => JSX.Element;
+}) {
+  const [open, setOpen] = createSignal(false);
+  return (
+    <>
+      <button
+        type="button"
+        title={props.title}
+        class="rounded-md px-2 py-1 text-sm hover:bg-white/10"
+        onClick={() => setOpen(true)}
+      >
+        {props.label}
+      </button>
+      <Show when={open()}>
+        <Portal>
+          <div
+            role="dialog"
+            aria-modal="true"
+            aria-label={props.dialogLabel}
+            class="app-portal fixed inset-0 z-[90] bg-black/60 p-4"
+          >
+            <div class="h-full w-full overflow-hidden rounded-xl shadow-2xl">
+              {props.children(() => setOpen(false))}
+            </div>
+          </div>
+        </Portal>
+      </Show>
+    </>
+  );
+}
