@@ -144,7 +144,7 @@ export function ClipPlayer(props: ClipPlayerProps) {
                 type="button"
                 title={t('clips.markAt', { time: formatClock(marker) })}
                 aria-label={t('clips.markAt', { time: formatClock(marker) })}
-                class="absolute top-1/2 h-4 w-1.5 -translate-x-1/2 -translate-y-1/2 rounded-sm bg-amber-400"
+                class="absolute -top-1 h-4 w-1.5 -translate-x-1/2 rounded-sm bg-amber-400"
                 style={{ left: `${fraction(marker) * 100}%` }}
                 onPointerDown={(event) => event.stopPropagation()}
                 onClick={() => seek(marker - markLead)}
