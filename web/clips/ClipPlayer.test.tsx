@@ -1,6 +1,6 @@
 // The player: the clip through the asset protocol, marks on the seek bar, keys, and the way into the editor.
 import { cleanup, fireEvent, screen } from '@solidjs/testing-library';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { renderInApp } from '../foundation/feedback/inApp';
 import { createFakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
@@ -33,15 +33,14 @@ describe('editWindowAt', () => {
 });
 
 describe('player', () => {
-  let play: ReturnType<typeof vi.fn>;
+  let play: MockInstance<HTMLMediaElement['play']>;
   beforeEach(() => {
     setShellForTests(createFakeShell());
-    play = vi.fn(function (this: HTMLMediaElement) {
+    play = vi.spyOn(HTMLMediaElement.prototype, 'play').mockImplementation(function (this: HTMLMediaElement) {
       Object.defineProperty(this, 'paused', { value: false, configurable: true });
       this.dispatchEvent(new Event('play'));
       return Promise.resolve();
     });
-    vi.spyOn(HTMLMediaElement.prototype, 'play').mockImplementation(play);
     vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(function (this: HTMLMediaElement) {
       Object.defineProperty(this, 'paused', { value: true, configurable: true });
       this.dispatchEvent(new Event('pause'));
