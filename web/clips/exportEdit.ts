@@ -15,6 +15,7 @@ import {
   VideoSampleSource,
 } from 'mediabunny';
 import { clips, clipSource, type ClipEntry, type ClipWriter } from './clipsBridge';
+import { markerTimes } from './clipMeta';
 import { drawVideoFrame } from './drawFrame';
 import type { EditDocument } from './editDocument';
 import {
@@ -75,18 +76,9 @@ export function videoBitrate(width: number, height: number): number {
 /** How many frames an edit of `seconds` exports: one every 1/30 s, at least one. */
 export const frameCount = (seconds: number) => Math.max(1, Math.round(seconds * exportFrameRate));
 
-/** The source clip's markers, in source seconds, from its sidecar; anything unreadable is left out. */
-function sourceMarkers(meta: unknown): number[] {
-  const markers = (meta as { markers?: unknown } | null)?.markers;
-  if (!Array.isArray(markers)) return [];
-  return markers
-    .map((marker) => (marker as { t?: unknown } | null)?.t)
-    .filter((t): t is number => typeof t === 'number' && Number.isFinite(t));
-}
-
 /** The exported clip's sidecar: the source's markers on the edited timeline, to the millisecond. */
 export function exportMeta(clip: ClipEntry, edit: EditDocument): ClipMeta {
-  const markers = markersToOutput(edit.segments, sourceMarkers(clip.meta));
+  const markers = markersToOutput(edit.segments, markerTimes(clip.meta));
   return { v: 1, kind: 'edit', markers: markers.map((t) => ({ t: Math.round(t * 1000) / 1000 })) };
 }
 

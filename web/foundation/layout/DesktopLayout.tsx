@@ -7,6 +7,7 @@ import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
+import { ClipLibraryButton } from '../../clips/ClipLibraryButton';
 import { MdtButton } from '../../dispatch/mdt/MdtButton';
 import { LiveMapButton } from '../../map/live/LiveMapButton';
 import { OverlayController } from '../../overlay/OverlayController';
@@ -79,8 +80,15 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
         <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
-        {/* The main panel: for now the chat view alone, with the MDT and the live map behind its buttons. */}
-        <ChatView header={{ mdt: { Button: MdtButton }, map: { Button: LiveMapButton } }} />
+        {/* The main panel: for now the chat view alone, with the clip library, the MDT and the live map behind its
+            header buttons. */}
+        <ChatView
+          header={{
+            clips: { Button: ClipLibraryButton },
+            mdt: { Button: MdtButton },
+            map: { Button: LiveMapButton },
+          }}
+        />
       </div>
     </div>
   );

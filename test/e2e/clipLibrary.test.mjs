@@ -1,0 +1,112 @@
+// The clip library in the desktop window over a folder of ffmpeg-made clips with sidecars: opened from the
+// chat header, its grid lists them with thumbnails, the player plays one through the asset protocol and seeks
+// to a marked moment, and a removed clip goes with its sidecars to the trash of the test's own data folder.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { startService } from '../service/service.mjs';
+import { startCorvaneAgainst, startDisplay, storeSession, watchErrors } from './harness.mjs';
+
+const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-library-')));
+const recording = 'bodycam-20250102-030405.mp4';
+const clip = 'bodycam-clip-20250102-040506.mp4';
+let service;
+let display;
+let app;
+
+// Four seconds of a test picture and a tone, in the recorder's codecs.
+const makeClip = (name) =>
+  execFileSync('ffmpeg', [
+    '-v',
+    'error',
+    ...['-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=30:duration=4'],
+    ...['-f', 'lavfi', '-i', 'sine=frequency=440:duration=4'],
+    ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', path.join(folder, name)],
+  ]);
+const sidecar = (name, kind, json) =>
+  writeFileSync(path.join(folder, `${name}.${kind}.json`), JSON.stringify(json));
+
+before(async () => {
+  makeClip(recording);
+  makeClip(clip);
+  sidecar(recording, 'meta', { v: 1, kind: 'recording', markers: [{ t: 2.5 }] });
+  sidecar(recording, 'edit', { v: 1 });
+  sidecar(clip, 'meta', { v: 1, kind: 'clip', markers: [{ t: 1 }, { t: 3 }] });
+  service = await startService();
+  display = await startDisplay();
+  app = await startCorvaneAgainst(service, display.display);
+});
+
+after(async () => {
+  await app?.stop();
+  display?.stop();
+  await service?.stop();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+test('the library lists, plays and removes the clips of the recording folder', async () => {
+  const page = await app.pageOf('main');
+  const errors = watchErrors(page);
+  const token = service.control.addMember({ id: 'u1', name: 'Ana' });
+  await storeSession(page, token, { 'tolvo-locale': 'en', 'tolvo-bodycam-rec-folder': folder });
+  await page.goto('app://localhost/index.html');
+
+  await page.getByRole('button', { name: 'My clips' }).click();
+  const library = page.getByRole('dialog', { name: 'Clip library' });
+  const card = (name) => library.getByRole('listitem', { name });
+  // Both thumbnails are made from the clips' frames and tell their length.
+  for (const name of [recording, clip]) {
+    await card(name).locator('img[src^="blob:"]').waitFor({ timeout: 60_000 });
+    await card(name).getByText('0:04').waitFor();
+  }
+  assert.deepEqual(
+    await library
+      .getByRole('listitem')
+      .evaluateAll((items) => items.map((item) => item.getAttribute('aria-label'))),
+    [clip, recording],
+  );
+  await card(clip).getByTitle('Marked moments: 2').waitFor();
+  await card(recording)
+    .getByText(/Edit saved/)
+    .waitFor();
+
+  await card(recording).hover();
+  await card(recording).getByRole('button', { name: 'Watch' }).click();
+  const video = library.locator('video');
+  assert.ok((await video.getAttribute('src')).startsWith('asset://'), await video.getAttribute('src'));
+  // It plays: time moves on its own.
+  await page.waitForFunction(() => document.querySelector('video').currentTime > 0.3, null, {
+    timeout: 30_000,
+  });
+  await library.getByRole('button', { name: 'Pause' }).click();
+  await library.getByRole('button', { name: 'Marked at 0:02' }).click();
+  await page.waitForFunction(
+    () => {
+      const player = document.querySelector('video');
+      return !player.seeking && Math.abs(player.currentTime - 1.5) < 0.05;
+    },
+    null,
+    { timeout: 15_000 },
+  );
+  await library.getByRole('button', { name: 'Back' }).click();
+
+  await card(recording).hover();
+  await card(recording).getByRole('button', { name: 'Delete' }).click();
+  const question = page.getByRole('dialog', { name: 'Delete this clip?' });
+  await question.getByRole('button', { name: 'Delete' }).click();
+  await card(recording).waitFor({ state: 'detached' });
+  await page.getByText('Clip moved to the recycle bin').waitFor();
+
+  const trash = path.join(app.configHome, 'data', 'Trash', 'files');
+  assert.deepEqual(readdirSync(trash).sort(), [
+    recording,
+    `${recording}.edit.json`,
+    `${recording}.meta.json`,
+  ]);
+  assert.equal(existsSync(path.join(folder, recording)), false);
+  assert.deepEqual(readdirSync(folder).sort(), [clip, `${clip}.meta.json`]);
+  assert.deepEqual(errors, []);
+});
