@@ -53,7 +53,8 @@ export function InputModeCard() {
             onCapture={(bind) => keybinds.setBind('pushToTalk', bind)}
           />
         </SettingLine>
-        <div class="py-3">
+        {/* Left out of the card's rows while the notice has nothing to say. */}
+        <div class="py-3 empty:hidden">
           <GlobalKeysNotice />
         </div>
       </Show>
