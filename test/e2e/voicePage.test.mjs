@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startService } from '../service/service.mjs';
 import {
@@ -67,6 +67,8 @@ before(async () => {
     PATH: `${bin}:${process.env.PATH}`,
   });
 });
+
+beforeEach(() => running.service.control.reset());
 
 after(async () => {
   await running.app?.stop();
@@ -128,6 +130,9 @@ test('the devices, the microphone test and the speaker test in the desktop windo
 
   await input.selectOption({ label: 'Sine source at 440 Hz' });
   await meterMovesUntilStopped(voicePage);
+  // Signed out, so the member's next device is not asked to take over from this one.
+  await page.evaluate(() => localStorage.clear());
+  await page.goto('app://localhost/');
   assert.deepEqual(errors, []);
 });
 
