@@ -259,9 +259,10 @@ export async function startIngest() {
 
 // A sound server of our own, so pages find a microphone (a silent one) and speakers: one null sink
 // for each of `sinks` (the first is the default), described by its name, and for each of
-// `monitorInputs` a microphone named after the sink with "-input" that hears what the sink plays.
+// `monitorInputs` a microphone named after the sink with "-input" that hears what the sink plays, and
+// for each of `sineSources` a microphone that hears a steady tone.
 // The program reaches it through PULSE_SERVER; `tools` is the environment for paplay and parec.
-export async function startSoundServer({ sinks = ['silence'], monitorInputs = [] } = {}) {
+export async function startSoundServer({ sinks = ['silence'], monitorInputs = [], sineSources = [] } = {}) {
   const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-pulse-'));
   const socket = path.join(folder, 'native');
   const child = spawn(
@@ -280,6 +281,8 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
         (sink) =>
           `--load=module-remap-source source_name=${sink}-input master=${sink}.monitor source_properties=device.description=${sink}-input`,
       ),
+      // Browsers list each as "Sine source at 440 Hz".
+      ...sineSources.map((source) => `--load=module-sine-source source_name=${source} frequency=440`),
       '--load=module-null-source source_name=microphone',
     ],
     { env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder }, stdio: 'ignore' },

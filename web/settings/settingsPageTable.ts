@@ -11,6 +11,7 @@ import { QuickSettingsPage } from './home/QuickSettingsPage';
 import { keyboardIcon, ShortcutsPage } from './keybinds/ShortcutsPage';
 import { ProfilesPage, profilesIcon } from './profiles/ProfilesPage';
 import { SoundPage, soundIcon } from './sound/SoundPage';
+import { VoicePage, voiceIcon } from './voice/VoicePage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -55,6 +56,7 @@ export const settingsPageTable: SettingsPageTable = {
   account: { icon: accountIcon, component: AccountSettingsPage },
   profiles: { icon: profilesIcon, component: ProfilesPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
+  voice: { icon: voiceIcon, component: VoicePage },
   sound: { icon: soundIcon, component: SoundPage },
   keybinds: { icon: keyboardIcon, component: ShortcutsPage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },

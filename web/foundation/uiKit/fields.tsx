@@ -136,6 +136,8 @@ export function Select(
     value: string;
     onChange: (value: string) => void;
     label?: string;
+    /** The name the drop-down is announced by when no visible label names it. */
+    'aria-label'?: string;
     hint?: string;
     disabled?: boolean;
     class?: string;
@@ -147,6 +149,7 @@ export function Select(
       <div class="relative">
         <select
           id={id}
+          aria-label={props['aria-label']}
           value={props.value}
           disabled={props.disabled}
           onChange={(event) => props.onChange(event.currentTarget.value)}

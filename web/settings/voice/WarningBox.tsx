@@ -1,0 +1,22 @@
+import { Show } from 'solid-js';
+import { PathIcon } from '../../foundation/uiKit/layout';
+
+const warningIcon = 'M12 3 2 20h20L12 3zM12 10v4M12 17v.5';
+
+/** An amber box with a title and its text, with a warning sign before them when `icon` is set. */
+export function WarningBox(props: { title: string; text: string; icon?: boolean }) {
+  return (
+    <div
+      role="note"
+      class="flex gap-3 rounded-lg border border-amber-500/40 bg-amber-500/10 px-4 py-3 text-sm text-amber-800 dark:text-amber-200"
+    >
+      <Show when={props.icon}>
+        <PathIcon d={warningIcon} class="mt-0.5 size-4 shrink-0" />
+      </Show>
+      <div class="space-y-1">
+        <div class="font-semibold">{props.title}</div>
+        <p>{props.text}</p>
+      </div>
+    </div>
+  );
+}
