@@ -2,6 +2,7 @@
 // long as the signed-in application, and the application frame, over the animated background. It sits
 // inside the feature stores.
 import { onMount, Show } from 'solid-js';
+import { BodycamsButton } from '../../bodycam/BodycamsButton';
 import { VoiceClipController } from '../../bodycam/voiceClips/VoiceClipController';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
@@ -78,8 +79,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
         <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
-        {/* The main panel: for now the chat view alone, with the live map behind its map button. */}
-        <ChatView header={{ map: { Button: LiveMapButton } }} />
+        {/* The main panel: for now the chat view alone, with the bodycam grid and the live map behind its buttons. */}
+        <ChatView header={{ bodycams: { Button: BodycamsButton }, map: { Button: LiveMapButton } }} />
       </div>
     </div>
   );
