@@ -63,6 +63,7 @@ export function BodycamGrid(props: BodycamGridProps) {
   window.addEventListener('keydown', onEscape, true);
   onCleanup(() => window.removeEventListener('keydown', onEscape, true));
 
+  const columns = () => columnsFor(ids().length, !!props.embedded);
   const countText = () =>
     ids().length === 1 ? t('bodycam.liveOne', { count: 1 }) : t('bodycam.liveMany', { count: ids().length });
 
@@ -96,9 +97,12 @@ export function BodycamGrid(props: BodycamGridProps) {
             fallback={<p class="p-6 text-center text-sm text-white/70">{t('bodycam.none')}</p>}
           >
             <ul
-              class="grid gap-2 p-2"
+              class="mx-auto grid w-full gap-2 p-2"
               style={{
-                'grid-template-columns': `repeat(${columnsFor(ids().length, !!props.embedded)}, minmax(0, 1fr))`,
+                'grid-template-columns': `repeat(${columns()}, minmax(0, 1fr))`,
+                // As wide as lets every row of 16:9 tiles fit the window's height, so that few tiles need no
+                // scrolling.
+                'max-width': `calc((100vh - 5rem) * ${(16 * columns()) / (9 * Math.ceil(ids().length / columns()))})`,
               }}
             >
               <For each={ids()}>

@@ -20,7 +20,14 @@ it('shows the labels, the name and subtitle in capitals and the clock, moving on
   expect(hud.textContent).toContain('AXON BODY');
   expect(hud.querySelector('b')).toBeNull();
   expect([shown('[data-hud-name]'), shown('[data-hud-subtitle]')]).toEqual(['ANA <B>X</B>', 'UNIT 12']);
-  expect(hud.querySelectorAll('[data-hud-bracket]')).toHaveLength(4);
+  // Each bracket sits the margin away from its own corner (the smallest margin, since jsdom measures 0 px).
+  const brackets = [...hud.querySelectorAll<HTMLElement>('[data-hud-bracket]')];
+  expect(
+    brackets.map((bracket) => {
+      const [edge, side] = bracket.dataset.hudBracket!.split('-') as ('top' | 'bottom' | 'left' | 'right')[];
+      return [bracket.dataset.hudBracket, bracket.style[edge], bracket.style[side]];
+    }),
+  ).toEqual(['top-left', 'top-right', 'bottom-left', 'bottom-right'].map((corner) => [corner, '6px', '6px']));
   expect(getComputedStyle(hud).pointerEvents).toBe('none');
 
   const clock = () => [shown('[data-hud-time]'), shown('[data-hud-date]')];

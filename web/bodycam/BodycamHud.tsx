@@ -1,7 +1,7 @@
 // The body-camera look drawn over a live bodycam: the same brackets, dot, labels, name and clock, in the same
 // proportions to the picture's height, as the recorder burns into recorded frames, so a watched bodycam and its
 // recording look alike. It never takes the pointer.
-import { createSignal, For, onCleanup, onMount, Show } from 'solid-js';
+import { createSignal, For, onCleanup, onMount, Show, type JSX } from 'solid-js';
 
 // The labels the recorder paints; they must stay identical to its own.
 const RECORDING_LABEL = 'REC';
@@ -61,6 +61,13 @@ export function BodycamHud(props: BodycamHudProps) {
   // The labels' middle sits level with the middle of the top brackets' arms.
   const labelTop = () => size().margin + Math.floor(size().arm / 2) - size().small / 2;
   const bottomBlockTop = () => `calc(100% - ${inset() + size().large}px)`;
+  const bracketStyle = (side: string, edge: string, along: boolean): JSX.CSSProperties => ({
+    [side]: px(size().margin),
+    [edge]: px(size().margin),
+    width: px(along ? size().arm : size().thickness),
+    height: px(along ? size().thickness : size().arm),
+    background: BRACKET_COLOUR,
+  });
 
   return (
     <div
@@ -85,13 +92,7 @@ export function BodycamHud(props: BodycamHudProps) {
               <div
                 data-hud-bracket={along ? `${edge}-${side}` : undefined}
                 class="absolute"
-                style={{
-                  [side]: px(size().margin),
-                  [edge]: px(size().margin),
-                  width: px(along ? size().arm : size().thickness),
-                  height: px(along ? size().thickness : size().arm),
-                  background: BRACKET_COLOUR,
-                }}
+                style={bracketStyle(side, edge, along)}
               />
             )}
           </For>
