@@ -2,6 +2,7 @@
 // long as the signed-in application, and the application frame, over the animated background. It sits
 // inside the feature stores.
 import { onMount, Show } from 'solid-js';
+import { BodycamsButton } from '../../bodycam/BodycamsButton';
 import { VoiceClipController } from '../../bodycam/voiceClips/VoiceClipController';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
@@ -80,10 +81,11 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
         <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
-        {/* The main panel: for now the chat view alone, with the clip library, the MDT and the live map behind its
-            header buttons. */}
+        {/* The main panel: for now the chat view alone, with the bodycam grid, the clip library, the MDT and the
+            live map behind its header buttons. */}
         <ChatView
           header={{
+            bodycams: { Button: BodycamsButton },
             clips: { Button: ClipLibraryButton },
             mdt: { Button: MdtButton },
             map: { Button: LiveMapButton },

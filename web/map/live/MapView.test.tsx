@@ -30,6 +30,14 @@ vi.mock('../mapImageCache', async () => {
   };
 });
 
+// The bodycam views the player card holds.
+const views = vi.hoisted(() => ({
+  acquireView: vi.fn(),
+  releaseView: vi.fn(),
+  videoTrackFor: () => undefined,
+}));
+vi.mock('../../bodycam/BodycamProvider', () => ({ useBodycam: () => views }));
+
 // In jsdom the view measures 0 × 0: the fitted camera has zoom 0.12 with the map's centre at the view's top left.
 const CENTRE = 5355 / 2;
 const at = (dx: number, dy: number) => ({ LocationX: CENTRE + dx, LocationY: CENTRE + dy });
@@ -265,6 +273,32 @@ describe('MapView', () => {
     expect(card()).toBe('Player a');
     clickAt(60, 60);
     expect(card()).toBeUndefined();
+  });
+
+  it.each([
+    [true, ['u7']],
+    [false, []],
+  ])("plays a sharing player's bodycam in the card while it shows (may view: %s)", (may, shown) => {
+    const { data, setPlayers } = fakeData({
+      bodycamSharers: () => [{ userId: 'u7', robloxId: 'A', since: 1 }],
+      canViewBodycams: () => may,
+    });
+    views.acquireView.mockClear();
+    views.releaseView.mockClear();
+    setPlayers([player('a', at(0, 0))]);
+    mountMap(data);
+    hoverAt(2, 2);
+    const tiles = () =>
+      [...document.querySelectorAll('[data-bodycam-tile]')].map((tile) =>
+        tile.getAttribute('data-bodycam-tile'),
+      );
+    expect(tiles()).toEqual(shown);
+    hoverAt(100, 100);
+    expect(tiles()).toEqual([]);
+    expect([views.acquireView.mock.calls, views.releaseView.mock.calls]).toEqual([
+      shown.map((id) => [id]),
+      shown.map((id) => [id]),
+    ]);
   });
 
   it.each([

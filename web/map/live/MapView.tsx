@@ -458,7 +458,7 @@ export function MapView(props: MapViewProps) {
             <PlayerCard
               player={player()}
               duty={dutyByGameId().get(player().id)}
-              bodycam={bodycamByGameId().has(player().id)}
+              bodycam={bodycamByGameId().get(player().id)}
               left={cardLeft(at().x, PLAYER_CARD_WIDTH, viewWidth())}
               top={cardTop(at().y, viewHeight())}
             />

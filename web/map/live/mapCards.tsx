@@ -1,6 +1,7 @@
 // The cards of the live map: a player's details, the players of a group, and a call with its responders. Each
 // is placed by the view beside its marker.
 import { For, Show, type JSX, type ParentProps } from 'solid-js';
+import { BodycamTile } from '../../bodycam/BodycamTile';
 import { readPlayer } from '../../channels/sidebar/userLists';
 import { callLocation, teamLabel, translateCallText, type CallAreas } from '../../dispatch/cadCallHelpers';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -47,7 +48,8 @@ export const PlayerDot = (props: { player: MapPlayer }) => (
   <span style={{ color: props.player.color }}>●</span>
 );
 
-export function PlayerCard(props: Placed & { player: MapPlayer; duty?: Frame; bodycam: boolean }) {
+/** `bodycam` is the player's record among the bodycam sharers, when the member may watch it. */
+export function PlayerCard(props: Placed & { player: MapPlayer; duty?: Frame; bodycam?: Frame }) {
   const { t } = useI18n();
   const details = () => readPlayer(props.player.frame);
   const postal = () => {
@@ -91,11 +93,17 @@ export function PlayerCard(props: Placed & { player: MapPlayer; duty?: Frame; bo
           </div>
         )}
       </Show>
-      <Show when={props.bodycam}>
-        <div class="mt-2 border-t border-white/10 pt-2">
-          <div class="font-semibold">{t('bodycam.title')}</div>
-          <div data-bodycam-view={props.player.id} class="mt-1 aspect-video w-full rounded bg-black" />
-        </div>
+      <Show when={text(props.bodycam?.userId)}>
+        {(userId) => (
+          <div class="mt-2 border-t border-white/10 pt-2">
+            <div class="font-semibold">{t('bodycam.title')}</div>
+            <BodycamTile
+              userId={userId()}
+              name={props.player.name}
+              class="mt-1 aspect-video w-full rounded"
+            />
+          </div>
+        )}
       </Show>
     </CardFrame>
   );
