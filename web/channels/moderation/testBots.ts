@@ -85,6 +85,24 @@ export function loadTestBots(): Promise<void> {
   return loading;
 }
 
+/** The listed bot with this id, else one made of what the caller knows of it (presence, say). */
+export function botById(id: string, known: Partial<TestBot> = {}): TestBot {
+  return (
+    testBots().find((bot) => bot.id === id) ?? {
+      id,
+      name: id,
+      avatar: '',
+      roleIds: [],
+      channelId: null,
+      muted: false,
+      deafened: false,
+      speaking: false,
+      whisper: null,
+      ...known,
+    }
+  );
+}
+
 /** Inserts a new bot or replaces the one with its id. */
 function keep(bot: TestBot) {
   setTestBots((list) =>

@@ -5,6 +5,8 @@ import { onMount, Show } from 'solid-js';
 import { VoiceClipController } from '../../bodycam/voiceClips/VoiceClipController';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
+import { ModerationLayer } from '../../channels/moderation/ModerationLayer';
+import { useModerationOpeners } from '../../channels/moderation/useModerationOpeners';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { LiveMapButton } from '../../map/live/LiveMapButton';
@@ -33,6 +35,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
   const roles = useRoles();
   const design = useDesign();
   const settings = createSettingsPlace(() => authClient.listAccounts());
+  const moderation = useModerationOpeners();
 
   onMount(() => {
     try {
@@ -58,6 +61,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <ShaderBackground />
       <ToastHost />
       <MicConsentPrompt />
+      <ModerationLayer />
       <KeybindController />
       <OverlayController />
       <Show when={isDesktopHost()}>
@@ -77,9 +81,13 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         class="relative flex h-full w-full transition duration-300"
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
-        <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
+        <ChannelSidebar
+          onOpenSettings={() => settings.open()}
+          VoiceStatus={VoiceStatusPanel}
+          openers={moderation.sidebar}
+        />
         {/* The main panel: for now the chat view alone, with the live map behind its map button. */}
-        <ChatView header={{ map: { Button: LiveMapButton } }} />
+        <ChatView header={{ map: { Button: LiveMapButton } }} openers={moderation.chat} />
       </div>
     </div>
   );
