@@ -157,6 +157,13 @@ describe('moving members', () => {
     expect(keys()).toEqual([['error', key]]);
   });
 
+  it('takes an answer without `delivered` as delivered', async () => {
+    await connectedElsewhere(['u2'], 'c1');
+    await control('refuse', 'POST', '/api/voice/move', 200, {});
+    await moveToChannel(['u2'], 'c2', level);
+    expect(keys()).toEqual([]);
+  });
+
   it('says the move did not reach members without a connection', async () => {
     await connectedElsewhere(['u2', 'u3'], 'c1');
     await moveToChannel(['u2', 'u3'], 'c2', level);
