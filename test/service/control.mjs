@@ -11,10 +11,12 @@ import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { soundControl } from './routes/sounds.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
+import { emptyModeration, moderationControl } from './routes/moderation.mjs';
 import { emptyProfiles, profileControl } from './routes/profiles.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
+import { emptyTestBots, testBotControl } from './routes/testBots.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { emptyWhispers, whisperControl } from './routes/whisper.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
@@ -120,6 +122,8 @@ export function createControl(state) {
       state.roads = emptyRoads();
       state.areas = emptyAreas();
       state.soundRequests = [];
+      state.moderation = emptyModeration();
+      state.testBots = emptyTestBots();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -135,6 +139,8 @@ export function createControl(state) {
     ...roadsControl(state),
     ...areasControl(state),
     ...soundControl(state),
+    ...moderationControl(state),
+    ...testBotControl(state),
   };
   return control;
 }

@@ -22,12 +22,14 @@ import * as dispatch from './routes/dispatch.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
+import * as moderation from './routes/moderation.mjs';
 import * as preferences from './routes/preferences.mjs';
 import * as profiles from './routes/profiles.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as sounds from './routes/sounds.mjs';
+import * as testBots from './routes/testBots.mjs';
 import { speechRoutes } from './routes/speech.mjs';
 import * as tiles from './routes/tiles.mjs';
 import * as watermark from './routes/watermark.mjs';
@@ -54,6 +56,8 @@ const areas = [
   mapAreas,
   watermark,
   sounds,
+  moderation,
+  testBots,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

@@ -33,6 +33,10 @@ export const emptyChat = () => ({
     sharers: new Map(),
   },
   roadAlertOptions: null,
+  // message id -> { room, userId, ts }: what the moderation routes remove and report.
+  sent: new Map(),
+  // owner id -> the presence entries of the owner's test bots, which only the owner sees.
+  bots: new Map(),
 });
 
 const chatOf = (state) => (state.chat ??= emptyChat());
@@ -60,6 +64,10 @@ export const sendToMember = (state, userId, message) =>
     message,
   );
 
+/** Sends `message` to the sockets that hear `room` as a message of `userId` reaches them; answers how many. */
+export const sendToRoom = (state, room, userId, message) =>
+  sendTo(roomMembers(chatOf(state), room, { member: { id: userId } }), message);
+
 /** The voice state of each greeted socket in voice: { member, voice }. */
 export const voiceStates = (state) =>
   activeConnections(chatOf(state))
@@ -70,7 +78,7 @@ function onlineIds(chat) {
   return [...new Set(activeConnections(chat).map(([, c]) => c.member.id))];
 }
 
-function presence(chat) {
+function presence(chat, viewerId) {
   const users = activeConnections(chat)
     .filter(([, c]) => c.voice)
     .map(([, c]) => ({
@@ -78,12 +86,26 @@ function presence(chat) {
       name: c.member.name,
       avatar: c.member.image ?? "",
       ...c.voice,
-    }));
+    }))
+    .concat(chat.bots.get(viewerId) ?? []);
   const counts = {};
   for (const user of users)
     if (user.channelId)
       counts[user.channelId] = (counts[user.channelId] ?? 0) + 1;
   return { t: "presence", users, counts };
+}
+
+// Each greeted socket hears the presence its member sees.
+function sendPresence(chat) {
+  for (const entry of activeConnections(chat))
+    sendTo([entry], presence(chat, entry[1].member.id));
+}
+
+/** Replaces the presence entries of `ownerId`'s test bots and sends everyone the presence again. */
+export function setBotPresence(state, ownerId, entries) {
+  const chat = chatOf(state);
+  chat.bots.set(ownerId, entries);
+  sendPresence(chat);
 }
 
 /** The other member of a direct room: the sender's own id and the "_" beside it come off one end. */
@@ -259,7 +281,7 @@ function receive(state, socket, connection, frame) {
       whisperingTo = [],
     } = frame;
     connection.voice = { channelId, muted, deafened, speaking, whisperingTo };
-    sendTo(activeConnections(chat), presence(chat));
+    sendPresence(chat);
   } else if (frame.t === "msg" && isText(frame.room) && isText(frame.content)) {
     const timeout = chat.timeouts.get(member.id);
     if (timeout && timeout.until > Date.now()) return;
@@ -270,16 +292,19 @@ function receive(state, socket, connection, frame) {
       return socket.send(JSON.stringify({ t: "dmBlocked" }));
     }
     const { t, room, content, gif, replyToId, action } = frame;
+    const id = randomUUID();
+    const ts = Date.now();
+    chat.sent.set(id, { room, userId: member.id, ts });
     sendTo(roomMembers(chat, room, connection), {
       t,
-      id: randomUUID(),
+      id,
       room,
       userId: member.id,
       name: member.name,
       avatar: member.image ?? "",
       roleIds: member.roleIds ?? [],
       content,
-      ts: Date.now(),
+      ts,
       ...(gif ? { gif } : {}),
       ...(replyToId ? { replyToId } : {}),
       ...(action === true ? { action: true } : {}),
@@ -350,7 +375,7 @@ export const sockets = [
             online: false,
           });
         }
-        if (connection.voice) sendTo(activeConnections(chat), presence(chat));
+        if (connection.voice) sendPresence(chat);
       });
       const holder = memberConnections(chat, member.id).find(
         ([other, c]) =>

@@ -3,7 +3,14 @@
 // test set for the id, else the member's own name and picture; every info request is counted per id.
 import { authStateOf } from '../auth.mjs';
 
-export const emptyMembers = () => ({ players: [], online: [], userInfo: new Map(), userInfoRequests: new Map() });
+export const emptyMembers = () => ({
+  players: [],
+  online: [],
+  userInfo: new Map(),
+  userInfoRequests: new Map(),
+  // userId -> the name staff gave a member without a profile.
+  nicknames: new Map(),
+});
 
 const membersOf = (state) => (state.members ??= emptyMembers());
 
@@ -22,7 +29,23 @@ function userInfo(state, userId) {
     robloxDisplayName: null,
     realName: user.name,
     image: user.image ?? null,
+    ...(members.nicknames.has(userId) ? { nickname: members.nicknames.get(userId) } : {}),
   };
+}
+
+/**
+ * Staff renames a member: the profile in the member's user info takes the name and the lock, else the name is the
+ * member's nickname, which cannot be locked. Answers { name, locked }.
+ */
+export function renameMember(state, userId, name, lock) {
+  const members = membersOf(state);
+  const profile = members.userInfo.get(userId)?.profile;
+  if (profile) {
+    Object.assign(profile, { name, nameLocked: lock });
+    return { name, locked: lock };
+  }
+  members.nicknames.set(userId, name);
+  return { name, locked: false };
 }
 
 export const routes = [

@@ -273,9 +273,10 @@ describe('member rows', () => {
     fireEvent.click(memberRow('u2'), { ctrlKey: true });
     fireEvent.click(memberRow('u3'), { ctrlKey: true });
     fireEvent.contextMenu(memberRow('u3'));
+    // The member right-clicked comes first, the rest of the selection after.
     expect(openers.userMenu.mock.calls[0][0].map((entry: VoiceParticipant) => entry.identity)).toEqual([
-      'u2',
       'u3',
+      'u2',
     ]);
   });
 

@@ -311,10 +311,14 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
       }
     }
     function menuFor(member: VoiceParticipant, event: MouseEvent) {
+      // The member clicked comes first: the menu is theirs, the others move with them.
       const chosen = selection.isSelected(member.identity)
-        ? Object.values(chat.presenceByChannel)
-            .flat()
-            .filter((other) => selection.isSelected(other.identity))
+        ? [
+            member,
+            ...Object.values(chat.presenceByChannel)
+              .flat()
+              .filter((other) => other.identity !== member.identity && selection.isSelected(other.identity)),
+          ]
         : [member];
       props.openers?.userMenu?.(chosen, rowProps.channel.id, event);
     }

@@ -1,5 +1,5 @@
 // The floating list of a context menu, placed at the pointer. A mouse down outside closes it; choosing an
-// item runs it and closes.
+// item runs it and closes, unless the item keeps the menu open.
 import { createSignal, For, onCleanup, onMount, Show, type JSX } from 'solid-js';
 import { Portal } from 'solid-js/web';
 import { cx } from '../../foundation/uiKit/styles';
@@ -15,6 +15,8 @@ export interface MenuItem {
   /** Shown in place of the label's button. */
   custom?: JSX.Element;
   trailing?: JSX.Element;
+  /** Choosing it runs it and leaves the menu open, as an item that opens a submenu does. */
+  keepOpen?: boolean;
 }
 
 export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; onClose: () => void }) {
@@ -76,7 +78,7 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
                         : 'text-neutral-800 dark:text-neutral-100',
                     )}
                     onClick={() => {
-                      props.onClose();
+                      if (!item.keepOpen) props.onClose();
                       item.action?.();
                     }}
                   >

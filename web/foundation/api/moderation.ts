@@ -30,7 +30,7 @@ export const moderationOperations = {
   toggleLocalizador,
 
   listBans: async () => apiRequest<ServiceRecord[]>('/bans'),
-  banUser: async (userId: PathValue, reason: string, durationMs?: number) =>
+  banUser: async (userId: PathValue, reason?: string, durationMs?: number) =>
     apiRequest<void>('/bans', { method: 'POST', body: { userId, reason, durationMs } }),
   unbanUser: async (userId: PathValue) => apiRequest<void>(apiPath`/bans/${userId}`, { method: 'DELETE' }),
   timeoutUser: async (userId: PathValue, durationMs: number, reason?: string) =>

@@ -9,7 +9,7 @@ export type WhisperTarget = { toOwner: true } | { channelId: PathValue };
 
 export const testBotOperations = {
   listTestBots: async () =>
-    apiRequest<{ bots: ServiceRecord[]; max: number; assignable: ServiceRecord[] }>('/test-bots'),
+    apiRequest<{ bots: ServiceRecord[]; max: number; assignable: unknown[] }>('/test-bots'),
   /** Rejects with status 409 when the bot limit is reached. */
   createTestBot: async (name?: string) =>
     apiRequest<ServiceRecord>('/test-bots', { method: 'POST', body: { name } }),
@@ -18,7 +18,8 @@ export const testBotOperations = {
   /** Answers the bot and whether changing its roles kicked it from its channel. */
   setTestBotRoles: async (id: PathValue, roleIds: PathValue[]) =>
     apiRequest<ServiceRecord>(apiPath`/test-bots/${id}/roles`, { method: 'PUT', body: { roleIds } }),
-  testBotJoin: async (id: PathValue, channelId: PathValue) =>
+  /** A null channel takes the bot out of its channel. */
+  testBotJoin: async (id: PathValue, channelId: PathValue | null) =>
     apiRequest<BotAnswer & { bot: ServiceRecord }>(apiPath`/test-bots/${id}/join`, {
       method: 'POST',
       body: { channelId },

@@ -40,6 +40,12 @@ vi.mock('../../channels/sidebar/ChannelSidebar', () => ({
   },
 }));
 vi.mock('../../channels/chat/ChatView', () => ({ ChatView: fakes.marker('ChatView') }));
+vi.mock('../../channels/moderation/ModerationLayer', () => ({
+  ModerationLayer: fakes.marker('ModerationLayer'),
+}));
+vi.mock('../../channels/moderation/useModerationOpeners', () => ({
+  useModerationOpeners: () => ({ sidebar: {}, chat: {} }),
+}));
 vi.mock('../../voice/audio/MicConsentPrompt', () => ({ MicConsentPrompt: fakes.marker('MicConsentPrompt') }));
 // The settings window as a marker that shows what the layout hands it.
 vi.mock('../../settings/SettingsModal', () => ({
@@ -107,6 +113,7 @@ describe('the desktop layout', () => {
       'CANVAS',
       'ToastHost',
       'MicConsentPrompt',
+      'ModerationLayer',
       'KeybindController',
       'application-frame',
     ]);

@@ -6,6 +6,8 @@ import { BodycamsButton } from '../../bodycam/BodycamsButton';
 import { VoiceClipController } from '../../bodycam/voiceClips/VoiceClipController';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
+import { ModerationLayer } from '../../channels/moderation/ModerationLayer';
+import { useModerationOpeners } from '../../channels/moderation/useModerationOpeners';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { ClipLibraryButton } from '../../clips/ClipLibraryButton';
@@ -36,6 +38,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
   const roles = useRoles();
   const design = useDesign();
   const settings = createSettingsPlace(() => authClient.listAccounts());
+  const moderation = useModerationOpeners();
 
   onMount(() => {
     try {
@@ -61,6 +64,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <ShaderBackground />
       <ToastHost />
       <MicConsentPrompt />
+      <ModerationLayer />
       <KeybindController />
       <OverlayController />
       <Show when={isDesktopHost()}>
@@ -80,7 +84,11 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         class="relative flex h-full w-full transition duration-300"
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
-        <ChannelSidebar onOpenSettings={() => settings.open()} VoiceStatus={VoiceStatusPanel} />
+        <ChannelSidebar
+          onOpenSettings={() => settings.open()}
+          VoiceStatus={VoiceStatusPanel}
+          openers={moderation.sidebar}
+        />
         {/* The main panel: for now the chat view alone, with the bodycam grid, the clip library, the MDT and the
             live map behind its header buttons. */}
         <ChatView
@@ -90,6 +98,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
             mdt: { Button: MdtButton },
             map: { Button: LiveMapButton },
           }}
+          openers={moderation.chat}
         />
       </div>
     </div>
