@@ -138,7 +138,27 @@ describe('mapDataFromChat', () => {
       [chat.subscribeMap, chat.refreshMap, chat.unsubscribeMap].map((spy) => spy.mock.calls.length),
     ).toEqual([1, 1, 1]);
     expect(data.navigation).toBeUndefined();
-    expect(data.roadAlertActions).toBeUndefined();
+  });
+
+  it.each([
+    ['Manage Road Alerts', [true, false]],
+    ['Manage Police Alerts', [false, true]],
+  ])('manages the road alerts of a group by its right: %s', (right, expected) => {
+    const chat = fakeMapChat([]);
+    const actions = mapDataFromChat(chat, { teamCallsOnly: () => false }, (flag) => flag === right)
+      .roadAlertActions!;
+    expect([actions.canManage('dt'), actions.canManage('police')]).toEqual(expected);
+    actions.add({ kind: 'oil' });
+    actions.clear('a');
+    actions.extend('a', 30);
+    actions.saveOptions([{ id: 'radar', kind: 'radar' }]);
+    expect([
+      chat.addRoadAlert.mock.calls,
+      chat.clearRoadAlert.mock.calls,
+      chat.extendRoadAlert.mock.calls,
+      chat.saveRoadAlertOptions.mock.calls,
+    ]).toEqual([[[{ kind: 'oil' }]], [['a']], [['a', 30]], [[[{ id: 'radar', kind: 'radar' }]]]]);
+    expect(actions.options()).toBe(chat.roadAlertOptions());
   });
 });
 
