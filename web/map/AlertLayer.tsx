@@ -1,9 +1,9 @@
 // Road alerts drawn inside a map's SVG: a stretch as a dark casing under a dashed line in the alert's colour, a
 // zone as a faint fill with a dashed outline, and every alert's round badge with its glyph. The geometry is in
 // map units under one scale, and every width is divided by it, so lines keep their size on screen at any zoom.
-import { For, Show } from 'solid-js';
+import { createMemo, For, Show } from 'solid-js';
 import { GlyphPath } from '../dispatch/GlyphPath';
-import { alertAnchor, alertColor, kindInfo, type RoadAlert } from './roadAlerts';
+import { alertAnchor, alertColor, kindInfo, readRoadAlerts } from './roadAlerts';
 
 const BADGE_RADIUS_PX = 11;
 const GLYPH_PX = 14;
@@ -11,11 +11,13 @@ const BADGE_OUTLINE = '#111827';
 
 const pointList = (points: readonly (readonly number[])[]) => points.map(([x, y]) => `${x},${y}`).join(' ');
 
-export function AlertLayer(props: { alerts: readonly RoadAlert[]; scale: number }) {
+/** `alerts` as received: records that cannot be read as alerts are not drawn. */
+export function AlertLayer(props: { alerts: readonly unknown[]; scale: number }) {
   const px = (value: number) => value / props.scale;
+  const alerts = createMemo(() => readRoadAlerts(props.alerts));
   return (
     <g data-road-alerts transform={`scale(${props.scale})`}>
-      <For each={props.alerts}>
+      <For each={alerts()}>
         {(alert) => {
           const colour = () => alertColor(alert);
           const anchor = () => alertAnchor(alert);

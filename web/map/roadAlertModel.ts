@@ -4,7 +4,7 @@ import type { AlertCost, AlertCosts, RoutePath } from './findRoute';
 import { pointInPolygon } from './mapAreas';
 import { pointAtDistance, projectOntoShape, type EdgeShape, type Point } from './roadGeometry';
 import { edgesInRect, nearestEdge, type RoadGraph } from './roadGraph';
-import { BLOCKS_SEVERITY, type RoadAlert, type RoadAlertKind } from './roadAlerts';
+import { BLOCKS_SEVERITY, readRoadAlerts, type RoadAlert, type RoadAlertKind } from './roadAlerts';
 
 /** Zones are tested on samples this far apart along each road, and at its end. */
 const ZONE_SAMPLE_PX = 40;
@@ -51,10 +51,13 @@ export function affectedEdges(graph: RoadGraph, alert: RoadAlert): number[] {
   return [...matched];
 }
 
-/** The most severe alert on each road; among equally severe ones the first listed. */
-export function edgeAlerts(graph: RoadGraph, alerts: readonly RoadAlert[]): Map<number, RoadAlert> {
+/**
+ * The most severe alert on each road; among equally severe ones the first listed. Records that cannot be read
+ * as alerts are left out.
+ */
+export function edgeAlerts(graph: RoadGraph, alerts: readonly unknown[]): Map<number, RoadAlert> {
   const byEdge = new Map<number, RoadAlert>();
-  for (const alert of alerts) {
+  for (const alert of readRoadAlerts(alerts)) {
     for (const id of affectedEdges(graph, alert)) {
       const held = byEdge.get(id);
       if (!held || BLOCKS_SEVERITY[alert.blocks] > BLOCKS_SEVERITY[held.blocks]) byEdge.set(id, alert);

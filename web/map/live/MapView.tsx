@@ -110,7 +110,7 @@ export function MapView(props: MapViewProps) {
   const drawing = () => alertPanelOpen() && managesAlerts() && !!alertTools?.drawing();
   const shownAlerts = createMemo(() => {
     const preview = alertPanelOpen() ? alertTools?.preview() : null;
-    return preview ? [...roadAlerts(), preview] : roadAlerts();
+    return preview ? [...data.roadAlerts(), preview] : data.roadAlerts();
   });
 
   // Grouping remembers the last groups, for its hysteresis.
