@@ -1,21 +1,17 @@
-import { cleanup, fireEvent, render, screen, within } from '@solidjs/testing-library';
+import { cleanup, fireEvent, screen, within } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { onToast, pushToast, type Toast } from '../foundation/feedback/toasts';
-import { I18nProvider } from '../i18n/I18nProvider';
 import { setShellForTests } from '../shell/shell';
 import type { Frame } from '../voice/realtime/fields';
 import { recordCanvases } from './fixtures/canvasRecorder';
-import { portAreas } from './fixtures/mapAreasFixture';
 import { fixedMapData } from './fixtures/mapDataFixture';
+import { mountLiveMap } from './fixtures/mountLiveMap';
 import { roadFixture } from './fixtures/roadFixture';
-import { MapDataProvider, type RoadAlertActions } from './live/mapData';
-import { MapView } from './live/MapView';
-import { MapAreasProvider } from './mapAreasStore';
+import type { RoadAlertActions } from './live/mapData';
 import { cleanOptions, MAX_ROAD_ALERT_OPTIONS, withAddedOption } from './roadAlertTools';
 import { DEFAULT_ROAD_ALERT_OPTIONS, type RoadAlertOption } from './roadAlerts';
 import { ROAD_NETWORK_STORAGE_KEY } from './roadNetwork';
-import { RoadNetworkProvider } from './roadNetworkStore';
 
 vi.mock('./mapImageCache', async () => {
   const { createSignal } = await import('solid-js');
@@ -46,21 +42,8 @@ function fakeChat(rights: ('dt' | 'police')[], options: unknown[] = DEFAULT_ROAD
   return { actions, alerts, setAlerts };
 }
 
-function mountMap(chat: ReturnType<typeof fakeChat>) {
-  const data = fixedMapData({ roadAlerts: chat.alerts, roadAlertActions: chat.actions });
-  const roads = { getRoadNetwork: async () => ({ version: 1, updatedAt: 0, network: roadFixture }) };
-  return render(() => (
-    <I18nProvider>
-      <RoadNetworkProvider service={roads}>
-        <MapAreasProvider service={{ getMapAreas: async () => portAreas }}>
-          <MapDataProvider data={data}>
-            <MapView />
-          </MapDataProvider>
-        </MapAreasProvider>
-      </RoadNetworkProvider>
-    </I18nProvider>
-  ));
-}
+const mountMap = (chat: ReturnType<typeof fakeChat>) =>
+  mountLiveMap(fixedMapData({ roadAlerts: chat.alerts, roadAlertActions: chat.actions }));
 
 const root = () => document.querySelector('[data-view="live-map"]') as HTMLElement;
 /** A click on the map at map point (x, y). */
@@ -89,7 +72,10 @@ beforeEach(() => {
   localStorage.clear();
   localStorage.setItem('tolvo-locale', 'en');
   // The network the page kept: the map has its roads from the first click.
-  localStorage.setItem(ROAD_NETWORK_STORAGE_KEY, JSON.stringify({ version: 1, updatedAt: 0, network: roadFixture }));
+  localStorage.setItem(
+    ROAD_NETWORK_STORAGE_KEY,
+    JSON.stringify({ version: 1, updatedAt: 0, network: roadFixture }),
+  );
   setShellForTests(null);
   toasts = [];
   stopToasts = onToast((toast) => toasts.push(toast));
