@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { once } from "node:events";
 import { after, before, beforeEach, test } from "node:test";
 import { WebSocket } from "ws";
+import { permissionMask } from "./rights.mjs";
 import { startService } from "./service.mjs";
 
 let service;
@@ -208,6 +209,50 @@ test("a BOLO of a member with \"Manage BOLO\" goes to everyone with its poster; 
   ana.send({ t: "bolo_clear", id: bolo.id });
   assert.deepEqual((await cleared).bolos, []);
   assert.equal(bea.of("bolo").length, 2);
+  ana.socket.close();
+  bea.socket.close();
+});
+
+test("road alerts and police options change only by the team's right; every change goes to everyone", async () => {
+  service.control.setRoles([
+    { id: "dot", name: "DOT", position: 1, permissions: permissionMask(["Manage Road Alerts"]) },
+  ]);
+  service.control.setUserRoles("u1", ["dot"]);
+  const { ana, bea } = await twoMembers();
+  const works = { kind: "works", group: "dt", shape: "point", points: [[1, 2]], blocks: "slow", minutes: 30 };
+
+  bea.send({ t: "road_alert", ...works });
+  assert.deepEqual(await bea.next("road_alert_failed"), { t: "road_alert_failed", reason: "forbidden" });
+  ana.send({ t: "road_alert", ...works, group: "police", kind: "control" });
+  assert.equal((await ana.next("road_alert_failed")).reason, "forbidden");
+
+  const listed = bea.next("road_alerts");
+  ana.send({ t: "road_alert", ...works });
+  const [alert] = (await listed).list;
+  assert.deepEqual([alert.kind, alert.points, alert.by, alert.minutes], ["works", [[1, 2]], "Ana", undefined]);
+  assert.equal(alert.expiresAt - alert.since, 30 * 60_000);
+
+  bea.send({ t: "road_alert_extend", id: alert.id, minutes: 30 });
+  assert.equal((await bea.next("road_alert_failed")).reason, "forbidden");
+  const extended = bea.next("road_alerts");
+  ana.send({ t: "road_alert_extend", id: alert.id, minutes: 30 });
+  assert.equal((await extended).list[0].expiresAt - alert.since, 60 * 60_000);
+
+  bea.send({ t: "road_alert_clear", id: alert.id });
+  assert.equal((await bea.next("road_alert_failed")).reason, "forbidden");
+  const cleared = bea.next("road_alerts");
+  ana.send({ t: "road_alert_clear", id: alert.id });
+  assert.deepEqual((await cleared).list, []);
+
+  ana.send({ t: "road_alert_options", options: [{ id: "radar", kind: "radar" }] });
+  assert.equal((await ana.next("road_alert_failed")).reason, "forbidden");
+  service.control.setRoles([
+    { id: "dot", name: "Police", position: 1, permissions: permissionMask(["Manage Police Alerts"]) },
+  ]);
+  const saved = bea.next("road_alert_options");
+  ana.send({ t: "road_alert_options", options: [{ id: "radar", kind: "radar", name: "Radar" }] });
+  assert.deepEqual((await saved).options, [{ id: "radar", kind: "radar", name: "Radar" }]);
+  assert.equal(bea.of("road_alerts").length, 3);
   ana.socket.close();
   bea.socket.close();
 });

@@ -1558,6 +1558,7 @@ export const textKeys = {
   'roadAlert.options.save': [],
   'roadAlert.autoRemove': ['team'],
   'roadAlert.publish': [],
+  'roadAlert.sent': [],
   'roadAlert.by': ['name'],
   'roadAlert.left': ['time'],
   'roadAlert.extend': ['n'],

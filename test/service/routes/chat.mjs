@@ -4,6 +4,7 @@
 // lists are relayed as the real service relays them; remote control travels only between one member's sockets.
 import { randomUUID } from "node:crypto";
 import { sessionByToken, sessionOf } from "../auth.mjs";
+import { roadAlertMessages } from "./roadAlerts.mjs";
 import { holdsRight } from "./roles.mjs";
 
 const POLICY_VIOLATION = 1008;
@@ -156,7 +157,6 @@ const listMessages = {
     statuses: [...lists.chstatus.values()],
   }),
   qrr: (lists) => ({ t: "qrrs", list: [...lists.qrrs.values()] }),
-  road: (lists) => ({ t: "road_alerts", list: [...lists.roadAlerts.values()] }),
   bolo: (lists) => ({ t: "bolo", bolos: [...lists.bolos.values()] }),
   bodycam: (lists) => ({ t: "bodycam", sharers: [...lists.sharers.values()] }),
 };
@@ -164,7 +164,6 @@ const listMessages = {
 // A refused list message answers its sender with what the real service sends.
 const refusalMessages = {
   qrr: (reason) => ({ t: "qrr_failed", reason }),
-  road_alert: (reason) => ({ t: "road_alert_failed", reason }),
   chstatus: () => ({ t: "chstatus_denied" }),
 };
 
@@ -189,21 +188,6 @@ const listUpdates = {
     markMember(lists.qrrs, member, frame.on === true),
     "qrr"
   ),
-  road_alert: (lists, frame, member) => {
-    const id = randomUUID();
-    lists.roadAlerts.set(id, { ...frame, t: undefined, id, by: member.id });
-    return "road";
-  },
-  road_alert_clear: (lists, frame) => (
-    lists.roadAlerts.delete(frame.id),
-    "road"
-  ),
-  road_alert_extend: (lists, frame) => {
-    const alert = lists.roadAlerts.get(frame.id);
-    if (alert)
-      alert.minutes = (alert.minutes ?? 0) + (Number(frame.minutes) || 0);
-    return "road";
-  },
   // Posts and clears of a member without "Manage BOLO" are not broadcast, as the service does.
   bolo: (lists, frame, member, state) => {
     if (!holdsRight(state, member, MANAGE_BOLO)) return null;
@@ -310,12 +294,17 @@ function receive(state, socket, connection, frame) {
       ...(action === true ? { action: true } : {}),
       ...chat.messageFields.get(member.id),
     });
-  } else if (frame.t === "road_alert_options" && Array.isArray(frame.options)) {
-    chat.roadAlertOptions = frame.options;
-    sendTo(activeConnections(chat), {
-      t: "road_alert_options",
-      options: frame.options,
-    });
+  } else if (roadAlertMessages[frame.t]) {
+    const refusal = chat.refusals.get(frame.t);
+    const answer =
+      refusal === undefined
+        ? roadAlertMessages[frame.t](state, chat, frame, member)
+        : { refused: refusal };
+    if (answer.refused !== undefined)
+      return socket.send(
+        JSON.stringify({ t: "road_alert_failed", reason: answer.refused }),
+      );
+    sendTo(activeConnections(chat), answer.broadcast);
   } else if (listUpdates[frame.t]) {
     const refusal = chat.refusals.get(frame.t);
     if (refusal !== undefined)

@@ -616,6 +616,7 @@ export const enFieldTexts = {
   'roadAlert.options.save': 'Save options',
   'roadAlert.autoRemove': 'Removed automatically when no {team} unit is on duty.',
   'roadAlert.publish': 'Publish alert',
+  'roadAlert.sent': 'Sent. Waiting for the service to list it…',
   'roadAlert.by': 'by {name}',
   'roadAlert.left': 'Expires in {time}',
   'roadAlert.extend': 'Extend {n} min',

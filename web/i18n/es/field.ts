@@ -626,6 +626,7 @@ export const esFieldTexts = {
   'roadAlert.options.save': 'Guardar opciones',
   'roadAlert.autoRemove': 'Se quita sola cuando no queda ninguna unidad de {team} de servicio.',
   'roadAlert.publish': 'Publicar alerta',
+  'roadAlert.sent': 'Enviada. Esperando a que el servicio la publique…',
   'roadAlert.by': 'por {name}',
   'roadAlert.left': 'Caduca en {time}',
   'roadAlert.extend': 'Alargar {n} min',

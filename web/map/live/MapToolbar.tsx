@@ -1,4 +1,4 @@
-// The live map's toolbar, in its order: title, players online, hidden calls, grouping, civilians, map style,
+// The live map's toolbar, in its order: title, players online, hidden calls, road alerts, grouping, civilians, map style,
 // zoom, reset and close. The embedded map leaves out the count of players, the zoom buttons and the close
 // button, which its host window has.
 import { Show } from 'solid-js';
@@ -22,6 +22,8 @@ export interface MapToolbarProps {
   canViewCivilians: boolean;
   showCivilians: boolean;
   onShowCivilians: (shown: boolean) => void;
+  /** The road-alert panel's button, for members who manage alerts. */
+  roadAlerts?: { open: boolean; onToggle: () => void };
 }
 
 export function MapToolbar(props: MapToolbarProps) {
@@ -50,6 +52,18 @@ export function MapToolbar(props: MapToolbarProps) {
       </Show>
       <MapSearch players={props.players} onChoose={props.onChoosePlayer} />
       <div class="ml-auto flex items-center gap-2">
+        <Show when={props.roadAlerts}>
+          {(alerts) => (
+            <button
+              type="button"
+              class={buttonClass}
+              aria-pressed={alerts().open}
+              onClick={() => alerts().onToggle()}
+            >
+              {t('roadAlert.button')}
+            </button>
+          )}
+        </Show>
         <GroupingMenu />
         <Show when={props.canViewCivilians}>
           <button

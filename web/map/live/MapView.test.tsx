@@ -3,20 +3,15 @@ import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { showHiddenCalls } from '../../dispatch/cadCallHelpers';
 import { onToast, type Toast } from '../../foundation/feedback/toasts';
-import { I18nProvider } from '../../i18n/I18nProvider';
 import { setShellForTests } from '../../shell/shell';
 import type { Frame } from '../../voice/realtime/fields';
 import { recordCanvases } from '../fixtures/canvasRecorder';
 import { fakeMapChat } from '../fixtures/mapChatFixture';
-import { roadFixture } from '../fixtures/roadFixture';
-import { portAreas } from '../fixtures/mapAreasFixture';
 import { fixedMapData } from '../fixtures/mapDataFixture';
-import { MapAreasProvider } from '../mapAreasStore';
-import { RoadNetworkProvider } from '../roadNetworkStore';
-import { mapDataFromChat, MapDataProvider, useMapData, type MapData, type MapNavigation } from './mapData';
+import { mountLiveMap } from '../fixtures/mountLiveMap';
+import { mapDataFromChat, useMapData, type MapData, type MapNavigation } from './mapData';
 import { setGroupingDistance } from './groupingDistance';
 import { AMBER } from './markerSprites';
-import { MapView, type MapViewProps } from './MapView';
 
 vi.mock('../mapImageCache', async () => {
   const { createSignal } = await import('solid-js');
@@ -70,21 +65,7 @@ function fakeData(overrides: Partial<MapData> = {}) {
   return { data, setPlayers, setAlarms };
 }
 
-function mountMap(data: MapData, props: MapViewProps = {}) {
-  const roads = { getRoadNetwork: async () => ({ version: 1, updatedAt: 0, network: roadFixture }) };
-  const areas = { getMapAreas: async () => portAreas };
-  return render(() => (
-    <I18nProvider>
-      <RoadNetworkProvider service={roads}>
-        <MapAreasProvider service={areas}>
-          <MapDataProvider data={data}>
-            <MapView {...props} />
-          </MapDataProvider>
-        </MapAreasProvider>
-      </RoadNetworkProvider>
-    </I18nProvider>
-  ));
-}
+const mountMap = mountLiveMap;
 
 const root = () => document.querySelector('[data-view="live-map"]') as HTMLElement;
 const clickAt = (clientX: number, clientY: number) => {
@@ -146,7 +127,30 @@ describe('mapDataFromChat', () => {
       [chat.subscribeMap, chat.refreshMap, chat.unsubscribeMap].map((spy) => spy.mock.calls.length),
     ).toEqual([1, 1, 1]);
     expect(data.navigation).toBeUndefined();
-    expect(data.roadAlertActions).toBeUndefined();
+  });
+
+  it.each([
+    ['Manage Road Alerts', [true, false]],
+    ['Manage Police Alerts', [false, true]],
+  ])('manages the road alerts of a group by its right: %s', (right, expected) => {
+    const chat = fakeMapChat([]);
+    const actions = mapDataFromChat(
+      chat,
+      { teamCallsOnly: () => false },
+      (flag) => flag === right,
+    ).roadAlertActions!;
+    expect([actions.canManage('dt'), actions.canManage('police')]).toEqual(expected);
+    actions.add({ kind: 'oil' });
+    actions.clear('a');
+    actions.extend('a', 30);
+    actions.saveOptions([{ id: 'radar', kind: 'radar' }]);
+    expect([
+      chat.addRoadAlert.mock.calls,
+      chat.clearRoadAlert.mock.calls,
+      chat.extendRoadAlert.mock.calls,
+      chat.saveRoadAlertOptions.mock.calls,
+    ]).toEqual([[[{ kind: 'oil' }]], [['a']], [['a', 30]], [[[{ id: 'radar', kind: 'radar' }]]]]);
+    expect(actions.options()).toBe(chat.roadAlertOptions());
   });
 });
 

@@ -1,5 +1,6 @@
 // The live map: the game map under players in their team colours (grouped where they crowd), QRR circles,
-// civilians, the GPS route, responder lines, lost signals and calls, with cards for a player, a group or a call.
+// civilians, the GPS route, road alerts, responder lines, lost signals and calls, with cards for a player, a group
+// or a call; members who manage road alerts place them from its panel by clicking on the map.
 // Everything it shows comes from `useMapData`; the camera follows the mouse, the wheel, touch and the toolbar.
 import { createEffect, createMemo, createSignal, For, onCleanup, onMount, Show } from 'solid-js';
 import { callClockS, hideCall, teamColor } from '../../dispatch/cadCallHelpers';
@@ -10,9 +11,14 @@ import { useI18n } from '../../i18n/I18nProvider';
 import { isFrame, num, text } from '../../voice/realtime/fields';
 import { currentTeam } from '../currentPlayer';
 import { MAP_SIZE, MapBaseLayer } from '../MapBaseLayer';
+import { AlertLayer } from '../AlertLayer';
 import { useMapAreas } from '../mapAreasStore';
 import { openTilesSite, tiledMap } from '../mapTileCache';
+import { RoadAlertPanel } from '../RoadAlertPanel';
+import { createRoadAlertTools } from '../roadAlertTools';
+import { readRoadAlerts } from '../roadAlerts';
 import type { Point } from '../roadGeometry';
+import { buildRoadGraph } from '../roadGraph';
 import { useRoadNetwork } from '../roadNetworkStore';
 import { callCardTop, cardLeft, cardTop, CALL_CARD_WIDTH } from './cardPlacement';
 import { groupingDistance } from './groupingDistance';
@@ -86,6 +92,25 @@ export function MapView(props: MapViewProps) {
     data.canViewBodycams() ? byGameId(data.bodycamSharers()) : new Map<string, never>(),
   );
   const zoom = createMemo(() => camera.camera().z);
+
+  // Road alerts, and their placement for members who manage a team's alerts.
+  const roadAlerts = createMemo(() => readRoadAlerts(data.roadAlerts()));
+  const alertActions = data.roadAlertActions;
+  const alertTools =
+    alertActions &&
+    createRoadAlertTools({
+      graph: () => buildRoadGraph(roads.network()),
+      alerts: roadAlerts,
+      publish: alertActions.add,
+    });
+  const [alertPanelOpen, setAlertPanelOpen] = createSignal(false);
+  const managesAlerts = () =>
+    !!alertActions && (alertActions.canManage('dt') || alertActions.canManage('police'));
+  const drawing = () => alertPanelOpen() && managesAlerts() && !!alertTools?.drawing();
+  const shownAlerts = createMemo(() => {
+    const preview = alertPanelOpen() ? alertTools?.preview() : null;
+    return preview ? [...data.roadAlerts(), preview] : data.roadAlerts();
+  });
 
   // Grouping remembers the last groups, for its hysteresis.
   let lastGroups = new Map<string, string>();
@@ -247,20 +272,24 @@ export function MapView(props: MapViewProps) {
   const onPointerUp = (event: PointerEvent) => {
     const at = pointers.get(event.pointerId);
     pointers.delete(event.pointerId);
-    // A press released where it went down, on the map itself, is a click: on a marker it chooses the marker,
-    // elsewhere it closes the cards.
-    if (at && pointers.size === 0 && event.target === event.currentTarget) {
-      if (Math.hypot(at.x - lastDown.x, at.y - lastDown.y) <= CLICK_PX) {
-        const hit = markerAt(drawnMarkers(), camera.camera(), at.x, at.y);
-        const marker = hit && markerByKey().get(hit.key);
-        if (marker) {
-          chooseMarker(marker);
-        } else {
-          setSelected(null);
-          setOpenGroup(null);
-          setPinnedCall(null);
-        }
-      }
+    // A press released where it went down, on the map itself, is a click: while a road alert is drawn it adds
+    // the alert's next point; otherwise on a marker it chooses the marker, elsewhere it closes the cards.
+    if (!at || pointers.size > 0 || event.target !== event.currentTarget) return;
+    if (Math.hypot(at.x - lastDown.x, at.y - lastDown.y) > CLICK_PX) return;
+    if (drawing()) {
+      const { x, y, z } = camera.camera();
+      const refusal = alertTools!.addPoint([(at.x - x) / z, (at.y - y) / z]);
+      if (refusal) pushToast({ kind: 'error', key: refusal });
+      return;
+    }
+    const hit = markerAt(drawnMarkers(), camera.camera(), at.x, at.y);
+    const marker = hit && markerByKey().get(hit.key);
+    if (marker) {
+      chooseMarker(marker);
+    } else {
+      setSelected(null);
+      setOpenGroup(null);
+      setPinnedCall(null);
     }
   };
 
@@ -272,7 +301,7 @@ export function MapView(props: MapViewProps) {
 
   const onDoubleClick = (event: MouseEvent) => {
     const navigation = data.navigation;
-    if (!navigation) return;
+    if (!navigation || drawing()) return;
     const at = local(event);
     const recent = performance.now() - lastDown.at <= DOUBLE_CLICK_MS;
     if (!recent || Math.hypot(at.x - lastDown.x, at.y - lastDown.y) > DOUBLE_CLICK_PX) return;
@@ -390,6 +419,7 @@ export function MapView(props: MapViewProps) {
               />
             )}
           </Show>
+          <AlertLayer alerts={shownAlerts()} scale={zoom()} />
           <For each={responderLines()}>
             {(line) => (
               <polyline
@@ -529,7 +559,22 @@ export function MapView(props: MapViewProps) {
         canViewCivilians={data.canViewCivilians()}
         showCivilians={showCivilians()}
         onShowCivilians={setShowCivilians}
+        roadAlerts={
+          managesAlerts()
+            ? { open: alertPanelOpen(), onToggle: () => setAlertPanelOpen((was) => !was) }
+            : undefined
+        }
       />
+      <Show when={alertPanelOpen() && managesAlerts() && alertTools}>
+        {(tools) => (
+          <RoadAlertPanel
+            tools={tools()}
+            actions={alertActions!}
+            alerts={roadAlerts()}
+            onClose={() => setAlertPanelOpen(false)}
+          />
+        )}
+      </Show>
     </div>
   );
 }

@@ -3,9 +3,10 @@
 import { createContext, useContext, type Accessor, type ParentProps } from 'solid-js';
 import { PermissionFlag, type PermissionName } from '../../channels/permissions';
 import type { ThemeStore } from '../../preferences/ThemeProvider';
-import type { ChatStore, RoadAlertOption } from '../../voice/realtime/chatStore';
+import type { ChatStore } from '../../voice/realtime/chatStore';
 import type { Frame } from '../../voice/realtime/fields';
 import type { LostSignal } from '../../voice/realtime/mapFeed';
+import type { RoadAlertOption } from '../roadAlerts';
 import type { Point } from '../roadGeometry';
 
 /** Where a route from the map leads; a call's route names the call. */
@@ -81,6 +82,11 @@ type MapChat = Pick<
   | 'subscribeMap'
   | 'unsubscribeMap'
   | 'refreshMap'
+  | 'roadAlertOptions'
+  | 'addRoadAlert'
+  | 'clearRoadAlert'
+  | 'extendRoadAlert'
+  | 'saveRoadAlertOptions'
 >;
 
 /** The main window's map data: the realtime store's feeds, the team-calls preference and the member's rights. */
@@ -105,5 +111,14 @@ export function mapDataFromChat(
     subscribe: chat.subscribeMap,
     unsubscribe: chat.unsubscribeMap,
     refresh: chat.refreshMap,
+    roadAlertActions: {
+      canManage: (group) =>
+        can(group === 'dt' ? PermissionFlag.MANAGE_ROAD_ALERTS : PermissionFlag.MANAGE_POLICE_ALERTS),
+      add: chat.addRoadAlert,
+      clear: chat.clearRoadAlert,
+      extend: chat.extendRoadAlert,
+      options: chat.roadAlertOptions,
+      saveOptions: chat.saveRoadAlertOptions,
+    },
   };
 }

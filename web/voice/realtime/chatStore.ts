@@ -7,6 +7,7 @@ import type { Gif } from '../../foundation/api/gifs';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { confirmDialog } from '../../foundation/feedback/confirm';
 import { defaultCallMaxAgeS } from '../../map/callExpiry';
+import { DEFAULT_ROAD_ALERT_OPTIONS, type RoadAlertOption } from '../../map/roadAlerts';
 import { getShell } from '../../shell/shell';
 import type { VoiceLogEntry } from '../engine/voiceEngine';
 import { playCue, playSound } from '../sounds/cues';
@@ -75,12 +76,6 @@ export interface DutyStatusInput {
   notes?: string;
 }
 
-export interface RoadAlertOption {
-  id: string;
-  kind: string;
-  name?: string;
-}
-
 /** What the store reads of the voice engine and tells it. */
 export interface RealtimeVoice {
   currentChannelId: Accessor<string | null>;
@@ -144,14 +139,6 @@ const BOLO_FIELDS = [
   'reason',
   'location',
 ] as const;
-
-export const DEFAULT_ROAD_ALERT_OPTIONS: RoadAlertOption[] = [
-  'control',
-  'radar',
-  'perimeter',
-  'crash',
-  'works',
-].map((kind) => ({ id: kind, kind }));
 
 const placeNames: Record<string, string> = { desktop: 'el escritorio', mobile: 'el móvil', web: 'la web' };
 
