@@ -1,6 +1,7 @@
 // The body of each settings page, by page id. A page whose body is not listed here is not shown: it leaves
 // the page list, the search and the jumps to its settings.
 import { createComponent, type Component } from 'solid-js';
+import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
@@ -59,6 +60,7 @@ export const settingsPageTable: SettingsPageTable = {
   voice: { icon: voiceIcon, component: VoicePage },
   sound: { icon: soundIcon, component: SoundPage },
   keybinds: { icon: keyboardIcon, component: ShortcutsPage },
+  bodycam: { icon: bodycamIcon, component: BodycamSettings },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   areas: { icon: areasIcon, component: () => createComponent(MapAreasEditor, {}) },
   gps: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'owner' }) },

@@ -1,4 +1,4 @@
-import { createEffect, createSignal, createUniqueId, Show, type ParentProps } from 'solid-js';
+import { createComputed, createSignal, createUniqueId, Show, type ParentProps } from 'solid-js';
 import { chevronPath, PathIcon } from '../../foundation/uiKit/layout';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -14,7 +14,9 @@ export function AdvancedGroup(props: ParentProps<{ id: string; count?: number }>
   const [open, setOpen] = createSignal(false);
   const contentId = createUniqueId();
 
-  createEffect(() => {
+  // A computation, not an effect: it runs before effects, so the settings window's own effect that looks
+  // for the row finds it drawn instead of falling back to the row's parent.
+  createComputed(() => {
     const request = settingHighlight();
     if (request && settingEntry(request.id)?.advanced === props.id) setOpen(true);
   });

@@ -1,9 +1,9 @@
 import { cleanup, fireEvent, render, screen } from '@solidjs/testing-library';
-import type { JSX } from 'solid-js';
+import { createEffect, on, type JSX } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
-import { clearSettingHighlight, requestSettingHighlight } from '../settingHighlight';
+import { clearSettingHighlight, requestSettingHighlight, settingHighlight } from '../settingHighlight';
 import { AdvancedGroup } from './AdvancedGroup';
 import { BindKeys } from './BindKeys';
 import { FeatureCard } from './FeatureCard';
@@ -82,6 +82,25 @@ describe('AdvancedGroup', () => {
     requestSettingHighlight('voice.pttRelease');
     expect(toggle).toHaveAttribute('aria-expanded', 'true');
     expect(screen.getByText('Push-to-talk / whisper release delay')).toBeInTheDocument();
+  });
+
+  it('is open by the time an effect made before it looks for the row', () => {
+    const found: boolean[] = [];
+    mount(() => {
+      // The settings window looks for the row from an effect of its own, made before the page's groups.
+      createEffect(
+        on(settingHighlight, (request) => {
+          if (request) found.push(document.querySelector('[data-setting-id="bodycam.diskCap"]') !== null);
+        }),
+      );
+      return (
+        <AdvancedGroup id="bodycam.advanced">
+          <div data-setting-id="bodycam.diskCap" />
+        </AdvancedGroup>
+      );
+    });
+    requestSettingHighlight('bodycam.diskCap');
+    expect(found).toEqual([true]);
   });
 
   it('stays as it is for requests outside it', () => {

@@ -1,0 +1,117 @@
+// The recording folder: its path, the button that picks another one through the host's folder dialog, and
+// how full the folder's disk is, asked of the host every 10 s while the page is open.
+import { createEffect, createSignal, on, onCleanup, Show } from 'solid-js';
+import { SecondaryButton } from '../foundation/uiKit';
+import { cx } from '../foundation/uiKit/styles';
+import { useI18n } from '../i18n/I18nProvider';
+import { isDesktopHost } from '../platform/desktopHost';
+import { SettingLine } from '../settings/blocks';
+import { bodycamBridge, type DiskSpace } from './bodycamBridge';
+import { formatBytes } from './formatBytes';
+import { recordingEnabled, recordingFolder, setRecordingFolder } from './recordingSettingsStore';
+
+export const DISK_POLL_MS = 10_000;
+/** Below this much free space the bar turns amber and says the disk is running out. */
+export const LOW_DISK_BYTES = 5 * 1024 ** 3;
+
+/**
+ * The disk space of the recording folder while recording is on in the desktop app and a folder is set: asked
+ * at once and then every 10 s. A new folder drops the old answer and asks again at once; an answer for a
+ * folder no longer shown, and a failed one, show nothing.
+ */
+function createDiskSpace() {
+  const [space, setSpace] = createSignal<DiskSpace | null>(null);
+  const polledFolder = () =>
+    isDesktopHost() && recordingEnabled() && recordingFolder().trim() !== '' ? recordingFolder() : null;
+  let asked = 0;
+
+  createEffect(
+    on(polledFolder, (folder) => {
+      setSpace(null);
+      asked += 1;
+      if (folder === null) return;
+      const round = asked;
+      const poll = () => {
+        bodycamBridge.diskSpace(folder).then(
+          (answer) => round === asked && setSpace(answer),
+          () => round === asked && setSpace(null),
+        );
+      };
+      poll();
+      const timer = setInterval(poll, DISK_POLL_MS);
+      onCleanup(() => clearInterval(timer));
+    }),
+  );
+  onCleanup(() => (asked += 1));
+  return space;
+}
+
+function DiskBar(props: { space: DiskSpace }) {
+  const { t, locale } = useI18n();
+  const usedPercent = () =>
+    props.space.total > 0 ? Math.min(100, (1 - props.space.free / props.space.total) * 100) : 0;
+  const low = () => props.space.free < LOW_DISK_BYTES;
+  const text = () => {
+    const free = t('settings.bodycam.diskFree', {
+      free: formatBytes(props.space.free, locale()),
+      total: formatBytes(props.space.total, locale()),
+    });
+    return low() ? `${free} · ${t('settings.bodycam.diskLow')}` : free;
+  };
+  return (
+    <div class="space-y-1">
+      <div
+        role="meter"
+        aria-label={t('settings.bodycam.folder')}
+        aria-valuemin={0}
+        aria-valuemax={100}
+        aria-valuenow={Math.round(usedPercent())}
+        aria-valuetext={text()}
+        data-low={low() ? '' : undefined}
+        class="h-1.5 overflow-hidden rounded-full bg-black/10 dark:bg-white/10"
+      >
+        <div
+          class={cx('h-full rounded-full', low() ? 'bg-amber-500' : 'bg-sky-500')}
+          style={{ width: `${usedPercent()}%` }}
+        />
+      </div>
+      <p class={cx('text-xs', low() ? 'text-amber-600 dark:text-amber-400' : 'text-neutral-500')}>{text()}</p>
+    </div>
+  );
+}
+
+export function RecordingFolderLine() {
+  const { t } = useI18n();
+  const space = createDiskSpace();
+  const blank = () => recordingFolder().trim() === '';
+
+  const choose = async () => {
+    // A dialog the host could not show counts as cancelled: the folder stays as it was.
+    const chosen = await bodycamBridge.pickFolder().catch(() => null);
+    if (typeof chosen === 'string' && chosen !== '') setRecordingFolder(chosen);
+  };
+
+  return (
+    <SettingLine id="bodycam.folder" stacked>
+      <div class="space-y-2">
+        <div class="flex items-center gap-3">
+          <span
+            data-view="recording-folder"
+            title={blank() ? undefined : recordingFolder()}
+            class={cx(
+              'min-w-0 flex-1 truncate font-mono text-xs',
+              blank() ? 'text-neutral-500' : 'text-neutral-800 dark:text-neutral-200',
+            )}
+          >
+            {blank() ? t('settings.bodycam.folderNone') : recordingFolder()}
+          </span>
+          <SecondaryButton onClick={() => void choose()}>{t('settings.bodycam.choose')}</SecondaryButton>
+        </div>
+        <Show when={blank()}>
+          <p class="text-xs text-amber-600 dark:text-amber-400">{t('settings.bodycam.folderRequired')}</p>
+        </Show>
+        <Show when={space()}>{(known) => <DiskBar space={known()} />}</Show>
+      </div>
+    </SettingLine>
+  );
+}
