@@ -12,6 +12,7 @@ import { keyboardIcon, ShortcutsPage } from './keybinds/ShortcutsPage';
 import { ProfilesPage, profilesIcon } from './profiles/ProfilesPage';
 import { SoundPage, soundIcon } from './sound/SoundPage';
 import { VoicePage, voiceIcon } from './voice/VoicePage';
+import { WhispersPage, whispersIcon } from './whispers/WhispersPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -59,6 +60,7 @@ export const settingsPageTable: SettingsPageTable = {
   voice: { icon: voiceIcon, component: VoicePage },
   sound: { icon: soundIcon, component: SoundPage },
   keybinds: { icon: keyboardIcon, component: ShortcutsPage },
+  whispers: { icon: whispersIcon, component: WhispersPage },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   areas: { icon: areasIcon, component: () => createComponent(MapAreasEditor, {}) },
   gps: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'owner' }) },
