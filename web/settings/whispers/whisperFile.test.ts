@@ -123,11 +123,7 @@ describe('the reader', () => {
       { channelIds: ['ch-1', 'ch-3'] },
     ],
     ['channel ids of another type read as none', { channelIds: 'ch-1' }, { channelIds: [] }],
-    [
-      'other fields are not copied',
-      { id: 'w-1', extra: { deep: true } },
-      { channelIds: [] },
-    ],
+    ['other fields are not copied', { id: 'w-1', extra: { deep: true } }, { channelIds: [] }],
   ])('%s', (_, fields, expected) => {
     expect(readOne(fields)).toEqual({
       name: 'A',
