@@ -62,6 +62,15 @@ describe('the writer', () => {
 }`);
   });
 
+  it('writes a bind in one order with every modifier as a boolean, as the store may keep it otherwise', () => {
+    const text = writeWhisperFile([
+      { name: 'A', bind: { code: 'KeyJ', keys: ['KeyK'], alt: true }, channelIds: [] },
+    ]);
+    expect(JSON.stringify(JSON.parse(text).whispers[0].bind)).toBe(
+      '{"code":"KeyJ","ctrl":false,"shift":false,"alt":true,"keys":["KeyK"]}',
+    );
+  });
+
   it('writes "private" only for private whispers', () => {
     const text = writeWhisperFile([{ name: 'A', bind: unbound, channelIds: [], private: false }]);
     expect(text).not.toContain('private');

@@ -13,10 +13,21 @@ const fileVersion = 1;
 // A chord holds at most three keys: the bind's code and up to two more.
 const maxExtraKeys = maxChordKeys - 1;
 
+// The bind's fields in one order, every modifier as a boolean, so the same bind always reads the same.
+function bindEntry(bind: Keybind): Keybind {
+  return {
+    code: bind.code,
+    ctrl: bind.ctrl === true,
+    shift: bind.shift === true,
+    alt: bind.alt === true,
+    ...(bind.keys && bind.keys.length > 0 ? { keys: bind.keys } : {}),
+  };
+}
+
 function fileEntry(whisper: WhisperFields) {
   return {
     name: whisper.name,
-    bind: whisper.bind,
+    bind: bindEntry(whisper.bind),
     channelIds: whisper.channelIds,
     ...(whisper.userId ? { userId: whisper.userId, userName: whisper.userName } : {}),
     ...(whisper.private === true ? { private: true } : {}),
@@ -38,13 +49,13 @@ function fileBind(value: Record<string, unknown>): Keybind {
   const keys = texts(value.keys)
     .filter((key) => key !== '')
     .slice(0, maxExtraKeys);
-  return {
+  return bindEntry({
     code: value.code as string,
     ctrl: value.ctrl === true,
     shift: value.shift === true,
     alt: value.alt === true,
-    ...(keys.length > 0 ? { keys } : {}),
-  };
+    keys,
+  });
 }
 
 function fileWhisper(value: unknown): WhisperFields | null {
