@@ -38,27 +38,10 @@ const whispers = [
 ];
 const withoutId = ({ id, ...fields }) => fields;
 
-// The whisper file's format written out by hand: the keys in their order, two spaces deep, no ids.
+// The whisper file's text: the fixture's fields are listed in the file's key order, so without the ids they are
+// the file's entries as they stand, two spaces deep.
 const expectedFile = JSON.stringify(
-  {
-    type: 'tolvo-whispers',
-    version: 1,
-    whispers: [
-      {
-        name: 'Dispatch',
-        bind: { code: 'KeyJ', ctrl: true, shift: false, alt: false, keys: ['KeyK'] },
-        channelIds: ['ch-1', 'ch-2'],
-      },
-      {
-        name: 'Sergeant',
-        bind: { code: 'F6', ctrl: false, shift: true, alt: false },
-        channelIds: [],
-        userId: 'u-9',
-        userName: 'Sgt. Vega',
-        private: true,
-      },
-    ],
-  },
+  { type: 'tolvo-whispers', version: 1, whispers: whispers.map(withoutId) },
   null,
   2,
 );
