@@ -13,6 +13,7 @@ import { keyboardIcon, ShortcutsPage } from './keybinds/ShortcutsPage';
 import { ProfilesPage, profilesIcon } from './profiles/ProfilesPage';
 import { SoundPage, soundIcon } from './sound/SoundPage';
 import { VoicePage, voiceIcon } from './voice/VoicePage';
+import { WhispersPage, whispersIcon } from './whispers/WhispersPage';
 import type { useAudioDevices } from '../voice/audio/audioDevices';
 
 export type AudioDevices = ReturnType<typeof useAudioDevices>;
@@ -60,6 +61,7 @@ export const settingsPageTable: SettingsPageTable = {
   voice: { icon: voiceIcon, component: VoicePage },
   sound: { icon: soundIcon, component: SoundPage },
   keybinds: { icon: keyboardIcon, component: ShortcutsPage },
+  whispers: { icon: whispersIcon, component: WhispersPage },
   bodycam: { icon: bodycamIcon, component: BodycamSettings },
   overlays: { icon: overlaysIcon, component: OverlaySettingsPage },
   areas: { icon: areasIcon, component: () => createComponent(MapAreasEditor, {}) },
