@@ -58,6 +58,13 @@ vi.mock('../../settings/SettingsModal', () => ({
 vi.mock('../../voice/keybinds/KeybindController', () => ({
   KeybindController: fakes.marker('KeybindController'),
 }));
+vi.mock('../../voice/remote/RemoteControlBridge', () => ({
+  RemoteControlBridge: fakes.marker('RemoteControlBridge'),
+}));
+vi.mock('../../voice/remote/TakenOverScreen', () => ({ TakenOverScreen: fakes.marker('TakenOverScreen') }));
+vi.mock('../../voice/profileLaunch/ProfileLaunchPicker', () => ({
+  ProfileLaunchPicker: fakes.marker('ProfileLaunchPicker'),
+}));
 
 beforeEach(() => {
   Object.assign(fakes, {
@@ -108,6 +115,9 @@ describe('the desktop layout', () => {
       'ToastHost',
       'MicConsentPrompt',
       'KeybindController',
+      'RemoteControlBridge',
+      'TakenOverScreen',
+      'ProfileLaunchPicker',
       'application-frame',
     ]);
     expect(
@@ -167,6 +177,7 @@ describe('the desktop layout', () => {
     expect(JSON.parse(modal()!.dataset.props!)).toEqual([null, null, true]);
     modal()!.click();
     expect(modal()).not.toBeNull();
+    expect(root().querySelector('[data-marker="ProfileLaunchPicker"]')).toBeNull();
   });
 
   it('blurs the frame for a member without a Roblox account', async () => {
