@@ -1,6 +1,7 @@
 // The notice that covers the whole window while another device of the member holds the session, with the way
 // to take it back here.
 import { Show } from 'solid-js';
+import { Portal } from 'solid-js/web';
 import { Button } from '../../foundation/uiKit/buttons';
 import { PathIcon } from '../../foundation/uiKit/layout';
 import { useChat } from '../realtime/ChatProvider';
@@ -14,21 +15,26 @@ export function TakenOverScreen() {
   return (
     <Show when={realtime.takenOverBy()}>
       {(label) => (
-        <div
-          data-view="taken-over"
-          role="alertdialog"
-          aria-labelledby="taken-over-title"
-          class="fixed inset-0 z-[1000] flex flex-col items-center justify-center gap-4 bg-neutral-950/95 p-8 text-center text-neutral-200"
-        >
-          <PathIcon d={monitorOffPath} class="size-14 text-neutral-400" />
-          <h2 id="taken-over-title" class="text-xl font-semibold text-white">
-            Acceso desconectado
-          </h2>
-          <p class="max-w-md text-sm">
-            {'Tu sesión se está usando en ' + label() + '. Solo un dispositivo puede estar activo a la vez.'}
-          </p>
-          <Button onClick={() => realtime.reconnect()}>Reconectar aquí</Button>
-        </div>
+        // At the end of the page, so that dialogs opened before it stay underneath.
+        <Portal>
+          <div
+            data-view="taken-over"
+            role="alertdialog"
+            aria-labelledby="taken-over-title"
+            class="fixed inset-0 z-[1000] flex flex-col items-center justify-center gap-4 bg-neutral-950/95 p-8 text-center text-neutral-200"
+          >
+            <PathIcon d={monitorOffPath} class="size-14 text-neutral-400" />
+            <h2 id="taken-over-title" class="text-xl font-semibold text-white">
+              Acceso desconectado
+            </h2>
+            <p class="max-w-md text-sm">
+              {'Tu sesión se está usando en ' +
+                label() +
+                '. Solo un dispositivo puede estar activo a la vez.'}
+            </p>
+            <Button onClick={() => realtime.reconnect()}>Reconectar aquí</Button>
+          </div>
+        </Portal>
       )}
     </Show>
   );
