@@ -30,8 +30,14 @@ for (const place of placesOf(running)) {
 
       stranger.send({ t: "control", action: "voice.toggleMute" });
       stranger.send({ t: "control", action: "sync" });
-      // The phone's own "sync" comes after the stranger's controls on the same page socket: its answer shows
-      // whether the stranger's mute got through.
+      // Once the service has taken the stranger's controls, anything it forwarded of them reaches the page
+      // before the phone's own "sync": the answer shows whether the stranger's mute got through.
+      await eventually(
+        () =>
+          control.received({ userId: "u2" }).filter((f) => f.t === "control")
+            .length === 2,
+        "the stranger's controls at the service",
+      );
       phone.send({ t: "control", action: "sync" });
       await eventually(() => syncs(phone).length > 0, "the first snapshot");
       assert.equal(syncs(phone).at(-1).payload.muted, false);
