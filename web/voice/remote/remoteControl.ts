@@ -7,12 +7,13 @@ import { isRecord } from '../../foundation/api/request';
 import type { CaptureSource } from '../../bodycam/bodycamBridge';
 import type { VoiceEngine } from '../engine/voiceEngine';
 import type { ChatStore } from '../realtime/chatStore';
+import { text, texts } from '../realtime/fields';
 import type { BodycamPort, WhisperPort } from '../keybinds/hotKeyPorts';
 import { globalWhisperScope, type KeybindsStore } from '../keybinds/KeybindsProvider';
 import { runShortcutAction, type ShortcutActionPorts } from '../keybinds/shortcutActions';
 import type { WhisperShortcut } from '../keybinds/shortcuts';
 
-/** The bodycam as the remote control sees it; absent where this window cannot share one. */
+/** The bodycam as the remote control sees it. */
 export interface RemoteBodycamPort extends BodycamPort {
   sharing(): boolean;
   canShare(): boolean;
@@ -27,11 +28,9 @@ export interface RemoteControlPorts extends ShortcutActionPorts {
   realtime: ShortcutActionPorts['realtime'] & Pick<ChatStore, 'connected' | 'sendControlEvent'>;
   whispers: Pick<WhisperPort, 'startWhisper' | 'stopWhisper'>;
   channels: () => readonly ChannelListItem[];
-  bodycam?: RemoteBodycamPort;
+  bodycam: RemoteBodycamPort;
   listCaptureSources: () => Promise<CaptureSource[]>;
 }
-
-const text = (value: unknown): string | undefined => (typeof value === 'string' ? value : undefined);
 
 // The shared whisper presets that whisper to channels only: those the other device offers as buttons.
 const globalChannelWhispers = (ports: RemoteControlPorts): WhisperShortcut[] =>
@@ -47,8 +46,8 @@ export function syncSnapshot(ports: RemoteControlPorts) {
   return {
     muted: ports.voice.muted(),
     deafened: ports.voice.deafened(),
-    sharing: ports.bodycam?.sharing() ?? false,
-    canShareBodycam: ports.bodycam?.canShare() ?? false,
+    sharing: ports.bodycam.sharing(),
+    canShareBodycam: ports.bodycam.canShare(),
     shortcuts: ports.keybinds.customShortcuts.map(({ id, action, channelId, presetId, label }) => ({
       id,
       action,
@@ -80,9 +79,7 @@ async function sendSources(ports: RemoteControlPorts) {
 }
 
 function startWhisper(ports: RemoteControlPorts, channelIds: unknown) {
-  const channels = Array.isArray(channelIds)
-    ? channelIds.filter((id): id is string => typeof id === 'string')
-    : [];
+  const channels = texts(channelIds);
   if (channels.length === 0) return;
   const wanted = new Set(channels);
   const preset = globalChannelWhispers(ports).find(
@@ -102,17 +99,17 @@ export function runControl(ports: RemoteControlPorts, message: unknown): void {
       ports.realtime.sendControlEvent('sync', syncSnapshot(ports));
       return;
     case 'bodycam.toggle':
-      void bodycam?.toggleSharing();
+      void bodycam.toggleSharing();
       return;
     case 'bodycam.stop':
-      if (bodycam?.sharing()) void bodycam.stopSharing();
+      if (bodycam.sharing()) void bodycam.stopSharing();
       return;
     case 'bodycam.sources':
       void sendSources(ports);
       return;
     case 'bodycam.start': {
       const sourceId = text(payload.sourceId);
-      if (sourceId !== undefined) void bodycam?.startWithSource(sourceId);
+      if (sourceId !== undefined) void bodycam.startWithSource(sourceId);
       return;
     }
     case 'voice.toggleMute':
@@ -150,7 +147,7 @@ export function keepRemoteInSync(ports: RemoteControlPorts): void {
       () => [
         ports.voice.muted(),
         ports.voice.deafened(),
-        ports.bodycam?.sharing(),
+        ports.bodycam.sharing(),
         ports.realtime.connected(),
       ],
       () => {
