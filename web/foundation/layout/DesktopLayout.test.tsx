@@ -64,6 +64,13 @@ vi.mock('../../settings/SettingsModal', () => ({
 vi.mock('../../voice/keybinds/KeybindController', () => ({
   KeybindController: fakes.marker('KeybindController'),
 }));
+vi.mock('../../voice/remote/RemoteControlBridge', () => ({
+  RemoteControlBridge: fakes.marker('RemoteControlBridge'),
+}));
+vi.mock('../../voice/remote/TakenOverScreen', () => ({ TakenOverScreen: fakes.marker('TakenOverScreen') }));
+vi.mock('../../voice/profileLaunch/ProfileLaunchPicker', () => ({
+  ProfileLaunchPicker: fakes.marker('ProfileLaunchPicker'),
+}));
 
 beforeEach(() => {
   Object.assign(fakes, {
@@ -115,6 +122,9 @@ describe('the desktop layout', () => {
       'MicConsentPrompt',
       'ModerationLayer',
       'KeybindController',
+      'RemoteControlBridge',
+      'TakenOverScreen',
+      'ProfileLaunchPicker',
       'application-frame',
     ]);
     expect(
@@ -174,6 +184,7 @@ describe('the desktop layout', () => {
     expect(JSON.parse(modal()!.dataset.props!)).toEqual([null, null, true]);
     modal()!.click();
     expect(modal()).not.toBeNull();
+    expect(root().querySelector('[data-marker="ProfileLaunchPicker"]')).toBeNull();
   });
 
   it('blurs the frame for a member without a Roblox account', async () => {

@@ -19,6 +19,9 @@ import { useDesign } from '../../preferences/ThemeProvider';
 import { SettingsModal } from '../../settings/SettingsModal';
 import { MicConsentPrompt } from '../../voice/audio/MicConsentPrompt';
 import { KeybindController } from '../../voice/keybinds/KeybindController';
+import { ProfileLaunchPicker } from '../../voice/profileLaunch/ProfileLaunchPicker';
+import { RemoteControlBridge } from '../../voice/remote/RemoteControlBridge';
+import { TakenOverScreen } from '../../voice/remote/TakenOverScreen';
 import { VoiceStatusPanel } from '../../voice/status/VoiceStatusPanel';
 import { authClient } from '../auth/authSession';
 import { ToastHost } from '../feedback';
@@ -66,9 +69,14 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <MicConsentPrompt />
       <ModerationLayer />
       <KeybindController />
-      <OverlayController />
+      <RemoteControlBridge />
       <Show when={isDesktopHost()}>
         <VoiceClipController />
+      </Show>
+      <TakenOverScreen />
+      <OverlayController />
+      <Show when={!settings.robloxMissing()}>
+        <ProfileLaunchPicker />
       </Show>
       <Show when={settings.shown()}>
         <SettingsModal
