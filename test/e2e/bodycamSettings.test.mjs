@@ -12,7 +12,7 @@ import { after, test } from 'node:test';
 import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, startHelper, eventually, answerFileDialog, stopHelpers } = desktopTools(running);
 const [chromium, desktop] = placesOf(running);
 const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-bodycam-settings-'));
 after(() => {
@@ -79,11 +79,8 @@ test('the desktop window opens the page at a row, finds the space limit and take
   await findSpaceLimit(page, bodycam);
 
   await bodycam.getByRole('button', { name: 'Choose folder' }).click();
-  const dialog = await windowNamed('Find Directory');
-  x('xdotool', 'windowactivate', '--sync', dialog);
   // The trailing slash leaves nothing for the name completion to offer, so Return goes to the dialog.
-  x('xdotool', 'type', '--delay', '30', chosen + '/');
-  x('xdotool', 'key', 'Return');
+  await answerFileDialog('Find Directory', chosen + '/');
   const stored = await eventually(
     () => page.evaluate(() => localStorage.getItem('tolvo-bodycam-rec-folder')),
     'the chosen folder to be stored',

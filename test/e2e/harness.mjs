@@ -77,10 +77,46 @@ export function desktopTools(running, { within = 20_000 } = {}) {
       ),
     eventually: (check, what) => eventually(check, what, { within, detail }),
     windowNamed: (name) => windowNamed(running.display.display, name, { within, detail }),
+    windowShown: (id) => isShown(running.display.display, id),
+    answerFileDialog: (title, text) =>
+      answerFileDialog(running.display.display, title, text, { within, detail }),
     stopHelpers: () => {
       for (const helper of helpers) helper.kill('SIGTERM');
     },
   };
+}
+
+const isShown = (display, id) => {
+  try {
+    return runOnDisplay(display, 'xwininfo', '-id', id).includes('Map State: IsViewable');
+  } catch {
+    return false;
+  }
+};
+
+/**
+ * Types `text` into the name field of Qt's file dialog titled by the pattern `title`, which has the keyboard,
+ * accepts it and waits for the dialog to close; answers the dialog's window id. A loaded machine can lose the
+ * first keys typed into a dialog just shown, so while the dialog stays open the whole text is typed again.
+ */
+async function answerFileDialog(display, title, text, { within, detail }) {
+  const dialog = await windowNamed(display, title, { within, detail });
+  for (let attempt = 1; ; attempt++) {
+    try {
+      runOnDisplay(display, 'xdotool', 'windowactivate', '--sync', dialog);
+      runOnDisplay(display, 'xdotool', 'key', '--clearmodifiers', 'ctrl+a');
+      runOnDisplay(display, 'xdotool', 'type', '--delay', '30', text);
+      runOnDisplay(display, 'xdotool', 'key', 'Return');
+    } catch (error) {
+      if (isShown(display, dialog)) throw error;
+    }
+    try {
+      await eventually(() => !isShown(display, dialog), 'the file dialog to close', { within: within / 2 });
+      return dialog;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
 }
 
 /**

@@ -11,7 +11,8 @@ import { after, test } from 'node:test';
 import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, startHelper, eventually, windowNamed, windowShown, answerFileDialog, stopHelpers } =
+  desktopTools(running);
 const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-whispers-'));
 after(() => {
   stopHelpers();
@@ -78,24 +79,6 @@ const storedSet = (page, profile) =>
     profile,
   );
 
-// Types a full path into the open file dialog's name field, which has the keyboard, and accepts it.
-async function answerDialog(title, file) {
-  const dialog = await windowNamed(title);
-  x('xdotool', 'windowactivate', '--sync', dialog);
-  x('xdotool', 'key', '--clearmodifiers', 'ctrl+a');
-  x('xdotool', 'type', '--delay', '20', file);
-  x('xdotool', 'key', 'Return');
-  return dialog;
-}
-
-const dialogGone = (id) => {
-  try {
-    return !x('xdotool', 'search', '--onlyvisible', '--name', '^(Save As|Open)$').split('\n').includes(id);
-  } catch {
-    return true;
-  }
-};
-
 test("the desktop window exports and imports through the shell's own dialogs", async () => {
   startHelper('openbox');
   await eventually(
@@ -109,10 +92,10 @@ test("the desktop window exports and imports through the shell's own dialogs", a
   const cancelled = await windowNamed('^Save As$');
   x('xdotool', 'windowactivate', '--sync', cancelled);
   x('xdotool', 'key', 'Escape');
-  await eventually(() => dialogGone(cancelled), 'the save dialog to close');
+  await eventually(() => !windowShown(cancelled), 'the save dialog to close');
 
   await button(page, 'Export').click();
-  await answerDialog('^Save As$', file);
+  await answerFileDialog('^Save As$', file);
   await eventually(() => existsSync(file) && readFileSync(file, 'utf8') === expectedFile, 'the written file');
   // The answers come in order: the cancelled dialog's came before this export's toast, and showed none.
   await eventually(async () => (await seenToasts(page)).length > 0, 'the export toast');
@@ -120,7 +103,7 @@ test("the desktop window exports and imports through the shell's own dialogs", a
 
   await page.getByLabel('Whisper set').selectOption('p-2');
   await button(page, 'Import').click();
-  await answerDialog('^Open$', file);
+  await answerFileDialog('^Open$', file);
   await page.getByText('Found 2 whisper(s) in the file.', { exact: false }).waitFor();
   await button(page, 'Replace').click();
   await eventually(async () => (await storedSet(page, 'p-2'))?.length === 2, 'the imported set');
