@@ -1,13 +1,12 @@
 // The keybinds page over the real keybind and preference stores, with fake channel, duty-preset and host
 // stores: resetting, clearing, the map key's mode and the custom shortcut lines.
-import { cleanup, fireEvent, render, screen, within } from '@solidjs/testing-library';
+import { cleanup, fireEvent, screen, within } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ChannelListItem } from '../../channels/channelTree';
-import { I18nProvider } from '../../i18n/I18nProvider';
-import { ThemeProvider } from '../../preferences/ThemeProvider';
-import { globalWhisperScope, KeybindsProvider, useKeybinds, type KeybindsStore } from '../../voice/keybinds';
+import { globalWhisperScope } from '../../voice/keybinds';
 import { ShortcutsPage } from './ShortcutsPage';
+import { renderWithKeybinds } from './renderWithKeybinds';
 
 const fake = vi.hoisted(() => ({
   channels: (() => []) as () => unknown[],
@@ -27,24 +26,7 @@ const channel = (id: string, name: string) => ({ type: 'channel', id, name }) as
 const [channels, setChannels] = createSignal<ChannelListItem[]>([]);
 fake.channels = channels;
 
-function mountPage() {
-  let store!: KeybindsStore;
-  function Probe() {
-    store = useKeybinds();
-    return null;
-  }
-  render(() => (
-    <I18nProvider>
-      <ThemeProvider>
-        <KeybindsProvider>
-          <Probe />
-          <ShortcutsPage />
-        </KeybindsProvider>
-      </ThemeProvider>
-    </I18nProvider>
-  ));
-  return store;
-}
+const mountPage = () => renderWithKeybinds(() => <ShortcutsPage />);
 
 const row = (action: string) =>
   within(document.querySelector<HTMLElement>(`[data-setting-id="keybinds.${action}"]`)!);

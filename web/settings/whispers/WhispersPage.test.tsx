@@ -1,22 +1,19 @@
 // The whispers page over the real keybind store, with fake channel, role, realtime and profile stores and a fake
 // file transfer: the collapsed summary, the editor's target kinds, the focus request, the scopes and the file.
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@solidjs/testing-library';
+import { cleanup, fireEvent, screen, waitFor, within } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ChannelListItem } from '../../channels/channelTree';
-import { I18nProvider } from '../../i18n/I18nProvider';
-import { ThemeProvider } from '../../preferences/ThemeProvider';
 import {
   globalWhisperScope,
-  KeybindsProvider,
   setWhisperFocusRequest,
-  useKeybinds,
   whisperFocusRequest,
   type KeybindsStore,
 } from '../../voice/keybinds';
 import type { VoiceParticipant } from '../../voice/realtime/presence';
 import { writeWhisperFile } from './whisperFile';
 import { WhispersPage } from './WhispersPage';
+import { renderWithKeybinds } from '../keybinds/renderWithKeybinds';
 
 const fake = vi.hoisted(() => ({
   rights: new Set<string>(),
@@ -63,24 +60,7 @@ const channel = (id: string) =>
   }) as unknown as ChannelListItem;
 const nine = Array.from({ length: 9 }, (_, index) => `c${index + 1}`);
 
-function mountPage() {
-  let store!: KeybindsStore;
-  function Probe() {
-    store = useKeybinds();
-    return null;
-  }
-  render(() => (
-    <I18nProvider>
-      <ThemeProvider>
-        <KeybindsProvider>
-          <Probe />
-          <WhispersPage />
-        </KeybindsProvider>
-      </ThemeProvider>
-    </I18nProvider>
-  ));
-  return store;
-}
+const mountPage = () => renderWithKeybinds(() => <WhispersPage />);
 
 const add = (
   store: KeybindsStore,
