@@ -9,7 +9,7 @@ import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
-import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
+import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
 const { x, startHelper, eventually, answerFileDialog, stopHelpers } = desktopTools(running);
@@ -24,12 +24,7 @@ after(() => {
 const unexpected = (errors) => errors.filter((error) => !/Failed to enumerate audio devices/.test(error));
 
 async function signedIn(place, storage) {
-  const token = running.service.control.addMember({ id: 'u1', name: 'Ana' });
-  const opened = await place.open();
-  await opened.page.goto(opened.base + 'index.html');
-  await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage });
-  await opened.page.reload();
-  await opened.page.locator('[data-view="desktop-layout"]').waitFor();
+  const opened = await openSignedIn(running, place, { id: 'u1', name: 'Ana' }, storage);
   // Every row the settings window flashes from now on, in order.
   await opened.page.evaluate(() => {
     window.flashedRows = [];
@@ -42,8 +37,6 @@ async function signedIn(place, storage) {
   return opened;
 }
 
-const openSettings = (page, detail) =>
-  page.evaluate((detail) => window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail })), detail);
 const flashed = (page, id) =>
   eventually(() => page.evaluate((id) => window.flashedRows.includes(id), id), 'the row ' + id + ' to flash');
 

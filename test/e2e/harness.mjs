@@ -736,7 +736,10 @@ export async function openSignedIn(running, place, member, storage = {}) {
   const opened = await place.open();
   await opened.page.goto(opened.base + 'index.html');
   await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage });
-  await opened.page.reload();
+  await opened.page.reload({ waitUntil: 'commit' });
+  // Until now the page may have run on an earlier test's session, which the service no longer knows; what it
+  // logged then is not this member's page.
+  opened.errors.length = 0;
   await opened.page.locator('[data-view="desktop-layout"]').waitFor();
   return opened;
 }
