@@ -59,6 +59,8 @@ for (const place of placesOf(running)) {
       async () => isDeepStrictEqual(await look(page), restyled),
       'the light look at 125 % ' + JSON.stringify(restyled),
     );
+    assert.deepEqual(unexpected(errors), []);
+    const beforeReload = errors.length;
     await page.reload();
     await page.locator('[data-view="desktop-layout"]').waitFor();
     assert.deepEqual(await look(page), restyled);
@@ -66,6 +68,10 @@ for (const place of placesOf(running)) {
     await page.evaluate(() => localStorage.clear());
     if (desktop) await page.goto(base + 'index.html');
     else await page.close();
-    assert.deepEqual(unexpected(errors), []);
+    // Loads a reload cuts off are logged as failed fetches by the page going away.
+    const fromReload = errors
+      .slice(beforeReload)
+      .filter((error) => !/TypeError: Failed to fetch/.test(error));
+    assert.deepEqual(unexpected(fromReload), []);
   });
 }

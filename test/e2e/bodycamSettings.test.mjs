@@ -55,7 +55,9 @@ test('the desktop window opens the page at a row, finds the space limit and take
     () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
     'openbox to manage the display',
   );
-  const chosen = path.join(folder, 'Grabaciones niño');
+  // XTest types only what the keyboard map holds without remapping keys on the fly, which can lose a letter under
+  // load, so the name's oddities stay in ASCII here (the page's own tests take other letters).
+  const chosen = path.join(folder, 'Grabaciones de Ana & Bo (2)');
   mkdirSync(chosen);
   const { page, errors } = await signedIn(desktop, {
     'tolvo-bodycam-rec-enabled': 'true',
@@ -79,7 +81,9 @@ test('the desktop window opens the page at a row, finds the space limit and take
     'the chosen folder to be stored',
   );
   assert.equal(stored.replace(/\/$/, ''), chosen);
-  await bodycam.locator('[data-view="recording-folder"]', { hasText: 'Grabaciones niño' }).waitFor();
+  await bodycam
+    .locator('[data-view="recording-folder"]', { hasText: 'Grabaciones de Ana & Bo (2)' })
+    .waitFor();
   await bodycam.getByRole('meter').waitFor();
   assert.match(
     await bodycam.getByText(/ free of /).textContent(),

@@ -553,6 +553,7 @@ const contentTypes = {
   '.css': 'text/css',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.webp': 'image/webp',
   '.ogg': 'audio/ogg',
   '.json': 'application/json',
 };
@@ -734,12 +735,11 @@ export const storeSession = (page, token, storage = {}) =>
 export async function openSignedIn(running, place, member, storage = {}) {
   const token = running.service.control.addMember(member);
   const opened = await place.open();
-  await opened.page.goto(opened.base + 'index.html');
+  // The storage is set from a picture of the origin rather than from the program's page, which would first run
+  // on an earlier test's session, unknown to the reset service, and log its refusals.
+  await opened.page.goto(opened.base + 'images/overlay-preview-game.webp');
   await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage });
-  await opened.page.reload({ waitUntil: 'commit' });
-  // Until now the page may have run on an earlier test's session, which the service no longer knows; what it
-  // logged then is not this member's page.
-  opened.errors.length = 0;
+  await opened.page.goto(opened.base + 'index.html');
   await opened.page.locator('[data-view="desktop-layout"]').waitFor();
   return opened;
 }

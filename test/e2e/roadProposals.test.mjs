@@ -139,7 +139,11 @@ test('two owners review one proposal: one accepts, the other is told; the helper
   await desktop.getByText('This proposal has already been reviewed.').waitFor();
   assert.equal(control.roadNetwork().version, 3);
 
-  await helper.getByText('Your road proposal was accepted. Thanks!').waitFor({ state: 'attached' });
+  // The toast may have come and gone while the second owner was told: the desk keeps every toast it saw.
+  await eventually(
+    async () => (await deskToasts(helper)).includes('gps.proposal.toastAccepted'),
+    'the helper told of the accept',
+  );
   await helper
     .locator('[data-proposal="road-1"] [data-in-version]', { hasText: 'Included in version 3' })
     .waitFor();
