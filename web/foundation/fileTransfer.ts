@@ -14,6 +14,12 @@ export interface FileKind {
   mimeType: string;
 }
 
+export const jsonFileKind: FileKind = {
+  filterName: 'JSON',
+  extensions: ['json'],
+  mimeType: 'application/json',
+};
+
 /** What a browser download can hold as it is: text, or bytes over a plain (not shared) buffer. */
 export type FileContent = string | Uint8Array<ArrayBuffer>;
 

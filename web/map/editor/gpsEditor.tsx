@@ -6,9 +6,8 @@ import { pushToast } from '../../foundation/feedback/toasts';
 import { Modal } from '../../foundation/feedback/Modal';
 import { Button, SecondaryButton } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
+import { jsonFileKind, saveFile } from '../../foundation/fileTransfer';
 import { isDesktopHost } from '../../platform/desktopHost';
-import { save as saveDialog } from '../../shell/dialog';
-import { writeTextFile } from '../../shell/fs';
 import { useRoadNetwork } from '../roadNetworkStore';
 import { networkStats, type NetworkStats } from './roadEditOps';
 import { isEmptyChangeSet } from './changeSets';
@@ -38,15 +37,6 @@ function typing(target: EventTarget | null): boolean {
   const element = target as HTMLElement | null;
   if (!element || !element.tagName) return false;
   return ['INPUT', 'TEXTAREA', 'SELECT'].includes(element.tagName) || element.isContentEditable;
-}
-
-function download(name: string, text: string) {
-  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  link.click();
-  URL.revokeObjectURL(url);
 }
 
 export interface GpsEditorProps {
@@ -131,14 +121,7 @@ export function GpsEditor(props: GpsEditorProps) {
     const name = `road-network-v${Math.max(0, editor.version())}.json`;
     const text = JSON.stringify(editor.net(), null, 2);
     try {
-      if (isDesktopHost()) {
-        const path = await saveDialog({
-          defaultPath: name,
-          filters: [{ name: 'JSON', extensions: ['json'] }],
-        });
-        if (!path) return;
-        await writeTextFile(path, text);
-      } else download(name, text);
+      if (!(await saveFile(name, text, jsonFileKind))) return;
       pushToast({ kind: 'success', key: 'settings.gps.exported' });
     } catch (error) {
       pushToast({ kind: 'error', message: String(error) });

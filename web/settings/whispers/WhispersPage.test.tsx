@@ -34,7 +34,8 @@ vi.mock('../../voice/realtime/ChatProvider', () => ({
   useChat: () => ({ presenceByChannel: fake.presence, me: () => ({ userId: 'me' }) }),
 }));
 vi.mock('../../foundation/api/profilesClient', () => ({ profilesClient: { list: () => fake.profiles() } }));
-vi.mock('../../foundation/fileTransfer', () => ({
+vi.mock('../../foundation/fileTransfer', async (importOriginal) => ({
+  ...(await importOriginal<object>()),
   saveFile: (...args: unknown[]) => fake.saveFile(...args),
   openFile: (...args: unknown[]) => fake.openFile(...args),
 }));

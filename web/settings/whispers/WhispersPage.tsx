@@ -5,7 +5,7 @@ import { useChannels } from '../../channels/ChannelProvider';
 import type { ChannelItem } from '../../channels/channelTree';
 import { profilesClient } from '../../foundation/api/profilesClient';
 import { Modal, pushToast } from '../../foundation/feedback';
-import { openFile, saveFile } from '../../foundation/fileTransfer';
+import { jsonFileKind, openFile, saveFile } from '../../foundation/fileTransfer';
 import { Button, SecondaryButton } from '../../foundation/uiKit/buttons';
 import { Select } from '../../foundation/uiKit/fields';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -18,7 +18,7 @@ import {
 } from '../../voice/keybinds';
 import { GlobalKeysNotice } from '../keybinds/GlobalKeysNotice';
 import { WhisperEditor, type WhisperTargetKind } from './WhisperEditor';
-import { readWhisperFile, whisperFileKind, whisperFileName, writeWhisperFile } from './whisperFile';
+import { readWhisperFile, whisperFileName, writeWhisperFile } from './whisperFile';
 import { whisperRowId, WhisperRow } from './WhisperRow';
 
 // A speech bubble with sound waves beside it.
@@ -71,7 +71,7 @@ export function WhispersPage() {
 
   async function exportWhispers() {
     try {
-      if (await saveFile(whisperFileName, writeWhisperFile(whispers()), whisperFileKind)) {
+      if (await saveFile(whisperFileName, writeWhisperFile(whispers()), jsonFileKind)) {
         pushToast({ kind: 'success', key: 'settings.whispers.exportSuccess' });
       }
     } catch (error) {
@@ -83,7 +83,7 @@ export function WhispersPage() {
   async function importWhispers() {
     let text: string | null;
     try {
-      text = await openFile(whisperFileKind, 'text');
+      text = await openFile(jsonFileKind, 'text');
     } catch (error) {
       console.error('import whispers failed', error);
       pushToast({ kind: 'error', key: 'settings.whispers.importError' });

@@ -5,8 +5,6 @@ import { maxChordKeys, type Keybind, type WhisperFields } from '../../voice/keyb
 
 export const whisperFileName = 'whispers.json';
 
-export const whisperFileKind = { filterName: 'JSON', extensions: ['json'], mimeType: 'application/json' };
-
 const fileType = 'tolvo-whispers';
 const fileVersion = 1;
 
