@@ -17,7 +17,14 @@ import { useI18n } from '../i18n/I18nProvider';
 import type { TextKey } from '../i18n/keys';
 import { isDesktopHost } from '../platform/desktopHost';
 import { isMacOS } from '../platform/platform';
-import { AdvancedGroup, FeatureCard, SettingLine, SettingSubLine, SettingsSection } from '../settings/blocks';
+import {
+  AdvancedGroup,
+  FeatureCard,
+  SettingLine,
+  SettingSubLine,
+  SettingsSection,
+  WarningBox,
+} from '../settings/blocks';
 import {
   bitrateKbps,
   clipSeconds,
@@ -249,12 +256,7 @@ export function BodycamSettings() {
   return (
     <div data-page="bodycam" class="space-y-6">
       <Show when={!isDesktopHost()}>
-        <p
-          role="note"
-          class="rounded-lg border border-amber-500/40 bg-amber-500/10 px-4 py-3 text-sm text-amber-700 dark:text-amber-300"
-        >
-          {t('settings.bodycam.desktopOnly')}
-        </p>
+        <WarningBox text={t('settings.bodycam.desktopOnly')} />
       </Show>
       <FeatureCard
         id="bodycam.enable"

@@ -10,3 +10,4 @@ export { SettingLine, SettingSubLine } from './SettingLine';
 export { SettingsSection } from './SettingsSection';
 export { tones, toneBox, type Tone } from './tones';
 export { VerticalSlider } from './VerticalSlider';
+export { WarningBox } from './WarningBox';

@@ -10,7 +10,7 @@ import { invokeOrNull } from '../../shell/invokeOrNull';
 import { getShell } from '../../shell/shell';
 import { DEFAULT_DEVICE, isHandsFreeName } from '../../voice/audio/audioSettings';
 import type { AudioDevices } from '../settingsPageTable';
-import { WarningBox } from './WarningBox';
+import { WarningBox } from '../blocks';
 
 // Windows' own "do nothing" choice for communications activity.
 const NO_DUCKING = 3;

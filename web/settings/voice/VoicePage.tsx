@@ -13,12 +13,11 @@ import {
   setEchoCancellationEnabled,
 } from '../../voice/audio/audioSettings';
 import { krispAllowed } from '../../voice/audio/noiseFilterGate';
-import { AdvancedGroup, FeatureCard, SettingLine, SettingsSection } from '../blocks';
+import { AdvancedGroup, FeatureCard, SettingLine, SettingsSection, WarningBox } from '../blocks';
 import type { SettingsPageProps } from '../settingsPageTable';
 import { DevicesSection } from './DevicesSection';
 import { DuckingPanel } from './DuckingPanel';
 import { InputModeCard } from './InputModeCard';
-import { WarningBox } from './WarningBox';
 
 export { micIcon as voiceIcon } from './icons';
 
