@@ -2,21 +2,10 @@
 // loads the tree once the application shows, and loads it again when a change on the service reaches it as the
 // realtime "channels" message; a load the service refuses is tried again by itself.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import { startBrowser } from './harness.mjs';
+import { test } from 'node:test';
+import { useServiceAndBrowser } from './harness.mjs';
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await startBrowser({ service });
-});
-after(async () => {
-  await browser?.stop();
-  await service?.stop();
-});
-beforeEach(() => service.control.reset());
+const running = useServiceAndBrowser();
 
 // Waits, within a bound, for `check` to hold.
 async function eventually(check, what, bound = 15_000) {
@@ -33,8 +22,8 @@ const isTreeLoad = (request) =>
 // A signed-in main page with the answers it had to its channel tree loads, in order, and the count of loads
 // still waiting for their answer.
 async function openSignedIn() {
-  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
-  const page = await browser.context.newPage();
+  const token = running.service.control.setMember({ id: 'u1', name: 'Ana' });
+  const page = await running.browser.context.newPage();
   const loads = [];
   const waiting = { count: 0 };
   page.on('request', (request) => isTreeLoad(request) && waiting.count++);
@@ -44,12 +33,12 @@ async function openSignedIn() {
     waiting.count--;
     loads.push(response.status());
   });
-  await page.goto(browser.origin + '/index.html');
+  await page.goto(running.browser.origin + '/index.html');
   await page.evaluate((token) => localStorage.setItem('tolvo.session-token', token), token);
-  await page.goto(browser.origin + '/index.html');
+  await page.goto(running.browser.origin + '/index.html');
   await page.waitForSelector('[data-view="application"]');
   await eventually(
-    () => service.control.connections().some((socket) => socket.active),
+    () => running.service.control.connections().some((socket) => socket.active),
     'the page is greeted',
   );
   return { page, loads, waiting };
@@ -63,25 +52,25 @@ async function startLoadsDone(page, loads, waiting) {
 }
 
 test('a change on the service reaches the page as a "channels" message and the tree loads again', async () => {
-  service.control.setChannels(
+  running.service.control.setChannels(
     [{ id: 'a', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     [],
   );
   const { page, loads, waiting } = await openSignedIn();
   await startLoadsDone(page, loads, waiting);
   const started = loads.length;
-  service.control.setChannelFlags('a-channel', { canConnect: false });
+  running.service.control.setChannelFlags('a-channel', { canConnect: false });
   await eventually(() => loads.length > started, 'the load after the message');
   assert.ok(
     loads.every((status) => status === 200),
     loads.join(),
   );
-  assert.deepEqual(browser.errorsOf(page), []);
+  assert.deepEqual(running.browser.errorsOf(page), []);
   await page.close();
 });
 
 test('a refused load is tried again after a second', async () => {
-  service.control.refuse('GET', '/api/channels', 503);
+  running.service.control.refuse('GET', '/api/channels', 503);
   const { page, loads, waiting } = await openSignedIn();
   await startLoadsDone(page, loads, waiting);
   assert.ok(
@@ -89,7 +78,7 @@ test('a refused load is tried again after a second', async () => {
     loads.join(),
   );
   const refused = loads.length;
-  service.control.allow('GET', '/api/channels');
+  running.service.control.allow('GET', '/api/channels');
   await eventually(() => loads.length > refused, 'the retry');
   assert.equal(loads[refused], 200);
   await page.close();

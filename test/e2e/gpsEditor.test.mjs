@@ -7,7 +7,15 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { decodePng, eventually, openSettings, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import {
+  decodePng,
+  desktopPlace,
+  eventually,
+  openSettings,
+  openSignedIn,
+  startCorvaneAgainst,
+  startDisplay,
+} from './harness.mjs';
 
 const running = {};
 before(async () => {
@@ -26,16 +34,7 @@ const DRAFT = 'gps-helper-draft.json';
 // page that holds `setting` at its top; answers the main page once the editor knows the network's version.
 async function openEditor(member, setting, prepare) {
   running.app = await startCorvaneAgainst(running.service, running.display.display, {}, prepare);
-  const token = running.service.control.addMember(member);
-  const main = await running.app.pageOf('main');
-  await main.waitForSelector('[data-view="main"]');
-  await main.evaluate((token) => {
-    localStorage.setItem('tolvo.session-token', token);
-    localStorage.setItem('tolvo-locale', 'en');
-    localStorage.setItem('tolvo-mic-consent', '1');
-  }, token);
-  await main.reload();
-  await main.waitForSelector('[data-view="application"]');
+  const { page: main } = await openSignedIn(running, desktopPlace(running), member);
   await openSettings(main, { setting });
   await main.waitForSelector('[data-view="gps-editor"] canvas');
   // The jump to the setting scrolls to its section below the editor; the page's own tab shows it from the top.

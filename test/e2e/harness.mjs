@@ -670,6 +670,22 @@ export const startCorvaneAgainst = (service, display, env = {}, prepare = undefi
     prepare,
   });
 
+// For the tests of one file: the fake community service (`running.service`, reset before each test) and Debian's
+// Chromium (`running.browser`) calling it.
+export function useServiceAndBrowser() {
+  const running = {};
+  before(async () => {
+    running.service = await startService();
+    running.browser = await startBrowser({ service: running.service });
+  });
+  after(async () => {
+    await running.browser?.stop();
+    await running.service?.stop();
+  });
+  beforeEach(() => running.service.control.reset());
+  return running;
+}
+
 // For the tests of one file: the fake community service (`running.service`,
 // reset before each test), Debian's Chromium (`running.browser`) and Corvane
 // (`running.app`, with `appEnv()` added to its environment) calling it.
@@ -708,14 +724,17 @@ export const placesOf = (running) => [
       };
     },
   },
-  {
-    name: 'the desktop window',
-    open: async () => {
-      const page = await running.app.pageOf('main');
-      return { page, errors: watchErrors(page), base: 'app://localhost/', service: running.service.origin };
-    },
-  },
+  desktopPlace(running),
 ];
+
+/** The desktop window of `running.app` as a place of `placesOf`. */
+export const desktopPlace = (running) => ({
+  name: 'the desktop window',
+  open: async () => {
+    const page = await running.app.pageOf('main');
+    return { page, errors: watchErrors(page), base: 'app://localhost/', service: running.service.origin };
+  },
+});
 
 /** Leaves only a member's session `token` and the `storage` entries in the page's storage. */
 export const storeSession = (page, token, storage = {}) =>
@@ -727,6 +746,10 @@ export const storeSession = (page, token, storage = {}) =>
     },
     [token, storage],
   );
+
+// In the desktop window the overlay's event sounds and proximity alerts read the map feed too: with them off the
+// live map is its only reader.
+export const QUIET_MAP = { 'tolvo-event-sounds': 'false', 'tolvo-proximity-alerts': 'false' };
 
 /**
  * Opens `place` signed in as a new member of the fake service (`member`), in English, with the microphone consent

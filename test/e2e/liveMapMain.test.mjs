@@ -2,7 +2,7 @@
 // chat header's map button, the map subscribes to the realtime map feed and shows its players, and closing it
 // ends the feed.
 import { describe, test } from "node:test";
-import { eventually, placesOf, useBothPlaces } from "./harness.mjs";
+import { eventually, openSignedIn, placesOf, QUIET_MAP, useBothPlaces } from "./harness.mjs";
 import { realtimeMembers } from "./realtimeMembers.mjs";
 
 const running = useBothPlaces();
@@ -21,21 +21,9 @@ for (const place of placesOf(running)) {
       control.setRoles([
         { id: "mapper", name: "Mapper", position: 1, permissions: VIEW_MAP },
       ]);
-      const token = control.addMember({ id: "u1", name: "Ana" });
       control.setUserRoles("u1", ["mapper"]);
-      const opened = await place.open();
+      const opened = await openSignedIn(running, place, { id: "u1", name: "Ana" }, QUIET_MAP);
       const { page } = opened;
-      if (!page.url().startsWith(opened.base))
-        await page.goto(opened.base + "index.html");
-      // In the desktop window the overlay's event sounds and proximity alerts read the feed too: with them off
-      // the map is its only reader.
-      await page.evaluate((token) => {
-        localStorage.setItem("tolvo.session-token", token);
-        localStorage.setItem("tolvo-locale", "en");
-        localStorage.setItem("tolvo-event-sounds", "false");
-        localStorage.setItem("tolvo-proximity-alerts", "false");
-      }, token);
-      await page.goto(opened.base + "index.html");
 
       await page.getByRole("button", { name: "Map", exact: true }).click();
       const map = page.getByRole("dialog", { name: "Live map" });

@@ -4,23 +4,26 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { decodePng, eventually, openSettings, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import {
+  decodePng,
+  desktopPlace,
+  eventually,
+  openSettings,
+  openSignedIn,
+  startCorvaneAgainst,
+  startDisplay,
+} from './harness.mjs';
 
 const running = {};
 before(async () => {
   running.service = await startService();
   running.display = await startDisplay();
   running.app = await startCorvaneAgainst(running.service, running.display.display);
-  const token = running.service.control.addMember({ id: 'u1', name: 'Ana', bypass: true });
-  const main = await running.app.pageOf('main');
-  await main.waitForSelector('[data-view="main"]');
-  await main.evaluate((token) => {
-    localStorage.setItem('tolvo.session-token', token);
-    localStorage.setItem('tolvo-locale', 'en');
-    localStorage.setItem('tolvo-mic-consent', '1');
-  }, token);
-  await main.reload();
-  await main.waitForSelector('[data-view="application"]');
+  const { page: main } = await openSignedIn(running, desktopPlace(running), {
+    id: 'u1',
+    name: 'Ana',
+    bypass: true,
+  });
   await openSettings(main, { tab: 'Areas' });
   await main.waitForSelector('[data-view="map-areas"] [data-area-row]');
   await main.getByRole('tab', { name: /Zones/ }).click();

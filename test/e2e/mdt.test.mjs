@@ -3,27 +3,16 @@
 // status, a fine issued to a sample citizen is filed in the record and gone after a reload, and responding to a
 // call of the map feed sets the duty status; at 600 px the list and the detail are shown one at a time.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import { eventually, startBrowser, storeSession } from './harness.mjs';
+import { test } from 'node:test';
+import { eventually, storeSession, useServiceAndBrowser } from './harness.mjs';
 
 const EVERY_MDT_RIGHT = String([22n, 23n, 24n, 25n, 26n].reduce((mask, bit) => mask | (1n << bit), 0n));
 
-let service;
-let browser;
-before(async () => {
-  service = await startService();
-  browser = await startBrowser({ service });
-});
-after(async () => {
-  await browser?.stop();
-  await service?.stop();
-});
-beforeEach(() => service.control.reset());
+const running = useServiceAndBrowser();
 
 // A page of `width` signed in as an officer with every MDT right, on the application.
 async function officerPage(width) {
-  const control = service.control;
+  const control = running.service.control;
   control.setRoles([{ id: 'officer', name: 'Officer', position: 1, permissions: EVERY_MDT_RIGHT }]);
   const token = control.addMember({ id: 'u1', name: 'Ana' });
   control.setUserRoles('u1', ['officer']);
@@ -37,9 +26,9 @@ async function officerPage(width) {
     },
     { plate: 'ZZ-9', name: 'Bullhorn Prancer' },
   ]);
-  const page = await browser.context.newPage();
+  const page = await running.browser.context.newPage();
   await page.setViewportSize({ width, height: 800 });
-  await page.goto(browser.origin + '/index.html');
+  await page.goto(running.browser.origin + '/index.html');
   await storeSession(page, token, { 'tolvo-locale': 'en' });
   await page.reload();
   return page;
@@ -61,7 +50,7 @@ const box = async (locator) => {
 
 test('at 1000 px the lists stand beside their details; a fine is filed and a reload forgets it', async () => {
   const page = await officerPage(1000);
-  const errors = browser.errorsOf(page);
+  const errors = running.browser.errorsOf(page);
   let mdt = await openMdt(page);
   assert.equal(await mdt.locator('[data-view="mdt"]').getAttribute('data-mdt-width'), 'wide');
 
@@ -100,10 +89,10 @@ test('at 1000 px the lists stand beside their details; a fine is filed and a rel
   // Responding to a call of the map feed.
   await mdt.getByRole('tab', { name: 'Calls' }).click();
   await eventually(
-    () => service.control.received({ userId: 'u1' }).some((frame) => frame.t === 'submap'),
+    () => running.service.control.received({ userId: 'u1' }).some((frame) => frame.t === 'submap'),
     'the calls subscribe to the map feed',
   );
-  service.control.pushMap({
+  running.service.control.pushMap({
     alarms: [
       {
         CallNumber: 41,
@@ -120,7 +109,7 @@ test('at 1000 px the lists stand beside their details; a fine is filed and a rel
   await shown(mdt).locator('[data-mdt-call-map] [data-map-base]').waitFor();
   await shown(mdt).getByRole('button', { name: 'Respond' }).click();
   await shown(mdt).getByRole('button', { name: 'Stop responding' }).waitFor();
-  const duty = service.control
+  const duty = running.service.control
     .received({ userId: 'u1' })
     .filter((frame) => frame.t === 'duty')
     .at(-1);
@@ -147,7 +136,7 @@ test('at 1000 px the lists stand beside their details; a fine is filed and a rel
 
 test('at 600 px the list and the detail are shown one at a time', async () => {
   const page = await officerPage(600);
-  const errors = browser.errorsOf(page);
+  const errors = running.browser.errorsOf(page);
   const mdt = await openMdt(page);
   assert.equal(await mdt.locator('[data-view="mdt"]').getAttribute('data-mdt-width'), 'narrow');
   const list = shown(mdt).locator('[data-mdt-list]');

@@ -4,7 +4,7 @@
 // right away, the refusal shows as a toast and the draft stays to be sent again.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
-import { decodePng, eventually, placesOf, useBothPlaces } from "./harness.mjs";
+import { decodePng, eventually, openSignedIn, placesOf, QUIET_MAP, useBothPlaces } from "./harness.mjs";
 import { realtimeMembers } from "./realtimeMembers.mjs";
 
 const running = useBothPlaces();
@@ -57,19 +57,9 @@ for (const place of placesOf(running)) {
         },
         { id: "viewer", name: "Viewer", position: 2, permissions: String(VIEW_MAP) },
       ]);
-      const token = control.addMember({ id: "u1", name: "Ana" });
       control.setUserRoles("u1", ["dot"]);
-      const opened = await place.open();
+      const opened = await openSignedIn(running, place, { id: "u1", name: "Ana" }, QUIET_MAP);
       const { page } = opened;
-      if (!page.url().startsWith(opened.base))
-        await page.goto(opened.base + "index.html");
-      await page.evaluate((token) => {
-        localStorage.setItem("tolvo.session-token", token);
-        localStorage.setItem("tolvo-locale", "en");
-        localStorage.setItem("tolvo-event-sounds", "false");
-        localStorage.setItem("tolvo-proximity-alerts", "false");
-      }, token);
-      await page.goto(opened.base + "index.html");
 
       await page.getByRole("button", { name: "Map", exact: true }).click();
       const dialog = page.getByRole("dialog", { name: "Live map" });

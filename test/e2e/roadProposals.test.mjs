@@ -8,7 +8,15 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { eventually, openSettings, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import {
+  desktopPlace,
+  eventually,
+  openSettings,
+  openSignedIn,
+  startBrowser,
+  startCorvaneAgainst,
+  startDisplay,
+} from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -40,12 +48,7 @@ const signIn = (page, token) =>
 // The desktop program signed in as `member`, its settings open on the owner's proposals.
 async function desktopOwner(member) {
   running.app = await startCorvaneAgainst(running.service, running.display.display);
-  const token = running.service.control.addMember(member);
-  const main = await running.app.pageOf('main');
-  await main.waitForSelector('[data-view="main"]');
-  await signIn(main, token);
-  await main.reload();
-  await main.waitForSelector('[data-view="application"]');
+  const { page: main } = await openSignedIn(running, desktopPlace(running), member);
   await openSettings(main, { setting: 'gps.proposals' });
   await main.waitForSelector('[data-view="owner-proposals"]');
   return main;
