@@ -82,8 +82,17 @@ describe('flattenTree', () => {
     expect(items.map((item) => item.color)).toEqual(['#3366ff', null, null, null, '#ff0000']);
   });
 
-  it('reads missing member flags as false and keeps users empty', () => {
-    const [item] = flattenTree(tree([], [{ ...ch('c', null, 0), canConnect: true, userLimit: 'many' }]));
+  it('reads missing member flags as false but a missing canConnect as open, and keeps users empty', () => {
+    const [item, closed] = flattenTree(
+      tree(
+        [],
+        [
+          { ...ch('c', null, 0), userLimit: 'many' },
+          { ...ch('d', null, 1), canConnect: false },
+        ],
+      ),
+    );
+    expect(closed).toMatchObject({ id: 'd', canConnect: false });
     expect(item).toMatchObject({
       type: 'channel',
       users: [],

@@ -114,7 +114,8 @@ export function readChannel(record: ServiceRecord): ServiceChannel | null {
     categoryId: idOf(record.categoryId),
     icon: textOr(record.icon, null) || null,
     color: colourNumber(record.color),
-    canConnect: record.canConnect === true,
+    // Joining is the service's to refuse: only a channel it marks as closed to the member is.
+    canConnect: record.canConnect !== false,
     locked: record.locked === true,
     canWhisper: typeof record.canWhisper === 'boolean' ? record.canWhisper : undefined,
     isCentralita: record.isCentralita === true,
