@@ -1,11 +1,10 @@
 // The backups page over a fake REST client and file transfer: the list's states and rows, one action at a time,
 // the saved file's name, a cancelled save, an upload the service refuses, delete and the typed restore word.
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@solidjs/testing-library';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@solidjs/testing-library';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ByteRequestError } from '../../foundation/api/errors';
-import { onToast, type Toast } from '../../foundation/feedback';
-import { I18nProvider } from '../../i18n/I18nProvider';
 import { backupFileKind } from './backupFiles';
+import { recordToasts, renderPage } from '../pageTestKit';
 import { BackupsPage } from './BackupsPage';
 
 const fake = vi.hoisted(() => ({
@@ -30,12 +29,9 @@ const entry = (name: string, kind: string, size: number) => ({
 });
 const archive = new Uint8Array([0x1f, 0x8b, 8, 0]);
 let listed: ReturnType<typeof entry>[];
-let toasts: Toast[];
-let stopToasts: () => void;
+const toasts = recordToasts();
 
 beforeEach(() => {
-  localStorage.setItem('tolvo-locale', 'en');
-  vi.spyOn(console, 'error').mockImplementation(() => {});
   listed = [entry('daily.json.gz', 'auto', 2048), entry('../../evil/manual.json.gz', 'manual', 1_048_576)];
   fake.api = {
     listBackups: vi.fn(async () => ({ backups: listed })),
@@ -47,22 +43,9 @@ beforeEach(() => {
   };
   fake.saveFile = vi.fn(async () => true);
   fake.openFile = vi.fn(async () => null);
-  toasts = [];
-  stopToasts = onToast((toast) => toasts.push(toast));
-});
-afterEach(() => {
-  cleanup();
-  stopToasts();
-  vi.restoreAllMocks();
-  localStorage.clear();
 });
 
-const mountPage = () =>
-  render(() => (
-    <I18nProvider>
-      <BackupsPage />
-    </I18nProvider>
-  ));
+const mountPage = () => renderPage(BackupsPage);
 const row = (name: string) => within(document.querySelector<HTMLElement>(`[data-backup="${name}"]`)!);
 const rowReady = (name: string) => waitFor(() => row(name));
 const toastTexts = () => toasts.map((toast) => toast.key ?? toast.message);

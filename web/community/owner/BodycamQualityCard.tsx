@@ -2,7 +2,6 @@
 import { createSignal, For, onMount, Show } from 'solid-js';
 import { apiClient } from '../../foundation/api/apiClient';
 import type { BodycamQuality } from '../../foundation/api/ownerSettings';
-import { pushToast } from '../../foundation/feedback';
 import { Button, PathIcon, SecondaryButton, Select, Slider } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { FeatureCard } from '../../settings/blocks';
@@ -14,6 +13,7 @@ import {
   initialQuality,
   type QualityChoice,
 } from './bodycamQuality';
+import { createSaver } from './createSaver';
 
 // A video camera.
 const cameraIcon = 'M3 7h12v10H3zM15 10.5 21 7v10l-6-3.5';
@@ -29,7 +29,7 @@ export function BodycamQualityCard() {
   const [loaded, setLoaded] = createSignal(false);
   const [choice, setChoice] = createSignal(initialQuality);
   const [custom, setCustom] = createSignal(false);
-  const [saving, setSaving] = createSignal(false);
+  const saver = createSaver('Failed to save bodycam quality');
 
   const adopt = (quality: BodycamQuality) => {
     setChoice(choiceOf(quality));
@@ -46,19 +46,11 @@ export function BodycamQualityCard() {
     }
   });
 
-  async function store(send: () => Promise<BodycamQuality>) {
-    if (saving()) return;
-    setSaving(true);
-    try {
+  const store = (send: () => Promise<BodycamQuality>) =>
+    saver.save(async () => {
       adopt(await send());
-      pushToast({ kind: 'success', key: 'settings.owner.bodycam.saved' });
-    } catch (error) {
-      console.error('Failed to save bodycam quality', error);
-      pushToast({ kind: 'error', key: 'common.error' });
-    } finally {
-      setSaving(false);
-    }
-  }
+      return 'settings.owner.bodycam.saved';
+    });
 
   return (
     <FeatureCard
@@ -108,13 +100,13 @@ export function BodycamQualityCard() {
           </p>
           <div class="flex justify-end gap-2">
             <SecondaryButton
-              disabled={saving() || !custom()}
+              disabled={saver.saving() || !custom()}
               onClick={() => void store(() => apiClient.resetBodycamQuality())}
             >
               {t('settings.owner.bodycam.reset')}
             </SecondaryButton>
             <Button
-              disabled={saving()}
+              disabled={saver.saving()}
               onClick={() => void store(() => apiClient.setBodycamQuality(choice()))}
             >
               {t('common.save')}

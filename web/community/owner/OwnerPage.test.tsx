@@ -1,12 +1,11 @@
 // The owner's page over a fake REST client: the app block's toast follows the service's answer, the street-name
 // source keeps its switch on a refusal and names a missing scope, the bodycam quality offers a stored height and
 // resets only a custom one, and the capturers field reads names and ids the way the service resolves them.
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@solidjs/testing-library';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@solidjs/testing-library';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../../foundation/api/errors';
-import { onToast, type Toast } from '../../foundation/feedback';
-import { I18nProvider } from '../../i18n/I18nProvider';
 import { setCurrentRobloxId } from '../../map/currentPlayer';
+import { recordToasts, renderPage } from '../pageTestKit';
 import { OwnerPage } from './OwnerPage';
 
 const fake = vi.hoisted(() => ({ bypass: true, api: {} as Record<string, (...args: never[]) => unknown> }));
@@ -29,12 +28,8 @@ const capturers = (users: { id: string; username?: string; displayName?: string 
   users,
 });
 
-let toasts: Toast[];
-let stopToasts: () => void;
+const toasts = recordToasts();
 beforeEach(() => {
-  localStorage.setItem('tolvo-locale', 'en');
-  // The page logs each failure it shows; the tests read what it shows.
-  vi.spyOn(console, 'error').mockImplementation(() => {});
   fake.bypass = true;
   setCurrentRobloxId(null);
   fake.api = {
@@ -55,22 +50,9 @@ beforeEach(() => {
     getAreaCapturers: vi.fn(async () => capturers([])),
     setAreaCapturers: vi.fn(async (ids: string[]) => capturers(ids.map((id) => ({ id })))),
   };
-  toasts = [];
-  stopToasts = onToast((toast) => toasts.push(toast));
-});
-afterEach(() => {
-  cleanup();
-  stopToasts();
-  vi.restoreAllMocks();
-  localStorage.clear();
 });
 
-const mountPage = () =>
-  render(() => (
-    <I18nProvider>
-      <OwnerPage />
-    </I18nProvider>
-  ));
+const mountPage = () => renderPage(OwnerPage);
 const card = (id: string) => within(document.querySelector<HTMLElement>(`[data-setting-id="${id}"]`)!);
 const ready = (id: string, name: string) =>
   waitFor(() => expect(card(id).getByRole('switch', { name }).hasAttribute('disabled')).toBe(false));

@@ -3,13 +3,13 @@
 import { createSignal, onMount, Show } from 'solid-js';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { apiClient } from '../../foundation/api/apiClient';
-import { pushToast } from '../../foundation/feedback';
 import { Button, PathIcon, Switch, TextInput } from '../../foundation/uiKit';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { FeatureCard } from '../../settings/blocks';
 import { AreaCapturersCard } from './AreaCapturersCard';
 import { BodycamQualityCard } from './BodycamQualityCard';
+import { createSaver } from './createSaver';
 import { LocationBackupCard } from './LocationBackupCard';
 
 // A shield, the owner's page.
@@ -20,7 +20,8 @@ const storeIcon = 'M5 8h14l-1 12H6zM9 8V6a3 3 0 0 1 6 0v2';
 function AppBlockCard() {
   const { t } = useI18n();
   const [blocked, setBlocked] = createSignal(false);
-  const [busy, setBusy] = createSignal(true);
+  // The switch waits for the state it shows.
+  const saver = createSaver('Failed to toggle app block status', true);
 
   onMount(async () => {
     try {
@@ -28,28 +29,17 @@ function AppBlockCard() {
     } catch (error) {
       console.error('Failed to load app block status', error);
     } finally {
-      setBusy(false);
+      saver.setSaving(false);
     }
   });
 
-  async function toggle() {
-    if (busy()) return;
-    setBusy(true);
-    try {
+  const toggle = () =>
+    saver.save(async () => {
       // The service may keep a different state than the one asked for: the toast tells what it kept.
       const kept = (await apiClient.setAppBlock(!blocked())).blocked;
       setBlocked(kept);
-      pushToast({
-        kind: 'success',
-        key: kept ? 'settings.owner.blockAppEnabled' : 'settings.owner.blockAppDisabled',
-      });
-    } catch (error) {
-      console.error('Failed to toggle app block status', error);
-      pushToast({ kind: 'error', key: 'common.error' });
-    } finally {
-      setBusy(false);
-    }
-  }
+      return kept ? 'settings.owner.blockAppEnabled' : 'settings.owner.blockAppDisabled';
+    });
 
   return (
     <FeatureCard
@@ -64,7 +54,7 @@ function AppBlockCard() {
           checked={blocked()}
           onChange={() => void toggle()}
           label={t('settings.owner.blockApp')}
-          disabled={busy()}
+          disabled={saver.saving()}
         />
       }
     >
@@ -84,7 +74,7 @@ function AppBlockCard() {
 function StoreVersionCard() {
   const { t } = useI18n();
   const [version, setVersion] = createSignal('');
-  const [saving, setSaving] = createSignal(false);
+  const saver = createSaver('Failed to save store version');
 
   onMount(async () => {
     try {
@@ -94,19 +84,11 @@ function StoreVersionCard() {
     }
   });
 
-  async function save() {
-    if (saving()) return;
-    setSaving(true);
-    try {
+  const save = () =>
+    saver.save(async () => {
       setVersion((await apiClient.setStoreVersion(version().trim())).version ?? '');
-      pushToast({ kind: 'success', key: 'settings.owner.storeVersionSaved' });
-    } catch (error) {
-      console.error('Failed to save store version', error);
-      pushToast({ kind: 'error', key: 'common.error' });
-    } finally {
-      setSaving(false);
-    }
-  }
+      return 'settings.owner.storeVersionSaved';
+    });
 
   return (
     <FeatureCard
@@ -124,7 +106,7 @@ function StoreVersionCard() {
           value={version()}
           onInput={setVersion}
         />
-        <Button disabled={saving()} onClick={() => void save()}>
+        <Button disabled={saver.saving()} onClick={() => void save()}>
           {t('common.save')}
         </Button>
       </div>
