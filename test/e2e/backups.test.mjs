@@ -80,7 +80,7 @@ test("the desktop window downloads, uploads and restores through the shell's own
   await backups.locator(`[data-backup="${uploaded().name}"]`).waitFor();
 
   await row.getByRole('button', { name: 'Restore' }).click();
-  const dialog = page.getByRole('dialog');
+  const dialog = page.getByRole('dialog', { name: 'Restore backup' });
   await dialog.getByPlaceholder('OQXGRWTTY').fill(' OQXGRWTTY ');
   await dialog.getByRole('button', { name: 'Restore' }).click();
   await toastSeen(page, 'settings.backups.restored');
