@@ -4,6 +4,7 @@
 import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { areasControl, emptyAreas } from './routes/areas.mjs';
+import { backupControl, emptyBackups } from './routes/backups.mjs';
 import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
@@ -12,6 +13,7 @@ import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { soundControl } from './routes/sounds.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyModeration, moderationControl } from './routes/moderation.mjs';
+import { emptyOwner, ownerControl } from './routes/owner.mjs';
 import { emptyProfiles, profileControl } from './routes/profiles.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
@@ -124,6 +126,8 @@ export function createControl(state) {
       state.soundRequests = [];
       state.moderation = emptyModeration();
       state.testBots = emptyTestBots();
+      state.owner = emptyOwner();
+      state.backups = emptyBackups();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -141,6 +145,8 @@ export function createControl(state) {
     ...soundControl(state),
     ...moderationControl(state),
     ...testBotControl(state),
+    ...ownerControl(state),
+    ...backupControl(state),
   };
   return control;
 }

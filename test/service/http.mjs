@@ -36,16 +36,21 @@ export function corsHeaders(request, serviceOrigin, extra = {}) {
 /** A body that is not JSON, or too large: the route answers 400. */
 export class BadBody extends Error {}
 
-/** The request's JSON body, undefined when it is empty; rejects with `BadBody`. */
-export async function readJson(request) {
+/** The request's body as bytes; rejects with `BadBody` past `limit` bytes. */
+export async function readBytes(request, limit = MAX_BODY_BYTES) {
   const chunks = [];
   let size = 0;
   for await (const chunk of request) {
     size += chunk.length;
-    if (size > MAX_BODY_BYTES) throw new BadBody('the body is larger than 1 MiB');
+    if (size > limit) throw new BadBody(`the body is larger than ${limit / (1 << 20)} MiB`);
     chunks.push(chunk);
   }
-  const text = Buffer.concat(chunks).toString('utf8');
+  return Buffer.concat(chunks);
+}
+
+/** The request's JSON body, undefined when it is empty; rejects with `BadBody`. */
+export async function readJson(request) {
+  const text = (await readBytes(request)).toString('utf8');
   if (!text) return undefined;
   try {
     return JSON.parse(text);

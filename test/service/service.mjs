@@ -3,7 +3,8 @@
 // routes (auth.mjs) come first; each other area of the service is a file
 // under routes/ that exports `routes` (method, path, handler; `signedIn` for
 // those that need a session; `right`, `owner` or `betaMember` for those that
-// only some members may use, see rights.mjs; a handler may answer raw bytes)
+// only some members may use, see rights.mjs; `rawBody`, a byte limit, for those
+// that take the body as bytes; a handler may answer raw bytes)
 // and, for sockets, `sockets` (path, connect); add a file and list it below to serve
 // more. A path segment ":name" matches any
 // one segment, which the handler finds decoded in `params.name`; a path
@@ -12,8 +13,9 @@ import http from 'node:http';
 import { WebSocketServer } from 'ws';
 import { authRoutes, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
-import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
+import { BadBody, corsHeaders, isTrustedOrigin, readBytes, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
+import * as backups from './routes/backups.mjs';
 import * as bodycam from './routes/bodycam.mjs';
 import * as mapAreas from './routes/areas.mjs';
 import * as channels from './routes/channels.mjs';
@@ -23,6 +25,7 @@ import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
 import * as members from './routes/members.mjs';
 import * as moderation from './routes/moderation.mjs';
+import * as owner from './routes/owner.mjs';
 import * as preferences from './routes/preferences.mjs';
 import * as profiles from './routes/profiles.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
@@ -58,6 +61,8 @@ const areas = [
   sounds,
   moderation,
   testBots,
+  owner,
+  backups,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
@@ -159,7 +164,7 @@ export async function startService({ port = 0, timeout = 5_000, speechFolder } =
     }
     let body;
     try {
-      body = await readJson(request);
+      body = route.rawBody ? await readBytes(request, route.rawBody) : await readJson(request);
     } catch (error) {
       if (error instanceof BadBody)
         return send(response, 400, { code: 'bad_request', error: error.message }, cors);

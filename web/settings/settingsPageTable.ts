@@ -2,6 +2,8 @@
 // the page list, the search and the jumps to its settings.
 import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
+import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
+import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
@@ -68,4 +70,6 @@ export const settingsPageTable: SettingsPageTable = {
   gps: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'owner' }) },
   gpsHelper: { icon: roadsIcon, component: () => createComponent(GpsSettingsPage, { mode: 'helper' }) },
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
+  owner: { icon: ownerIcon, component: OwnerPage },
+  backups: { icon: backupsIcon, component: BackupsPage },
 };

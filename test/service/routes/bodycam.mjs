@@ -20,7 +20,7 @@ export const emptyBodycam = () => ({
   stops: [],
 });
 
-const bodycamOf = (state) => (state.bodycam ??= emptyBodycam());
+export const bodycamOf = (state) => (state.bodycam ??= emptyBodycam());
 const outage = { status: 503, text: 'Service Unavailable' };
 
 // A reply with a text body, as a proxy in front of the service sends one.

@@ -10,7 +10,7 @@ export const backupOperations = {
   /** `confirm` is the confirmation word the member typed. */
   restoreBackup: async (name: PathValue, confirm: string) =>
     apiRequest<void>(apiPath`/admin/backups/${name}/restore`, { method: 'POST', body: { confirm } }),
-  downloadBackup: async (name: PathValue): Promise<Uint8Array> => {
+  downloadBackup: async (name: PathValue): Promise<Uint8Array<ArrayBuffer>> => {
     const response = await byteRequest('download', apiPath`/admin/backups/${name}/download`, {
       method: 'GET',
     });
