@@ -8,6 +8,7 @@ import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
+import { emptyGifs, gifControl } from './routes/gifs.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { soundControl } from './routes/sounds.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
@@ -124,6 +125,7 @@ export function createControl(state) {
       state.soundRequests = [];
       state.moderation = emptyModeration();
       state.testBots = emptyTestBots();
+      state.gifs = emptyGifs();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -141,6 +143,7 @@ export function createControl(state) {
     ...soundControl(state),
     ...moderationControl(state),
     ...testBotControl(state),
+    ...gifControl(state),
   };
   return control;
 }
