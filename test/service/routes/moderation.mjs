@@ -192,7 +192,9 @@ function purge(state, member, body) {
   if (!inRange(body.count, [1, PURGE_MAX])) return bad('count must be a whole number from 1 to 100');
   if (body.userId !== undefined && !isText(body.userId)) return bad('userId is not a text');
   const { sent } = chatOf(state);
+  // Newest first: by time, and among messages of the same millisecond the later one first.
   const newest = [...sent]
+    .reverse()
     .filter(([, message]) => message.room === body.room && (!body.userId || message.userId === body.userId))
     .sort(([, a], [, b]) => b.ts - a.ts)
     .slice(0, body.count);
