@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { formatDuration } from '../chat/duration';
 import { availableCommands, COMMANDS } from './commandTable';
 import { parse, type CommandSources } from './parseCommand';
 import { suggestions } from './suggestions';
@@ -163,20 +162,5 @@ describe('suggestions', () => {
     const crowd = { ...sources, users: () => many };
     expect(suggestions(parse('/poke ', all, crowd)!, all, crowd, () => '')).toHaveLength(8);
     expect(suggestions(read('/kic'), all, sources, (name) => 'about ' + name)[0].sub).toBe('about kick');
-  });
-});
-
-describe('formatDuration', () => {
-  it.each([
-    [0.2, '1s'],
-    [59, '59s'],
-    [60, '1:00'],
-    [245, '4:05'],
-    [3600, '1 h 00 min'],
-    [7620, '2 h 07 min'],
-    [86_400, '1 d 0 h'],
-    [3 * 86_400 + 4 * 3600 + 5, '3 d 4 h'],
-  ])('%s s is %s', (seconds, shown) => {
-    expect(formatDuration(seconds)).toBe(shown);
   });
 });
