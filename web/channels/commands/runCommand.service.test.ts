@@ -1,10 +1,9 @@
 // Slash commands run against the fake community service on loopback: the success toasts, the service's
 // refusals turned into their toasts with the error cue, and what reaches the members acted on.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { SESSION_TOKEN_KEY } from '../../foundation/auth/authSession';
-import { onToast, type Toast } from '../../foundation/feedback/toasts';
-import { NodeWebSocket, startServiceProcess, type ServiceProcess } from '../../../test/service/process.mjs';
 import { createSendLimiter } from '../chat/sendLimiter';
+import { useModerationService } from '../moderation/moderationService.testSetup';
 import { COMMANDS } from './commandTable';
 import { parse, type CommandSources } from './parseCommand';
 import { runCommand, type RunContext } from './runCommand';
@@ -12,12 +11,8 @@ import { runCommand, type RunContext } from './runCommand';
 const cue = vi.hoisted(() => ({ plays: [] as number[] }));
 vi.mock('../../voice/sounds/cues', () => ({ playErrorCue: (volume: number) => cue.plays.push(volume) }));
 
-let service: ServiceProcess;
-const control = (name: string, ...args: unknown[]) => service.control(name, ...args);
-let toasts: Toast[];
-let stopToasts: () => void;
-const sockets: WebSocket[] = [];
 const RIGHTS = ['Timeout Members', 'Ban Members', 'Kick Members', 'Manage Messages', 'Manage Nicknames'];
+const { control, toasts, connect: connectAs, origin } = useModerationService(RIGHTS);
 
 const members = [
   { id: 'u2', name: 'Ana' },
@@ -54,51 +49,16 @@ async function run(text: string, ctx = context()) {
   return runCommand(parsed.command!.name, parsed.values, ctx);
 }
 
-beforeAll(async () => {
-  service = await startServiceProcess();
-});
-afterAll(() => service.stop());
-
 beforeEach(async () => {
-  await control('reset');
-  vi.stubEnv('VITE_SERVICE_ORIGIN', service.origin);
-  await control('setRoles', [
-    { id: 'chief', name: 'Chief', color: 0, position: 0, permissions: '0' },
-    { id: 'mod', name: 'Mod', color: 0, position: 1, permissions: '0' },
-  ]);
-  await control('setUserRoles', 'u1', ['mod']);
-  await control('setUserRoles', 'chief', ['chief']);
   await control('addMember', { id: 'chief', name: 'Chief' });
-  localStorage.setItem(
-    SESSION_TOKEN_KEY,
-    (await control('addMember', { id: 'u1', name: 'Mod', permissions: RIGHTS })) as string,
-  );
-  toasts = [];
   cue.plays = [];
-  stopToasts = onToast((toast) => toasts.push(toast));
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-
-afterEach(() => {
-  vi.restoreAllMocks();
-  stopToasts();
-  for (const socket of sockets.splice(0)) socket.close();
-  vi.unstubAllEnvs();
-  localStorage.clear();
 });
 
 const shown = () => toasts.map((toast) => [toast.kind, toast.key, toast.params]);
 
-/** Signs `id` in with a realtime socket; answers the frames it hears. */
-async function connect(id: string, name: string, permissions: string[] = []) {
-  const token = await control('addMember', { id, name, permissions });
-  const socket = new NodeWebSocket(`${service.origin.replace('http', 'ws')}/ws/chat?token=${token}`);
-  sockets.push(socket);
-  const heard: Record<string, unknown>[] = [];
-  socket.onmessage = (event) => heard.push(JSON.parse(String(event.data)));
-  await vi.waitFor(() => expect(heard.some((frame) => frame.t === 'ready')).toBe(true));
-  return { socket, heard };
-}
+/** Signs `id` in with a realtime socket; the rights are given again, as signing in sets the member anew. */
+const connect = (id: string, name: string, permissions: string[] = []) =>
+  connectAs(id, { name, permissions });
 
 describe('timeouts', () => {
   it('times a member out, who hears it, and takes it back', async () => {
@@ -134,14 +94,14 @@ describe('timeouts', () => {
       ['/purge 5', 'POST', '/api/messages/purge', 500, { code: 'boom' }, 'cmd.err.failed'],
     ];
     for (const [text, method, path, status, body, key] of refusals) {
-      toasts = [];
+      toasts.splice(0);
       await control('refuse', method, path, status, body);
       expect(await run(text)).toBe(false);
       expect(shown()).toEqual([['error', key, undefined]]);
       await control('allow', method, path);
     }
     const kick = context({ voiceChannelOf: () => 'c1' });
-    toasts = [];
+    toasts.splice(0);
     await control('refuse', 'POST', '/api/voice/kick', 500, { code: 'boom' });
     expect(await run('/kick Ana', kick)).toBe(false);
     expect(shown()).toEqual([['error', 'kick.failed', undefined]]);
@@ -157,7 +117,7 @@ describe('bans', () => {
       ['cmd.ban.doneTemp', { name: 'Ana', duration: '2 d 0 h' }],
       ['cmd.ban.done', { name: 'Ana' }],
     ]);
-    const listed = await fetch(service.origin + '/api/bans', {
+    const listed = await fetch(origin() + '/api/bans', {
       headers: { authorization: 'Bearer ' + localStorage.getItem(SESSION_TOKEN_KEY) },
     }).then((response) => response.json());
     expect(listed).toMatchObject([{ id: 'u2', name: 'Ana', until: null }]);

@@ -67,7 +67,7 @@ describe('the GIF search', () => {
     }
     expect(asked).toBe(PAGE_LIMIT);
     expect(search.items()).toHaveLength(PAGE_LIMIT);
-    expect(search.items().every((item) => item.id.startsWith('p'))).toBe(true);
+    expect(search.items().every((item) => String(item.id).startsWith('p'))).toBe(true);
   });
 });
 
