@@ -1,11 +1,10 @@
 // The slash commands as the chat composer takes them: the sources of names from the signed-in stores, the
 // command panel with its completion list, the keys that move in and apply the list, and the run of a command.
-import { createEffect, createSignal, For, on, Show } from 'solid-js';
+import { createEffect, createSignal, on } from 'solid-js';
 import { apiClient } from '../../foundation/api/apiClient';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { dutyPresets } from '../../dispatch/dutyPresets';
 import { useI18n } from '../../i18n/I18nProvider';
-import { textKeys } from '../../i18n/keys';
 import { useTheme } from '../../preferences/ThemeProvider';
 import { useChat } from '../../voice/realtime/ChatProvider';
 import { dmRoom } from '../../voice/realtime/rooms';
@@ -14,6 +13,7 @@ import { useChannels } from '../ChannelProvider';
 import type { ApplyText, ChatCommands, CommandContext } from '../chat/Composer';
 import { useRoles } from '../roles/RoleProvider';
 import { availableCommands, type UserSource } from './commandTable';
+import { CommandPanel } from './CommandPanel';
 import {
   parse,
   type Candidate,
@@ -174,89 +174,20 @@ export function useChatCommands(): ChatCommands {
   }
 
   function Panel(props: { text: string; apply: ApplyText }) {
-    const parsed = () => read(props.text);
-    const list = () => listFor(parsed());
     createEffect(
       on(
         () => props.text,
         () => setSelected(0),
       ),
     );
-    const hint = () => {
-      const result = parsed();
-      const option = result?.command?.options[result.active];
-      const key = option && 'cmd.hint.' + option.name;
-      if (key && Object.hasOwn(textKeys, key)) return t(key);
-      return result?.command ? t('cmd.desc.' + result.command.name) : '';
-    };
+    const parsed = () => read(props.text);
     return (
-      <div
-        data-command-panel
-        class="absolute bottom-full left-3 right-3 mb-1 rounded bg-gray-900 py-1 text-sm shadow-lg"
-      >
-        <Show
-          when={parsed()?.nameQuery === undefined && parsed()?.command}
-          fallback={
-            <div class="px-3 py-1">
-              <div class="font-semibold">{t('cmd.menuTitle')}</div>
-              <div class="text-xs text-gray-400">{t('cmd.menuHint')}</div>
-            </div>
-          }
-        >
-          {(command) => (
-            <div class="px-3 py-1">
-              <div data-command-usage class="flex flex-wrap gap-1 font-mono">
-                <span class="font-semibold">/{command().name}</span>
-                <For each={command().options}>
-                  {(option, index) => {
-                    const name = () => t('cmd.opt.' + option.name);
-                    return (
-                      <span
-                        data-option={option.name}
-                        data-active={index() === parsed()?.active ? '' : undefined}
-                        classList={{ 'text-amber-300': index() === parsed()?.active }}
-                      >
-                        {option.required ? `<${name()}>` : `[${name()}]`}
-                      </span>
-                    );
-                  }}
-                </For>
-              </div>
-              <div data-command-hint class="text-xs text-gray-400">
-                {hint()}
-              </div>
-            </div>
-          )}
-        </Show>
-        <Show when={list().length > 0}>
-          <ul role="listbox" data-command-suggestions>
-            <For each={list()}>
-              {(suggestion, index) => (
-                <li
-                  role="option"
-                  aria-selected={index() === selected()}
-                  class="flex cursor-pointer items-center gap-2 px-3 py-1"
-                  classList={{ 'bg-white/10': index() === selected() }}
-                  onMouseDown={(event) => {
-                    event.preventDefault();
-                    props.apply(applied(props.text, suggestion));
-                  }}
-                >
-                  <Show when={suggestion.avatar}>
-                    {(avatar) => <img src={avatar()} alt="" class="h-5 w-5 rounded-full" />}
-                  </Show>
-                  <div>
-                    <div>{suggestion.label}</div>
-                    <Show when={suggestion.sub}>
-                      <div class="text-xs text-gray-400">{suggestion.sub}</div>
-                    </Show>
-                  </div>
-                </li>
-              )}
-            </For>
-          </ul>
-        </Show>
-      </div>
+      <CommandPanel
+        parsed={parsed()}
+        suggestions={listFor(parsed())}
+        selected={selected()}
+        onPick={(suggestion) => props.apply(applied(props.text, suggestion))}
+      />
     );
   }
 
