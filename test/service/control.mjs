@@ -9,6 +9,7 @@ import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
+import { emptyGifs, gifControl } from './routes/gifs.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { soundControl } from './routes/sounds.mjs';
 import { emptyMembers, memberControl } from './routes/members.mjs';
@@ -128,6 +129,7 @@ export function createControl(state) {
       state.testBots = emptyTestBots();
       state.owner = emptyOwner();
       state.backups = emptyBackups();
+      state.gifs = emptyGifs();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -147,6 +149,7 @@ export function createControl(state) {
     ...testBotControl(state),
     ...ownerControl(state),
     ...backupControl(state),
+    ...gifControl(state),
   };
   return control;
 }

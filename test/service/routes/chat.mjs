@@ -4,6 +4,7 @@
 // lists are relayed as the real service relays them; remote control travels only between one member's sockets.
 import { randomUUID } from "node:crypto";
 import { sessionByToken, sessionOf } from "../auth.mjs";
+import { verifiedGif } from "./gifs.mjs";
 import { roadAlertMessages } from "./roadAlerts.mjs";
 import { holdsRight } from "./roles.mjs";
 
@@ -68,6 +69,28 @@ export const sendToMember = (state, userId, message) =>
 /** Sends `message` to the sockets that hear `room` as a message of `userId` reaches them; answers how many. */
 export const sendToRoom = (state, room, userId, message) =>
   sendTo(roomMembers(chatOf(state), room, { member: { id: userId } }), message);
+
+/** Times `userId` out until `until` (Unix ms), or ends the timeout with null, and tells everyone. */
+export function setMemberTimeout(state, userId, until, reason = null) {
+  const chat = chatOf(state);
+  if (until === null) chat.timeouts.delete(userId);
+  else chat.timeouts.set(userId, { until, reason });
+  const users = [...chat.timeouts]
+    .filter(([, entry]) => entry.until > Date.now())
+    .map(([id, entry]) => ({
+    userId: id,
+    until: entry.until,
+  }));
+  sendTo(activeConnections(chat), { t: "timeouts", users });
+  sendTo(
+    memberConnections(chat, userId),
+    until === null ? { t: "timeout_me" } : { t: "timeout_me", until, reason },
+  );
+}
+
+/** Whether `userId` is timed out now. */
+export const isTimedOut = (state, userId) =>
+  (chatOf(state).timeouts.get(userId)?.until ?? 0) > Date.now();
 
 /** The voice state of each greeted socket in voice: { member, voice }. */
 export const voiceStates = (state) =>
@@ -276,6 +299,8 @@ function receive(state, socket, connection, frame) {
       return socket.send(JSON.stringify({ t: "dmBlocked" }));
     }
     const { t, room, content, gif, replyToId, action } = frame;
+    // Only a GIF this service handed out may be posted; any other address is dropped with its message.
+    if (gif !== undefined && !verifiedGif(state, gif)) return;
     const id = randomUUID();
     const ts = Date.now();
     chat.sent.set(id, { room, userId: member.id, ts });
@@ -434,20 +459,7 @@ export function chatControl(state) {
     },
     /** Times `userId` out until `until` (Unix ms) and tells everyone; null ends it. */
     setTimeout(userId, until, reason = null) {
-      const chat = chatOf(state);
-      if (until === null) chat.timeouts.delete(userId);
-      else chat.timeouts.set(userId, { until, reason });
-      const users = [...chat.timeouts].map(([id, entry]) => ({
-        userId: id,
-        until: entry.until,
-      }));
-      sendTo(activeConnections(chat), { t: "timeouts", users });
-      sendTo(
-        memberConnections(chat, userId),
-        until === null
-          ? { t: "timeout_me" }
-          : { t: "timeout_me", until, reason },
-      );
+      setMemberTimeout(state, userId, until, reason);
     },
     /** Fields added to every message `userId` sends ({ links, everyone, system, nameStyle }); null ends it. */
     setMessageFields(userId, fields) {

@@ -4,7 +4,7 @@
 // and an action on a member ranked at or above the actor is refused. Owners (`bypass`) outrank everyone.
 import { authStateOf } from '../auth.mjs';
 import { channelFlags } from './channels.mjs';
-import { emptyChat, sendToMember, sendToRoom, voiceStates } from './chat.mjs';
+import { emptyChat, isTimedOut, sendToMember, sendToRoom, setMemberTimeout, voiceStates } from './chat.mjs';
 import { renameMember } from './members.mjs';
 import { bad, done, notFound } from './replies.mjs';
 import { meOf } from './roles.mjs';
@@ -16,6 +16,11 @@ const REPORTS_PER_MINUTE = 5;
 const REPORT_REASONS = ['spam', 'harassment', 'inappropriate', 'other'];
 const NOTE_MAX = 500;
 const NICKNAME_MAX = 32;
+const SECOND = 1000;
+const DAY = 24 * 60 * 60 * SECOND;
+const TIMEOUT_RANGE = [10 * SECOND, 28 * DAY];
+const BAN_RANGE = [60 * SECOND, 365 * DAY];
+const PURGE_MAX = 100;
 
 export const emptyModeration = () => ({
   // The accepted actions, oldest first: { kind, by, ...body }.
@@ -24,6 +29,8 @@ export const emptyModeration = () => ({
   taps: new Map(),
   // member id -> the times of their recent reports.
   reportTimes: new Map(),
+  // member id -> { id, userId, name, reason, until }: the banned members.
+  bans: new Map(),
 });
 
 const moderationOf = (state) => (state.moderation ??= emptyModeration());
@@ -105,12 +112,50 @@ function tap(state, member, body) {
   return done;
 }
 
+const inRange = (value, [min, max]) => Number.isInteger(value) && value >= min && value <= max;
+
 function ban(state, member, body) {
   if (!isText(body?.userId)) return bad('userId is required');
   if (body.reason !== undefined && typeof body.reason !== 'string') return bad('reason is not a text');
-  if (!authStateOf(state).users.has(body.userId)) return refused(404, 'not_found');
+  if (body.durationMs !== undefined && !inRange(body.durationMs, BAN_RANGE))
+    return refused(400, 'bad_duration');
+  const target = authStateOf(state).users.get(body.userId);
+  if (!target) return refused(404, 'not_found');
   if (protects(state, member, body.userId)) return refused(403, 'target_protected');
   record(state, 'ban', member, body);
+  moderationOf(state).bans.set(body.userId, {
+    id: body.userId,
+    userId: body.userId,
+    name: target.name,
+    reason: body.reason ?? null,
+    until: body.durationMs === undefined ? null : Date.now() + body.durationMs,
+  });
+  return done;
+}
+
+function unban(state, member, userId) {
+  const { bans } = moderationOf(state);
+  if (!bans.delete(userId)) return notFound;
+  record(state, 'unban', member, { userId });
+  return done;
+}
+
+function timeout(state, member, body) {
+  if (!isText(body?.userId)) return bad('userId is required');
+  if (body.reason !== undefined && typeof body.reason !== 'string') return bad('reason is not a text');
+  if (!inRange(body.durationMs, TIMEOUT_RANGE)) return refused(400, 'bad_duration');
+  if (!authStateOf(state).users.has(body.userId)) return refused(404, 'not_found');
+  if (protects(state, member, body.userId)) return refused(403, 'outranked');
+  record(state, 'timeout', member, body);
+  setMemberTimeout(state, body.userId, Date.now() + body.durationMs, body.reason ?? null);
+  return done;
+}
+
+function untimeout(state, member, userId) {
+  if (!isTimedOut(state, userId)) return refused(409, 'not_timed_out');
+  if (protects(state, member, userId)) return refused(403, 'outranked');
+  record(state, 'untimeout', member, { userId });
+  setMemberTimeout(state, userId, null);
   return done;
 }
 
@@ -136,6 +181,34 @@ function removeMessage(state, member, id) {
   record(state, 'removeMessage', member, { id });
   sendToRoom(state, message.room, message.userId, { t: 'msg_del', room: message.room, ids: [id] });
   return done;
+}
+
+/**
+ * Removes the newest `count` messages of the room (of one member when `userId` is given); messages of members
+ * the actor does not outrank stay and are counted as skipped.
+ */
+function purge(state, member, body) {
+  if (!isText(body?.room)) return bad('room is required');
+  if (!inRange(body.count, [1, PURGE_MAX])) return bad('count must be a whole number from 1 to 100');
+  if (body.userId !== undefined && !isText(body.userId)) return bad('userId is not a text');
+  const { sent } = chatOf(state);
+  // Newest first: by time, and among messages of the same millisecond the later one first.
+  const newest = [...sent]
+    .reverse()
+    .filter(([, message]) => message.room === body.room && (!body.userId || message.userId === body.userId))
+    .sort(([, a], [, b]) => b.ts - a.ts)
+    .slice(0, body.count);
+  const removed = newest.filter(([, message]) => !protects(state, member, message.userId));
+  for (const [id] of removed) sent.delete(id);
+  record(state, 'purge', member, body);
+  if (removed.length > 0) {
+    sendToRoom(state, body.room, member.id, {
+      t: 'msg_del',
+      room: body.room,
+      ids: removed.map(([id]) => id),
+    });
+  }
+  return { removed: removed.length, skipped: newest.length - removed.length };
 }
 
 // A report's reason and note, or the refusal of a malformed one.
@@ -202,6 +275,36 @@ export const routes = [
     path: '/api/bans',
     right: 'Ban Members',
     handle: ({ state, member, body }) => ban(state, member, body),
+  },
+  {
+    method: 'GET',
+    path: '/api/bans',
+    right: 'Ban Members',
+    handle: ({ state }) => [...moderationOf(state).bans.values()],
+  },
+  {
+    method: 'DELETE',
+    path: '/api/bans/:id',
+    right: 'Ban Members',
+    handle: ({ state, member, params }) => unban(state, member, params.id),
+  },
+  {
+    method: 'POST',
+    path: '/api/timeouts',
+    right: 'Timeout Members',
+    handle: ({ state, member, body }) => timeout(state, member, body),
+  },
+  {
+    method: 'DELETE',
+    path: '/api/timeouts/:id',
+    right: 'Timeout Members',
+    handle: ({ state, member, params }) => untimeout(state, member, params.id),
+  },
+  {
+    method: 'POST',
+    path: '/api/messages/purge',
+    right: 'Manage Messages',
+    handle: ({ state, member, body }) => purge(state, member, body),
   },
   {
     method: 'PUT',

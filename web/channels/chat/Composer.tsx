@@ -27,11 +27,14 @@ export interface CommandContext {
   replyToId?: string;
 }
 
+/** Replaces the composer's text, with the caret at its end. */
+export type ApplyText = (text: string) => void;
+
 /** The slash commands, plugged in by their own part of the program. */
 export interface ChatCommands {
-  Panel: Component<{ text: string }>;
+  Panel: Component<{ text: string; apply: ApplyText }>;
   /** Takes the arrow keys, Tab and Enter first while the text starts with "/"; true when it used the key. */
-  keyDown?: (event: KeyboardEvent, text: string) => boolean;
+  keyDown?: (event: KeyboardEvent, text: string, apply: ApplyText) => boolean;
   /** Runs the command; true when it succeeded. */
   run: (text: string, context: CommandContext) => Promise<boolean>;
 }
@@ -114,6 +117,14 @@ export function Composer(props: ComposerProps) {
     setChatDraft(props.room, cut);
   }
 
+  function applyText(value: string) {
+    update(value);
+    queueMicrotask(() => {
+      input?.focus();
+      input?.setSelectionRange(value.length, value.length);
+    });
+  }
+
   function clear() {
     update('');
     setCompletionClosed(false);
@@ -165,7 +176,7 @@ export function Composer(props: ComposerProps) {
   }
 
   function onKeyDown(event: KeyboardEvent) {
-    if (command() && props.commands?.keyDown?.(event, text())) {
+    if (command() && props.commands?.keyDown?.(event, text(), applyText)) {
       event.preventDefault();
       return;
     }
@@ -221,7 +232,7 @@ export function Composer(props: ComposerProps) {
         )}
       </Show>
       <Show when={command() && Panel()}>
-        {(CommandPanel) => <Dynamic component={CommandPanel()} text={text()} />}
+        {(CommandPanel) => <Dynamic component={CommandPanel()} text={text()} apply={applyText} />}
       </Show>
       <Show when={entries().length > 0}>
         <ul

@@ -6,6 +6,7 @@ import { useI18n } from '../../i18n/I18nProvider';
 import type { ChatMessage } from '../../voice/realtime/chatStore';
 import { MarkdownText } from '../markdown/MarkdownText';
 import type { ChatOpeners, ChatUser } from './chatOpeners';
+import { FavoriteStar } from '../gifs/FavoriteStar';
 import { GifMedia } from './GifMedia';
 import { MessageContent } from './MessageContent';
 import type { ContentPiece } from './messageContent';
@@ -192,7 +193,7 @@ function MemberMessage(props: { message: ChatMessage; ctx: RowContext }) {
       </span>
       <Show when={props.message.gif}>
         {(gif) => (
-          <div>
+          <div class="relative w-fit">
             <GifMedia
               src={gif().url}
               alt={gif().title}
@@ -201,6 +202,7 @@ function MemberMessage(props: { message: ChatMessage; ctx: RowContext }) {
               class="mt-1 rounded"
               style={{ 'max-width': ctx.compact() ? '220px' : '280px', width: '100%' }}
             />
+            <FavoriteStar gif={gif()} class="absolute right-1 top-2" />
           </div>
         )}
       </Show>

@@ -1,9 +1,6 @@
 // The moderation operations against the fake community service on loopback: what each refusal turns into, when
 // the error cue plays, and what reaches the members acted on.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { SESSION_TOKEN_KEY } from '../../foundation/auth/authSession';
-import { onToast, type Toast } from '../../foundation/feedback/toasts';
-import { NodeWebSocket, startServiceProcess, type ServiceProcess } from '../../../test/service/process.mjs';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   banMember,
   kickFromChannel,
@@ -14,70 +11,27 @@ import {
   reportMessage,
   tapMember,
 } from './moderationActions';
+import { useModerationService } from './moderationService.testSetup';
 import { moveEntriesOnto } from './moveOnto';
 
 const cue = vi.hoisted(() => ({ plays: [] as number[] }));
 vi.mock('../../voice/sounds/cues', () => ({ playErrorCue: (volume: number) => cue.plays.push(volume) }));
 
-let service: ServiceProcess;
-const control = (name: string, ...args: unknown[]) => service.control(name, ...args);
-let toasts: Toast[];
-let stopToasts: () => void;
-const sockets: WebSocket[] = [];
 const level = { volume: 0.4 };
 const MOD_RIGHTS = ['Kick Members', 'Ban Members', 'Manage Messages', 'Manage Nicknames'];
-
-beforeAll(async () => {
-  service = await startServiceProcess();
-});
-afterAll(() => service.stop());
+const { control, toasts, connect } = useModerationService(MOD_RIGHTS);
 
 beforeEach(async () => {
-  await control('reset');
-  vi.stubEnv('VITE_SERVICE_ORIGIN', service.origin);
   await control(
     'setChannels',
     [{ id: 'k', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     ['c1', 'c2', 'c3'].map((id, position) => ({ id, name: 'Channel ' + id, categoryId: 'k', position })),
   );
   await control('setChannelFlags', 'c2', { canMoveTo: true });
-  // The moderator ranks below the chief and above everyone else.
-  await control('setRoles', [
-    { id: 'chief', name: 'Chief', color: 0, position: 0, permissions: '0' },
-    { id: 'mod', name: 'Mod', color: 0, position: 1, permissions: '0' },
-  ]);
-  await control('setUserRoles', 'u1', ['mod']);
-  await control('setUserRoles', 'chief', ['chief']);
-  localStorage.setItem(
-    SESSION_TOKEN_KEY,
-    (await control('addMember', { id: 'u1', name: 'Mod', permissions: MOD_RIGHTS })) as string,
-  );
-  toasts = [];
   cue.plays = [];
-  stopToasts = onToast((toast) => toasts.push(toast));
-  vi.spyOn(console, 'error').mockImplementation(() => {});
-});
-
-afterEach(() => {
-  vi.restoreAllMocks();
-  stopToasts();
-  for (const socket of sockets.splice(0)) socket.close();
-  vi.unstubAllEnvs();
-  localStorage.clear();
 });
 
 const keys = () => toasts.map((toast) => [toast.kind, toast.key]);
-
-/** Signs `id` in with a realtime socket; answers the socket and the frames it hears. */
-async function connect(id: string, fields: object = { name: 'Member ' + id }) {
-  const token = await control('addMember', { id, ...fields });
-  const socket = new NodeWebSocket(`${service.origin.replace('http', 'ws')}/ws/chat?token=${token}`);
-  sockets.push(socket);
-  const heard: Record<string, unknown>[] = [];
-  socket.onmessage = (event) => heard.push(JSON.parse(String(event.data)));
-  await vi.waitFor(() => expect(heard.some((frame) => frame.t === 'ready')).toBe(true));
-  return { socket, heard };
-}
 
 /** Signs `id` in with a socket in voice in `channelId`; answers the frames the socket hears. */
 async function inVoice(id: string, channelId: string) {

@@ -40,6 +40,7 @@ vi.mock('../../channels/sidebar/ChannelSidebar', () => ({
   },
 }));
 vi.mock('../../channels/chat/ChatView', () => ({ ChatView: fakes.marker('ChatView') }));
+vi.mock('../../channels/commands/useChatCommands', () => ({ useChatCommands: () => ({}) }));
 vi.mock('../../channels/moderation/ModerationLayer', () => ({
   ModerationLayer: fakes.marker('ModerationLayer'),
 }));

@@ -6,6 +6,8 @@ import { BodycamsButton } from '../../bodycam/BodycamsButton';
 import { VoiceClipController } from '../../bodycam/voiceClips/VoiceClipController';
 import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
+import { useChatCommands } from '../../channels/commands/useChatCommands';
+import { GifPicker } from '../../channels/gifs/GifPicker';
 import { ModerationLayer } from '../../channels/moderation/ModerationLayer';
 import { useModerationOpeners } from '../../channels/moderation/useModerationOpeners';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
@@ -42,6 +44,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
   const design = useDesign();
   const settings = createSettingsPlace(() => authClient.listAccounts());
   const moderation = useModerationOpeners();
+  const commands = useChatCommands();
 
   onMount(() => {
     try {
@@ -107,6 +110,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
             map: { Button: LiveMapButton },
           }}
           openers={moderation.chat}
+          GifPicker={GifPicker}
+          commands={commands}
         />
       </div>
     </div>
