@@ -15,7 +15,7 @@ import { pushToast } from '../foundation/feedback';
 import { EmptyState, SecondaryButton } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
 import { clips, type ClipEntry } from './clipsBridge';
-import type { CensorKind, EditWindow } from './editDocument';
+import type { CensorKind, EditDocument, EditWindow } from './editDocument';
 import { editorKeyAction } from './editorKeys';
 import { EditorInspector } from './EditorInspector';
 import { createPlayback } from './editorPlayback';
@@ -36,6 +36,20 @@ import { decodeMusic, mixSampleRate } from './editRenderer';
 import { outputToSource, totalLength } from './editTimeline';
 import { ExportDialog } from './ExportDialog';
 import { openClipForEditing, type OpenedClip } from './openEditor';
+
+const listOf = { segment: 'segments', censor: 'censor', range: 'ranges', music: 'extra' } as const;
+
+/** The selection while it names an entry of the edit; an undo can take the selected entry away. */
+function selectionIn(document: EditDocument, selection: EditSelection | undefined) {
+  const entries: ReadonlyArray<{ id: string }> | undefined = selection && document[listOf[selection.kind]];
+  return entries?.some((entry) => entry.id === selection?.id) ? selection : undefined;
+}
+
+/** Whether the selected entry may go: anything but the only segment. */
+export function canDeleteSelection(document: EditDocument, selection: EditSelection | undefined): boolean {
+  const current = selectionIn(document, selection);
+  return !!current && (current.kind !== 'segment' || document.segments.length > 1);
+}
 
 export interface ClipEditorProps {
   clip: ClipEntry;
@@ -95,7 +109,8 @@ export function EditorView(props: EditorViewProps) {
   const document = store.document;
   const [audio, setAudio] = createSignal(props.opened.audio);
   const [playhead, setPlayhead] = createSignal(0);
-  const [selection, setSelection] = createSignal<EditSelection>();
+  const [chosen, setSelection] = createSignal<EditSelection>();
+  const selection = () => selectionIn(document, chosen());
   const [cropMode, setCropMode] = createSignal(false);
   const [exportOpen, setExportOpen] = createSignal(false);
   const [exporting, setExporting] = createSignal(false);
@@ -121,12 +136,7 @@ export function EditorView(props: EditorViewProps) {
     return current?.kind === kind ? list.find((entry) => entry.id === current.id) : undefined;
   };
   const selectedCensor = () => selected('censor', document.censor);
-  const canDelete = () => {
-    const current = selection();
-    if (!current) return false;
-    if (current.kind === 'segment') return document.segments.length > 1;
-    return true;
-  };
+  const canDelete = () => canDeleteSelection(document, selection());
 
   // Gains reach the running sound at once; changes of timing start it again once they settle.
   createEffect(

@@ -96,10 +96,13 @@ export function EditorPreview(props: EditorPreviewProps) {
   let frameRequest = 0;
   let drawing = false;
   let drawAgain = false;
+  let disposed = false;
 
   async function draw() {
+    // Until the video has a picture there is nothing to draw.
+    if (video.readyState < 2 || typeof VideoFrame === 'undefined') return;
     const context = canvas.getContext('2d');
-    if (!context || video.readyState < 2 || typeof VideoFrame === 'undefined') return;
+    if (!context) return;
     const { width: sw, height: sh } = source();
     if (!frameCanvas || frameCanvas.width !== sw || frameCanvas.height !== sh)
       frameCanvas = new OffscreenCanvas(sw, sh);
@@ -123,7 +126,7 @@ export function EditorPreview(props: EditorPreviewProps) {
 
   // Redraws come together into one per animation frame; one asked for while a frame is drawn follows it.
   function redraw() {
-    if (frameRequest) return;
+    if (frameRequest || disposed) return;
     frameRequest = requestAnimationFrame(() => {
       frameRequest = 0;
       if (drawing) {
@@ -152,7 +155,10 @@ export function EditorPreview(props: EditorPreviewProps) {
     observer.observe(area);
     onCleanup(() => observer.disconnect());
   });
-  onCleanup(() => cancelAnimationFrame(frameRequest));
+  onCleanup(() => {
+    disposed = true;
+    cancelAnimationFrame(frameRequest);
+  });
 
   createEffect(
     on(

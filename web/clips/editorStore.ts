@@ -30,7 +30,9 @@ export function createEditorStore(
   initial: EditDocument,
   write: (json: string) => Promise<void>,
 ): EditorStore {
-  const [document, setDocument] = createStore<EditDocument>(structuredClone(initial));
+  const [document, setDocument] = createStore<EditDocument>(
+    JSON.parse(JSON.stringify(initial)) as EditDocument,
+  );
   const [undoStack, setUndoStack] = createSignal<string[]>([]);
   const [redoStack, setRedoStack] = createSignal<string[]>([]);
   const [saveState, setSaveState] = createSignal<SaveState>('saved');
@@ -39,9 +41,11 @@ export function createEditorStore(
   let dragging = false;
 
   const current = () => unwrap(document);
+  // The document goes into the store as a copy made from its text, so nothing the caller keeps (a snapshot, a
+  // piece of the store itself) is shared with it.
   const show = (next: EditDocument) => {
-    setDocument(reconcile(structuredClone(next)));
     const json = JSON.stringify(next);
+    setDocument(reconcile(JSON.parse(json) as EditDocument));
     if (json === text) return;
     text = json;
     autosave.changed(json);
