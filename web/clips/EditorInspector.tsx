@@ -47,6 +47,22 @@ export function EditorInspector(props: EditorInspectorProps) {
     return `${formatTimeline(intervals[0].a)} – ${formatTimeline(intervals[intervals.length - 1].b)}`;
   };
 
+  // The buttons that give a censor or a range another kind.
+  const kindChoices = <K extends string>(
+    current: K,
+    kinds: K[],
+    textPrefix: string,
+    pick: (kind: K) => void,
+  ) => (
+    <For each={kinds}>
+      {(kind) => (
+        <Choice active={current === kind} onClick={() => pick(kind)}>
+          {t(textPrefix + kind)}
+        </Choice>
+      )}
+    </For>
+  );
+
   const segment = (entry: EditSegment) => (
     <>
       <span class="font-semibold">{t('clips.partN', { n: segmentIndex() + 1 })}</span>
@@ -87,16 +103,9 @@ export function EditorInspector(props: EditorInspectorProps) {
       <>
         <span class="font-semibold">{t('clips.censorLabel')}</span>
         <span class="tabular-nums">{span(entry)}</span>
-        <For each={censorKinds}>
-          {(kind) => (
-            <Choice
-              active={entry.kind === kind}
-              onClick={() => props.store.change((edit) => patchEntry(edit, 'censor', entry.id, { kind }))}
-            >
-              {t('clips.censor.' + kind)}
-            </Choice>
-          )}
-        </For>
+        {kindChoices(entry.kind, censorKinds, 'clips.censor.', (kind) =>
+          props.store.change((edit) => patchEntry(edit, 'censor', entry.id, { kind })),
+        )}
         <span class="text-neutral-500">
           {inside() ? t('clips.censorMoveHint', { n: entry.keys.length }) : t('clips.censorOutside')}
         </span>
@@ -108,16 +117,9 @@ export function EditorInspector(props: EditorInspectorProps) {
     <>
       <span class="font-semibold">{t('clips.range.' + entry.kind)}</span>
       <span class="tabular-nums">{span(entry)}</span>
-      <For each={rangeKinds}>
-        {(kind) => (
-          <Choice
-            active={entry.kind === kind}
-            onClick={() => props.store.change((edit) => patchEntry(edit, 'ranges', entry.id, { kind }))}
-          >
-            {t('clips.range.' + kind)}
-          </Choice>
-        )}
-      </For>
+      {kindChoices(entry.kind, rangeKinds, 'clips.range.', (kind) =>
+        props.store.change((edit) => patchEntry(edit, 'ranges', entry.id, { kind })),
+      )}
       <span class="text-neutral-500">{t('clips.rangeHint')}</span>
     </>
   );
