@@ -126,9 +126,10 @@ export function EditorView(props: EditorViewProps) {
     playhead,
     setPlayhead,
   });
+  // However the editor goes, a change still waiting for its save is written.
   onCleanup(() => {
     playback.stop();
-    store.dispose();
+    void store.flush();
   });
 
   const selected = <T extends { id: string }>(kind: EditSelection['kind'], list: T[]) => {

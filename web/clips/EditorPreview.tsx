@@ -186,14 +186,18 @@ export function EditorPreview(props: EditorPreviewProps) {
     const y0 = event.clientY;
     const target = event.currentTarget as HTMLElement;
     target.setPointerCapture?.(event.pointerId);
-    props.store.beginDrag();
-    const move = (moved: PointerEvent) =>
+    // The undo snapshot is taken at the first movement, so a press that moves nothing leaves no undo step.
+    let moving = false;
+    const move = (moved: PointerEvent) => {
+      if (!moving) props.store.beginDrag();
+      moving = true;
       apply((moved.clientX - x0) / (bounds.width || 1), (moved.clientY - y0) / (bounds.height || 1));
+    };
     const end = () => {
       target.removeEventListener('pointermove', move);
       target.removeEventListener('pointerup', end);
       target.removeEventListener('pointercancel', end);
-      props.store.endDrag();
+      if (moving) props.store.endDrag();
     };
     target.addEventListener('pointermove', move);
     target.addEventListener('pointerup', end);

@@ -10,8 +10,6 @@ export interface Autosave {
   changed(json: string): void;
   /** Writes a text still waiting for its timer and answers once every write has ended. */
   flush(): Promise<void>;
-  /** Stops the timer without writing. */
-  dispose(): void;
 }
 
 export function createAutosave(
@@ -60,10 +58,6 @@ export function createAutosave(
         fire();
       }
       while (running) await running;
-    },
-    dispose() {
-      clearTimeout(timer);
-      timer = undefined;
     },
   };
 }

@@ -44,7 +44,6 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  store.dispose();
   dispose();
   vi.useRealTimers();
   vi.restoreAllMocks();

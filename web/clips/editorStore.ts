@@ -23,7 +23,6 @@ export interface EditorStore {
   saveState(): SaveState;
   /** Writes a pending save; answers when every write has ended. */
   flush(): Promise<void>;
-  dispose(): void;
 }
 
 export function createEditorStore(
@@ -88,6 +87,5 @@ export function createEditorStore(
     canRedo: () => redoStack().length > 0,
     saveState,
     flush: () => autosave.flush(),
-    dispose: () => autosave.dispose(),
   };
 }
