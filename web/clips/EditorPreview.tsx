@@ -206,7 +206,8 @@ export function EditorPreview(props: EditorPreviewProps) {
 
   const crop = () => document.crop ?? wholeFrame;
   function dragCrop(event: PointerEvent, resize: boolean) {
-    const start = crop();
+    // A copy: the store changes its own objects in place while the drag runs.
+    const start = { ...crop() };
     drag(event, (dx, dy) =>
       props.store.change((edit) =>
         resize
@@ -254,6 +255,7 @@ export function EditorPreview(props: EditorPreviewProps) {
       />
       <div ref={picture} class="relative" style={fitted()}>
         <canvas
+          ref={canvas}
           data-role="preview"
           width={canvasSize().width}
           height={canvasSize().height}
