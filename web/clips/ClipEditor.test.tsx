@@ -6,16 +6,21 @@ import { ConfirmHost, onToast, resolveConfirm, type Toast } from '../foundation/
 import { renderInApp } from '../foundation/feedback/inApp';
 import { createFakeShell, type FakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
-import { canDeleteSelection, EditorView } from './ClipEditor';
+import { canDeleteSelection, ClipEditor, EditorView } from './ClipEditor';
 import type { EditDocument } from './editDocument';
 import { segment, testEdit } from './editFixtures';
 import { ExportError, exportEdit } from './exportEdit';
 import { FakeAudioContext } from './fakeAudioContext';
 import { clipEntry } from './libraryFixtures';
+import { openClipForEditing } from './openEditor';
 
 vi.mock('./exportEdit', async (original) => ({
   ...(await original<typeof import('./exportEdit')>()),
   exportEdit: vi.fn(),
+}));
+vi.mock('./openEditor', async (original) => ({
+  ...(await original<typeof import('./openEditor')>()),
+  openClipForEditing: vi.fn(),
 }));
 
 const clip = clipEntry('clip.mp4');
@@ -66,6 +71,38 @@ const press = (key: string, init: KeyboardEventInit = {}, target: Element = docu
 const button = (name: string | RegExp) => screen.getByRole('button', { name });
 const playhead = () => document.querySelector('[data-role="playhead"]')!.textContent;
 const inspector = () => document.querySelector('[data-role="inspector"]')!.textContent;
+
+describe('opening', () => {
+  beforeEach(() =>
+    vi.stubGlobal(
+      'AudioContext',
+      class extends FakeAudioContext {
+        close = vi.fn(async () => {});
+      },
+    ),
+  );
+  afterEach(() => vi.unstubAllGlobals());
+
+  it('says it is opening, then shows the edit', async () => {
+    let open!: (opened: Awaited<ReturnType<typeof openClipForEditing>>) => void;
+    vi.mocked(openClipForEditing).mockReturnValue(new Promise((resolve) => (open = resolve)));
+    renderInApp(() => <ClipEditor clip={clip} onClose={onClose} />);
+    screen.getByText('Opening the editor…');
+    open({ document: testEdit(), audio: { tracks: [null], extra: new Map() } });
+    await screen.findByText('0:00.0 / 0:10.0');
+    expect(vi.mocked(openClipForEditing).mock.calls[0].slice(0, 2)).toEqual([clip, undefined]);
+  });
+
+  it('fails with a way back', async () => {
+    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+    vi.mocked(openClipForEditing).mockRejectedValue(new Error('no video'));
+    renderInApp(() => <ClipEditor clip={clip} window={{ start: 300, end: 600 }} onClose={onClose} />);
+    await screen.findByText("Couldn't open the clip in the editor.");
+    expect(log).toHaveBeenCalledWith('Failed to open the clip in the editor', expect.any(Error));
+    fireEvent.click(button('Back'));
+    expect(onClose).toHaveBeenCalled();
+  });
+});
 
 describe('canDeleteSelection', () => {
   const two = testEdit({ segments: [segment(0, 5), segment(5, 10)] });
