@@ -38,7 +38,9 @@ describe('editorKeyAction', () => {
     ['a text area', '<textarea></textarea>', null],
     ['a selector', '<select><option>1</option></select>', null],
     ['an editable element', '<div contenteditable="true"></div>', null],
+    ['a number field', '<input type="number">', null],
     ['a slider', '<input type="range">', { kind: 'togglePlay' }],
+    ['a check box', '<input type="checkbox">', { kind: 'togglePlay' }],
     ['a button', '<button></button>', { kind: 'togglePlay' }],
   ])('Space on %s', (_, html, action) => expect(press(' ', {}, element(html))).toEqual(action));
 });

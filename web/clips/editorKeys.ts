@@ -1,5 +1,5 @@
 // The clip editor's keys. They stay with the field the member types in (text fields, text areas, selectors),
-// while sliders leave them to the editor, so Space still plays after a volume change.
+// while sliders and check boxes leave them to the editor, so Space still plays after a volume change.
 import { isTextField } from '../voice/keybinds/typingKeys';
 
 /** The arrows move the playhead by one output frame, with Shift by a second. */
@@ -10,9 +10,22 @@ export type EditorKeyAction =
   | { kind: 'togglePlay' | 'undo' | 'redo' | 'split' | 'delete' | 'escape' }
   | { kind: 'step'; seconds: number };
 
+/** Inputs nothing is typed into: sliders, boxes and buttons. */
+const untypedInputs = new Set([
+  'range',
+  'checkbox',
+  'radio',
+  'button',
+  'submit',
+  'reset',
+  'color',
+  'file',
+  'image',
+]);
+
 /** Whether a key pressed on `target` belongs to that control rather than to the editor. */
 export function keepsEditorKeys(target: EventTarget | null): boolean {
-  if (target instanceof HTMLInputElement && target.type === 'range') return false;
+  if (target instanceof HTMLInputElement && untypedInputs.has(target.type)) return false;
   return target instanceof HTMLSelectElement || isTextField(target);
 }
 
