@@ -1,6 +1,6 @@
 // The header button: shown only where the member can record; it opens the library, loaded on demand, and the
 // library's close hides it again.
-import { cleanup, fireEvent, screen } from '@solidjs/testing-library';
+import { cleanup, fireEvent, screen, within } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import { setRecordingFolder } from '../bodycam/recordingSettingsStore';
@@ -8,15 +8,27 @@ import { renderInApp } from '../foundation/feedback/inApp';
 import { createFakeShell, type FakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
 import { ClipLibraryButton } from './ClipLibraryButton';
+import type { ClipEntry } from './clipsBridge';
+import { clipEntry, useNearCards } from './libraryFixtures';
 
 const [canRecord, setCanRecord] = createSignal(false);
 vi.mock('../bodycam/BodycamProvider', () => ({ useBodycam: () => ({ canRecord }) }));
+// The editor stands in as its way back, naming the clip it was opened on.
+vi.mock('./ClipEditor', () => ({
+  ClipEditor: (props: { clip: ClipEntry; onClose: () => void }) => (
+    <button type="button" onClick={() => props.onClose()}>{`editing ${props.clip.name}`}</button>
+  ),
+}));
 
 let shell: FakeShell;
+let listed: ClipEntry[];
+useNearCards();
 beforeEach(() => {
+  listed = [];
   shell = createFakeShell();
   setShellForTests(shell);
-  shell.bus.handle('clips_open', () => []);
+  shell.bus.handle('clips_open', () => listed);
+  shell.bus.handle('clips_list', () => listed);
   setRecordingFolder('/clips');
 });
 afterEach(() => {
@@ -39,4 +51,18 @@ it('is shown where the member can record and opens the library until its close',
   expect(shell.bus.calls.map((call) => call.command)).toEqual(['clips_open']);
   fireEvent.click(screen.getByRole('button', { name: 'Close' }));
   expect(library).not.toBeInTheDocument();
+});
+
+it('shows the editor in place of the library, which lists the clips again when it closes', async () => {
+  setCanRecord(true);
+  listed = [clipEntry('clip.mp4')];
+  renderInApp(() => <ClipLibraryButton />);
+  fireEvent.click(screen.getByRole('button', { name: 'My clips' }));
+  await screen.findByRole('listitem', { name: 'clip.mp4' }, { timeout: 20_000 });
+  fireEvent.click(
+    within(screen.getByRole('listitem', { name: 'clip.mp4' })).getByRole('button', { name: 'Edit' }),
+  );
+  fireEvent.click(await screen.findByRole('button', { name: 'editing clip.mp4' }));
+  await screen.findByRole('listitem', { name: 'clip.mp4' });
+  expect(shell.bus.calls.filter((call) => call.command === 'clips_open')).toHaveLength(2);
 });

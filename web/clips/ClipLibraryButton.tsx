@@ -5,13 +5,23 @@ import { Portal } from 'solid-js/web';
 import { useBodycam } from '../bodycam/BodycamProvider';
 import { EmptyState } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
+import type { ClipEntry } from './clipsBridge';
+import type { EditWindow } from './editDocument';
 
 const ClipLibrary = lazy(() => import('./ClipLibrary').then((module) => ({ default: module.ClipLibrary })));
+const ClipEditor = lazy(() => import('./ClipEditor').then((module) => ({ default: module.ClipEditor })));
+
+/** The clip the editor is open on, and the window of it that was asked for. */
+interface Editing {
+  clip: ClipEntry;
+  window?: EditWindow;
+}
 
 export function ClipLibraryButton() {
   const { t } = useI18n();
   const bodycam = useBodycam();
   const [open, setOpen] = createSignal(false);
+  const [editing, setEditing] = createSignal<Editing>();
   return (
     <Show when={bodycam.canRecord()}>
       <button
@@ -32,7 +42,21 @@ export function ClipLibraryButton() {
           >
             <div class="h-full w-full overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-neutral-950">
               <Suspense fallback={<EmptyState title={t('common.loading')} class="h-full" />}>
-                <ClipLibrary onClose={() => setOpen(false)} />
+                {/* The library goes while the editor is open and lists the clips again when it comes back. */}
+                <Show
+                  when={editing()}
+                  keyed
+                  fallback={
+                    <ClipLibrary
+                      onClose={() => setOpen(false)}
+                      onEdit={(clip, window) => setEditing({ clip, window })}
+                    />
+                  }
+                >
+                  {(edit) => (
+                    <ClipEditor clip={edit.clip} window={edit.window} onClose={() => setEditing(undefined)} />
+                  )}
+                </Show>
               </Suspense>
             </div>
           </div>

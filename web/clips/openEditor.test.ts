@@ -1,0 +1,117 @@
+// Opening a clip for editing over a fake host and a stand-in for the media library's reader.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createFakeShell, type FakeShell } from '../shell/fakeShell';
+import { setShellForTests } from '../shell/shell';
+import { newEditDocument } from './editDocument';
+import { decodeMusic, decodeTracks } from './editRenderer';
+import { clipEntry } from './libraryFixtures';
+import { openClipForEditing } from './openEditor';
+
+const probe = vi.hoisted(() => ({ video: true as boolean, duration: 60, audioTracks: 2 }));
+
+vi.mock('mediabunny', async (original) => ({
+  ...(await original<typeof import('mediabunny')>()),
+  Input: class {
+    getPrimaryVideoTrack = async () => (probe.video ? { displayWidth: 1280, displayHeight: 720 } : null);
+    computeDuration = async () => probe.duration;
+    getAudioTracks = async () => Array.from({ length: probe.audioTracks }, () => ({}));
+    dispose() {}
+  },
+}));
+vi.mock('./editRenderer', async (original) => ({
+  ...(await original<typeof import('./editRenderer')>()),
+  decodeTracks: vi.fn(),
+  decodeMusic: vi.fn(),
+}));
+
+const clip = clipEntry('clip.mp4', { meta: { audioTracks: ['mic', 'desktop'] } });
+const source = { size: clip.size, mtimeMs: clip.mtimeMs, duration: 60, width: 1280, height: 720 };
+const context = {} as BaseAudioContext;
+let shell: FakeShell;
+let stored: string | null;
+
+beforeEach(() => {
+  probe.video = true;
+  stored = null;
+  shell = createFakeShell();
+  setShellForTests(shell);
+  shell.bus.handle('clips_read_edit', () => stored);
+  vi.mocked(decodeTracks).mockResolvedValue([null, null]);
+  vi.mocked(decodeMusic).mockRejectedValue(new Error('unknown token'));
+});
+
+afterEach(() => {
+  setShellForTests(undefined);
+  vi.clearAllMocks();
+});
+
+const storedOn = (window: { start: number; end: number }) => {
+  const edit = newEditDocument(source, ['mic', 'desktop'], window);
+  edit.height = 720;
+  return JSON.stringify(edit);
+};
+
+describe('openClipForEditing', () => {
+  it('makes a new edit with the roles of the clip and decodes its window', async () => {
+    const { document } = await openClipForEditing(clip, undefined, context);
+    expect(document.source).toEqual(source);
+    expect(document.tracks.map((track) => track.role)).toEqual(['mic', 'desktop']);
+    expect(document.window).toEqual({ start: 0, end: 60 });
+    expect(vi.mocked(decodeTracks).mock.calls[0].slice(0, 3)).toEqual([
+      clip.path,
+      clip.size,
+      document.window,
+    ]);
+  });
+
+  it.each([
+    ['the same window', { start: 20, end: 60 }, { start: 20.4, end: 60 }, 720],
+    ['a window more than 0.5 s away', { start: 20, end: 60 }, { start: 20.6, end: 60 }, 0],
+    ['no window asked for', { start: 20, end: 60 }, undefined, 720],
+  ])('keeps a stored edit made on %s', async (_, storedWindow, asked, height) => {
+    stored = storedOn(storedWindow);
+    const { document } = await openClipForEditing(clip, asked, context);
+    expect(document.height).toBe(height);
+    if (height === 0) expect(document.window).toEqual(asked);
+  });
+
+  it.each([
+    ['unparsable text', '{"v":1,'],
+    ['a stored edit of another shape', '[1, 2]'],
+  ])('starts afresh from %s', async (_, text) => {
+    stored = text;
+    const { document } = await openClipForEditing(clip, undefined, context);
+    expect(document.height).toBe(0);
+    expect(document.segments).toHaveLength(1);
+  });
+
+  it('starts afresh when the stored edit cannot be read', async () => {
+    shell.bus.handle('clips_read_edit', () => {
+      throw new Error('denied');
+    });
+    const { document } = await openClipForEditing(clip, undefined, context);
+    expect(document.segments).toHaveLength(1);
+  });
+
+  it('keeps music whose token is unknown in the edit, without sound', async () => {
+    const edit = JSON.parse(storedOn({ start: 0, end: 60 }));
+    edit.extra = [
+      { id: 'm1', token: 'import:gone', name: 'song.mp3', size: 10, offset: 0, trimStart: 0, gain: 1 },
+      { id: 'm2', token: 'import:known', name: 'beat.mp3', size: 20, offset: 0, trimStart: 0, gain: 1 },
+    ];
+    stored = JSON.stringify(edit);
+    const known = { duration: 5 } as AudioBuffer;
+    vi.mocked(decodeMusic).mockImplementation(async (token) => {
+      if (token === 'import:known') return known;
+      throw new Error('unknown token');
+    });
+    const { document, audio } = await openClipForEditing(clip, undefined, context);
+    expect(document.extra.map((music) => music.id)).toEqual(['m1', 'm2']);
+    expect([...audio.extra]).toEqual([['import:known', known]]);
+  });
+
+  it('fails on a file without video', async () => {
+    probe.video = false;
+    await expect(openClipForEditing(clip, undefined, context)).rejects.toThrow('no video');
+  });
+});
