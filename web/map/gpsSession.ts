@@ -472,11 +472,8 @@ export class GpsSession {
       return;
     }
     this.statusValue.set('arrived');
-    this.cancelArrival?.();
-    this.cancelArrival = this.clock.after(ARRIVED_END_MS, () => {
-      this.cancelArrival = null;
-      if (untrack(this.destination) === destination) this.cancelNavigation();
-    });
+    // Starting or cancelling navigation cancels this timer, so it only ever ends the navigation that arrived.
+    this.cancelArrival = this.clock.after(ARRIVED_END_MS, () => this.cancelNavigation());
   }
 
   private showUnguided(fix: { x: number; y: number }, moved: number, graph: RoadGraph | null): void {
