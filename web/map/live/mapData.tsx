@@ -91,7 +91,7 @@ type MapChat = Pick<
 >;
 
 /** The GPS session's destination and route as the map starts and shows them. */
-export function sessionNavigation(session: GpsSession): MapNavigation {
+function sessionNavigation(session: GpsSession): MapNavigation {
   return {
     route: session.route,
     destination: session.destination,
