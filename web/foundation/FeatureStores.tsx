@@ -1,9 +1,10 @@
 // The feature stores of a signed-in member, outermost first: voice engine, realtime store, roles, bodycam,
-// channels, keybinds, road network, map areas; each reads the ones outside it.
+// channels, keybinds, road network, map areas, GPS session; each reads the ones outside it.
 import type { ParentProps } from 'solid-js';
 import { BodycamProvider } from '../bodycam/BodycamProvider';
 import { ChannelProvider } from '../channels/ChannelProvider';
 import { RoleProvider } from '../channels/roles/RoleProvider';
+import { GpsSessionProvider } from '../map/GpsSessionProvider';
 import { MapAreasProvider } from '../map/mapAreasStore';
 import { RoadNetworkProvider } from '../map/roadNetworkStore';
 import { KeybindsProvider } from '../voice/keybinds';
@@ -19,7 +20,9 @@ export function FeatureStores(props: ParentProps) {
             <ChannelProvider>
               <KeybindsProvider>
                 <RoadNetworkProvider>
-                  <MapAreasProvider>{props.children}</MapAreasProvider>
+                  <MapAreasProvider>
+                    <GpsSessionProvider>{props.children}</GpsSessionProvider>
+                  </MapAreasProvider>
                 </RoadNetworkProvider>
               </KeybindsProvider>
             </ChannelProvider>

@@ -1,17 +1,18 @@
 // The chat header's map button and the live map it opens over the main window's page, fed from the realtime
-// store, the preferences and the member's rights. The map exists only while it is open, so a closed map holds
-// no map feed.
+// store, the preferences, the member's rights and the page's GPS session. The map exists only while it is open,
+// so a closed map holds no map feed.
 import { HeaderDialogButton } from '../../channels/chat/HeaderDialogButton';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useTheme } from '../../preferences/ThemeProvider';
 import { useChat } from '../../voice/realtime/ChatProvider';
+import { useGpsSession } from '../GpsSessionProvider';
 import { mapDataFromChat, MapDataProvider } from './mapData';
 import { MapView } from './MapView';
 
 export function LiveMapButton() {
   const { t } = useI18n();
-  const data = mapDataFromChat(useChat(), useTheme(), useRoles().can);
+  const data = mapDataFromChat(useChat(), useTheme(), useRoles().can, useGpsSession());
   return (
     <HeaderDialogButton label={t('chat.map')} title={t('chat.openMap')} dialogLabel={t('map.liveMap')}>
       {(close) => (

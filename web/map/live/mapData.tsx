@@ -5,6 +5,7 @@ import { PermissionFlag, type PermissionName } from '../../channels/permissions'
 import type { ThemeStore } from '../../preferences/ThemeProvider';
 import type { ChatStore } from '../../voice/realtime/chatStore';
 import type { Frame } from '../../voice/realtime/fields';
+import type { GpsSession } from '../gpsSession';
 import type { LostSignal } from '../../voice/realtime/mapFeed';
 import type { RoadAlertOption } from '../roadAlerts';
 import type { Point } from '../roadGeometry';
@@ -89,11 +90,25 @@ type MapChat = Pick<
   | 'saveRoadAlertOptions'
 >;
 
-/** The main window's map data: the realtime store's feeds, the team-calls preference and the member's rights. */
+/** The GPS session's destination and route as the map starts and shows them. */
+function sessionNavigation(session: GpsSession): MapNavigation {
+  return {
+    route: session.route,
+    destination: session.destination,
+    start: (destination) => session.startNavigation(destination),
+    stop: () => session.cancelNavigation(),
+  };
+}
+
+/**
+ * The main window's map data: the realtime store's feeds, the team-calls preference, the member's rights and,
+ * inside the desktop host, the page's GPS session.
+ */
 export function mapDataFromChat(
   chat: MapChat,
   preferences: Pick<ThemeStore, 'teamCallsOnly'>,
   can: (flag: PermissionName) => boolean,
+  session: GpsSession | null = null,
 ): MapData {
   return {
     players: chat.mapPlayers,
@@ -120,5 +135,6 @@ export function mapDataFromChat(
       options: chat.roadAlertOptions,
       saveOptions: chat.saveRoadAlertOptions,
     },
+    ...(session ? { navigation: sessionNavigation(session) } : {}),
   };
 }

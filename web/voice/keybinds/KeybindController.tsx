@@ -6,6 +6,7 @@ import { dutyPresets } from '../../dispatch/dutyPresets';
 import { locatorToggle } from '../../dispatch/locatorToggle';
 import { globalKeysBridge } from '../../globalKeys/globalKeysBridge';
 import { useI18n } from '../../i18n/I18nProvider';
+import { useGpsSession } from '../../map/GpsSessionProvider';
 import { useMapAreas } from '../../map/mapAreasStore';
 import { sendOverlayAlertAck } from '../../overlay/overlayEventBus';
 import { isDesktopShell } from '../../platform/desktopHost';
@@ -18,11 +19,11 @@ import { startHotKeys } from './hotKeyController';
 import { useKeybinds } from './KeybindsProvider';
 
 export function KeybindController() {
-  // The GPS route offers join here once the guidance session is built; until then their action finds nothing.
   const voice = useVoice();
   const chat = useChat();
   const i18n = useI18n();
   const areas = useMapAreas();
+  const gps = useGpsSession();
   startHotKeys(
     {
       keybinds: useKeybinds(),
@@ -36,6 +37,7 @@ export function KeybindController() {
       sounds: { speakOrCue },
       dutyPresets: dutyPresets.presets,
       locatorToggle: (volume) => void locatorToggle(volume),
+      ...(gps ? { acceptRouteOffer: () => gps.acceptOffer() } : {}),
       bodycam: useBodycam(),
     },
     {
