@@ -24,7 +24,7 @@ struct Started {
   std::shared_ptr<ProcessPlugin> process;
   std::optional<App> app;
 
-  explicit Started(std::vector<std::string> args) : process(std::make_shared<ProcessPlugin>(std::move(args))) {
+  explicit Started(std::vector<std::string> args) : process(std::make_shared<ProcessPlugin>(std::move(args), "/proc/self/exe")) {
     Builder builder;
     builder.plugin(process);
     app.emplace(std::move(builder.build(one_window(), backend).value()));
