@@ -106,7 +106,8 @@ function sendBytes(response, status, bytes, type, headers, withoutLength = false
   }
   response.writeHead(status, { ...headers, 'content-type': type });
   const piece = 64 * 1024;
-  for (let offset = 0; offset < bytes.length; offset += piece) response.write(bytes.subarray(offset, offset + piece));
+  for (let offset = 0; offset < bytes.length; offset += piece)
+    response.write(bytes.subarray(offset, offset + piece));
   response.end();
 }
 
