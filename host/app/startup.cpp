@@ -19,7 +19,6 @@
 #include "nimbra/files.h"
 #include "nimbra/paths.h"
 #include "nimbra/process_plugin.h"
-#include "nimbra/resources_plugin.h"
 #include "nimbra/single_instance.h"
 #include "nimbra/system_plugins.h"
 #include "nimbra/window_state.h"
@@ -166,7 +165,6 @@ int run(int& argc, char** argv, const StartupParts& parts) {
   nimbra::Builder builder;
   builder.plugin(std::make_shared<nimbra::SingleInstancePlugin>(args, on_second_instance))
       .plugin(std::make_shared<UpdaterPlugin>(program))
-      .plugin(std::make_shared<nimbra::ResourcesPlugin>())
       .plugin(std::make_shared<nimbra::ProcessPlugin>(args, program))
       .plugin(std::make_shared<nimbra::WindowStatePlugin>(
           std::set<std::string>(std::begin(kAuxWindows), std::end(kAuxWindows))))

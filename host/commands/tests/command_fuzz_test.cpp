@@ -20,7 +20,6 @@
 #include "nimbra/system_plugins.h"
 #include "nimbra/window_state.h"
 #include "recording/recording_state.h"
-#include "nimbra/resources_plugin.h"
 #include "updater/updater_plugin.h"
 
 namespace corvane {
@@ -134,6 +133,7 @@ class CommandFuzzTest : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
+    unsetenv("CORVANE_SERVICE_ORIGIN");
     fs::remove_all(home);
   }
 
@@ -143,7 +143,6 @@ class CommandFuzzTest : public ::testing::Test {
     backend = std::make_shared<nimbra::FakeBackend>();
     nimbra::Builder builder;
     builder.plugin(std::make_shared<UpdaterPlugin>("/proc/self/exe"))
-        .plugin(std::make_shared<nimbra::ResourcesPlugin>())
         .plugin(std::make_shared<nimbra::ProcessPlugin>(std::vector<std::string>{}, "/proc/self/exe"))
         .plugin(std::make_shared<nimbra::WindowStatePlugin>(std::set<std::string>{}))
         .manage(std::make_shared<BodycamState>())

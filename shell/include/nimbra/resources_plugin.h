@@ -11,7 +11,7 @@
 
 namespace nimbra {
 
-// The "resources" plug-in: objects the host holds for a page between its
+// The "resources" plug-in, built into every application: objects the host holds for a page between its
 // calls (a pending update, say), each named to the page by a number. A page
 // reaches only its own window's objects and releases them with "close";
 // closing the window releases the rest.
