@@ -61,8 +61,10 @@ class UpdaterCommandsTest : public ::testing::Test {
 };
 
 TEST_F(UpdaterCommandsTest, ChecksDownloadsOnTheChannelAndReleasesTheUpdate) {
-  auto checked = call("plugin:updater|check",
-                      {{"headers", {{"Authorization", "Bearer member-token"}}}, {"allowDowngrades", false}});
+  auto checked =
+      call("plugin:updater|check",
+           {{"headers", nimbra::Json::array({nimbra::Json::array({"Authorization", "Bearer member-token"})})},
+            {"allowDowngrades", false}});
   ASSERT_TRUE(std::holds_alternative<nimbra::Json>(checked)) << std::get<nimbra::Rejection>(checked).message;
   nimbra::Json metadata = std::get<nimbra::Json>(checked);
   EXPECT_EQ(metadata["currentVersion"], "0.57.0");
@@ -97,7 +99,7 @@ TEST_F(UpdaterCommandsTest, RefusesBrokenArguments) {
     const char* error;
   } cases[] = {
       {"plugin:updater|check",
-       {{"headers", {{"Authorization", "Bearer x\r\nHost: elsewhere"}}}},
+       {{"headers", nimbra::Json::array({nimbra::Json::array({"Authorization", "Bearer x\r\nHost: elsewhere"})})}},
        "invalid args for command plugin:updater|check: bad `headers`"},
       {"plugin:updater|download_and_install",
        {{"onEvent", "progress"}, {"rid", 1}},
