@@ -33,8 +33,8 @@ test('offers the manifest on both endpoints, with the package fields where asked
 
 test('serves packages with and without a length, ends a one-time offer and records every header', async () => {
   const bytes = Buffer.alloc(200_000, 7);
-  service.control.addUpdatePackage('with', bytes.toString('base64'));
-  service.control.addUpdatePackage('without', bytes.toString('base64'), { withLength: false });
+  service.control.addUpdatePackage('with', { base64: bytes.toString('base64') });
+  service.control.addUpdatePackage('without', { base64: bytes.toString('base64'), withLength: false });
   service.control.offerUpdate({ version: '0.58.0', url: 'u', signature: 's', once: true });
   const withLength = await get('/updates/packages/with', { authorization: 'Bearer t' });
   assert.equal(withLength.headers.get('content-length'), '200000');

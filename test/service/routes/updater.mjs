@@ -2,6 +2,8 @@
 // what is offered (version, where the package fields sit, a broken first endpoint, an offer good for one
 // download only) and which packages exist, with or without a length; every request is recorded with its
 // authorization header, so that a test can see where the member's token went.
+import { readFileSync } from 'node:fs';
+
 export const emptyUpdater = () => ({ offer: null, packages: new Map(), requests: [] });
 
 const updaterOf = (state) => (state.updater ??= emptyUpdater());
@@ -74,9 +76,13 @@ export const updaterControl = (state) => ({
       ...offer,
     };
   },
-  /** Serves the bytes given as base64 at "/updates/packages/<name>", with a Content-Length unless told not to. */
-  addUpdatePackage(name, base64, { withLength = true } = {}) {
-    updaterOf(state).packages.set(name, { bytes: Buffer.from(base64, 'base64'), withLength });
+  /**
+   * Serves the bytes given as base64, or the file at `file` as it is then, at "/updates/packages/<name>", with a
+   * Content-Length unless told not to.
+   */
+  addUpdatePackage(name, { base64, file, withLength = true }) {
+    const bytes = file ? readFileSync(file) : Buffer.from(base64, 'base64');
+    updaterOf(state).packages.set(name, { bytes, withLength });
   },
   /** Every request for a manifest or a package, in order: { path, authorization }. */
   updateRequests: () => [...updaterOf(state).requests],
