@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "app_flags.h"
@@ -155,11 +156,16 @@ int run(int& argc, char** argv, const StartupParts& parts) {
   std::shared_ptr<ReportTransaction> startup = init_error_reporting(context.version);
 
   std::vector<std::string> args(argv, argv + argc);
+  // Read now: once an update has replaced the program file, the link names
+  // the old, deleted image.
+  std::error_code no_link;
+  std::string program = std::filesystem::read_symlink("/proc/self/exe", no_link).string();
+  if (program.empty()) program = "/proc/self/exe";
   auto backend = parts.make_backend(argc, argv);
   nimbra::Builder builder;
   builder.plugin(std::make_shared<nimbra::SingleInstancePlugin>(args, on_second_instance))
-      .plugin(std::make_shared<UpdaterPlugin>())
-      .plugin(std::make_shared<nimbra::ProcessPlugin>(args))
+      .plugin(std::make_shared<UpdaterPlugin>(program))
+      .plugin(std::make_shared<nimbra::ProcessPlugin>(args, program))
       .plugin(std::make_shared<nimbra::WindowStatePlugin>(
           std::set<std::string>(std::begin(kAuxWindows), std::end(kAuxWindows))))
       .manage(std::make_shared<BodycamState>())

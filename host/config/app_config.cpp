@@ -9,6 +9,7 @@
 #include "asset_table.h"
 #include "reports/report_options.h"
 #include "security_policy.h"
+#include "update_key.h"
 
 namespace corvane {
 
@@ -17,12 +18,6 @@ namespace {
 constexpr const char* kDefaultServiceOrigin = "https://api.corvane.app";
 constexpr const char* kDefaultTilesOrigin = "https://tiles.corvane.app";
 constexpr const char* kDefaultVehiclePicturesOrigin = "https://vehicles.corvane.app";
-
-// The public half of the key our release packages are signed with, as the
-// base64 form of the signing tool's key file. Only this half ships.
-constexpr const char* kUpdatePublicKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgODZEOTZDQjZBRUY4MkU0QgpSV1JMTHZpdXRtelpodmpaVnBjcmdzZWZ6TWU5"
-    "b0YvbGZBdTNGYVFvNFh5Mng3K1hMM0hWWVNTMAo=";
 
 std::string setting(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
@@ -99,7 +94,7 @@ nimbra::Context generated_context() {
       {"deep-link", {{"desktop", {{"schemes", {"tolvo"}}}}}},
       {"updater",
        {{"endpoints", {origin + "/updater/{{target}}/{{arch}}/latest.json", origin + "/updater/latest.json"}},
-        {"pubkey", kUpdatePublicKey},
+        {"pubkey", update_public_key()},
         {"windows", {{"installMode", "passive"}}}}},
   };
   context.icon = app_icon();

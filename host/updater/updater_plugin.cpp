@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
-#include "nimbra/app.h"
 #include "encoding/base64.h"
+#include "nimbra/app.h"
+#include "nimbra/channel.h"
+#include "nimbra/resources_plugin.h"
+#include "updater/update_run.h"
 
 namespace corvane {
 
@@ -33,8 +36,27 @@ nimbra::Expected<UpdateKey> parse_public_key(const std::string& pubkey) {
     std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>((*key)[i]));
     parsed.key_id += hex;
   }
+  for (std::size_t i = 0; i < parsed.id.size(); ++i) parsed.id[i] = static_cast<std::uint8_t>((*key)[2 + i]);
   for (std::size_t i = 0; i < parsed.ed25519.size(); ++i) parsed.ed25519[i] = static_cast<std::uint8_t>((*key)[10 + i]);
   return parsed;
+}
+
+std::optional<std::vector<nimbra::Header>> headers_arg(const nimbra::Json& args) {
+  std::vector<nimbra::Header> headers;
+  for (const auto& pair : args.value("headers", nimbra::Json::array())) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) return std::nullopt;
+    std::string name = pair[0], value = pair[1];
+    // A line break would let a value add headers of its own.
+    if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+      return std::nullopt;
+    }
+    headers.push_back({name, value});
+  }
+  return headers;
+}
+
+std::shared_ptr<nimbra::ResourcesPlugin> resources_of(nimbra::HostApp& app) {
+  return std::dynamic_pointer_cast<nimbra::ResourcesPlugin>(app.plugin("resources"));
 }
 
 }  // namespace
@@ -62,9 +84,64 @@ void UpdaterPlugin::initialize(nimbra::HostApp& app) {
   config_ = parse_updater_config(record == app.context().plugin_config.end() ? nimbra::Json() : *record);
 }
 
-bool UpdaterPlugin::handle(nimbra::HostApp&, const std::string&, nimbra::CommandRequest& request) {
-  request.reply.reject(config_ ? "updater: not available in this build" : config_.error());
+bool UpdaterPlugin::handle(nimbra::HostApp& app, const std::string& command, nimbra::CommandRequest& request) {
+  if (command != "check" && command != "download_and_install") return false;
+  if (!config_) return request.reply.reject(config_.error()), true;
+  const nimbra::JsonBody* body = request.json();
+  auto args = body == nullptr ? nimbra::Expected<nimbra::Json>(nimbra::Json()) : nimbra::read_json(body->text);
+  if (!args || !args->is_object()) {
+    return request.reply.reject("invalid args for command " + request.name + ": expected a JSON object"), true;
+  }
+  if (command == "check") {
+    check(app, request, *args);
+  } else {
+    install(app, request, *args);
+  }
   return true;
+}
+
+void UpdaterPlugin::check(nimbra::HostApp& app, nimbra::CommandRequest& request, const nimbra::Json& args) {
+  auto headers = headers_arg(args);
+  auto resources = resources_of(app);
+  if (!headers) return (void)request.reply.reject("invalid args for command " + request.name + ": bad `headers`");
+  if (!resources) return (void)request.reply.reject("updater: no resource table");
+  bool allow_downgrades = args.value("allowDowngrades", false);
+  app.runtime().spawn_blocking([config = config_.value(), version = app.context().version, headers = *headers,
+                                allow_downgrades, resources, label = request.window_label,
+                                reply = std::move(request.reply)]() mutable {
+    auto release = check_for_release(config, version, headers, allow_downgrades);
+    if (!release) return (void)reply.reject(release.error());
+    if (!*release) return (void)reply.resolve(nullptr);
+    const UpdateRelease& offered = **release;
+    nimbra::Json metadata = {{"currentVersion", version},
+                             {"version", offered.version},
+                             {"date", offered.date},
+                             {"body", offered.body},
+                             {"rawJson", offered.raw}};
+    metadata["rid"] = resources->add(label, std::make_shared<UpdateRelease>(offered));
+    reply.resolve(std::move(metadata));
+  });
+}
+
+void UpdaterPlugin::install(nimbra::HostApp& app, nimbra::CommandRequest& request, const nimbra::Json& args) {
+  auto headers = headers_arg(args);
+  auto channel = nimbra::read_channel(args.value("onEvent", nimbra::Json()), request.window_label);
+  auto resources = resources_of(app);
+  auto rid = args.value("rid", nimbra::Json());
+  std::shared_ptr<UpdateRelease> release;
+  if (resources && rid.is_number_unsigned() && rid.get<std::uint64_t>() <= UINT32_MAX) {
+    release = resources->get<UpdateRelease>(request.window_label, rid.get<std::uint32_t>());
+  }
+  if (!headers) return (void)request.reply.reject("invalid args for command " + request.name + ": bad `headers`");
+  if (!channel) return (void)request.reply.reject("invalid args for command " + request.name + ": " + channel.error());
+  if (!release) return (void)request.reply.reject("updater: no pending update with that resource id");
+  app.runtime().spawn_blocking([app, config = config_.value(), release, headers = *headers, channel = *channel,
+                                program = program_, reply = std::move(request.reply)]() mutable {
+    nimbra::Status installed = download_and_install(config, *release, headers, program,
+                                                    [&](const nimbra::Json& event) { channel.send(app, event); });
+    if (!installed) return (void)reply.reject(installed.error());
+    reply.resolve(nullptr);
+  });
 }
 
 }  // namespace corvane

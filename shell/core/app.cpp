@@ -7,6 +7,7 @@
 
 #include "nimbra/core.h"
 #include "nimbra/paths.h"
+#include "nimbra/resources_plugin.h"
 #include "plugins/app_plugins.h"
 
 namespace nimbra {
@@ -99,7 +100,7 @@ Expected<App> Builder::build(Context context, std::shared_ptr<Backend> backend) 
   backend->attach(core);
   for (std::shared_ptr<Plugin> built_in : std::initializer_list<std::shared_ptr<Plugin>>{
            std::make_shared<EventPlugin>(), std::make_shared<AppInfoPlugin>(), std::make_shared<PathPlugin>(),
-           std::make_shared<WindowPlugin>(), std::make_shared<WebviewPlugin>()}) {
+           std::make_shared<WindowPlugin>(), std::make_shared<WebviewPlugin>(), std::make_shared<ResourcesPlugin>()}) {
     core->add_plugin(built_in);
   }
   for (const auto& step : steps_) {

@@ -44,7 +44,7 @@ void ProcessPlugin::loop_ended(HostApp&) {
   std::fflush(nullptr);
   // The single-instance socket is close-on-exec: the new image finds it
   // stale and takes the lock over.
-  ::execv("/proc/self/exe", argv.data());
+  ::execv(program_.c_str(), argv.data());
   std::cerr << "restart failed: " << std::strerror(errno) << std::endl;
 }
 

@@ -24,7 +24,8 @@ struct Started {
   std::shared_ptr<ProcessPlugin> process;
   std::optional<App> app;
 
-  explicit Started(std::vector<std::string> args) : process(std::make_shared<ProcessPlugin>(std::move(args))) {
+  explicit Started(std::vector<std::string> args, std::string program = "/proc/self/exe")
+      : process(std::make_shared<ProcessPlugin>(std::move(args), std::move(program))) {
     Builder builder;
     builder.plugin(process);
     app.emplace(std::move(builder.build(one_window(), backend).value()));
@@ -72,6 +73,19 @@ TEST(ProcessPlugin, RestartEndsTheLoopAndStartsTheProgramOver) {
     again.process->loop_ended(handle);
   };
   EXPECT_EXIT(restarts(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ProcessPlugin, RestartRunsTheProgramFileItWasGiven) {
+  // An update replaces the program file; the restart must run that file, so
+  // the path given wins over the image this process runs.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto restarts = [] {
+    Started again({"sh", "-c", "exit 7"}, "/bin/sh");
+    again.call("restart", Json::object());
+    HostApp handle = again.app->handle();
+    again.process->loop_ended(handle);
+  };
+  EXPECT_EXIT(restarts(), testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

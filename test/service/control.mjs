@@ -21,6 +21,7 @@ import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTestBots, testBotControl } from './routes/testBots.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
+import { emptyUpdater, updaterControl } from './routes/updater.mjs';
 import { emptyWhispers, whisperControl } from './routes/whisper.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
@@ -130,6 +131,7 @@ export function createControl(state) {
       state.owner = emptyOwner();
       state.backups = emptyBackups();
       state.gifs = emptyGifs();
+      state.updater = emptyUpdater();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -150,6 +152,7 @@ export function createControl(state) {
     ...ownerControl(state),
     ...backupControl(state),
     ...gifControl(state),
+    ...updaterControl(state),
   };
   return control;
 }

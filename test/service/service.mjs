@@ -36,6 +36,7 @@ import * as sounds from './routes/sounds.mjs';
 import * as testBots from './routes/testBots.mjs';
 import { speechRoutes } from './routes/speech.mjs';
 import * as tiles from './routes/tiles.mjs';
+import * as updater from './routes/updater.mjs';
 import * as watermark from './routes/watermark.mjs';
 import * as whisper from './routes/whisper.mjs';
 import { isGuarded, mayUse } from './rights.mjs';
@@ -65,6 +66,7 @@ const areas = [
   owner,
   backups,
   gifs,
+  updater,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
@@ -103,12 +105,20 @@ function send(response, status, body, headers) {
 }
 
 // Raw bytes, as files are served: { status, bytes, type }.
-function sendBytes(response, status, bytes, type, headers) {
-  response.writeHead(status, { ...headers, 'content-type': type, 'content-length': bytes.length });
-  response.end(bytes);
+// Without a length the bytes go chunked, in several pieces.
+function sendBytes(response, status, bytes, type, headers, withoutLength = false) {
+  if (!withoutLength) {
+    response.writeHead(status, { ...headers, 'content-type': type, 'content-length': bytes.length });
+    return response.end(bytes);
+  }
+  response.writeHead(status, { ...headers, 'content-type': type });
+  const piece = 64 * 1024;
+  for (let offset = 0; offset < bytes.length; offset += piece)
+    response.write(bytes.subarray(offset, offset + piece));
+  response.end();
 }
 
-// A handler answers a value (sent as JSON with 200), { status, body } or { status, bytes, type }.
+// A handler answers a value (sent as JSON with 200), { status, body } or { status, bytes, type, withoutLength }.
 const isReply = (value) => value !== null && typeof value === 'object' && Number.isInteger(value.status);
 
 function listen(server, port, host) {
@@ -175,7 +185,7 @@ export async function startService({ port = 0, timeout = 5_000, speechFolder } =
     try {
       const answer = await route.handle({ request, url, params, body, state, member });
       if (isReply(answer) && answer.bytes)
-        sendBytes(response, answer.status, answer.bytes, answer.type, cors);
+        sendBytes(response, answer.status, answer.bytes, answer.type, cors, answer.withoutLength);
       else if (isReply(answer)) send(response, answer.status, answer.body, cors);
       else send(response, 200, answer, cors);
     } catch (error) {

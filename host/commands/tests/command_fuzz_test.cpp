@@ -126,10 +126,14 @@ class CommandFuzzTest : public ::testing::Test {
     fs::create_directories(home / "clips");
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    // An update check that a damaged body still lets through stays on
+    // loopback, at a port where nothing listens.
+    setenv("CORVANE_SERVICE_ORIGIN", "http://127.0.0.1:9", 1);
     start();
   }
   void TearDown() override {
     app.reset();
+    unsetenv("CORVANE_SERVICE_ORIGIN");
     fs::remove_all(home);
   }
 
@@ -138,8 +142,8 @@ class CommandFuzzTest : public ::testing::Test {
     app.reset();
     backend = std::make_shared<nimbra::FakeBackend>();
     nimbra::Builder builder;
-    builder.plugin(std::make_shared<UpdaterPlugin>())
-        .plugin(std::make_shared<nimbra::ProcessPlugin>(std::vector<std::string>{}))
+    builder.plugin(std::make_shared<UpdaterPlugin>("/proc/self/exe"))
+        .plugin(std::make_shared<nimbra::ProcessPlugin>(std::vector<std::string>{}, "/proc/self/exe"))
         .plugin(std::make_shared<nimbra::WindowStatePlugin>(std::set<std::string>{}))
         .manage(std::make_shared<BodycamState>())
         .manage(std::make_shared<RecordingState>())

@@ -9,10 +9,13 @@
 namespace nimbra {
 
 // The "process" plug-in: a page ends the program with an exit code, or
-// restarts it with the arguments it was started with.
+// restarts it with the arguments it was started with. A restart runs the
+// program file found at `program`, read when the program started: after an
+// update has replaced that file, "/proc/self/exe" still names the old image.
 class ProcessPlugin : public Plugin {
  public:
-  explicit ProcessPlugin(std::vector<std::string> args) : args_(std::move(args)) {}
+  ProcessPlugin(std::vector<std::string> args, std::string program)
+      : args_(std::move(args)), program_(std::move(program)) {}
 
   std::string name() const override { return "process"; }
   bool handle(HostApp& app, const std::string& command, CommandRequest& request) override;
@@ -24,6 +27,7 @@ class ProcessPlugin : public Plugin {
 
  private:
   std::vector<std::string> args_;
+  std::string program_;
   std::atomic<bool> restart_requested_{false};
 };
 

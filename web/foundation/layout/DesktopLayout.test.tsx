@@ -69,6 +69,8 @@ vi.mock('../../voice/remote/RemoteControlBridge', () => ({
   RemoteControlBridge: fakes.marker('RemoteControlBridge'),
 }));
 vi.mock('../../voice/remote/TakenOverScreen', () => ({ TakenOverScreen: fakes.marker('TakenOverScreen') }));
+vi.mock('../update/UpdateBanner', () => ({ UpdateBanner: fakes.marker('UpdateBanner') }));
+vi.mock('../update/ChangelogDialog', () => ({ ChangelogDialog: fakes.marker('ChangelogDialog') }));
 vi.mock('../../voice/profileLaunch/ProfileLaunchPicker', () => ({
   ProfileLaunchPicker: fakes.marker('ProfileLaunchPicker'),
 }));
@@ -125,6 +127,8 @@ describe('the desktop layout', () => {
       'KeybindController',
       'RemoteControlBridge',
       'TakenOverScreen',
+      'UpdateBanner',
+      'ChangelogDialog',
       'ProfileLaunchPicker',
       'application-frame',
     ]);

@@ -29,6 +29,8 @@ import { authClient } from '../auth/authSession';
 import { ToastHost } from '../feedback';
 import { createSettingsPlace } from './settingsPlace';
 import { ShaderBackground } from './ShaderBackground';
+import { ChangelogDialog } from '../update/ChangelogDialog';
+import { UpdateBanner } from '../update/UpdateBanner';
 
 // The first-run tutorial starts again with every signed-in application.
 const TUTORIAL_SEEN_KEY = 'tolvo-tutorial-seen';
@@ -78,6 +80,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       </Show>
       <TakenOverScreen />
       <OverlayController />
+      <UpdateBanner />
+      <ChangelogDialog />
       <Show when={!settings.robloxMissing()}>
         <ProfileLaunchPicker />
       </Show>

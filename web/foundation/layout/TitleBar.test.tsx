@@ -4,6 +4,7 @@ import { I18nProvider, textTables } from '../../i18n/I18nProvider';
 import { initPlatform } from '../../platform/platform';
 import { createFakeShell, type FakeShell } from '../../shell/fakeShell';
 import { setShellForTests } from '../../shell/shell';
+import { pollForUpdate, resetUpdateStateForTests } from '../update/updateState';
 import { TitleBar } from './TitleBar';
 
 const texts = textTables.es;
@@ -69,6 +70,19 @@ describe('the title bar', () => {
     expect(regions[1].textContent).toBe('Corvane');
     for (const button of screen.getAllByRole('button'))
       expect(button.hasAttribute('data-nimbra-drag-region')).toBe(false);
+  });
+
+  it('turns its status dot orange while an update is pending', async () => {
+    await inHostOn('windows');
+    shell.bus.handle('plugin:updater|check', () => ({ rid: 1, currentVersion: '0.57.0', version: '0.58.0' }));
+    shell.bus.handle('plugin:resources|close', () => null);
+    const { container } = show();
+    const dot = () => container.querySelector('[data-update-pending]');
+    expect(dot()?.getAttribute('data-update-pending')).toBe('false');
+    await pollForUpdate();
+    expect(dot()?.getAttribute('data-update-pending')).toBe('true');
+    expect(dot()?.className).toContain('bg-orange-500');
+    resetUpdateStateForTests();
   });
 
   it('is not there outside the desktop host', () => {

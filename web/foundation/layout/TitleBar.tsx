@@ -6,6 +6,7 @@ import { useI18n } from '../../i18n/I18nProvider';
 import { isDesktopHost } from '../../platform/desktopHost';
 import { isMacOS } from '../../platform/platform';
 import { windowOf } from '../../shell/window';
+import { pendingUpdateVersion } from '../update/updateState';
 
 // A window call that fails leaves the window as it is; there is nothing the bar could say about it.
 const windowCall = (call: (window: ReturnType<typeof windowOf>) => Promise<void>) => () =>
@@ -15,8 +16,19 @@ const toggleMaximize = windowCall((window) => window.toggleMaximize());
 // Through the host's close behaviour: it asks, sends to the tray or quits.
 const close = windowCall((window) => window.close());
 
+// Orange while the updater knows a newer version that is not installed yet.
 function StatusDot() {
-  return <span class="size-2.5 rounded-[3px] bg-green-500 shadow-[0_0_6px_rgb(34_197_94/0.8)]" />;
+  return (
+    <span
+      data-update-pending={pendingUpdateVersion() !== null}
+      class={
+        'size-2.5 rounded-[3px] ' +
+        (pendingUpdateVersion() === null
+          ? 'bg-green-500 shadow-[0_0_6px_rgb(34_197_94/0.8)]'
+          : 'bg-orange-500 shadow-[0_0_6px_rgb(249_115_22/0.8)]')
+      }
+    />
+  );
 }
 
 function TitleArea(props: { class?: string }) {
