@@ -8,6 +8,10 @@ import { useChannels } from '../../channels/ChannelProvider';
 import { ChatView } from '../../channels/chat/ChatView';
 import { ModerationLayer } from '../../channels/moderation/ModerationLayer';
 import { useModerationOpeners } from '../../channels/moderation/useModerationOpeners';
+import { ProfileCardHost } from '../../channels/profile/ProfileCard';
+import { openChatCard, openMemberCard } from '../../channels/profile/profileCardOpener';
+import { StyledName } from '../../channels/profile/StyledName';
+import { UserPanel } from '../../channels/profile/UserPanel';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { ClipLibraryButton } from '../../clips/ClipLibraryButton';
@@ -68,6 +72,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <ToastHost />
       <MicConsentPrompt />
       <ModerationLayer />
+      <ProfileCardHost />
       <KeybindController />
       <RemoteControlBridge />
       <Show when={isDesktopHost()}>
@@ -95,7 +100,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         <ChannelSidebar
           onOpenSettings={() => settings.open()}
           VoiceStatus={VoiceStatusPanel}
-          openers={moderation.sidebar}
+          UserPanel={UserPanel}
+          openers={{ ...moderation.sidebar, profileCard: openMemberCard }}
         />
         {/* The main panel: for now the chat view alone, with the bodycam grid, the clip library, the MDT and the
             live map behind its header buttons. */}
@@ -106,7 +112,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
             mdt: { Button: MdtButton },
             map: { Button: LiveMapButton },
           }}
-          openers={moderation.chat}
+          openers={{ ...moderation.chat, profileCard: openChatCard, NameText: StyledName }}
         />
       </div>
     </div>
