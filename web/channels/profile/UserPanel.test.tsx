@@ -94,7 +94,7 @@ describe('the user panel', () => {
     expect({ edit: has('Edit mode'), share: has('Share bodycam'), record: has('Record only') }).toEqual(
       shown,
     );
-    expect(menu()!.textContent).toContain(options.sharing ? 'LIVE' : 'REC');
+    expect(menu()!.textContent).toContain(shown.record ? 'REC' : 'LIVE');
   });
 
   it.each([
