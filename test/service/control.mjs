@@ -18,6 +18,7 @@ import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTestBots, testBotControl } from './routes/testBots.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
+import { emptyUploads, uploadControl } from './routes/uploads.mjs';
 import { emptyWhispers, whisperControl } from './routes/whisper.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
@@ -124,6 +125,7 @@ export function createControl(state) {
       state.soundRequests = [];
       state.moderation = emptyModeration();
       state.testBots = emptyTestBots();
+      state.uploads = emptyUploads();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -141,6 +143,7 @@ export function createControl(state) {
     ...soundControl(state),
     ...moderationControl(state),
     ...testBotControl(state),
+    ...uploadControl(state),
   };
   return control;
 }

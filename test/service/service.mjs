@@ -3,7 +3,8 @@
 // routes (auth.mjs) come first; each other area of the service is a file
 // under routes/ that exports `routes` (method, path, handler; `signedIn` for
 // those that need a session; `right`, `owner` or `betaMember` for those that
-// only some members may use, see rights.mjs; a handler may answer raw bytes)
+// only some members may use, see rights.mjs; `rawBody` for those that read the request's bytes themselves;
+// a handler may answer raw bytes)
 // and, for sockets, `sockets` (path, connect); add a file and list it below to serve
 // more. A path segment ":name" matches any
 // one segment, which the handler finds decoded in `params.name`; a path
@@ -30,6 +31,7 @@ import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as sounds from './routes/sounds.mjs';
 import * as testBots from './routes/testBots.mjs';
+import * as uploads from './routes/uploads.mjs';
 import { speechRoutes } from './routes/speech.mjs';
 import * as tiles from './routes/tiles.mjs';
 import * as watermark from './routes/watermark.mjs';
@@ -58,6 +60,7 @@ const areas = [
   sounds,
   moderation,
   testBots,
+  uploads,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.
@@ -159,7 +162,8 @@ export async function startService({ port = 0, timeout = 5_000, speechFolder } =
     }
     let body;
     try {
-      body = await readJson(request);
+      // A route that takes raw bytes reads the request itself.
+      body = route.rawBody ? undefined : await readJson(request);
     } catch (error) {
       if (error instanceof BadBody)
         return send(response, 400, { code: 'bad_request', error: error.message }, cors);
