@@ -74,19 +74,7 @@ test('styled names draw in the bundled fonts, with nothing loaded from outside',
   const { page, browser } = running;
   await page.evaluate(() => window.profileDesk.showNames());
   await page.evaluate(() => document.fonts.ready);
-  const families = [
-    'rounded',
-    'script',
-    'comic',
-    'pixel',
-    'gothic',
-    'horror',
-    'scifi',
-    'marker',
-    'serif',
-    'retro',
-    'block',
-  ];
+  const families = await page.evaluate(() => window.profileDesk.fonts);
   const loaded = await page.evaluate(
     (families) =>
       families.filter((family) =>

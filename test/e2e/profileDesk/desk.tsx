@@ -64,4 +64,4 @@ function showNames() {
   );
 }
 
-(window as unknown as { profileDesk: unknown }).profileDesk = { prepare, showNames };
+(window as unknown as { profileDesk: unknown }).profileDesk = { prepare, showNames, fonts: NAME_FONTS };

@@ -192,6 +192,44 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
   );
 }
 
+const SETTINGS_ICON =
+  'M12 15a3 3 0 1 0 0-6 3 3 0 0 0 0 6Z M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1Z';
+
+/** A square button of the bar; a switch one (`on` given) is red and pressed while on, with a stroke through it. */
+function PanelButton(props: {
+  action: string;
+  on?: boolean;
+  label: string;
+  icon: string;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      data-panel-action={props.action}
+      aria-pressed={props.on}
+      title={props.label}
+      aria-label={props.label}
+      class={iconButton(props.on === true)}
+      onClick={() => props.onClick()}
+    >
+      <svg
+        viewBox="0 0 24 24"
+        class="size-4"
+        fill="none"
+        stroke="currentColor"
+        stroke-width="2"
+        aria-hidden="true"
+      >
+        <path d={props.icon} />
+        <Show when={props.on}>
+          <path d="M4 4l16 16" />
+        </Show>
+      </svg>
+    </button>
+  );
+}
+
 const iconButton = (on: boolean) =>
   cx(
     'inline-flex size-8 items-center justify-center rounded-md',
@@ -244,72 +282,26 @@ export function UserPanel(props: {
       >
         <Identity user={user() ?? null} size={32} />
       </button>
-      <button
-        type="button"
-        data-panel-action="mute"
-        aria-pressed={voice.muted()}
-        title={t(voice.muted() ? 'mobile.voice.unmute' : 'mobile.voice.mute')}
-        aria-label={t(voice.muted() ? 'mobile.voice.unmute' : 'mobile.voice.mute')}
-        class={iconButton(voice.muted())}
+      <PanelButton
+        action="mute"
+        on={voice.muted()}
+        label={t(voice.muted() ? 'mobile.voice.unmute' : 'mobile.voice.mute')}
+        icon="M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3ZM5 11a7 7 0 0 0 14 0M12 18v3"
         onClick={() => voice.toggleMute()}
-      >
-        <svg
-          viewBox="0 0 24 24"
-          class="size-4"
-          fill="none"
-          stroke="currentColor"
-          stroke-width="2"
-          aria-hidden="true"
-        >
-          <path d="M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3ZM5 11a7 7 0 0 0 14 0M12 18v3" />
-          <Show when={voice.muted()}>
-            <path d="M4 4l16 16" />
-          </Show>
-        </svg>
-      </button>
-      <button
-        type="button"
-        data-panel-action="deafen"
-        aria-pressed={voice.deafened()}
-        title={t(voice.deafened() ? 'mobile.voice.undeafen' : 'mobile.voice.deafen')}
-        aria-label={t(voice.deafened() ? 'mobile.voice.undeafen' : 'mobile.voice.deafen')}
-        class={iconButton(voice.deafened())}
+      />
+      <PanelButton
+        action="deafen"
+        on={voice.deafened()}
+        label={t(voice.deafened() ? 'mobile.voice.undeafen' : 'mobile.voice.deafen')}
+        icon="M4 15v-3a8 8 0 0 1 16 0v3M4 15h3v5H4zM17 15h3v5h-3z"
         onClick={() => voice.toggleDeafen()}
-      >
-        <svg
-          viewBox="0 0 24 24"
-          class="size-4"
-          fill="none"
-          stroke="currentColor"
-          stroke-width="2"
-          aria-hidden="true"
-        >
-          <path d="M4 15v-3a8 8 0 0 1 16 0v3M4 15h3v5H4zM17 15h3v5h-3z" />
-          <Show when={voice.deafened()}>
-            <path d="M4 4l16 16" />
-          </Show>
-        </svg>
-      </button>
-      <button
-        type="button"
-        data-panel-action="settings"
-        title={t('settings.title')}
-        aria-label={t('settings.title')}
-        class={iconButton(false)}
+      />
+      <PanelButton
+        action="settings"
+        label={t('settings.title')}
+        icon={SETTINGS_ICON}
         onClick={() => props.onOpenSettings?.()}
-      >
-        <svg
-          viewBox="0 0 24 24"
-          class="size-4"
-          fill="none"
-          stroke="currentColor"
-          stroke-width="2"
-          aria-hidden="true"
-        >
-          <path d="M12 15a3 3 0 1 0 0-6 3 3 0 0 0 0 6Z" />
-          <path d="M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1Z" />
-        </svg>
-      </button>
+      />
       <Show when={menu()}>
         {(place) => (
           <Portal>
