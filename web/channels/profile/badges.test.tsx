@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from '@solidjs/testing-library';
 import { afterEach, describe, expect, it } from 'vitest';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { badgeDate, BadgeRow } from './BadgeRow';
-import { isKnownBadge, memberBadges, type MemberBadge } from './badges';
+import { BADGE_IDS, isKnownBadge, memberBadges, type MemberBadge } from './badges';
 import { placeTooltip } from './tooltipPlacement';
 
 afterEach(() => {
@@ -46,19 +46,7 @@ describe('a member badge list', () => {
 });
 
 describe('the badge row', () => {
-  const nine: MemberBadge[] = (
-    [
-      'contributor',
-      'cartographer',
-      'bughunter',
-      'mentor',
-      'creator',
-      'events',
-      'designer',
-      'announcer',
-      'staff',
-    ] as const
-  ).map((id) => ({ id }));
+  const nine: MemberBadge[] = BADGE_IDS.slice(0, 9).map((id) => ({ id }));
 
   it.each([
     [9, 6, 5, '+4'],
