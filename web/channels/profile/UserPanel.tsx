@@ -300,7 +300,10 @@ export function UserPanel(props: {
         action="settings"
         label={t('settings.title')}
         icon={SETTINGS_ICON}
-        onClick={() => props.onOpenSettings?.()}
+        onClick={() => {
+          close();
+          props.onOpenSettings?.();
+        }}
       />
       <Show when={menu()}>
         {(place) => (
