@@ -284,6 +284,11 @@ test("a member's messages carry the fields a test set, and user info answers wha
   const token = service.control.addMember({ id: "u3", name: "Cleo" });
   assert.deepEqual(await (await info("bot_b", token)).json(), {
     profile: null,
+    style: null,
+    badges: [],
+    betaTester: false,
+    roleIds: [],
+    allowDms: true,
     robloxId: null,
     robloxUsername: null,
     robloxDisplayName: null,

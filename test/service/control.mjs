@@ -22,6 +22,7 @@ import { roleControl } from './routes/roles.mjs';
 import { emptyTestBots, testBotControl } from './routes/testBots.mjs';
 import { emptyTiles, tileControl } from './routes/tiles.mjs';
 import { emptyUpdater, updaterControl } from './routes/updater.mjs';
+import { emptyUploads, uploadControl } from './routes/uploads.mjs';
 import { emptyWhispers, whisperControl } from './routes/whisper.mjs';
 import { allowedAccess, emptyRoles, emptyVoice } from './state.mjs';
 
@@ -132,6 +133,7 @@ export function createControl(state) {
       state.backups = emptyBackups();
       state.gifs = emptyGifs();
       state.updater = emptyUpdater();
+      state.uploads = emptyUploads();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -153,6 +155,7 @@ export function createControl(state) {
     ...backupControl(state),
     ...gifControl(state),
     ...updaterControl(state),
+    ...uploadControl(state),
   };
   return control;
 }

@@ -34,6 +34,7 @@ import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as sounds from './routes/sounds.mjs';
 import * as testBots from './routes/testBots.mjs';
+import * as uploads from './routes/uploads.mjs';
 import { speechRoutes } from './routes/speech.mjs';
 import * as tiles from './routes/tiles.mjs';
 import * as updater from './routes/updater.mjs';
@@ -67,6 +68,7 @@ const areas = [
   backups,
   gifs,
   updater,
+  uploads,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

@@ -1,50 +1,17 @@
 // The recording folder: its path, the button that picks another one through the host's folder dialog, and
 // how full the folder's disk is, asked of the host every 10 s while the page is open.
-import { createEffect, createSignal, on, onCleanup, Show } from 'solid-js';
+import { Show } from 'solid-js';
 import { SecondaryButton } from '../foundation/uiKit';
 import { cx } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
 import { isDesktopHost } from '../platform/desktopHost';
 import { SettingLine } from '../settings/blocks';
 import { bodycamBridge, type DiskSpace } from './bodycamBridge';
+import { createDiskSpace, LOW_DISK_BYTES } from './diskSpace';
 import { formatBytes } from './formatBytes';
 import { recordingEnabled, recordingFolder, setRecordingFolder } from './recordingSettingsStore';
 
 export const DISK_POLL_MS = 10_000;
-/** Below this much free space the bar turns amber and says the disk is running out. */
-export const LOW_DISK_BYTES = 5 * 1024 ** 3;
-
-/**
- * The disk space of the recording folder while recording is on in the desktop app and a folder is set: asked
- * at once and then every 10 s. A new folder drops the old answer and asks again at once; an answer for a
- * folder no longer shown, and a failed one, show nothing.
- */
-function createDiskSpace() {
-  const [space, setSpace] = createSignal<DiskSpace | null>(null);
-  const polledFolder = () =>
-    isDesktopHost() && recordingEnabled() && recordingFolder().trim() !== '' ? recordingFolder() : null;
-  let asked = 0;
-
-  createEffect(
-    on(polledFolder, (folder) => {
-      setSpace(null);
-      asked += 1;
-      if (folder === null) return;
-      const round = asked;
-      const poll = () => {
-        bodycamBridge.diskSpace(folder).then(
-          (answer) => round === asked && setSpace(answer),
-          () => round === asked && setSpace(null),
-        );
-      };
-      poll();
-      const timer = setInterval(poll, DISK_POLL_MS);
-      onCleanup(() => clearInterval(timer));
-    }),
-  );
-  onCleanup(() => (asked += 1));
-  return space;
-}
 
 function DiskBar(props: { space: DiskSpace }) {
   const { t, locale } = useI18n();
@@ -82,7 +49,12 @@ function DiskBar(props: { space: DiskSpace }) {
 
 export function RecordingFolderLine() {
   const { t } = useI18n();
-  const space = createDiskSpace();
+  // Asked while recording is on in the desktop app and a folder is set.
+  const space = createDiskSpace(
+    () =>
+      isDesktopHost() && recordingEnabled() && recordingFolder().trim() !== '' ? recordingFolder() : null,
+    DISK_POLL_MS,
+  );
   const blank = () => recordingFolder().trim() === '';
 
   const choose = async () => {

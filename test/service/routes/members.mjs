@@ -2,6 +2,7 @@
 // from elsewhere, so the records are passed on as given, missing fields and all. A member's user info is what a
 // test set for the id, else the member's own name and picture; every info request is counted per id.
 import { authStateOf } from '../auth.mjs';
+import { preferencesOf } from './preferences.mjs';
 
 export const emptyMembers = () => ({
   players: [],
@@ -14,7 +15,10 @@ export const emptyMembers = () => ({
 
 const membersOf = (state) => (state.members ??= emptyMembers());
 
-/** GET /api/users/:id/info: a test's record for the id, else one made from the member; 404 for nobody. */
+/**
+ * GET /api/users/:id/info: a test's record for the id, else one made from the member (no profile, style or badges;
+ * the roles held and the member's direct-message preference); 404 for nobody.
+ */
 function userInfo(state, userId) {
   const members = membersOf(state);
   members.userInfoRequests.set(userId, (members.userInfoRequests.get(userId) ?? 0) + 1);
@@ -24,6 +28,11 @@ function userInfo(state, userId) {
   if (!user) return { status: 404, body: { error: 'Not found', code: 'not_found' } };
   return {
     profile: null,
+    style: null,
+    badges: [],
+    betaTester: false,
+    roleIds: state.roles.memberships.get(userId) ?? [],
+    allowDms: preferencesOf(state, userId).allowDms,
     robloxId: null,
     robloxUsername: null,
     robloxDisplayName: null,

@@ -10,7 +10,11 @@ export type UploadSelection = { ids: PathValue[] } | { all: true };
 
 export const uploadOperations = {
   uploadsConfig: async () =>
-    apiRequest<{ enabled: boolean; maxBytes: number; purposes: string[] }>('/uploads/config'),
+    apiRequest<{
+      enabled: boolean;
+      maxBytes: number;
+      purposes: Record<string, { maxPerItem?: number }>;
+    }>('/uploads/config'),
   /** Uploads an image for `purpose`; the page id ties the upload to this page load. */
   uploadImage: async (blob: Blob, purpose: string): Promise<ServiceRecord> => {
     const response = await byteRequest('upload', withQuery('/uploads', { purpose, page: pageId }), {

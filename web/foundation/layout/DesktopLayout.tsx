@@ -10,6 +10,10 @@ import { useChatCommands } from '../../channels/commands/useChatCommands';
 import { GifPicker } from '../../channels/gifs/GifPicker';
 import { ModerationLayer } from '../../channels/moderation/ModerationLayer';
 import { useModerationOpeners } from '../../channels/moderation/useModerationOpeners';
+import { ProfileCardHost } from '../../channels/profile/ProfileCard';
+import { openChatCard, openMemberCard } from '../../channels/profile/profileCardOpener';
+import { StyledName } from '../../channels/profile/StyledName';
+import { UserPanel } from '../../channels/profile/UserPanel';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { ClipLibraryButton } from '../../clips/ClipLibraryButton';
@@ -73,6 +77,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <ToastHost />
       <MicConsentPrompt />
       <ModerationLayer />
+      <ProfileCardHost />
       <KeybindController />
       <RemoteControlBridge />
       <Show when={isDesktopHost()}>
@@ -102,7 +107,8 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         <ChannelSidebar
           onOpenSettings={() => settings.open()}
           VoiceStatus={VoiceStatusPanel}
-          openers={moderation.sidebar}
+          UserPanel={UserPanel}
+          openers={{ ...moderation.sidebar, profileCard: openMemberCard }}
         />
         {/* The main panel: for now the chat view alone, with the bodycam grid, the clip library, the MDT and the
             live map behind its header buttons. */}
@@ -113,7 +119,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
             mdt: { Button: MdtButton },
             map: { Button: LiveMapButton },
           }}
-          openers={moderation.chat}
+          openers={{ ...moderation.chat, profileCard: openChatCard, NameText: StyledName }}
           GifPicker={GifPicker}
           commands={commands}
         />

@@ -1,4 +1,5 @@
 // The service's small notices: something changed elsewhere, so other screens reload, count or tell the member.
+import { isKnownBadge } from '../../channels/profile/badges';
 import { apiClient } from '../../foundation/api/apiClient';
 import { pushToast, type ToastKind } from '../../foundation/feedback/toasts';
 import { setActiveProfileId } from '../../foundation/identity';
@@ -39,7 +40,8 @@ const notices: Record<string, (frame: Frame) => void> = {
   },
   badge: (frame) => {
     const badge = text(frame.badge);
-    if (frame.granted === true && badge && Object.hasOwn(textKeys, `badges.${badge}.toast`)) {
+    // Only the hand-given badges have a notice text: the automatic ones come without a toast.
+    if (frame.granted === true && isKnownBadge(badge) && Object.hasOwn(textKeys, `badges.${badge}.toast`)) {
       toast('success', `badges.${badge}.toast`);
     }
   },

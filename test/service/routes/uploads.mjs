@@ -1,0 +1,125 @@
+// Uploaded images and profile banners. The service takes an image as the raw body of POST /api/uploads (its
+// type in Content-Type, the purpose and the page in the query) and keeps its bytes; GET /api/uploads/:id
+// answers them whole or as a thumbnail (the same bytes here), GET /api/banners/:id the bytes of the upload a
+// banner was approved from. A refusal names its reason in `error`, with `retryIn` (seconds) for a wait.
+import { randomUUID } from 'node:crypto';
+import { notFound } from './replies.mjs';
+
+const MIB = 1024 * 1024;
+
+export const emptyUploads = () => ({
+  config: {
+    enabled: true,
+    maxBytes: 8 * MIB,
+    purposes: { banner: { maxPerItem: 1 }, report: { maxPerItem: 4 }, feedback: { maxPerItem: 4 } },
+  },
+  // id -> { id, purpose, page, type, size, userId, bytes }
+  items: new Map(),
+  // banner id -> upload id
+  banners: new Map(),
+  // The refusal the next upload gets: { error, status, retryIn }.
+  nextFailure: null,
+  // "GET path?query" -> how many times it was asked for.
+  requests: new Map(),
+});
+
+const uploadsOf = (state) => (state.uploads ??= emptyUploads());
+
+const refusal = (status, error, retryIn) => ({
+  status,
+  body: { error, ...(retryIn === undefined ? {} : { retryIn }) },
+});
+
+const failureStatus = {
+  'not-an-image': 415,
+  'too-large': 413,
+  'rate-limited': 429,
+  'storage-full': 507,
+  'uploads-disabled': 403,
+};
+
+// The service reads an upload's bytes up to this; the configured limit below it gives the member's refusal.
+const maxReadBytes = 64 << 20;
+
+function count(uploads, url) {
+  const key = 'GET ' + url.pathname + url.search;
+  uploads.requests.set(key, (uploads.requests.get(key) ?? 0) + 1);
+}
+
+function upload({ state, request, url, member, body: bytes }) {
+  const uploads = uploadsOf(state);
+  const { config } = uploads;
+  if (!config.enabled) return refusal(403, 'uploads-disabled');
+  if (uploads.nextFailure) {
+    const { error, status, retryIn } = uploads.nextFailure;
+    uploads.nextFailure = null;
+    return refusal(status, error, retryIn);
+  }
+  const purpose = url.searchParams.get('purpose') ?? '';
+  if (!Object.hasOwn(config.purposes, purpose)) return refusal(400, 'unknown-purpose');
+  const type = String(request.headers['content-type'] ?? '');
+  if (!type.startsWith('image/')) return refusal(415, 'not-an-image');
+  if (bytes.length > config.maxBytes) return refusal(413, 'too-large');
+  const item = {
+    id: randomUUID(),
+    purpose,
+    page: url.searchParams.get('page'),
+    type,
+    size: bytes.length,
+    userId: member.id,
+    bytes,
+  };
+  uploads.items.set(item.id, item);
+  return { upload: { id: item.id, purpose, type, size: item.size, status: 'pending' } };
+}
+
+function image({ state, params, url }) {
+  const uploads = uploadsOf(state);
+  count(uploads, url);
+  const item = uploads.items.get(params.id);
+  return item ? { status: 200, bytes: item.bytes, type: item.type } : notFound;
+}
+
+function banner({ state, params, url }) {
+  const uploads = uploadsOf(state);
+  count(uploads, url);
+  const item = uploads.items.get(uploads.banners.get(params.id));
+  return item ? { status: 200, bytes: item.bytes, type: item.type } : notFound;
+}
+
+export const routes = [
+  {
+    method: 'GET',
+    path: '/api/uploads/config',
+    signedIn: true,
+    handle: ({ state }) => uploadsOf(state).config,
+  },
+  { method: 'POST', path: '/api/uploads', signedIn: true, rawBody: maxReadBytes, handle: upload },
+  { method: 'GET', path: '/api/uploads/:id', signedIn: true, handle: image },
+  { method: 'GET', path: '/api/banners/:id', signedIn: true, handle: banner },
+];
+
+export function uploadControl(state) {
+  return {
+    /** Changes the upload settings: enabled, maxBytes, purposes. */
+    setUploadConfig(fields) {
+      Object.assign(uploadsOf(state).config, fields);
+    },
+    /** The next upload is refused with `error` ("rate-limited", "storage-full", ...) and, when given, `retryIn`. */
+    failNextUpload(error, retryIn) {
+      uploadsOf(state).nextFailure = { error, status: failureStatus[error] ?? 500, retryIn };
+    },
+    /** The uploads kept, without their bytes. */
+    uploads() {
+      return [...uploadsOf(state).items.values()].map(({ bytes, ...item }) => item);
+    },
+    /** Makes GET /api/banners/`bannerId` answer the bytes of upload `uploadId`. */
+    setBanner(bannerId, uploadId) {
+      uploadsOf(state).banners.set(bannerId, uploadId);
+    },
+    /** How many times "path?query" was asked for. */
+    imageRequests(path) {
+      return uploadsOf(state).requests.get('GET ' + path) ?? 0;
+    },
+  };
+}
