@@ -1,6 +1,6 @@
 // The signed-in member's bar at the bottom of the channel sidebar: who they are, mute, deafen and the
 // settings, and a menu above it with the duty status, the edit mode, the bodycam switches, the recording
-// disk and the version.
+// disk, the version and a waiting update.
 import { createResource, createSignal, onCleanup, onMount, Show, type JSX } from 'solid-js';
 import { Portal } from 'solid-js/web';
 import { useBodycam } from '../../bodycam/BodycamProvider';
@@ -10,6 +10,7 @@ import { recordingFolder } from '../../bodycam/recordingSettingsStore';
 import { DutyPanel } from '../../dispatch/DutyPanel';
 import { authClient } from '../../foundation/auth/authSession';
 import { appVersion } from '../../foundation/identity';
+import { openChangelog } from '../../foundation/update/updateState';
 import { Avatar } from '../../foundation/uiKit/Avatar';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
 import { Switch } from '../../foundation/uiKit/toggles';
@@ -19,6 +20,7 @@ import { text } from '../../voice/realtime/fields';
 import { useVoice } from '../../voice/VoiceProvider';
 import { useRoles } from '../roles/RoleProvider';
 import { channelEditMode, setChannelEditMode } from '../sidebar/editMode';
+import { PanelUpdateButton } from './PanelUpdateButton';
 import { placePanelMenu, type PanelMenuPlace } from './userPanelPlacement';
 
 export const PANEL_DISK_POLL_MS = 5_000;
@@ -173,6 +175,7 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
           </p>
         )}
       </Show>
+      <PanelUpdateButton />
       <div class="flex items-center justify-between border-t border-black/10 px-3 py-2 text-xs text-neutral-500 dark:border-white/10">
         <span data-panel-version>
           {t('userpanel.version')} {version() ?? ''}
@@ -181,7 +184,7 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
           type="button"
           class="font-semibold text-sky-600 hover:underline dark:text-sky-400"
           onClick={() => {
-            window.dispatchEvent(new Event('tolvo:open-changelog'));
+            openChangelog();
             props.onClose();
           }}
         >
