@@ -25,6 +25,7 @@ import { TakenOverScreen } from '../../voice/remote/TakenOverScreen';
 import { VoiceStatusPanel } from '../../voice/status/VoiceStatusPanel';
 import { authClient } from '../auth/authSession';
 import { ToastHost } from '../feedback';
+import { PopoutFeeder } from '../popout/PopoutFeeder';
 import { createSettingsPlace } from './settingsPlace';
 import { ShaderBackground } from './ShaderBackground';
 
@@ -75,6 +76,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       </Show>
       <TakenOverScreen />
       <OverlayController />
+      <PopoutFeeder />
       <Show when={!settings.robloxMissing()}>
         <ProfileLaunchPicker />
       </Show>
