@@ -76,7 +76,11 @@ describe('popoutViewerConnection', () => {
     await vi.advanceTimersByTimeAsync(2900);
     connection.acquireView('a');
     await vi.advanceTimersByTimeAsync(5000);
-    expect([memoryRooms.length, room().state(), room().subscribedScreenShares()]).toEqual([1, 'connected', []]);
+    expect([memoryRooms.length, room().state(), room().subscribedScreenShares()]).toEqual([
+      1,
+      'connected',
+      [],
+    ]);
     room().addRemoteScreenShare('a', track('a-video'));
     expect(room().subscribedScreenShares()).toEqual(['a']);
 

@@ -40,7 +40,9 @@ afterEach(() => {
 describe('openPopout', () => {
   it('creates the window once for two quick requests, with its page, title and sizes', async () => {
     await Promise.all([openPopout('map'), openPopout('map')]);
-    expect(commands().filter((command) => command === 'plugin:webview|create_webview_window')).toHaveLength(1);
+    expect(commands().filter((command) => command === 'plugin:webview|create_webview_window')).toHaveLength(
+      1,
+    );
     expect(bus.openWindows.get('popout-map')).toMatchObject({
       label: 'popout-map',
       url: 'index.html?popout=map',
@@ -77,7 +79,11 @@ describe('openPopout', () => {
       'plugin:window|show',
       'plugin:window|set_focus',
     ]);
-    expect(bus.calls.slice(1).map((call) => call.args.label)).toEqual(['popout-map', 'popout-map', 'popout-map']);
+    expect(bus.calls.slice(1).map((call) => call.args.label)).toEqual([
+      'popout-map',
+      'popout-map',
+      'popout-map',
+    ]);
   });
 
   it('does nothing outside the desktop host', async () => {
