@@ -175,3 +175,9 @@ export function createFakeBus(): FakeBus {
 export function createFakeShell(label = 'main', pageConfig: Record<string, unknown> = {}): FakeShell {
   return createFakeBus().window(label, pageConfig);
 }
+
+/** For tests: makes the page look like one of the desktop host's (or not), as the host's internals object does. */
+export function setInDesktopHost(on: boolean): void {
+  if (on) Object.assign(window, { __NIMBRA_INTERNALS__: {} });
+  else delete (window as { __NIMBRA_INTERNALS__?: unknown }).__NIMBRA_INTERNALS__;
+}

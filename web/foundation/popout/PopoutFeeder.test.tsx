@@ -3,7 +3,7 @@
 import { cleanup } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createFakeBus, type FakeBus } from '../../shell/fakeShell';
+import { createFakeBus, setInDesktopHost, type FakeBus } from '../../shell/fakeShell';
 import { setShellForTests } from '../../shell/shell';
 import type { Frame } from '../../voice/realtime/fields';
 import { SESSION_TOKEN_KEY } from '../auth/authSession';
@@ -31,10 +31,6 @@ vi.mock('../../voice/realtime/ChatProvider', async () => {
 vi.mock('../../channels/roles/RoleProvider', () => ({ useRoles: () => ({ can: () => fakes.canView }) }));
 vi.mock('../../bodycam/BodycamProvider', () => ({ useBodycam: () => ({ canView: () => fakes.canView }) }));
 
-const inDesktop = (on: boolean) => {
-  if (on) Object.assign(window, { __NIMBRA_INTERNALS__: {} });
-  else delete (window as { __NIMBRA_INTERNALS__?: unknown }).__NIMBRA_INTERNALS__;
-};
 const claims = (exp: number) => btoa(JSON.stringify({ exp })).replace(/=+$/, '');
 
 let bus: FakeBus;
@@ -52,7 +48,7 @@ const ready = async (kind: string) => {
 const last = (label: string) => heard[label].at(-1);
 
 beforeEach(async () => {
-  inDesktop(true);
+  setInDesktopHost(true);
   bus = createFakeBus();
   setShellForTests(bus.window('main'));
   fakes.canView = true;
@@ -81,7 +77,7 @@ beforeEach(async () => {
 
 afterEach(() => {
   cleanup();
-  inDesktop(false);
+  setInDesktopHost(false);
   setShellForTests(undefined);
   localStorage.clear();
   vi.unstubAllGlobals();

@@ -4,7 +4,7 @@ import { cleanup, fireEvent, screen } from '@solidjs/testing-library';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useBodycam } from '../../bodycam/BodycamProvider';
 import { useMapData } from '../../map/live/mapData';
-import { createFakeBus, type FakeBus } from '../../shell/fakeShell';
+import { createFakeBus, setInDesktopHost, type FakeBus } from '../../shell/fakeShell';
 import { setShellForTests } from '../../shell/shell';
 import { renderInApp } from '../feedback/inApp';
 import { PopoutBodycamsWindow } from './PopoutBodycamsWindow';
@@ -24,17 +24,12 @@ vi.mock('../../map/live/MapView', () => ({
   },
 }));
 
-const inDesktop = (on: boolean) => {
-  if (on) Object.assign(window, { __NIMBRA_INTERNALS__: {} });
-  else delete (window as { __NIMBRA_INTERNALS__?: unknown }).__NIMBRA_INTERNALS__;
-};
-
 let bus: FakeBus;
 let announced: string[];
 
 beforeEach(async () => {
   vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'setTimeout', 'clearTimeout'] });
-  inDesktop(true);
+  setInDesktopHost(true);
   bus = createFakeBus();
   await bus
     .window('popout-map')
@@ -50,7 +45,7 @@ beforeEach(async () => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
-  inDesktop(false);
+  setInDesktopHost(false);
   setShellForTests(undefined);
   localStorage.clear();
   vi.unstubAllGlobals();

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createFakeBus, type FakeBus } from '../../shell/fakeShell';
+import { createFakeBus, setInDesktopHost, type FakeBus } from '../../shell/fakeShell';
 import { setShellForTests } from '../../shell/shell';
 import {
   announcePopoutReady,
@@ -9,11 +9,6 @@ import {
   sendToPopout,
   setPopoutPinned,
 } from './popoutWindows';
-
-const inDesktop = (on: boolean) => {
-  if (on) Object.assign(window, { __NIMBRA_INTERNALS__: {} });
-  else delete (window as { __NIMBRA_INTERNALS__?: unknown }).__NIMBRA_INTERNALS__;
-};
 
 let bus: FakeBus;
 const commands = () => bus.calls.map((call) => call.command);
@@ -25,13 +20,13 @@ const heardBy = async (label: string, event: string) => {
 };
 
 beforeEach(() => {
-  inDesktop(true);
+  setInDesktopHost(true);
   bus = createFakeBus();
   setShellForTests(bus.window('main'));
 });
 
 afterEach(() => {
-  inDesktop(false);
+  setInDesktopHost(false);
   setShellForTests(undefined);
   localStorage.clear();
   vi.useRealTimers();
@@ -87,7 +82,7 @@ describe('openPopout', () => {
   });
 
   it('does nothing outside the desktop host', async () => {
-    inDesktop(false);
+    setInDesktopHost(false);
     await openPopout('map');
     expect(bus.calls).toEqual([]);
   });
