@@ -1,8 +1,8 @@
 // The map pop-out. In the real program under Xvfb and openbox: the chat header opens "popout-map" as a window of
 // 900 × 700 titled "Corvane — Map"; it starts from an empty snapshot, a reload is answered at its first request,
-// a change in the service's map feed reaches it, its pin sets and clears the window manager's "above" state, and
-// closing it leaves the program running with no close prompt. In Debian's Chromium "?popout=map" shows the empty
-// view.
+// a change in the service's map feed reaches it, its pin sets and clears the window manager's "above" state,
+// closing it leaves the program running with no close prompt, and quitting with it open ends the program
+// cleanly. In Debian's Chromium "?popout=map" shows the empty view.
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
 import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
@@ -103,7 +103,10 @@ describe('in the desktop window', () => {
     );
     assert.equal(await windowNamed('^Corvane — Map$'), id);
 
-    x('xdotool', 'windowclose', id);
+    // As the window's own close does it; the main window's close handling stays out of it.
+    await popout
+      .evaluate(() => window.__NIMBRA_INTERNALS__.invoke('plugin:window|close', {}))
+      .catch(() => {});
     await eventually(
       async () =>
         !(
@@ -113,6 +116,13 @@ describe('in the desktop window', () => {
     );
     await page.locator('[data-view="desktop-layout"]').waitFor();
     assert.equal(await page.getByRole('dialog').count(), 0, 'no close prompt');
+
+    // Quitting with the pop-out open takes it down on the way out, and the program ends cleanly.
+    await open.click();
+    await windowNamed('^Corvane — Map$');
+    const app = running.app;
+    running.app = null;
+    await app.stop();
   });
 });
 
@@ -121,10 +131,9 @@ describe('in Debian Chromium', () => {
     const { page, base, errors } = await chromium.open();
     await page.goto(base + 'index.html?popout=map');
     await page.locator('[data-view="popout-map"] [data-view="live-map"]').waitFor();
-    assert.equal(
-      await page.getByRole('button', { name: 'Keep on top' }).getAttribute('aria-pressed'),
-      'false',
-    );
+    // In Spanish, with no language stored.
+    const pin = page.getByRole('button', { name: 'Mantener encima' });
+    assert.equal(await pin.getAttribute('aria-pressed'), 'false');
     assert.deepEqual(
       errors.filter((error) => !/Failed to load resource/.test(error)),
       [],
