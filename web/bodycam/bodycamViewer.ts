@@ -30,6 +30,8 @@ export function createBodycamViewer(options: BodycamViewerOptions): BodycamViewe
   const [viewTracks, setViewTracks] = createStore<Record<string, RemoteVideo | undefined>>({});
   let viewerRoom: RoomAdapter | null = null;
   let viewerConnecting = false;
+  // Asked to connect while a connection attempt ran, perhaps on credentials that attempt did not have.
+  let connectAgain = false;
   let disposed = false;
   let leaveTimer: ReturnType<typeof setTimeout> | undefined;
   const wanted = (identity: string) => viewRefs.has(identity);
@@ -93,6 +95,10 @@ export function createBodycamViewer(options: BodycamViewerOptions): BodycamViewe
       options.onConnectFailed?.();
     } finally {
       viewerConnecting = false;
+      if (connectAgain) {
+        connectAgain = false;
+        if (!disposed && viewRefs.size > 0 && !viewerRoom) void connectViewer();
+      }
     }
   }
 
@@ -124,7 +130,8 @@ export function createBodycamViewer(options: BodycamViewerOptions): BodycamViewe
     },
     videoTrackFor: (identity) => viewTracks[identity],
     connectIfWanted() {
-      if (viewRefs.size > 0 && !viewerRoom) void connectViewer();
+      if (viewerConnecting) connectAgain = true;
+      else if (viewRefs.size > 0 && !viewerRoom) void connectViewer();
     },
     dispose() {
       cancelLeave();

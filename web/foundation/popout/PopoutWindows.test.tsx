@@ -10,6 +10,21 @@ import { renderInApp } from '../feedback/inApp';
 import { PopoutBodycamsWindow } from './PopoutBodycamsWindow';
 import { PopoutMapWindow } from './PopoutMapWindow';
 
+// Rooms of the in-page kind, refusing the token "refused" as a service refuses an expired one.
+vi.mock('../../voice/rooms/RoomAdapter', async (original) => ({
+  ...(await original<typeof import('../../voice/rooms/RoomAdapter')>()),
+  createRoomFor: async () => {
+    const { createMemoryRoom } = await import('../../voice/rooms/memoryRoom');
+    const room = createMemoryRoom();
+    const connect = room.connect.bind(room);
+    room.connect = async (url, token, options) => {
+      if (token === 'refused') throw new Error('401');
+      return connect(url, token, options);
+    };
+    return room;
+  },
+}));
+
 // The live map itself has its own tests; here it shows what it is given.
 vi.mock('../../map/live/MapView', () => ({
   MapView: () => {
@@ -106,6 +121,21 @@ describe('the bodycams pop-out', () => {
     vi.advanceTimersByTime(5000);
     expect(announced).toEqual(['bodycams']);
     expect(screen.getByText("You don't have permission to view bodycams.")).toBeInTheDocument();
+  });
+
+  it('asks again when its connection is refused, so that the main window can send a renewed token', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    renderInApp(() => <PopoutBodycamsWindow />);
+    const sharers = [{ userId: 'u7', name: 'Ana' }];
+    send('popout:bodycams', { sharers, canView: true, token: 'refused', url: 'memory:bodycam' });
+    await vi.waitFor(() => expect(console.warn).toHaveBeenCalled(), { timeout: 5000 });
+    await vi.waitFor(() => expect(announced).toHaveLength(2));
+    vi.advanceTimersByTime(1000);
+    expect(announced).toHaveLength(3);
+    send('popout:bodycams', { sharers, canView: true, token: 'renewed', url: 'memory:bodycam' });
+    vi.advanceTimersByTime(5000);
+    expect(announced).toHaveLength(3);
+    expect(console.warn).toHaveBeenCalledWith('pop-out bodycam connect failed:', '401');
   });
 
   it('shows the sharers of the last snapshot in the grid', () => {

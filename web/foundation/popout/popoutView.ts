@@ -26,12 +26,11 @@ export function createPopoutView<T extends object>(
   const stopListening = getShell()
     ?.listen(popoutWiring[kind].event, (event) => {
       const next = readFeed(empty, event.payload);
-      setFeed(() => next);
       const { canView: allowed, token, url } = viewing(next);
-      if (token && url) {
-        viewer.setCredentials(token, url);
-        setReady(true);
-      } else if (!allowed) setReady(true);
+      // The credentials first: the snapshot's tiles ask for their bodycams as soon as they show.
+      if (token && url) viewer.setCredentials(token, url);
+      setFeed(() => next);
+      if ((token && url) || !allowed) setReady(true);
     })
     .catch(() => undefined);
 

@@ -114,6 +114,14 @@ describe('popoutViewerConnection', () => {
     expect(console.warn).toHaveBeenCalledWith('pop-out bodycam connect failed:', '401 for [token]');
   });
 
+  it('connects when the credentials come while the first tile is still finding none', async () => {
+    connection.acquireView('a');
+    connection.setCredentials('first', 'memory:bodycam');
+    await settle();
+    expect(connections).toEqual(['first']);
+    expect(room().state()).toBe('connected');
+  });
+
   it('leaves at once when torn down', async () => {
     connection.setCredentials('first', 'memory:bodycam');
     connection.acquireView('a');
