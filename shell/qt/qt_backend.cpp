@@ -190,6 +190,10 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   if (const Icon& icon = core->context().icon; !icon.rgba.empty()) view->setWindowIcon(qicon_of(icon));
   view->resize(static_cast<int>(options.width), static_cast<int>(options.height));
   if (options.x && options.y) view->move(static_cast<int>(*options.x), static_cast<int>(*options.y));
+  if (options.min_width || options.min_height) {
+    view->setMinimumSize(static_cast<int>(options.min_width.value_or(0)),
+                         static_cast<int>(options.min_height.value_or(0)));
+  }
   if (!options.resizable) view->setFixedSize(view->size());
   // Through the window's input region, the one way clicks are switched later.
   if (options.ignore_cursor_events) InputRegion::of(*view).take_clicks_in({});

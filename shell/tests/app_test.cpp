@@ -232,6 +232,21 @@ TEST_F(AppTest, TheCreatingWindowHearsWhetherItsWindowWasMade) {
   EXPECT_TRUE(backend->events_of("overlay-hud").empty());
 }
 
+TEST_F(AppTest, AWindowMayBeGivenAMinimumSize) {
+  App app = build(Builder(), window_context());
+  auto create = [this](const Json& options) {
+    return backend->invoke_json("main", "plugin:webview|create_webview_window", {{"options", options}});
+  };
+  EXPECT_EQ(std::get<Json>(answer_of(create({{"label", "popout-map"}, {"minWidth", 420}, {"minHeight", 320}}))),
+            nullptr);
+  auto options = backend->window("popout-map")->options();
+  EXPECT_EQ(options.min_width, 420);
+  EXPECT_EQ(options.min_height, 320);
+  EXPECT_FALSE(backend->window("main")->options().min_width);
+  EXPECT_EQ(rejection_of(create({{"label", "popout-bodycams"}, {"minWidth", -1}})),
+            "window minWidth must be a positive number");
+}
+
 TEST_F(AppTest, WindowsMoveAndSizeInLogicalOrPhysicalPixels) {
   App app = build(Builder(), window_context());
   auto window = backend->window("main");

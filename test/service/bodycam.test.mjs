@@ -65,8 +65,23 @@ test('answers the configuration and a memory-room token per role; replies and th
   assert.deepEqual(service.control.bodycamRequests(), {
     configRequests: 2,
     tokens: ['share', 'view', 'share', 'view'],
+    viewInstances: [null, null],
     stops: [],
   });
+});
+
+test('view tokens record their instance and carry the expiry a test sets in their claims', async () => {
+  const token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  const claimsOf = (viewToken) => JSON.parse(Buffer.from(viewToken.split('.')[1], 'base64url').toString());
+  const plain = await request(token, '/api/bodycam/token?role=view&instance=popmap');
+  assert.equal(plain.body.token.split('.').length, 1);
+  service.control.setBodycamViewTokenExp(1_900_000_000);
+  const expiring = await request(token, '/api/bodycam/token?role=view&instance=popcams');
+  assert.deepEqual(claimsOf(expiring.body.token), { sub: 'u1', exp: 1_900_000_000 });
+  assert.equal(expiring.body.url, 'memory:bodycam');
+  const share = await request(token, '/api/bodycam/token?role=share');
+  assert.match(share.body.token, /^memory-bodycam-share-u1-/);
+  assert.deepEqual(service.control.bodycamRequests().viewInstances, ['popmap', 'popcams']);
 });
 
 test("an administrator's stop takes the member off the sharers and tells them who stopped it", async () => {

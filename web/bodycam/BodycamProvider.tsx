@@ -34,6 +34,11 @@ export function BodycamProvider(props: ParentProps<Pick<BodycamPorts, 'bridge' |
   );
 }
 
+/** A bodycam context made elsewhere, as a pop-out window's, which holds no store of its own. */
+export function BodycamContextProvider(props: ParentProps<{ value: BodycamContextValue }>) {
+  return <BodycamContext.Provider value={props.value}>{props.children}</BodycamContext.Provider>;
+}
+
 export function useBodycam(): BodycamContextValue {
   const value = useContext(BodycamContext);
   if (!value) throw new Error('useBodycam must be used within a BodycamProvider');

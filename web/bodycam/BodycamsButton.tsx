@@ -1,9 +1,11 @@
 // The chat header's bodycams button, for members who may view bodycams: the number of members sharing one
 // (red while anyone does), and the grid of their bodycams over the page, fed like the live map from the
-// realtime store. The grid exists only while it is open, so a closed grid holds no view.
+// realtime store. The grid exists only while it is open, so a closed grid holds no view. Beside it, in the
+// desktop host, the button that opens the grid in a window of its own.
 import { createSignal, Show } from 'solid-js';
 import { Portal } from 'solid-js/web';
 import { useRoles } from '../channels/roles/RoleProvider';
+import { PopoutButton } from '../foundation/popout/PopoutButton';
 import { cx } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
 import { mapDataFromChat, MapDataProvider } from '../map/live/mapData';
@@ -35,6 +37,7 @@ export function BodycamsButton() {
           {sharers()}
         </span>
       </button>
+      <PopoutButton kind="bodycams" title={t('popout.openBodycams')} />
       <Show when={open()}>
         <Portal>
           <MapDataProvider data={data}>

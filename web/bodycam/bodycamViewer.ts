@@ -1,5 +1,6 @@
 // One viewer connection to the bodycam room for every tile of the page: it connects when the first tile wants
-// a member's bodycam, receives only the bodycams some tile wants, and leaves when no tile wants any.
+// a member's bodycam, receives only the bodycams some tile wants, and leaves when no tile wants any (at once,
+// or after a pause in which a tile opened again keeps the connection).
 import { createStore, reconcile } from 'solid-js/store';
 import { createRoomFor, type RemoteVideo, type RoomAdapter } from '../voice/rooms/RoomAdapter';
 import { withoutToken, type BodycamToken } from './bodycamService';
@@ -8,21 +9,39 @@ export interface BodycamViewer {
   acquireView(identity: string): void;
   releaseView(identity: string): void;
   videoTrackFor(identity: string): RemoteVideo | undefined;
+  /** Connects now when some tile is waiting, as when the credentials arrive after the first tile. */
+  connectIfWanted(): void;
   dispose(): void;
 }
 
-export function createBodycamViewer(options: {
+export interface BodycamViewerOptions {
   canView: () => boolean;
-  viewToken: () => Promise<BodycamToken>;
-}): BodycamViewer {
+  /** The room's credentials for the next connection; null while there are none yet. */
+  viewToken: () => Promise<BodycamToken | null>;
+  /** How long the room stays after the last release; 0 leaves at once. */
+  leaveAfterMs?: number;
+  /** The console's words for a failed connection. */
+  failureText?: string;
+  onConnectFailed?: () => void;
+}
+
+export function createBodycamViewer(options: BodycamViewerOptions): BodycamViewer {
   const viewRefs = new Map<string, number>();
   const [viewTracks, setViewTracks] = createStore<Record<string, RemoteVideo | undefined>>({});
   let viewerRoom: RoomAdapter | null = null;
   let viewerConnecting = false;
+  // Asked to connect while a connection attempt ran, perhaps on credentials that attempt did not have.
+  let connectAgain = false;
   let disposed = false;
+  let leaveTimer: ReturnType<typeof setTimeout> | undefined;
   const wanted = (identity: string) => viewRefs.has(identity);
+  const cancelLeave = () => {
+    clearTimeout(leaveTimer);
+    leaveTimer = undefined;
+  };
 
   function leave(room: RoomAdapter) {
+    cancelLeave();
     if (viewerRoom === room) viewerRoom = null;
     setViewTracks(reconcile({}));
     void room.disconnect().catch(() => {});
@@ -35,8 +54,8 @@ export function createBodycamViewer(options: {
     let token: string | undefined;
     try {
       const grant = await options.viewToken();
+      if (!grant || disposed) return;
       token = grant.token;
-      if (disposed) return;
       const joining = await createRoomFor(grant.url);
       room = joining;
       joining.onEvent((event) => {
@@ -68,16 +87,25 @@ export function createBodycamViewer(options: {
       viewerRoom = joining;
       for (const identity of viewRefs.keys()) joining.setScreenShareSubscribed(identity, true);
     } catch (error) {
-      console.warn('bodycam viewer connect failed:', withoutToken(error, token));
+      console.warn(
+        (options.failureText ?? 'bodycam viewer connect failed') + ':',
+        withoutToken(error, token),
+      );
       if (room) leave(room);
+      options.onConnectFailed?.();
     } finally {
       viewerConnecting = false;
+      if (connectAgain) {
+        connectAgain = false;
+        if (!disposed && viewRefs.size > 0 && !viewerRoom) void connectViewer();
+      }
     }
   }
 
   return {
     acquireView(identity) {
       if (!options.canView()) return;
+      cancelLeave();
       viewRefs.set(identity, (viewRefs.get(identity) ?? 0) + 1);
       if (viewerRoom) viewerRoom.setScreenShareSubscribed(identity, true);
       else void connectViewer();
@@ -92,10 +120,21 @@ export function createBodycamViewer(options: {
       viewRefs.delete(identity);
       viewerRoom?.setScreenShareSubscribed(identity, false);
       setViewTracks(identity, undefined);
-      if (viewRefs.size === 0 && viewerRoom) leave(viewerRoom);
+      if (viewRefs.size > 0 || !viewerRoom) return;
+      const room = viewerRoom;
+      if (!options.leaveAfterMs) leave(room);
+      else
+        leaveTimer = setTimeout(() => {
+          if (viewRefs.size === 0 && viewerRoom === room) leave(room);
+        }, options.leaveAfterMs);
     },
     videoTrackFor: (identity) => viewTracks[identity],
+    connectIfWanted() {
+      if (viewerConnecting) connectAgain = true;
+      else if (viewRefs.size > 0 && !viewerRoom) void connectViewer();
+    },
     dispose() {
+      cancelLeave();
       disposed = true;
       if (viewerRoom) leave(viewerRoom);
     },

@@ -24,6 +24,7 @@ describe('AppRoot', () => {
   });
 
   it('sets the page language from storage in a pop-out too, Spanish by default', () => {
+    vi.stubGlobal('fetch', async () => new Response('null'));
     window.history.replaceState(null, '', '/index.html?popout=map');
     render(() => <AppRoot />);
     expect(document.documentElement.lang).toBe('es');

@@ -4,16 +4,23 @@ import { Match, Switch } from 'solid-js';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { MainApp } from './MainApp';
 import { pageParameter } from './pageKind';
+import { PopoutBodycamsWindow } from './popout/PopoutBodycamsWindow';
+import { PopoutMapWindow } from './popout/PopoutMapWindow';
 import { BetaWatermark } from './watermark/BetaWatermark';
 
 export function AppRoot() {
   const popout = pageParameter('popout');
   return (
     <Switch fallback={<MainApp />}>
-      <Match when={popout === 'map' || popout === 'bodycams'}>
+      <Match when={popout === 'map'}>
         <I18nProvider>
-          {/* The pop-out window's view goes here. */}
-          <div data-view={'popout-' + popout} class="fixed inset-0" />
+          <PopoutMapWindow />
+          <BetaWatermark />
+        </I18nProvider>
+      </Match>
+      <Match when={popout === 'bodycams'}>
+        <I18nProvider>
+          <PopoutBodycamsWindow />
           <BetaWatermark />
         </I18nProvider>
       </Match>

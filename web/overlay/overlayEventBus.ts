@@ -4,6 +4,7 @@
 // for its first one with "overlay:ready".
 import type { VoiceParticipant } from '../voice/realtime/presence';
 import { isDesktopHost } from '../platform/desktopHost';
+import { announceUntil } from '../shell/announceUntil';
 import { getShell } from '../shell/shell';
 
 export type SlotKind = 'voice' | 'map' | 'alert' | 'gps' | 'street' | 'responding' | 'bolo';
@@ -214,11 +215,5 @@ export const sendMapCommand = (payload: OverlayMapCommand) => sendToAll(overlayE
  */
 export function announceReady(kind: OverlayReadyKind, hasData: () => boolean): () => void {
   if (!isDesktopHost()) return () => undefined;
-  const announce = () => void sendToAll(overlayEvents.ready, { kind } satisfies OverlayReady);
-  announce();
-  const timer = setInterval(() => {
-    if (hasData()) clearInterval(timer);
-    else announce();
-  }, 1000);
-  return () => clearInterval(timer);
+  return announceUntil(() => void sendToAll(overlayEvents.ready, { kind } satisfies OverlayReady), hasData);
 }

@@ -30,6 +30,9 @@ export interface FakeBus {
   setFocused(label: string, focused: boolean): void;
   /** The windows that exist by label ("main" from the start), with the options they were created with. */
   openWindows: Map<string, Record<string, unknown>>;
+  /** The labels of the open windows that are minimised, and of those kept on top. */
+  minimized: Set<string>;
+  onTop: Set<string>;
   /** A fake window on this bus, with the settings the host would hand its page. */
   window(label: string, pageConfig?: Record<string, unknown>): FakeShell;
 }
@@ -70,6 +73,8 @@ export function createFakeBus(): FakeBus {
 
   const unfocused = new Set<string>();
   const openWindows = new Map<string, Record<string, unknown>>([['main', {}]]);
+  const minimized = new Set<string>();
+  const onTop = new Set<string>();
   const labelOf = (args: Record<string, unknown>, call: FakeCall) =>
     typeof args.label === 'string' ? args.label : call.window;
 
@@ -77,7 +82,24 @@ export function createFakeBus(): FakeBus {
   const windowChange: CommandHandler = (args, call) => {
     const label = labelOf(args, call);
     if (!openWindows.has(label)) throw new Error('window not found: ' + label);
-    if (call.command === 'plugin:window|close') openWindows.delete(label);
+    const value = args.value === true;
+    switch (call.command) {
+      case 'plugin:window|close':
+        openWindows.delete(label);
+        minimized.delete(label);
+        onTop.delete(label);
+        break;
+      case 'plugin:window|minimize':
+        minimized.add(label);
+        break;
+      case 'plugin:window|unminimize':
+        minimized.delete(label);
+        break;
+      case 'plugin:window|set_always_on_top':
+        if (value) onTop.add(label);
+        else onTop.delete(label);
+        break;
+    }
     return null;
   };
   const windowChanges = [
@@ -88,6 +110,9 @@ export function createFakeBus(): FakeBus {
     'set_position',
     'set_size',
     'set_ignore_cursor_events',
+    'set_always_on_top',
+    'minimize',
+    'unminimize',
   ];
 
   const createWindow: CommandHandler = (args, call) => {
@@ -107,11 +132,14 @@ export function createFakeBus(): FakeBus {
     calls: [],
     handlers: new Map<string, CommandHandler>([
       ['plugin:window|is_focused', (args, call) => !unfocused.has(labelOf(args, call))],
+      ['plugin:window|is_minimized', (args, call) => minimized.has(labelOf(args, call))],
       ['plugin:window|get_all_windows', () => [...openWindows.keys()]],
       ['plugin:webview|create_webview_window', createWindow],
       ...windowChanges.map((command): [string, CommandHandler] => ['plugin:window|' + command, windowChange]),
     ]),
     openWindows,
+    minimized,
+    onTop,
     handle: (command, handler) => void bus.handlers.set(command, handler),
     hostEmit: (event, payload, label) => deliver(event, payload, label),
     setFocused: (label, focused) => {
@@ -146,4 +174,10 @@ export function createFakeBus(): FakeBus {
 /** A fake shell for one window ("main" unless named) on a bus of its own. */
 export function createFakeShell(label = 'main', pageConfig: Record<string, unknown> = {}): FakeShell {
   return createFakeBus().window(label, pageConfig);
+}
+
+/** For tests: makes the page look like one of the desktop host's (or not), as the host's internals object does. */
+export function setInDesktopHost(on: boolean): void {
+  if (on) Object.assign(window, { __NIMBRA_INTERNALS__: {} });
+  else delete (window as { __NIMBRA_INTERNALS__?: unknown }).__NIMBRA_INTERNALS__;
 }

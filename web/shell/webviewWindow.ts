@@ -20,6 +20,9 @@ export interface WebviewWindowOptions {
   title?: string;
   width?: number;
   height?: number;
+  /** The smallest size the member may shrink the window to. */
+  minWidth?: number;
+  minHeight?: number;
   x?: number;
   y?: number;
   decorations?: boolean;

@@ -32,6 +32,7 @@ export interface AppWindow {
   hide(): Promise<void>;
   close(): Promise<void>;
   minimize(): Promise<void>;
+  unminimize(): Promise<void>;
   toggleMaximize(): Promise<void>;
   setFocus(): Promise<void>;
   startDragging(): Promise<void>;
@@ -66,6 +67,7 @@ export function windowOf(label?: string): AppWindow {
     hide: () => call('hide'),
     close: () => call('close'),
     minimize: () => call('minimize'),
+    unminimize: () => call('unminimize'),
     toggleMaximize: () => call('toggle_maximize'),
     setFocus: () => call('set_focus'),
     startDragging: () => call('start_dragging'),

@@ -8,6 +8,10 @@ namespace nimbra {
 
 namespace {
 
+bool is_positive(const Json& value) {
+  return value.is_number() && value.get<double>() > 0 && std::isfinite(value.get<double>());
+}
+
 // The window options a page asks for, in the shell's option names. Only the
 // app's own pages open in windows: a page of another origin would be served
 // by nobody and answered by no command.
@@ -27,10 +31,14 @@ Expected<WindowOptions> options_from(const Json& json) {
   for (auto [name, field] : {std::pair{"width", &options.width}, std::pair{"height", &options.height}}) {
     auto value = json.find(name);
     if (value == json.end()) continue;
-    if (!value->is_number() || !(value->get<double>() > 0) || !std::isfinite(value->get<double>())) {
-      return make_error(std::string("window ") + name + " must be a positive number");
-    }
+    if (!is_positive(*value)) return make_error(std::string("window ") + name + " must be a positive number");
     *field = *value;
+  }
+  for (auto [name, field] : {std::pair{"minWidth", &options.min_width}, std::pair{"minHeight", &options.min_height}}) {
+    auto value = json.find(name);
+    if (value == json.end() || value->is_null()) continue;
+    if (!is_positive(*value)) return make_error(std::string("window ") + name + " must be a positive number");
+    *field = value->get<double>();
   }
   for (auto [name, field] : {std::pair{"x", &options.x}, std::pair{"y", &options.y}}) {
     auto value = json.find(name);

@@ -22,6 +22,9 @@ struct WindowOptions {
   double height = 600;
   std::optional<double> x;
   std::optional<double> y;
+  // The smallest size the member may shrink the window to; none when absent.
+  std::optional<double> min_width;
+  std::optional<double> min_height;
   bool decorations = true;
   bool visible = true;
   bool focus = true;

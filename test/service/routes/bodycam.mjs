@@ -1,7 +1,7 @@
 // The bodycam: the stream configuration, room tokens for sharing and viewing (each names a memory room, as
 // the voice tokens do), and an administrator's stop of another member's bodycam, which reaches that member as
-// the realtime "bodycam_stop". Controls set the configuration, replace a token answer, and take both
-// endpoints down as an outage.
+// the realtime "bodycam_stop". Controls set the configuration, replace a token answer, give view tokens an
+// expiry, and take both endpoints down as an outage.
 import { randomUUID } from 'node:crypto';
 import { broadcast, chatControl, emptyChat } from './chat.mjs';
 import { bad } from './replies.mjs';
@@ -14,11 +14,18 @@ export const emptyBodycam = () => ({
   tokenReplies: new Map(),
   outage: false,
   configRequests: 0,
-  // The roles of the token requests, oldest first.
+  // The roles of the token requests, oldest first, and the instances the view requests named (null for none).
   tokens: [],
+  viewInstances: [],
+  // The expiry (seconds since the epoch) view tokens carry in their claims, or null for tokens without one.
+  viewTokenExp: null,
   // The POST /api/bodycam/stop bodies, oldest first.
   stops: [],
 });
+
+// A token shaped as a signed one (header, claims, signature): what a viewer reads its expiry from.
+const base64url = (value) => Buffer.from(JSON.stringify(value)).toString('base64url');
+const withClaims = (signature, claims) => `${base64url({ alg: 'none' })}.${base64url(claims)}.${signature}`;
 
 export const bodycamOf = (state) => (state.bodycam ??= emptyBodycam());
 const outage = { status: 503, text: 'Service Unavailable' };
@@ -48,11 +55,14 @@ export const routes = [
       if (role !== 'share' && role !== 'view')
         return { status: 400, body: { error: 'role must be share or view' } };
       bodycam.tokens.push(role);
+      if (role === 'view') bodycam.viewInstances.push(url.searchParams.get('instance'));
       if (bodycam.outage) return replyOf(outage);
       const replaced = bodycam.tokenReplies.get(role);
       if (replaced) return replyOf(replaced);
+      const plain = `memory-bodycam-${role}-${member.id}-${randomUUID()}`;
+      const expiring = role === 'view' && bodycam.viewTokenExp !== null;
       const answer = {
-        token: `memory-bodycam-${role}-${member.id}-${randomUUID()}`,
+        token: expiring ? withClaims(plain, { sub: member.id, exp: bodycam.viewTokenExp }) : plain,
         url: 'memory:bodycam',
       };
       return bodycam.tokenConfig ? { ...answer, config: bodycam.tokenConfig } : answer;
@@ -94,9 +104,13 @@ export function bodycamControl(state) {
     setBodycamOutage(on) {
       bodycamOf(state).outage = on;
     },
+    /** Gives view tokens claims with this expiry (seconds since the epoch); null hands out plain ones again. */
+    setBodycamViewTokenExp(exp) {
+      bodycamOf(state).viewTokenExp = exp;
+    },
     bodycamRequests() {
-      const { configRequests, tokens, stops } = bodycamOf(state);
-      return { configRequests, tokens, stops };
+      const { configRequests, tokens, viewInstances, stops } = bodycamOf(state);
+      return { configRequests, tokens, viewInstances, stops };
     },
   };
 }

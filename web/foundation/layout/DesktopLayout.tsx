@@ -31,6 +31,7 @@ import { TakenOverScreen } from '../../voice/remote/TakenOverScreen';
 import { VoiceStatusPanel } from '../../voice/status/VoiceStatusPanel';
 import { authClient } from '../auth/authSession';
 import { ToastHost } from '../feedback';
+import { PopoutFeeder } from '../popout/PopoutFeeder';
 import { createSettingsPlace } from './settingsPlace';
 import { ShaderBackground } from './ShaderBackground';
 import { ChangelogDialog } from '../update/ChangelogDialog';
@@ -87,6 +88,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <OverlayController />
       <UpdateBanner />
       <ChangelogDialog />
+      <PopoutFeeder />
       <Show when={!settings.robloxMissing()}>
         <ProfileLaunchPicker />
       </Show>
