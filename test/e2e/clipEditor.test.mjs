@@ -9,11 +9,11 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
 import {
+  desktopPlace,
+  openSignedIn,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
-  storeSession,
-  watchErrors,
 } from './harness.mjs';
 
 const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-editor-')));
@@ -59,12 +59,12 @@ async function storedEditWhen(ready) {
   }
 }
 
+const member = { id: 'u1', name: 'Ana' };
+
 test('the editor plays, previews, stores censor keys and plays a fast segment fast', async () => {
-  const page = await app.pageOf('main');
-  const errors = watchErrors(page);
-  const token = service.control.addMember({ id: 'u1', name: 'Ana' });
-  await storeSession(page, token, { 'tolvo-locale': 'en', 'tolvo-bodycam-rec-folder': folder });
-  await page.goto('app://localhost/index.html');
+  const { page, errors } = await openSignedIn({ service }, desktopPlace({ app, service }), member, {
+    'tolvo-bodycam-rec-folder': folder,
+  });
 
   await page.getByRole('button', { name: 'My clips' }).click();
   const card = page.getByRole('listitem', { name });

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { startCorvaneAgainst, startDisplay, storeSession, watchErrors } from './harness.mjs';
+import { desktopPlace, openSignedIn, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
 const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-library-')));
 const recording = 'bodycam-20250102-030405.mp4';
@@ -47,12 +47,12 @@ after(async () => {
   rmSync(folder, { recursive: true, force: true });
 });
 
+const member = { id: 'u1', name: 'Ana' };
+
 test('the library lists, plays and removes the clips of the recording folder', async () => {
-  const page = await app.pageOf('main');
-  const errors = watchErrors(page);
-  const token = service.control.addMember({ id: 'u1', name: 'Ana' });
-  await storeSession(page, token, { 'tolvo-locale': 'en', 'tolvo-bodycam-rec-folder': folder });
-  await page.goto('app://localhost/index.html');
+  const { page, errors } = await openSignedIn({ service }, desktopPlace({ app, service }), member, {
+    'tolvo-bodycam-rec-folder': folder,
+  });
 
   await page.getByRole('button', { name: 'My clips' }).click();
   const library = page.getByRole('dialog', { name: 'Clip library' });

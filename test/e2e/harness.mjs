@@ -404,6 +404,19 @@ export async function startPaintedWindow(display, args) {
 
 // Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
 // `prepare(configHome)` may put files in place before the program starts.
+// A page that finds earlier "tolvo-" entries but no record of the version last seen takes itself for an update and
+// opens the release notes over everything. The suites' pages count as having seen every version, unless a suite
+// stores a version of its own.
+const releaseNotesSeen = (context) =>
+  context.addInitScript(() => {
+    try {
+      if (localStorage.getItem('tolvo-last-seen-version') === null)
+        localStorage.setItem('tolvo-last-seen-version', '999.0.0');
+    } catch {
+      // Pages without storage (blank and data pages) open no release notes either.
+    }
+  });
+
 export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
   const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   prepare(configHome);
@@ -440,6 +453,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     await waitForDevTools(port, child, Date.now() + 30_000);
     proxy = await startProxy(port);
     browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 15_000 });
+    await Promise.all(browser.contexts().map(releaseNotesSeen));
   } catch (error) {
     child.kill('SIGKILL');
     throw new Error(error.message + '\n--- program output ---\n' + output);
@@ -632,6 +646,7 @@ export async function startBrowser({ folder = webDist, service, args = [] } = {}
     args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
   });
   const context = await browser.newContext();
+  await releaseNotesSeen(context);
   // Nothing leaves the machine: what the pages send elsewhere (error reports)
   // is answered here, empty.
   await context.route(
