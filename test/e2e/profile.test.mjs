@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { startBrowser } from './harness.mjs';
+import { eventually, startBrowser } from './harness.mjs';
 import { buildProfileDesk } from './profileDesk/build.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -73,18 +73,19 @@ test('a large PNG is re-encoded within 2560 px, a small GIF goes unchanged and a
 test('styled names draw in the bundled fonts, with nothing loaded from outside', async () => {
   const { page, browser } = running;
   await page.evaluate(() => window.profileDesk.showNames());
-  await page.evaluate(() => document.fonts.ready);
   const families = await page.evaluate(() => window.profileDesk.fonts);
-  const loaded = await page.evaluate(
-    (families) =>
-      families.filter((family) =>
-        [...document.fonts].some(
-          (face) => face.family.replace(/"/g, '') === `Corvane Name ${family}` && face.status === 'loaded',
+  // The faces load once the names are laid out, which on a busy machine may come after the first frames.
+  const loadedFamilies = () =>
+    page.evaluate(
+      (families) =>
+        families.filter((family) =>
+          [...document.fonts].some(
+            (face) => face.family.replace(/"/g, '') === `Corvane Name ${family}` && face.status === 'loaded',
+          ),
         ),
-      ),
-    families,
-  );
-  assert.deepEqual(loaded, families);
+      families,
+    );
+  await eventually(async () => (await loadedFamilies()).length === families.length, 'every name font loaded');
   const fonts = running.requests.map((request) => request.url()).filter((url) => url.endsWith('.woff2'));
   assert.equal(fonts.length, families.length, fonts.join(' '));
   for (const url of fonts) assert.ok(url.startsWith(browser.origin + '/assets/'), url);
