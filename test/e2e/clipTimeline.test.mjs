@@ -1,0 +1,143 @@
+// The editor's timeline in the desktop window on an ffmpeg-made minute-long clip: the film strip fills the
+// visible part of the video row, decodes only what the view needs, and never decodes a moment twice, also
+// after zooming in and back out.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { startService } from '../service/service.mjs';
+import {
+  eventually,
+  startCorvaneAgainst,
+  startDisplay,
+  startSoundServer,
+  storeSession,
+  watchErrors,
+} from './harness.mjs';
+
+const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-timeline-')));
+const name = 'bodycam-clip-20250102-040506.mp4';
+let service;
+let display;
+let sound;
+let app;
+
+before(async () => {
+  // A minute of a moving test picture and a tone, a key frame every second.
+  execFileSync('ffmpeg', [
+    '-v',
+    'error',
+    ...['-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=30:duration=60'],
+    ...['-f', 'lavfi', '-i', 'sine=frequency=440:duration=60'],
+    ...['-c:v', 'libx264', '-g', '30', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', path.join(folder, name)],
+  ]);
+  service = await startService();
+  display = await startDisplay();
+  sound = await startSoundServer();
+  app = await startCorvaneAgainst(service, display.display, { PULSE_SERVER: sound.server });
+});
+
+after(async () => {
+  await app?.stop();
+  sound?.stop();
+  display?.stop();
+  await service?.stop();
+  rmSync(folder, { recursive: true, force: true });
+});
+
+/**
+ * The film strip as the page shows it: the pictures made since the count began, the pictures shown, the
+ * timeline's scale, the visible width, and whether every 64 px of the visible part of the video row is covered
+ * by a shown picture.
+ */
+const strip = (page) =>
+  page.evaluate(() => {
+    const lanes = document.querySelector('[data-role="timeline-lanes"]').getBoundingClientRect();
+    const block = document.querySelector('[data-role="segment"]').getBoundingClientRect();
+    const tiles = [...document.querySelectorAll('[data-role="tile"]')];
+    const spans = tiles.map((tile) => tile.getBoundingClientRect());
+    const from = Math.max(lanes.left, block.left);
+    const to = Math.min(lanes.right, block.right);
+    let covered = true;
+    for (let x = from + 1; x < to - 1; x += 16)
+      covered &&= spans.some((span) => span.left <= x && x < span.right);
+    return {
+      made: window.__tileUrls,
+      shown: [...new Set(tiles.map((tile) => tile.src))],
+      scale: Number(document.querySelector('[data-role="timeline"]').dataset.scale),
+      width: lanes.width,
+      covered,
+    };
+  });
+
+test('the film strip covers the view and decodes each moment once', async () => {
+  const page = await app.pageOf('main');
+  const errors = watchErrors(page);
+  const token = service.control.addMember({ id: 'u1', name: 'Ana' });
+  await storeSession(page, token, { 'tolvo-locale': 'en', 'tolvo-bodycam-rec-folder': folder });
+  await page.goto('app://localhost/index.html');
+
+  await page.getByRole('button', { name: 'My clips' }).click();
+  const card = page.getByRole('listitem', { name });
+  await card.getByText('1:00').waitFor({ timeout: 60_000 });
+  // From here on every picture the page makes is counted: the library's thumbnail is made already.
+  await page.evaluate(() => {
+    window.__tileUrls = [];
+    const create = URL.createObjectURL.bind(URL);
+    URL.createObjectURL = (blob) => {
+      const url = create(blob);
+      if (blob.type === 'image/jpeg') window.__tileUrls.push(url);
+      return url;
+    };
+  });
+  await card.hover();
+  await card.getByRole('button', { name: 'Edit' }).click();
+  const editor = page.locator('[data-view="clip-editor"]');
+  await editor.getByText('0:00.0 / 1:00.0').waitFor({ timeout: 60_000 });
+
+  // At fit the whole minute is visible: every tile shows the picture of its own moment.
+  const fitted = await eventually(
+    async () => {
+      const now = await strip(page);
+      return now.covered && now.made.length === now.shown.length && now;
+    },
+    'the film strip to cover the fitted view',
+    { within: 60_000 },
+  );
+  const tileSeconds = (48 * (320 / 240)) / fitted.scale;
+  assert.ok(fitted.made.length <= Math.ceil(60 / tileSeconds) + 1, JSON.stringify(fitted.made.length));
+  assert.deepEqual([...fitted.made].sort(), [...fitted.shown].sort());
+
+  // Zoomed in at the pointer, the part in view fills with pictures of the moments near it only.
+  const lanes = await editor.locator('[data-role="timeline-lanes"]').boundingBox();
+  await page.mouse.move(lanes.x + lanes.width / 3, lanes.y + 40);
+  await page.keyboard.down('Control');
+  for (let n = 0; n < 8; n++) await page.mouse.wheel(0, -100);
+  await page.keyboard.up('Control');
+  const zoomed = await eventually(
+    async () => {
+      const now = await strip(page);
+      return now.scale > fitted.scale * 5 && now.covered && now;
+    },
+    'the film strip to cover the zoomed view',
+    { within: 60_000 },
+  );
+  // The view, a screen on either side, and a picture every half second of it.
+  const nearKeys = Math.ceil((3 * zoomed.width) / zoomed.scale / 0.5) + 2;
+  assert.ok(zoomed.made.length - fitted.made.length <= nearKeys, JSON.stringify({ zoomed, nearKeys }));
+
+  // Back at fit, the same pictures show: none of those moments was decoded again.
+  await editor.getByRole('button', { name: 'Fit the whole edit' }).click();
+  const refitted = await eventually(async () => {
+    const now = await strip(page);
+    return now.scale === fitted.scale && now.covered && now;
+  }, 'the fitted view again');
+  assert.deepEqual([...refitted.shown].sort(), [...fitted.shown].sort());
+  assert.equal(new Set(refitted.made).size, refitted.made.length);
+
+  await editor.getByRole('button', { name: 'Back' }).click();
+  await card.waitFor();
+  assert.deepEqual(errors, []);
+});
