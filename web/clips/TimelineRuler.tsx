@@ -1,6 +1,6 @@
 // The timeline's ruler: major ticks with their times, minor ticks between, and the clip's markers as amber
 // diamonds that seek. A press on the ruler moves the playhead, and a drag moves it along.
-import { For } from 'solid-js';
+import { For, Index, Show } from 'solid-js';
 import { useI18n } from '../i18n/I18nProvider';
 import { rulerTicks } from './ruler';
 import { formatTimeline } from './thumbnails';
@@ -27,21 +27,21 @@ export function TimelineRuler(props: TimelineRulerProps) {
       style={{ height: `${props.height}px` }}
       onPointerDown={(event) => props.geometry.seekDrag(event)}
     >
-      <For each={ticks()}>
+      <Index each={ticks()}>
         {(tick) => (
           <div
-            data-role={tick.label ? 'major-tick' : 'minor-tick'}
+            data-role={tick().label ? 'major-tick' : 'minor-tick'}
             class="pointer-events-none absolute bottom-0 w-px bg-neutral-400 dark:bg-neutral-500"
-            style={{ left: `${props.geometry.x(tick.t)}px`, height: tick.label ? '10px' : '5px' }}
+            style={{ left: `${props.geometry.x(tick().t)}px`, height: tick().label ? '10px' : '5px' }}
           >
-            {tick.label && (
+            <Show when={tick().label}>
               <span class="absolute bottom-2.5 left-1 whitespace-nowrap text-[10px] tabular-nums text-neutral-500">
-                {tick.label}
+                {tick().label}
               </span>
-            )}
+            </Show>
           </div>
         )}
-      </For>
+      </Index>
       <For each={props.markers}>
         {(time) => (
           <button

@@ -1,6 +1,6 @@
 // The timeline's video row: a block per segment filled with film-strip pictures, its speed and mute, trim
 // handles on the selected one, and a scissors mark where a segment does not continue the one before it.
-import { createEffect, For, Show } from 'solid-js';
+import { createEffect, For, Index, Show } from 'solid-js';
 import { useI18n } from '../i18n/I18nProvider';
 import { trimSegment, type Edge, type EditSelection } from './editOperations';
 import { segmentTiles, TILE_HEIGHT, type Filmstrip } from './filmstrip';
@@ -79,9 +79,9 @@ export function TimelineVideoRow(props: TimelineVideoRowProps) {
                   props.onSeekAt(event);
                 }}
               >
-                <For each={tilesOf(placed)}>
+                <Index each={tilesOf(placed)}>
                   {(tile) => (
-                    <Show when={props.filmstrip.tile(tile.t)}>
+                    <Show when={props.filmstrip.tile(tile().t)}>
                       {(url) => (
                         <img
                           data-role="tile"
@@ -90,7 +90,7 @@ export function TimelineVideoRow(props: TimelineVideoRowProps) {
                           draggable={false}
                           class="pointer-events-none absolute top-0 object-cover"
                           style={{
-                            left: `${tile.x}px`,
+                            left: `${tile().x}px`,
                             width: `${tileWidth()}px`,
                             height: `${TILE_HEIGHT}px`,
                           }}
@@ -98,7 +98,7 @@ export function TimelineVideoRow(props: TimelineVideoRowProps) {
                       )}
                     </Show>
                   )}
-                </For>
+                </Index>
                 <div class="pointer-events-none absolute bottom-0.5 left-1 flex gap-1 text-[10px] text-white">
                   <Show when={placed.segment.speed !== 1}>
                     <span class="rounded bg-black/60 px-1">{placed.segment.speed}×</span>
