@@ -128,6 +128,8 @@ export function EditorTimeline(props: EditorTimelineProps) {
   };
 
   onMount(() => {
+    // Measured before the rows ask for their pictures, so none is made for a width the view never had.
+    if (scroller.clientWidth > 0) setWidth(scroller.clientWidth);
     scroller.addEventListener('wheel', onWheel, { passive: false });
     onCleanup(() => scroller.removeEventListener('wheel', onWheel));
     if (typeof ResizeObserver === 'undefined') return;
