@@ -2,55 +2,16 @@
 // visible part of the video row, decodes only what the view needs, and never decodes a moment twice, also
 // after zooming in and back out.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import {
-  eventually,
-  startCorvaneAgainst,
-  startDisplay,
-  startSoundServer,
-  storeSession,
-  watchErrors,
-} from './harness.mjs';
+import { test } from 'node:test';
+import { showClipCard, useEditorApp } from './editorApp.mjs';
+import { eventually, watchErrors } from './harness.mjs';
 
-const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-timeline-')));
 const name = 'bodycam-clip-20250102-040506.mp4';
-let service;
-let display;
-let sound;
-let app;
-
-before(async () => {
-  // A minute of a moving test picture and a tone, a key frame every second.
-  execFileSync('ffmpeg', [
-    '-v',
-    'error',
-    ...['-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=30:duration=60'],
-    ...['-f', 'lavfi', '-i', 'sine=frequency=440:duration=60'],
-    ...['-c:v', 'libx264', '-g', '30', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', path.join(folder, name)],
-  ]);
-  service = await startService();
-  display = await startDisplay();
-  sound = await startSoundServer();
-  app = await startCorvaneAgainst(service, display.display, { PULSE_SERVER: sound.server });
-});
-
-after(async () => {
-  await app?.stop();
-  sound?.stop();
-  display?.stop();
-  await service?.stop();
-  rmSync(folder, { recursive: true, force: true });
-});
+const running = useEditorApp([{ name, seconds: 60 }]);
 
 /**
  * The film strip as the page shows it: the pictures made since the count began, the pictures shown, the
- * timeline's scale, the visible width, and whether every 64 px of the visible part of the video row is covered
- * by a shown picture.
+ * timeline's scale, the visible width, and whether shown pictures cover the visible part of the video row.
  */
 const strip = (page) =>
   page.evaluate(() => {
@@ -73,15 +34,9 @@ const strip = (page) =>
   });
 
 test('the film strip covers the view and decodes each moment once', async () => {
-  const page = await app.pageOf('main');
+  const page = await running.app.pageOf('main');
   const errors = watchErrors(page);
-  const token = service.control.addMember({ id: 'u1', name: 'Ana' });
-  await storeSession(page, token, { 'tolvo-locale': 'en', 'tolvo-bodycam-rec-folder': folder });
-  await page.goto('app://localhost/index.html');
-
-  await page.getByRole('button', { name: 'My clips' }).click();
-  const card = page.getByRole('listitem', { name });
-  await card.getByText('1:00').waitFor({ timeout: 60_000 });
+  const card = await showClipCard(running, page, name, '1:00');
   // From here on every picture the page makes is counted: the library's thumbnail is made already.
   await page.evaluate(() => {
     window.__tileUrls = [];

@@ -8,7 +8,7 @@ import { patchTrack, type EditSelection } from './editOperations';
 import type { EditAudio } from './editRenderer';
 import type { Filmstrip } from './filmstrip';
 import { followPointer } from './timelineDrag';
-import { placeSegments, type TimelineGeometry } from './timelineGeometry';
+import { BLOCK_INSET, MIN_BLOCK_PX, placeSegments, type TimelineGeometry } from './timelineGeometry';
 import { TimelineRuler } from './TimelineRuler';
 import {
   fitScale,
@@ -102,6 +102,10 @@ export function EditorTimeline(props: EditorTimelineProps) {
   const geometry: TimelineGeometry = {
     scale,
     x: (time) => timeToX(time, scale()),
+    block: (segment) => ({
+      left: timeToX(segment.o, scale()) + BLOCK_INSET,
+      width: Math.max(MIN_BLOCK_PX, segment.length * scale() - 2 * BLOCK_INSET),
+    }),
     near: () => ({ from: scroll() - width(), to: scroll() + 2 * width() }),
     seekDrag(event) {
       const x0 = event.clientX;

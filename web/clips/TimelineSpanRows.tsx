@@ -1,13 +1,14 @@
 // The timeline's rows of music, censor boxes and bleeps: a block per entry (per output interval for censors and
 // ranges, so one that spans a cut shows on both sides of it), selected with a click and dragged to move, or at
 // their edges to trim.
-import { For, Show, type JSX } from 'solid-js';
+import { For, Show } from 'solid-js';
 import { useI18n } from '../i18n/I18nProvider';
 import type { CensorKind, EditDocument, RangeKind } from './editDocument';
 import { dragSpan, moveMusic, type Edge, type EditSelection } from './editOperations';
 import type { EditAudio } from './editRenderer';
 import { sourceRangeToOutput } from './editTimeline';
 import type { TimelineGeometry } from './timelineGeometry';
+import { TimelineLane as Lane } from './TimelineLane';
 
 /** The fill of each censor and range kind. */
 export const spanColours: Record<CensorKind | RangeKind, string> = {
@@ -45,19 +46,6 @@ export function LaneLabel(props: LaneLabelProps) {
           +
         </button>
       </Show>
-    </div>
-  );
-}
-
-function Lane(props: { role: string; height: number; geometry: TimelineGeometry; children: JSX.Element }) {
-  return (
-    <div
-      data-role={props.role}
-      class="relative border-b border-black/10 dark:border-white/10"
-      style={{ height: `${props.height}px` }}
-      onPointerDown={(event) => event.target === event.currentTarget && props.geometry.seekDrag(event)}
-    >
-      {props.children}
     </div>
   );
 }
@@ -133,8 +121,8 @@ export function TimelineSpanRows(props: TimelineSpanRowsProps) {
   const spanBlocks = (
     kind: 'censor' | 'range',
     entry: { id: string; start: number; end: number },
-    label: string,
-    colour: string,
+    textKey: string,
+    look: CensorKind | RangeKind,
   ) => {
     const intervals = sourceRangeToOutput(props.document.segments, entry.start, entry.end);
     const target = { kind, id: entry.id };
@@ -149,8 +137,8 @@ export function TimelineSpanRows(props: TimelineSpanRowsProps) {
         id={entry.id}
         left={g.x(interval.a)}
         width={(interval.b - interval.a) * g.scale()}
-        colour={colour}
-        label={label}
+        colour={spanColours[look]}
+        label={t(textKey)}
         selected={isSelected(kind, entry.id)}
         onPress={(event) => drag(event, 'move')}
         edges={[
@@ -187,16 +175,12 @@ export function TimelineSpanRows(props: TimelineSpanRowsProps) {
       </Lane>
       <Lane role="censor-row" height={props.height} geometry={g}>
         <For each={props.document.censor}>
-          {(censor) => (
-            <>{spanBlocks('censor', censor, t(`clips.censor.${censor.kind}`), spanColours[censor.kind])}</>
-          )}
+          {(censor) => <>{spanBlocks('censor', censor, `clips.censor.${censor.kind}`, censor.kind)}</>}
         </For>
       </Lane>
       <Lane role="bleep-row" height={props.height} geometry={g}>
         <For each={props.document.ranges}>
-          {(range) => (
-            <>{spanBlocks('range', range, t(`clips.range.${range.kind}`), spanColours[range.kind])}</>
-          )}
+          {(range) => <>{spanBlocks('range', range, `clips.range.${range.kind}`, range.kind)}</>}
         </For>
       </Lane>
     </>

@@ -4,7 +4,7 @@ import { For, Show } from 'solid-js';
 import { useI18n } from '../i18n/I18nProvider';
 import type { EditTrack, EditWindow } from './editDocument';
 import type { PlacedSegment, TimelineGeometry } from './timelineGeometry';
-import { BLOCK_INSET, MIN_BLOCK_PX } from './TimelineVideoRow';
+import { TimelineLane } from './TimelineLane';
 import { COLUMN_PX, WAVE_HEIGHT, waveformColumnCount, waveformColumns, waveformPath } from './waveform';
 
 export interface TrackLabelProps {
@@ -74,25 +74,19 @@ export function TrackRow(props: TrackRowProps) {
   };
 
   return (
-    <div
-      data-role="track-row"
-      class="relative border-b border-black/10 dark:border-white/10"
-      style={{ height: `${props.height}px` }}
-      onPointerDown={(event) => event.target === event.currentTarget && props.geometry.seekDrag(event)}
-    >
+    <TimelineLane role="track-row" height={props.height} geometry={props.geometry}>
       <For each={props.placed}>
         {(placed) => {
-          const width = () =>
-            Math.max(MIN_BLOCK_PX, placed.length * props.geometry.scale() - 2 * BLOCK_INSET);
-          const shape = () => wave(placed, width());
+          const block = () => props.geometry.block(placed);
+          const shape = () => wave(placed, block().width);
           return (
             <div
               data-role="wave"
               class="pointer-events-none absolute rounded bg-emerald-500/10"
               classList={{ 'opacity-40': props.track.muted || !!placed.segment.mute }}
               style={{
-                left: `${props.geometry.x(placed.o) + BLOCK_INSET}px`,
-                width: `${width()}px`,
+                left: `${block().left}px`,
+                width: `${block().width}px`,
                 top: `${(props.height - WAVE_HEIGHT) / 2}px`,
                 height: `${WAVE_HEIGHT}px`,
               }}
@@ -112,6 +106,6 @@ export function TrackRow(props: TrackRowProps) {
           );
         }}
       </For>
-    </div>
+    </TimelineLane>
   );
 }

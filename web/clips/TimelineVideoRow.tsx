@@ -5,12 +5,10 @@ import { useI18n } from '../i18n/I18nProvider';
 import { trimSegment, type Edge, type EditSelection } from './editOperations';
 import { segmentTiles, TILE_HEIGHT, type Filmstrip } from './filmstrip';
 import type { PlacedSegment, TimelineGeometry } from './timelineGeometry';
+import { TimelineLane } from './TimelineLane';
 
 /** Segments whose ends are further apart than this are not continuous: something was cut out between them. */
 export const CUT_TOLERANCE = 0.02;
-/** Blocks keep this much space from their neighbours on each side. */
-export const BLOCK_INSET = 1.5;
-export const MIN_BLOCK_PX = 3;
 
 export interface TimelineVideoRowProps {
   height: number;
@@ -28,9 +26,7 @@ export function TimelineVideoRow(props: TimelineVideoRowProps) {
   const tileWidth = () => TILE_HEIGHT * props.aspect;
   const block = (placed: PlacedSegment) => {
     const { segment } = placed;
-    const left = props.geometry.x(placed.o) + BLOCK_INSET;
-    const width = Math.max(MIN_BLOCK_PX, placed.length * props.geometry.scale() - 2 * BLOCK_INSET);
-    return { left, width, start: segment.start, end: segment.end, speed: segment.speed };
+    return { ...props.geometry.block(placed), start: segment.start, end: segment.end, speed: segment.speed };
   };
   const tilesOf = (placed: PlacedSegment) =>
     segmentTiles(block(placed), props.geometry.scale(), tileWidth(), props.geometry.near());
@@ -51,12 +47,7 @@ export function TimelineVideoRow(props: TimelineVideoRowProps) {
   };
 
   return (
-    <div
-      data-role="video-row"
-      class="relative border-b border-black/10 dark:border-white/10"
-      style={{ height: `${props.height}px` }}
-      onPointerDown={(event) => event.target === event.currentTarget && props.geometry.seekDrag(event)}
-    >
+    <TimelineLane role="video-row" height={props.height} geometry={props.geometry}>
       <For each={props.placed}>
         {(placed) => {
           const selected = () =>
@@ -135,6 +126,6 @@ export function TimelineVideoRow(props: TimelineVideoRowProps) {
           );
         }}
       </For>
-    </div>
+    </TimelineLane>
   );
 }

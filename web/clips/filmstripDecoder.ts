@@ -2,9 +2,9 @@
 // hardware one is kept for the preview and the export.
 import { ALL_FORMATS, Input, VideoSampleSink } from 'mediabunny';
 import { clipSource } from './clipsBridge';
-import { drawVideoFrame } from './drawFrame';
 import { FILMSTRIP_HEIGHT, type FilmstripDecoder } from './filmstrip';
 import { installMediaCompat } from './mediaCompat';
+import { sampleAsJpeg } from './thumbnailPicture';
 
 const tileQuality = 0.7;
 
@@ -30,22 +30,11 @@ export function clipFilmstripDecoder(path: string, size: number, aspect: number)
   return {
     async decode(times, onTile) {
       const sink = await open();
-      const context = canvas.getContext('2d');
-      if (!context) throw new Error('no 2D canvas');
       let index = 0;
       for await (const sample of sink.samplesAtTimestamps(times)) {
         const t = times[index++];
         if (!sample) continue;
-        const frame = sample.toVideoFrame();
-        try {
-          await drawVideoFrame(context, frame, 0, 0, canvas.width, canvas.height);
-        } finally {
-          frame.close();
-          sample.close();
-        }
-        const blob = await new Promise<Blob | null>((resolve) =>
-          canvas.toBlob(resolve, 'image/jpeg', tileQuality),
-        );
+        const blob = await sampleAsJpeg(sample, canvas, tileQuality);
         if (blob) onTile(t, URL.createObjectURL(blob));
       }
     },

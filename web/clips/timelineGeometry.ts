@@ -22,10 +22,16 @@ export function placeSegments(segments: readonly EditSegment[]): PlacedSegment[]
   });
 }
 
+/** Blocks keep this much space from their neighbours on each side. */
+export const BLOCK_INSET = 1.5;
+export const MIN_BLOCK_PX = 3;
+
 export interface TimelineGeometry {
   scale(): number;
   /** The content x of output time `t`. */
   x(t: number): number;
+  /** The content pixels a segment's block takes in the video and track rows. */
+  block(placed: PlacedSegment): { left: number; width: number };
   /** Content pixels from one screen before the visible part to one screen after it. */
   near(): { from: number; to: number };
   /** Moves the playhead to the pointer, and with it while the press lasts. */

@@ -1,0 +1,56 @@
+// The desktop program over a folder of ffmpeg-made clips, as the clip editor's suites run it: with a sound
+// server, whose device gives the editor's audio context its clock.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before } from 'node:test';
+import { startService } from '../service/service.mjs';
+import { startCorvaneAgainst, startDisplay, startSoundServer, storeSession } from './harness.mjs';
+
+/** Writes `seconds` of a moving test picture and a tone in the recorder's codecs, a key frame every second. */
+export function makeTestClip(file, seconds) {
+  execFileSync('ffmpeg', [
+    '-v',
+    'error',
+    ...['-f', 'lavfi', '-i', `testsrc=size=320x240:rate=30:duration=${seconds}`],
+    ...['-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`],
+    ...['-c:v', 'libx264', '-g', '30', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', file],
+  ]);
+}
+
+/**
+ * Starts the program for the suite over a new folder holding the clips {name, seconds}; the answer's members
+ * (folder, service, app) are set once the suite's `before` has run.
+ */
+export function useEditorApp(clips) {
+  const running = { folder: realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-editor-'))) };
+  let display;
+  let sound;
+  before(async () => {
+    for (const clip of clips) makeTestClip(path.join(running.folder, clip.name), clip.seconds);
+    running.service = await startService();
+    display = await startDisplay();
+    sound = await startSoundServer();
+    running.app = await startCorvaneAgainst(running.service, display.display, { PULSE_SERVER: sound.server });
+  });
+  after(async () => {
+    await running.app?.stop();
+    sound?.stop();
+    display?.stop();
+    await running.service?.stop();
+    rmSync(running.folder, { recursive: true, force: true });
+  });
+  return running;
+}
+
+/** Signs a member in on `page`, opens the clip library and answers the card of `name` once it shows `length`. */
+export async function showClipCard(running, page, name, length) {
+  const token = running.service.control.addMember({ id: 'u1', name: 'Ana' });
+  await storeSession(page, token, { 'tolvo-locale': 'en', 'tolvo-bodycam-rec-folder': running.folder });
+  await page.goto('app://localhost/index.html');
+  await page.getByRole('button', { name: 'My clips' }).click();
+  const card = page.getByRole('listitem', { name });
+  await card.getByText(length).waitFor({ timeout: 60_000 });
+  return card;
+}
