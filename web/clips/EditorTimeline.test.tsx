@@ -105,6 +105,30 @@ describe('zooming with the wheel', () => {
   });
 });
 
+describe('following the playhead', () => {
+  it('while playing, moves the view to put a playhead near the right edge at a quarter of the width', () => {
+    const [state, setState] = createSignal({ playing: false, playhead: 0 });
+    showTimeline(testEdit({ segments: [segment(0, 78)] }), {
+      get playing() {
+        return state().playing;
+      },
+      get playhead() {
+        return state().playhead;
+      },
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Zoom in' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Zoom in' }));
+    expect(scale()).toBeCloseTo(22.5, 9);
+    // 22.5 px/s: 40 s is at 910 px, beyond 800 - 40 px.
+    setState({ playing: false, playhead: 40 });
+    expect(lanes().scrollLeft).toBe(0);
+    setState({ playing: true, playhead: 30 });
+    expect(lanes().scrollLeft).toBe(0);
+    setState({ playing: true, playhead: 40 });
+    expect(lanes().scrollLeft).toBeCloseTo(910 - 200, 9);
+  });
+});
+
 describe('what the rows show', () => {
   it.each([
     ['a cut that removes the middle shows a scissors mark', [segment(0, 10), segment(20, 30)], 1],
