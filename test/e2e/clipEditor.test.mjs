@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { showClipCard, useEditorApp } from './editorApp.mjs';
-import { watchErrors } from './harness.mjs';
+import { filmStrip, showClipCard, useEditorApp } from './editorApp.mjs';
+import { eventually, watchErrors } from './harness.mjs';
 
 const name = 'bodycam-clip-20250102-040506.mp4';
 const running = useEditorApp([{ name, seconds: 8 }]);
@@ -45,6 +45,9 @@ test('the editor plays, previews, stores censor keys and plays a fast segment fa
     { timeout: 30_000 },
   );
   const before = await picture();
+
+  // The film strip's pictures are made first: their decoding would share the page with the playback measured.
+  await eventually(async () => (await filmStrip(page)).covered, 'the film strip', { within: 60_000 });
 
   // Two seconds of playback by the page's clock, read from the playhead as shown.
   const played = await page.evaluate(async () => {

@@ -3,35 +3,11 @@
 // after zooming in and back out.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { showClipCard, useEditorApp } from './editorApp.mjs';
+import { filmStrip, showClipCard, useEditorApp } from './editorApp.mjs';
 import { eventually, watchErrors } from './harness.mjs';
 
 const name = 'bodycam-clip-20250102-040506.mp4';
 const running = useEditorApp([{ name, seconds: 60 }]);
-
-/**
- * The film strip as the page shows it: the pictures made since the count began, the pictures shown, the
- * timeline's scale, the visible width, and whether shown pictures cover the visible part of the video row.
- */
-const strip = (page) =>
-  page.evaluate(() => {
-    const lanes = document.querySelector('[data-role="timeline-lanes"]').getBoundingClientRect();
-    const block = document.querySelector('[data-role="segment"]').getBoundingClientRect();
-    const tiles = [...document.querySelectorAll('[data-role="tile"]')];
-    const spans = tiles.map((tile) => tile.getBoundingClientRect());
-    const from = Math.max(lanes.left, block.left);
-    const to = Math.min(lanes.right, block.right);
-    let covered = true;
-    for (let x = from + 1; x < to - 1; x += 16)
-      covered &&= spans.some((span) => span.left <= x && x < span.right);
-    return {
-      made: window.__tileUrls,
-      shown: [...new Set(tiles.map((tile) => tile.src))],
-      scale: Number(document.querySelector('[data-role="timeline"]').dataset.scale),
-      width: lanes.width,
-      covered,
-    };
-  });
 
 test('the film strip covers the view and decodes each moment once', async () => {
   const page = await running.app.pageOf('main');
@@ -55,7 +31,7 @@ test('the film strip covers the view and decodes each moment once', async () => 
   // At fit the whole minute is visible: every tile shows the picture of its own moment.
   const fitted = await eventually(
     async () => {
-      const now = await strip(page);
+      const now = await filmStrip(page);
       return now.covered && now.made.length === now.shown.length && now;
     },
     'the film strip to cover the fitted view',
@@ -73,7 +49,7 @@ test('the film strip covers the view and decodes each moment once', async () => 
   await page.keyboard.up('Control');
   const zoomed = await eventually(
     async () => {
-      const now = await strip(page);
+      const now = await filmStrip(page);
       return now.scale > fitted.scale * 5 && now.covered && now;
     },
     'the film strip to cover the zoomed view',
@@ -86,7 +62,7 @@ test('the film strip covers the view and decodes each moment once', async () => 
   // Back at fit, the same pictures show: none of those moments was decoded again.
   await editor.getByRole('button', { name: 'Fit the whole edit' }).click();
   const refitted = await eventually(async () => {
-    const now = await strip(page);
+    const now = await filmStrip(page);
     return now.scale === fitted.scale && now.covered && now;
   }, 'the fitted view again');
   assert.deepEqual([...refitted.shown].sort(), [...fitted.shown].sort());

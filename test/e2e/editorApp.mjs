@@ -54,3 +54,28 @@ export async function showClipCard(running, page, name, length) {
   await card.getByText(length).waitFor({ timeout: 60_000 });
   return card;
 }
+
+/**
+ * The film strip as the page shows it: the pictures made since a suite began counting them (in
+ * `window.__tileUrls`), the pictures shown, the timeline's scale, the visible width, and whether shown pictures
+ * cover the visible part of the video row.
+ */
+export const filmStrip = (page) =>
+  page.evaluate(() => {
+    const lanes = document.querySelector('[data-role="timeline-lanes"]').getBoundingClientRect();
+    const block = document.querySelector('[data-role="segment"]').getBoundingClientRect();
+    const tiles = [...document.querySelectorAll('[data-role="tile"]')];
+    const spans = tiles.map((tile) => tile.getBoundingClientRect());
+    const from = Math.max(lanes.left, block.left);
+    const to = Math.min(lanes.right, block.right);
+    let covered = true;
+    for (let x = from + 1; x < to - 1; x += 16)
+      covered &&= spans.some((span) => span.left <= x && x < span.right);
+    return {
+      made: window.__tileUrls,
+      shown: [...new Set(tiles.map((tile) => tile.src))],
+      scale: Number(document.querySelector('[data-role="timeline"]').dataset.scale),
+      width: lanes.width,
+      covered,
+    };
+  });
