@@ -2,73 +2,29 @@
 // and the preview with it, a censor box dragged on the preview stores a key at the playhead, and a segment at
 // double speed plays the hidden video at double rate.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, realpathSync, rmSync } from 'node:fs';
-import os from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import {
-  desktopPlace,
-  openSignedIn,
-  startCorvaneAgainst,
-  startDisplay,
-  startSoundServer,
-} from './harness.mjs';
+import { test } from 'node:test';
+import { filmStrip, showClipCard, useEditorApp } from './editorApp.mjs';
+import { eventually } from './harness.mjs';
 
-const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-editor-')));
 const name = 'bodycam-clip-20250102-040506.mp4';
-const sidecar = path.join(folder, `${name}.edit.json`);
-let service;
-let display;
-let sound;
-let app;
-
-before(async () => {
-  // Eight seconds of a moving test picture and a tone, in the recorder's codecs.
-  execFileSync('ffmpeg', [
-    '-v',
-    'error',
-    ...['-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=30:duration=8'],
-    ...['-f', 'lavfi', '-i', 'sine=frequency=440:duration=8'],
-    ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', path.join(folder, name)],
-  ]);
-  service = await startService();
-  display = await startDisplay();
-  // The audio context's clock runs on a sound device: a null sink gives it one.
-  sound = await startSoundServer();
-  app = await startCorvaneAgainst(service, display.display, { PULSE_SERVER: sound.server });
-});
-
-after(async () => {
-  await app?.stop();
-  sound?.stop();
-  display?.stop();
-  await service?.stop();
-  rmSync(folder, { recursive: true, force: true });
-});
+const running = useEditorApp([{ name, seconds: 8 }]);
+const sidecar = () => path.join(running.folder, `${name}.edit.json`);
 
 /** The stored edit once `ready` holds for it. */
 async function storedEditWhen(ready) {
   const deadline = Date.now() + 15_000;
   for (;;) {
-    const edit = existsSync(sidecar) ? JSON.parse(readFileSync(sidecar, 'utf8')) : null;
+    const edit = existsSync(sidecar()) ? JSON.parse(readFileSync(sidecar(), 'utf8')) : null;
     if (edit && ready(edit)) return edit;
     assert.ok(Date.now() < deadline, `the stored edit never matched: ${JSON.stringify(edit)}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
 
-const member = { id: 'u1', name: 'Ana' };
-
 test('the editor plays, previews, stores censor keys and plays a fast segment fast', async () => {
-  const { page, errors } = await openSignedIn({ service }, desktopPlace({ app, service }), member, {
-    'tolvo-bodycam-rec-folder': folder,
-  });
-
-  await page.getByRole('button', { name: 'My clips' }).click();
-  const card = page.getByRole('listitem', { name });
-  await card.getByText('0:08').waitFor({ timeout: 60_000 });
+  const { page, errors, card } = await showClipCard(running, name, '0:08');
   await card.hover();
   await card.getByRole('button', { name: 'Edit' }).click();
   const editor = page.locator('[data-view="clip-editor"]');
@@ -87,6 +43,9 @@ test('the editor plays, previews, stores censor keys and plays a fast segment fa
     { timeout: 30_000 },
   );
   const before = await picture();
+
+  // The film strip's pictures are made first: their decoding would share the page with the playback measured.
+  await eventually(async () => (await filmStrip(page)).covered, 'the film strip', { within: 60_000 });
 
   // Two seconds of playback by the page's clock, read from the playhead as shown.
   const played = await page.evaluate(async () => {

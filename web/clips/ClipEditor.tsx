@@ -14,6 +14,7 @@ import {
 import { pushToast } from '../foundation/feedback';
 import { EmptyState, SecondaryButton } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
+import { markerTimes } from './clipMeta';
 import { clips, type ClipEntry } from './clipsBridge';
 import type { CensorKind, EditDocument, EditWindow } from './editDocument';
 import { editorKeyAction } from './editorKeys';
@@ -33,8 +34,11 @@ import {
   type EditSelection,
 } from './editOperations';
 import { decodeMusic, mixSampleRate } from './editRenderer';
-import { outputToSource, totalLength } from './editTimeline';
+import { markersToOutput, outputToSource, totalLength } from './editTimeline';
+import { EditorTimeline } from './EditorTimeline';
 import { ExportDialog } from './ExportDialog';
+import { createFilmstrip } from './filmstrip';
+import { clipFilmstripDecoder } from './filmstripDecoder';
 import { openClipForEditing, type OpenedClip } from './openEditor';
 
 const listOf = { segment: 'segments', censor: 'censor', range: 'ranges', music: 'extra' } as const;
@@ -117,6 +121,10 @@ export function EditorView(props: EditorViewProps) {
   let video: HTMLVideoElement | undefined;
 
   const total = createMemo(() => totalLength(document.segments));
+  const markers = createMemo(() => markersToOutput(document.segments, markerTimes(props.clip.meta)));
+  const aspect = document.source.width / document.source.height || 16 / 9;
+  const filmstrip = createFilmstrip(clipFilmstripDecoder(props.clip.path, props.clip.size, aspect));
+  onCleanup(() => filmstrip.dispose());
   const sourceTime = createMemo(() => outputToSource(document.segments, playhead()));
   const playback = createPlayback({
     context: props.context,
@@ -297,7 +305,25 @@ export function EditorView(props: EditorViewProps) {
         cropMode={cropMode()}
         musicLoaded={(token) => audio().extra.has(token)}
       />
-      {/* The timeline takes its place below the inspector. */}
+      <EditorTimeline
+        document={document}
+        audio={audio()}
+        filmstrip={filmstrip}
+        aspect={aspect}
+        playhead={playhead()}
+        total={total()}
+        playing={playback.playing()}
+        markers={markers()}
+        selection={selection()}
+        onSeek={seek}
+        onSelect={setSelection}
+        onBegin={store.beginDrag}
+        onChange={store.change}
+        onEnd={store.endDrag}
+        onAddMusic={() => void music()}
+        onAddCensor={() => censor('blur')}
+        onAddBleep={bleep}
+      />
       <Show when={exportOpen()}>
         <ExportDialog
           clip={props.clip}

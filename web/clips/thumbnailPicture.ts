@@ -1,6 +1,6 @@
 // Makes one clip's thumbnail: a JPEG of the frame at one second, or at a third of a shorter clip, 320 px wide,
 // read from the host only in the ranges the media library needs.
-import { ALL_FORMATS, Input, VideoSampleSink } from 'mediabunny';
+import { ALL_FORMATS, Input, VideoSampleSink, type VideoSample } from 'mediabunny';
 import { clipSource } from './clipsBridge';
 import { drawVideoFrame } from './drawFrame';
 import { installMediaCompat } from './mediaCompat';
@@ -26,6 +26,24 @@ export interface ThumbnailPicture {
   height: number;
 }
 
+/** Draws a decoded sample over the whole canvas and answers the canvas as a JPEG; the sample is closed. */
+export async function sampleAsJpeg(
+  sample: VideoSample,
+  canvas: HTMLCanvasElement,
+  quality: number,
+): Promise<Blob | null> {
+  const frame = sample.toVideoFrame();
+  try {
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('no 2D canvas');
+    await drawVideoFrame(context, frame, 0, 0, canvas.width, canvas.height);
+  } finally {
+    frame.close();
+    sample.close();
+  }
+  return new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/jpeg', quality));
+}
+
 export async function makeThumbnail(clip: { path: string; size: number }): Promise<ThumbnailPicture> {
   installMediaCompat();
   const input = new Input({ source: clipSource(clip.path, clip.size), formats: ALL_FORMATS });
@@ -41,18 +59,7 @@ export async function makeThumbnail(clip: { path: string; size: number }): Promi
     const canvas = document.createElement('canvas');
     canvas.width = thumbnailWidth;
     canvas.height = thumbnailHeight(width, height);
-    const frame = sample.toVideoFrame();
-    try {
-      const context = canvas.getContext('2d');
-      if (!context) throw new Error('no thumbnail');
-      await drawVideoFrame(context, frame, 0, 0, canvas.width, canvas.height);
-    } finally {
-      frame.close();
-      sample.close();
-    }
-    const blob = await new Promise<Blob | null>((resolve) =>
-      canvas.toBlob(resolve, 'image/jpeg', thumbnailQuality),
-    );
+    const blob = await sampleAsJpeg(sample, canvas, thumbnailQuality);
     if (!blob) throw new Error('no thumbnail');
     return { blob, duration, width, height };
   } finally {

@@ -1,0 +1,95 @@
+// The desktop program over a folder of ffmpeg-made clips, as the clip editor's suites run it: with a sound
+// server, whose device gives the editor's audio context its clock.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before } from 'node:test';
+import { startService } from '../service/service.mjs';
+import {
+  desktopPlace,
+  openSignedIn,
+  startCorvaneAgainst,
+  startDisplay,
+  startSoundServer,
+} from './harness.mjs';
+
+/** Writes `seconds` of a moving test picture and a tone in the recorder's codecs, a key frame every second. */
+export function makeTestClip(file, seconds) {
+  execFileSync('ffmpeg', [
+    '-v',
+    'error',
+    ...['-f', 'lavfi', '-i', `testsrc=size=320x240:rate=30:duration=${seconds}`],
+    ...['-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`],
+    ...['-c:v', 'libx264', '-g', '30', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', file],
+  ]);
+}
+
+/**
+ * Starts the program for the suite over a new folder holding the clips {name, seconds}; the answer's members
+ * (folder, service, app) are set once the suite's `before` has run.
+ */
+export function useEditorApp(clips) {
+  const running = { folder: realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-editor-'))) };
+  let display;
+  let sound;
+  before(async () => {
+    for (const clip of clips) makeTestClip(path.join(running.folder, clip.name), clip.seconds);
+    running.service = await startService();
+    display = await startDisplay();
+    sound = await startSoundServer();
+    running.app = await startCorvaneAgainst(running.service, display.display, { PULSE_SERVER: sound.server });
+  });
+  after(async () => {
+    await running.app?.stop();
+    sound?.stop();
+    display?.stop();
+    await running.service?.stop();
+    rmSync(running.folder, { recursive: true, force: true });
+  });
+  return running;
+}
+
+/**
+ * Opens the program's page signed in, then the clip library; answers the page, its errors and the card of `name`
+ * once it shows `length`.
+ */
+export async function showClipCard(running, name, length) {
+  const { page, errors } = await openSignedIn(
+    running,
+    desktopPlace(running),
+    { id: 'u1', name: 'Ana' },
+    {
+      'tolvo-bodycam-rec-folder': running.folder,
+    },
+  );
+  await page.getByRole('button', { name: 'My clips' }).click();
+  const card = page.getByRole('listitem', { name });
+  await card.getByText(length).waitFor({ timeout: 60_000 });
+  return { page, errors, card };
+}
+
+/**
+ * The film strip as the page shows it: the pictures made since a suite began counting them (in
+ * `window.__tileUrls`), the pictures shown, the timeline's scale, the visible width, and whether shown pictures
+ * cover the visible part of the video row.
+ */
+export const filmStrip = (page) =>
+  page.evaluate(() => {
+    const lanes = document.querySelector('[data-role="timeline-lanes"]').getBoundingClientRect();
+    const block = document.querySelector('[data-role="segment"]').getBoundingClientRect();
+    const tiles = [...document.querySelectorAll('[data-role="tile"]')];
+    const spans = tiles.map((tile) => tile.getBoundingClientRect());
+    const from = Math.max(lanes.left, block.left);
+    const to = Math.min(lanes.right, block.right);
+    let covered = true;
+    for (let x = from + 1; x < to - 1; x += 16)
+      covered &&= spans.some((span) => span.left <= x && x < span.right);
+    return {
+      made: window.__tileUrls,
+      shown: [...new Set(tiles.map((tile) => tile.src))],
+      scale: Number(document.querySelector('[data-role="timeline"]').dataset.scale),
+      width: lanes.width,
+      covered,
+    };
+  });

@@ -1,0 +1,111 @@
+// One recorded sound track on the timeline: its label with the gain and mute, and per segment the outline of
+// its first channel over the segment's source span, dimmed while the track or the segment is muted.
+import { For, Show } from 'solid-js';
+import { useI18n } from '../i18n/I18nProvider';
+import type { EditTrack, EditWindow } from './editDocument';
+import type { PlacedSegment, TimelineGeometry } from './timelineGeometry';
+import { TimelineLane } from './TimelineLane';
+import { COLUMN_PX, WAVE_HEIGHT, waveformColumnCount, waveformColumns, waveformPath } from './waveform';
+
+export interface TrackLabelProps {
+  height: number;
+  track: EditTrack;
+  onPatch: (patch: Partial<Pick<EditTrack, 'gain' | 'muted'>>) => void;
+}
+
+export function TrackLabel(props: TrackLabelProps) {
+  const { t } = useI18n();
+  const name = () => t(`clips.track.${props.track.role}`);
+  return (
+    <div
+      data-role="track-label"
+      class="flex flex-col justify-center gap-0.5 px-2"
+      style={{ height: `${props.height}px` }}
+    >
+      <div class="flex items-center gap-1.5">
+        <span class="min-w-0 flex-1 truncate font-medium">{name()}</span>
+        <span class="tabular-nums text-neutral-500">{Math.round(props.track.gain * 100)} %</span>
+        <button
+          type="button"
+          class="rounded px-1 text-[10px] hover:bg-black/10 dark:hover:bg-white/10"
+          classList={{ 'text-red-500': props.track.muted }}
+          onClick={() => props.onPatch({ muted: !props.track.muted })}
+        >
+          {t(props.track.muted ? 'clips.unmute' : 'clips.mute')}
+        </button>
+      </div>
+      <input
+        type="range"
+        aria-label={name()}
+        min={0}
+        max={200}
+        step={5}
+        value={Math.round(props.track.gain * 100)}
+        class="h-1 w-full cursor-pointer accent-sky-500"
+        onInput={(event) => props.onPatch({ gain: Number(event.currentTarget.value) / 100 })}
+      />
+    </div>
+  );
+}
+
+export interface TrackRowProps {
+  height: number;
+  geometry: TimelineGeometry;
+  placed: PlacedSegment[];
+  track: EditTrack;
+  /** The decoded window of the track; none when it could not be decoded. */
+  buffer: AudioBuffer | null;
+  window: EditWindow;
+}
+
+export function TrackRow(props: TrackRowProps) {
+  const wave = (placed: PlacedSegment, width: number) => {
+    const buffer = props.buffer;
+    if (!buffer || buffer.numberOfChannels === 0) return undefined;
+    const rate = buffer.sampleRate;
+    const columns = waveformColumnCount(width);
+    const values = waveformColumns(
+      buffer.getChannelData(0),
+      (placed.segment.start - props.window.start) * rate,
+      (placed.segment.end - props.window.start) * rate,
+      columns,
+    );
+    return { columns, path: waveformPath(values, COLUMN_PX) };
+  };
+
+  return (
+    <TimelineLane role="track-row" height={props.height} geometry={props.geometry}>
+      <For each={props.placed}>
+        {(placed) => {
+          const block = () => props.geometry.block(placed);
+          const shape = () => wave(placed, block().width);
+          return (
+            <div
+              data-role="wave"
+              class="pointer-events-none absolute rounded bg-emerald-500/10"
+              classList={{ 'opacity-40': props.track.muted || !!placed.segment.mute }}
+              style={{
+                left: `${block().left}px`,
+                width: `${block().width}px`,
+                top: `${(props.height - WAVE_HEIGHT) / 2}px`,
+                height: `${WAVE_HEIGHT}px`,
+              }}
+            >
+              <Show when={shape()}>
+                {(drawn) => (
+                  <svg
+                    class="block size-full text-emerald-500"
+                    viewBox={`0 0 ${drawn().columns * COLUMN_PX} ${WAVE_HEIGHT}`}
+                    preserveAspectRatio="none"
+                  >
+                    <path d={drawn().path} stroke="currentColor" stroke-width="2" fill="none" />
+                  </svg>
+                )}
+              </Show>
+            </div>
+          );
+        }}
+      </For>
+    </TimelineLane>
+  );
+}
