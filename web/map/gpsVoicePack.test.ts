@@ -329,10 +329,10 @@ describe('playPhrases', () => {
     await flush();
     expect(players).toHaveLength(1);
     expect(players[0].started).toBe(true);
-    players[0].onended?.();
+    players[0].onended?.(new Event('ended'));
     await flush();
-    players[1].onerror?.();
-    players[1].onended?.();
+    players[1].onerror?.(new Event('error'));
+    players[1].onended?.(new Event('ended'));
     await flush();
     expect(await Promise.all(players.map((player) => player.bytes))).toEqual([[2], [1]]);
     expect([...revoked]).toEqual(players.map((player) => player.url));
@@ -345,7 +345,7 @@ describe('playPhrases', () => {
     expect(players[0].paused).toBe(false);
     pack.playPhrases(['three'], 1);
     expect(players[0].paused).toBe(true);
-    players[0].onended?.();
+    players[0].onended?.(new Event('ended'));
     await flush();
     expect(players).toHaveLength(2);
     expect(await players[1].bytes).toEqual([3]);
@@ -428,7 +428,7 @@ describe('playPhrases', () => {
     pack.playPhrases(['one', 'two'], 1);
     pack.unloadVoicePack();
     expect(players[0].paused).toBe(true);
-    players[0].onended?.();
+    players[0].onended?.(new Event('ended'));
     await flush();
     expect(players).toHaveLength(1);
     expect(pack.voicePackStatus()).toBe('idle');

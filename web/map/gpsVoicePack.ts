@@ -69,8 +69,8 @@ function storedBytes(value: unknown): Uint8Array | null {
 /** What a clip plays on: the page's audio element, or a fake in tests. */
 export interface ClipPlayer {
   volume: number;
-  onended: (() => void) | null;
-  onerror: (() => void) | null;
+  onended: ((event: Event) => unknown) | null;
+  onerror: ((event: Event | string) => unknown) | null;
   play(): Promise<void>;
   pause(): void;
 }
