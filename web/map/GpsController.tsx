@@ -16,8 +16,9 @@ import { gpsVoicePack } from './gpsVoicePack';
 import { useRoadNetwork } from './roadNetworkStore';
 
 export function GpsController() {
+  if (!isDesktopHost()) return null;
   const session = useGpsSession();
-  if (!session || !isDesktopHost()) return null;
+  if (!session) return null;
   const chat = useChat();
   const roles = useRoles();
   const keybinds = useKeybinds();

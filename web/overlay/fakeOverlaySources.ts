@@ -19,7 +19,7 @@ function value<T>(initial: T): Value<T> {
 }
 
 // The preferences the controller reads, at their stored defaults, with plain setters.
-function fakePreferences(onReset: () => void): OverlayPreferences {
+export function fakePreferences(onReset: () => void = () => undefined): OverlayPreferences {
   const store: Record<string, unknown> = {};
   for (const [name, preference] of Object.entries(preferenceTable)) {
     const [read, write] = createSignal<unknown>(preference.rule.read(null));
