@@ -33,8 +33,21 @@ const toMp3 = (inputArgs, input) =>
   run(
     'ffmpeg',
     [
-      '-hide_banner', '-loglevel', 'error', ...inputArgs,
-      '-ac', '1', '-ar', String(CLIP_RATE), '-c:a', 'libmp3lame', '-b:a', '64k', '-f', 'mp3', 'pipe:1',
+      '-hide_banner',
+      '-loglevel',
+      'error',
+      ...inputArgs,
+      '-ac',
+      '1',
+      '-ar',
+      String(CLIP_RATE),
+      '-c:a',
+      'libmp3lame',
+      '-b:a',
+      '64k',
+      '-f',
+      'mp3',
+      'pipe:1',
     ],
     input,
   );
@@ -57,37 +70,76 @@ const words = {
   en: {
     in: (d) => (d === 0 ? 'Now' : `In ${d} metres`),
     turn: {
-      'slight-left': 'bear left', left: 'turn left', 'sharp-left': 'turn sharp left',
-      'slight-right': 'bear right', right: 'turn right', 'sharp-right': 'turn sharp right', uturn: 'make a U-turn',
+      'slight-left': 'bear left',
+      left: 'turn left',
+      'sharp-left': 'turn sharp left',
+      'slight-right': 'bear right',
+      right: 'turn right',
+      'sharp-right': 'turn sharp right',
+      uturn: 'make a U-turn',
     },
     light: ['at the traffic light', 'at the second traffic light', 'at the third traffic light'],
     stop: ['at the stop sign', 'at the second stop sign', 'at the third stop sign'],
     exit: (n) => `at the roundabout, take exit ${n}`,
-    lane: { left: 'keep to the left lane', lefts: 'use the left lanes', right: 'keep to the right lane',
-      rights: 'use the right lanes', center: 'keep to the centre lane', centers: 'use the centre lanes' },
+    lane: {
+      left: 'keep to the left lane',
+      lefts: 'use the left lanes',
+      right: 'keep to the right lane',
+      rights: 'use the right lanes',
+      center: 'keep to the centre lane',
+      centers: 'use the centre lanes',
+    },
     onto: (road) => `onto ${road}`,
-    fixed: { 'arrive.soon': 'You are arriving', 'arrive.now': 'You have arrived', recalculating: 'Recalculating',
-      'route.changed': 'Route changed', 'road.open': 'A faster route is available' },
-    alert: { rerouted: 'Route changed to avoid', noway: 'No way around', offer: 'Faster route avoiding', ahead: 'Ahead:' },
+    fixed: {
+      'arrive.soon': 'You are arriving',
+      'arrive.now': 'You have arrived',
+      recalculating: 'Recalculating',
+      'route.changed': 'Route changed',
+      'road.open': 'A faster route is available',
+    },
+    alert: {
+      rerouted: 'Route changed to avoid',
+      noway: 'No way around',
+      offer: 'Faster route avoiding',
+      ahead: 'Ahead:',
+    },
   },
   es: {
     in: (d) => (d === 0 ? 'Ahora' : `En ${d} metros`),
     turn: {
-      'slight-left': 'gira ligeramente a la izquierda', left: 'gira a la izquierda',
-      'sharp-left': 'gira bruscamente a la izquierda', 'slight-right': 'gira ligeramente a la derecha',
-      right: 'gira a la derecha', 'sharp-right': 'gira bruscamente a la derecha', uturn: 'cambia de sentido',
+      'slight-left': 'gira ligeramente a la izquierda',
+      left: 'gira a la izquierda',
+      'sharp-left': 'gira bruscamente a la izquierda',
+      'slight-right': 'gira ligeramente a la derecha',
+      right: 'gira a la derecha',
+      'sharp-right': 'gira bruscamente a la derecha',
+      uturn: 'cambia de sentido',
     },
     light: ['en el semáforo', 'en el segundo semáforo', 'en el tercer semáforo'],
     stop: ['en el stop', 'en el segundo stop', 'en el tercer stop'],
     exit: (n) => `en la rotonda, toma la salida ${n}`,
-    lane: { left: 'sigue por el carril izquierdo', lefts: 'usa los carriles izquierdos',
-      right: 'sigue por el carril derecho', rights: 'usa los carriles derechos',
-      center: 'sigue por el carril central', centers: 'usa los carriles centrales' },
+    lane: {
+      left: 'sigue por el carril izquierdo',
+      lefts: 'usa los carriles izquierdos',
+      right: 'sigue por el carril derecho',
+      rights: 'usa los carriles derechos',
+      center: 'sigue por el carril central',
+      centers: 'usa los carriles centrales',
+    },
     onto: (road) => `hacia ${road}`,
-    fixed: { 'arrive.soon': 'Estás llegando', 'arrive.now': 'Has llegado', recalculating: 'Recalculando',
-      'route.changed': 'Ruta cambiada', 'road.open': 'Hay una ruta más rápida' },
-    alert: { rerouted: 'Ruta cambiada para evitar', noway: 'No hay alternativa', offer: 'Ruta más rápida evitando',
-      ahead: 'Atención:' },
+    fixed: {
+      'arrive.soon': 'Estás llegando',
+      'arrive.now': 'Has llegado',
+      recalculating: 'Recalculando',
+      'route.changed': 'Ruta cambiada',
+      'road.open': 'Hay una ruta más rápida',
+    },
+    alert: {
+      rerouted: 'Ruta cambiada para evitar',
+      noway: 'No hay alternativa',
+      offer: 'Ruta más rápida evitando',
+      ahead: 'Atención:',
+    },
   },
 };
 
@@ -112,17 +164,36 @@ export function spokenText(phrase, lang) {
 const DISTANCES = [1000, 500, 300, 200, 100, 0];
 const TURNS = ['slight-left', 'left', 'sharp-left', 'slight-right', 'right', 'sharp-right', 'uturn'];
 const CONTROLS = ['', 'light', 'light2', 'light3', 'stop', 'stop2', 'stop3'];
-const ALERT_KINDS = ['works', 'closure', 'tree', 'debris', 'crash', 'oil', 'signal', 'control', 'radar', 'perimeter'];
+const ALERT_KINDS = [
+  'works',
+  'closure',
+  'tree',
+  'debris',
+  'crash',
+  'oil',
+  'signal',
+  'control',
+  'radar',
+  'perimeter',
+];
 
 /** Every phrase key guidance may ask for, with the given road names. */
 export function gpsVoiceVocabulary(roadNames = []) {
   return [
-    ...DISTANCES.flatMap((d) => TURNS.flatMap((type) => CONTROLS.map((control) => `turn.${d}.${type}.${control}`))),
+    ...DISTANCES.flatMap((d) =>
+      TURNS.flatMap((type) => CONTROLS.map((control) => `turn.${d}.${type}.${control}`)),
+    ),
     ...DISTANCES.flatMap((d) => [1, 2, 3, 4, 5, 6].map((exit) => `rb.${d}.${exit}`)),
     ...[...new Set(roadNames)].map((name) => 'road:' + name),
     ...['left', 'lefts', 'right', 'rights', 'center', 'centers'].map((summary) => 'lane.' + summary),
-    'arrive.soon', 'arrive.now', 'recalculating', 'route.changed', 'road.open',
-    ...['rerouted', 'noway', 'offer', 'ahead'].flatMap((prefix) => ALERT_KINDS.map((kind) => `${prefix}.${kind}`)),
+    'arrive.soon',
+    'arrive.now',
+    'recalculating',
+    'route.changed',
+    'road.open',
+    ...['rerouted', 'noway', 'offer', 'ahead'].flatMap((prefix) =>
+      ALERT_KINDS.map((kind) => `${prefix}.${kind}`),
+    ),
   ];
 }
 

@@ -15,7 +15,11 @@ before(async () => {
   mkdirSync(folder);
   writeFileSync(path.join(folder, 'model.tar.gz'), Buffer.from([0x1f, 0x8b, 1, 2, 3]));
   writeFileSync(path.join(root, 'secret.txt'), 'outside');
-  await writeGpsVoicePack(folder, { lang: 'en', phrases: ['arrive.soon', 'arrive.now'], clipOf: toneClips() });
+  await writeGpsVoicePack(folder, {
+    lang: 'en',
+    phrases: ['arrive.soon', 'arrive.now'],
+    clipOf: toneClips(),
+  });
   service = await startService({ speechFolder: folder });
   bare = await startService();
 });

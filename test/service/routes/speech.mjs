@@ -6,7 +6,11 @@ import path from 'node:path';
 
 // The speech model is an archive; the GPS voice manifest is JSON; anything else (voice packs) is bytes.
 const typeOf = (name) =>
-  name.endsWith('.tar.gz') ? 'application/gzip' : name.endsWith('.json') ? 'application/json' : 'application/octet-stream';
+  name.endsWith('.tar.gz')
+    ? 'application/gzip'
+    : name.endsWith('.json')
+      ? 'application/json'
+      : 'application/octet-stream';
 
 const isPlainName = (name) =>
   name !== '.' && name !== '..' && path.basename(name) === name && !name.includes('\\');
