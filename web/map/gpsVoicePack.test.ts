@@ -117,7 +117,6 @@ interface FakePlayer extends ClipPlayer {
   bytes: Promise<number[]>;
   started: boolean;
   paused: boolean;
-  setSinkId?: (id: string) => Promise<void>;
 }
 
 function setup(files: Record<string, Served | undefined>, extra: Partial<VoicePackOptions> = {}) {
@@ -364,39 +363,31 @@ describe('playPhrases', () => {
     expect(players[0].volume).toBeCloseTo(level);
   });
 
-  it('plays on the chosen device, and on the default one when it cannot be chosen', async () => {
-    localStorage.setItem('tolvo-audio-output-device', 'headset');
-    const chosen: string[] = [];
-    const { pack, players } = await ready();
-    pack.playPhrases(['one'], 1);
-    expect(players[0].started).toBe(false);
-    // The fake player has no setSinkId: the clip plays where it is.
-    await flush();
-    expect(players[0].started).toBe(true);
-    const withSink = await ready({
-      createPlayer: (url) => {
-        const player = {
-          url,
-          volume: 1,
-          onended: null,
-          onerror: null,
-          started: false,
-          play: async () => void (player.started = true),
-          pause: () => undefined,
-          setSinkId: async (id: string) => {
-            chosen.push(id);
-            throw new Error('refused');
-          },
-        };
-        withSinkPlayers.push(player);
-        return player;
-      },
+  it.each([
+    ['the default device', 'default', false, []],
+    ['a chosen device', 'headset', false, ['headset']],
+    ['a chosen device that cannot be set, on the default one', 'headset', true, ['headset']],
+  ])('plays on %s', async (_, device, refused, chosen) => {
+    localStorage.setItem('tolvo-audio-output-device', device);
+    const asked: string[] = [];
+    const started: string[] = [];
+    const { pack } = await ready({
+      createPlayer: (url) => ({
+        volume: 1,
+        onended: null,
+        onerror: null,
+        play: async () => void started.push(url),
+        pause: () => undefined,
+        setSinkId: async (id: string) => {
+          asked.push(id);
+          if (refused) throw new Error('refused');
+        },
+      }),
     });
-    const withSinkPlayers: { started: boolean }[] = [];
-    withSink.pack.playPhrases(['one'], 1);
+    pack.playPhrases(['one'], 1);
     await flush();
-    expect(chosen).toEqual(['headset']);
-    expect(withSinkPlayers[0].started).toBe(true);
+    expect(asked).toEqual(chosen);
+    expect(started).toHaveLength(1);
   });
 
   it('skips a clip that cannot start, with a warning', async () => {
