@@ -1,5 +1,6 @@
 // The clip library's thumbnails, kept in the page and across restarts in IndexedDB, keyed so that an unchanged
 // file is never decoded again; and the time and date texts of the library.
+import { openKeyValueDb, storeRequest } from '../foundation/keyValueDb';
 import type { ClipEntry } from './clipsBridge';
 import type { ThumbnailPicture } from './thumbnailPicture';
 
@@ -42,41 +43,6 @@ export function createJobQueue(limit: number) {
     });
 }
 
-// The database, opened once; null when it cannot be opened, and the cache then keeps nothing across restarts.
-function openDatabase(factory: IDBFactory | undefined): Promise<IDBDatabase | null> {
-  return new Promise((resolve) => {
-    try {
-      if (!factory) return resolve(null);
-      const request = factory.open(databaseName, 1);
-      request.onupgradeneeded = () => {
-        if (!request.result.objectStoreNames.contains(storeName)) request.result.createObjectStore(storeName);
-      };
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
-    } catch {
-      resolve(null);
-    }
-  });
-}
-
-function storeRequest<T>(
-  database: IDBDatabase | null,
-  mode: IDBTransactionMode,
-  run: (store: IDBObjectStore) => IDBRequest,
-) {
-  return new Promise<T | undefined>((resolve) => {
-    if (!database) return resolve(undefined);
-    try {
-      const request = run(database.transaction(storeName, mode).objectStore(storeName));
-      request.onsuccess = () => resolve(request.result as T);
-      request.onerror = () => resolve(undefined);
-    } catch {
-      resolve(undefined);
-    }
-  });
-}
-
 export interface ThumbnailCacheOptions {
   make: (clip: ThumbnailClip) => Promise<ThumbnailPicture>;
   indexedDB?: IDBFactory;
@@ -88,13 +54,15 @@ export function createThumbnailCache({ make, indexedDB }: ThumbnailCacheOptions)
   let database: Promise<IDBDatabase | null> | undefined;
 
   const job = async (key: string, clip: ThumbnailClip) => {
-    database ??= openDatabase(indexedDB);
+    database ??= openKeyValueDb(indexedDB, databaseName, storeName);
     const opened = await database;
-    let picture = await storeRequest<ThumbnailPicture>(opened, 'readonly', (store) => store.get(key));
+    let picture = await storeRequest<ThumbnailPicture>(opened, storeName, 'readonly', (store) =>
+      store.get(key),
+    );
     if (!picture) {
       picture = await make(clip);
       const stored = picture;
-      await storeRequest(opened, 'readwrite', (store) => store.put(stored, key));
+      await storeRequest(opened, storeName, 'readwrite', (store) => store.put(stored, key));
     }
     const thumbnail = {
       url: URL.createObjectURL(picture.blob),

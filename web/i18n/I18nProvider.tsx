@@ -37,7 +37,7 @@ function textOf(table: TextTable, key: string): string | undefined {
 // A missing text falls back to English and then to the key itself, so a gap shows but breaks nothing.
 // Placeholders are filled in one pass: a filled-in value is never scanned again, and a placeholder
 // without a matching parameter stays as written.
-function translate(locale: Locale, key: string, params?: TextParams): string {
+export function translate(locale: Locale, key: string, params?: TextParams): string {
   const text = textOf(textTables[locale], key) ?? textOf(enTexts, key) ?? key;
   if (!params) return text;
   return text.replace(placeholder, (written, name: string) =>

@@ -27,7 +27,7 @@ export function maneuverBuilder(graph: RoadGraph, route: RouteLine): Maneuver[] 
 }
 
 /** Which light or stop sign the manoeuvre is at, counted from a position along the route (1 the next). */
-export function controlOrdinal(maneuver: Maneuver, along: number | null): number {
+export function controlOrdinal(maneuver: Pick<Maneuver, 'passes'>, along: number | null): number {
   if (!maneuver.passes || along === null) return 1;
   return 1 + maneuver.passes.filter((at) => at > along + PASSING_PX).length;
 }

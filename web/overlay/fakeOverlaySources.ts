@@ -19,7 +19,7 @@ function value<T>(initial: T): Value<T> {
 }
 
 // The preferences the controller reads, at their stored defaults, with plain setters.
-function fakePreferences(onReset: () => void): OverlayPreferences {
+export function fakePreferences(onReset: () => void = () => undefined): OverlayPreferences {
   const store: Record<string, unknown> = {};
   for (const [name, preference] of Object.entries(preferenceTable)) {
     const [read, write] = createSignal<unknown>(preference.rule.read(null));
@@ -80,6 +80,7 @@ export function createFakeOverlaySources() {
     team: value<string | null>('police'),
     gameId: value<string | null>('r1'),
     inDispatchChannel: value(false),
+    navigating: value(false),
     respondKeyName: value<string | null>(null),
     rights,
     regions,
@@ -135,6 +136,7 @@ export function createFakeOverlaySources() {
     team: fake.team,
     gameId: fake.gameId,
     inDispatchChannel: fake.inDispatchChannel,
+    navigating: fake.navigating,
     respondKeyName: fake.respondKeyName,
     t: (key, params) => (params ? `${key} ${JSON.stringify(params)}` : key),
     toast: (kind, key, params) => void toasts.push({ kind, key, params }),

@@ -60,7 +60,10 @@ export function voicePayload(voice: OverlayVoiceSource, showChannel: boolean, t:
 }
 
 /** The member's own place on the map: the feed's own position, else the member's player in the feed. */
-export function ownPosition(realtime: OverlayRealtimeSource, gameId: string | null): MapPoint | null {
+export function ownPosition(
+  realtime: Pick<OverlayRealtimeSource, 'mapSelf' | 'players'>,
+  gameId: string | null,
+): MapPoint | null {
   const self = realtime.mapSelf();
   if (self) return { x: self.x, y: self.y };
   const own = gameId?.trim().toLowerCase();

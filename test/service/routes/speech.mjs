@@ -4,6 +4,14 @@
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
+// The speech model is an archive; the GPS voice manifest is JSON; anything else (voice packs) is bytes.
+const typeOf = (name) =>
+  name.endsWith('.tar.gz')
+    ? 'application/gzip'
+    : name.endsWith('.json')
+      ? 'application/json'
+      : 'application/octet-stream';
+
 const isPlainName = (name) =>
   name !== '.' && name !== '..' && path.basename(name) === name && !name.includes('\\');
 
@@ -17,7 +25,7 @@ export function speechRoutes(folder) {
         if (!folder || !isPlainName(params.name)) return { status: 404, body: { code: 'not_found' } };
         try {
           const bytes = await readFile(path.join(folder, params.name));
-          return { status: 200, bytes, type: 'application/gzip' };
+          return { status: 200, bytes, type: typeOf(params.name) };
         } catch {
           return { status: 404, body: { code: 'not_found' } };
         }

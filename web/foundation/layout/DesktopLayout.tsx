@@ -18,6 +18,7 @@ import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { ClipLibraryButton } from '../../clips/ClipLibraryButton';
 import { MdtButton } from '../../dispatch/mdt/MdtButton';
+import { GpsController } from '../../map/GpsController';
 import { LiveMapButton } from '../../map/live/LiveMapButton';
 import { OverlayController } from '../../overlay/OverlayController';
 import { isDesktopHost } from '../../platform/desktopHost';
@@ -89,6 +90,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
       <UpdateBanner />
       <ChangelogDialog />
       <PopoutFeeder />
+      <GpsController />
       <Show when={!settings.robloxMissing()}>
         <ProfileLaunchPicker />
       </Show>
