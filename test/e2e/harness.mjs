@@ -406,16 +406,19 @@ export async function startPaintedWindow(display, args) {
 // `prepare(configHome)` may put files in place before the program starts.
 // A page that finds earlier "tolvo-" entries but no record of the version last seen takes itself for an update and
 // opens the release notes over everything. The suites' pages count as having seen every version, unless a suite
-// stores a version of its own.
-const releaseNotesSeen = (context) =>
-  context.addInitScript(() => {
-    try {
-      if (localStorage.getItem('tolvo-last-seen-version') === null)
-        localStorage.setItem('tolvo-last-seen-version', '999.0.0');
-    } catch {
-      // Pages without storage (blank and data pages) open no release notes either.
-    }
-  });
+// stores a version of its own: every document of the context from its start, and the pages already open now.
+function markReleaseNotesSeen() {
+  try {
+    if (localStorage.getItem('tolvo-last-seen-version') === null)
+      localStorage.setItem('tolvo-last-seen-version', '999.0.0');
+  } catch {
+    // Pages without storage (blank and data pages) open no release notes either.
+  }
+}
+async function releaseNotesSeen(context) {
+  await context.addInitScript(markReleaseNotesSeen);
+  await Promise.all(context.pages().map((page) => page.evaluate(markReleaseNotesSeen).catch(() => {})));
+}
 
 export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
   const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));

@@ -98,8 +98,9 @@ test('with the pointer on the corner button the HUD takes clicks in that square 
   const square = [map.x + map.w - corner, map.y, corner, corner];
   await desk.moveAndWait(square[0] + 10, square[1] + 10, 'taking');
   assert.deepEqual(await desk.region(), [square]);
+  // That point lies outside the square, so it lets clicks through at once; the square goes at the host's next pass.
   await desk.moveAndWait(map.x + 10, map.y + 10, 'through');
-  assert.deepEqual(await desk.region(), []);
+  await eventually(async () => (await desk.region()).length === 0, 'the HUD letting every click through');
 });
 
 test('the layout editor opens focused over the area, takes clicks everywhere, and closes', async () => {

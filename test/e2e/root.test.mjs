@@ -4,7 +4,7 @@
 // follows the session the service knows.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { placesOf, startIngest, useBothPlaces } from './harness.mjs';
+import { placesOf, startIngest, storeSession, useBothPlaces } from './harness.mjs';
 
 let ingest;
 before(async () => (ingest = await startIngest()));
@@ -80,6 +80,11 @@ for (const place of placesOf(running)) {
 
     test('index.html routes by "popout" and the overlay page by "overlay"', async () => {
       const opened = await place.open();
+      // A pop-out is opened by a signed-in main window and shares its session.
+      await visit(opened, 'images/overlay-preview-game.webp');
+      await storeSession(opened.page, running.service.control.addMember({ id: 'u1', name: 'Ana' }), {
+        'tolvo-locale': 'en',
+      });
       for (const [address, view] of [
         ['index.html?popout=map', 'popout-map'],
         ['index.html?popout=bodycams', 'popout-bodycams'],
