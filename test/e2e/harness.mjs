@@ -779,6 +779,8 @@ export async function openSignedIn(running, place, member, storage = {}) {
   // The storage is set from a picture of the origin rather than from the program's page, which would first run
   // on an earlier test's session, unknown to the reset service, and log its refusals.
   await opened.page.goto(opened.base + 'images/overlay-preview-game.webp');
+  // What the page logged before it left the earlier session's program is not this test's.
+  opened.errors.splice(0);
   await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage });
   await opened.page.goto(opened.base + 'index.html');
   await opened.page.locator('[data-view="desktop-layout"]').waitFor();
