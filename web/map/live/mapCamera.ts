@@ -2,14 +2,12 @@
 // Pure functions, so that the gestures, the buttons and the resize rule share one set of limits.
 import { MAP_SIZE, type MapView } from '../MapBaseLayer';
 
+export { wheelFactor } from '../wheelRule';
+
 export const MIN_ZOOM = 0.12;
 export const MAX_ZOOM = 6;
 export const BUTTON_ZOOM = 1.3;
 export const ANIMATION_MS = 180;
-
-const WHEEL_LINE_PX = 16;
-const WHEEL_LIMIT = 120;
-const WHEEL_RATE = 0.0016;
 
 export const clampZoom = (z: number) => Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, z));
 
@@ -23,13 +21,6 @@ export function fitCamera(width: number, height: number): MapView {
 export function zoomAbout(camera: MapView, factor: number, px: number, py: number): MapView {
   const z = clampZoom(camera.z * factor);
   return { z, x: px - ((px - camera.x) / camera.z) * z, y: py - ((py - camera.y) / camera.z) * z };
-}
-
-/** The zoom factor of one wheel event: lines count 16 px, pages the view's height, and any step at most 120. */
-export function wheelFactor(deltaY: number, deltaMode: number, viewHeight: number): number {
-  const scale = deltaMode === 1 ? WHEEL_LINE_PX : deltaMode === 2 ? viewHeight : 1;
-  const delta = Math.max(-WHEEL_LIMIT, Math.min(WHEEL_LIMIT, deltaY * scale));
-  return Math.exp(-delta * WHEEL_RATE);
 }
 
 export const easeOutCubic = (t: number) => 1 - (1 - t) ** 3;

@@ -1,13 +1,13 @@
 // The road editor's view of the map: where the map sits on the canvas and at
 // what zoom, and how pointer positions become map points.
 import { MAP_SIZE, type MapView } from '../../MapBaseLayer';
+import { zoomFactor } from '../../wheelRule';
+
+export { wheelDelta } from '../../wheelRule';
 
 export const MAX_ZOOM = 40;
 /** Focusing a point zooms in at least this far. */
 export const FOCUS_ZOOM = 2;
-const WHEEL_RATE = 0.0016;
-const WHEEL_LIMIT = 120;
-const LINE_PX = 16;
 
 export const fitZoom = (width: number, height: number) => Math.min(width, height) / MAP_SIZE;
 
@@ -28,12 +28,6 @@ export function zoomAbout(view: MapView, z: number, px: number, py: number): Map
   return { z, x: px - mx * z, y: py - my * z };
 }
 
-/** A wheel turn's delta in pixels, whatever unit the event used (0 pixels, 1 lines, 2 pages), bounded. */
-export function wheelDelta(deltaY: number, deltaMode: number, canvasHeight: number): number {
-  const px = deltaMode === 1 ? deltaY * LINE_PX : deltaMode === 2 ? deltaY * canvasHeight : deltaY;
-  return Math.max(-WHEEL_LIMIT, Math.min(WHEEL_LIMIT, px));
-}
-
 export function wheelZoom(
   view: MapView,
   delta: number,
@@ -42,7 +36,7 @@ export function wheelZoom(
   width: number,
   height: number,
 ): MapView {
-  return zoomAbout(view, clampZoom(view.z * Math.exp(-delta * WHEEL_RATE), width, height), px, py);
+  return zoomAbout(view, clampZoom(view.z * zoomFactor(delta), width, height), px, py);
 }
 
 /** The point centred, zoomed in to at least the focus zoom. */
