@@ -14,10 +14,10 @@ const driving: GpsCameraInput = {
 
 describe('the GPS camera', () => {
   it.each([
-    ['tilted', {}, { anchorY: 220 * 0.74, zoom: 0.7, rotation: -90, tilted: true }],
-    ['flat', { tilt: false }, { anchorY: 220 * 0.62, zoom: 0.7, rotation: -90, tilted: false }],
+    ['tilted', {}, { anchorY: 220 * 0.74, zoom: 0.7, rotation: -90, tilt: 50 }],
+    ['flat', { tilt: false }, { anchorY: 220 * 0.62, zoom: 0.7, rotation: -90, tilt: 0 }],
     ['north up', { headingUp: false }, { rotation: 0 }],
-    ['picking', { pick: true, zoom: 0.35 }, { anchorY: 110, zoom: 0.35, rotation: 0, tilted: false }],
+    ['picking', { pick: true, zoom: 0.35 }, { anchorY: 110, zoom: 0.35, rotation: 0, tilt: 0 }],
     ['twice as wide', { width: 880 }, { zoom: 1.4, focal: 1040, anchorX: 440 }],
   ])('%s', (_, change, expected) => {
     const camera = gpsCamera({ ...driving, ...change });

@@ -33,7 +33,8 @@ export interface GpsCamera {
   zoom: number;
   /** Degrees the map turns, clockwise on screen. */
   rotation: number;
-  tilted: boolean;
+  /** Degrees the map plane leans back; 0 is flat. */
+  tilt: number;
   /** The screen point the camera's map point sits at. */
   anchorX: number;
   anchorY: number;
@@ -49,7 +50,7 @@ export function gpsCamera(input: GpsCameraInput): GpsCamera {
     cy: input.centre.y,
     zoom: input.pick ? input.zoom * s : input.zoom * 0.1 * s,
     rotation: input.headingUp && !input.pick ? -input.heading : 0,
-    tilted,
+    tilt: tilted ? TILT_DEG : 0,
     anchorX: input.width / 2,
     anchorY: input.height * anchorShare,
     focal: 520 * s,
@@ -72,8 +73,8 @@ export function project(camera: GpsCamera, x: number, y: number): Projected | nu
   const a = camera.rotation * RAD;
   const rx = dx * Math.cos(a) - dy * Math.sin(a);
   const ry = dx * Math.sin(a) + dy * Math.cos(a);
-  if (!camera.tilted) return { x: camera.anchorX + rx, y: camera.anchorY + ry, scale: 1 };
-  const tilt = TILT_DEG * RAD;
+  if (camera.tilt === 0) return { x: camera.anchorX + rx, y: camera.anchorY + ry, scale: 1 };
+  const tilt = camera.tilt * RAD;
   const denominator = camera.focal - ry * Math.sin(tilt);
   if (denominator < MIN_DENOMINATOR) return null;
   const scale = camera.focal / denominator;
@@ -123,6 +124,22 @@ export function projectLine(
 
 /** The CSS transform that lays the flat map plane, centred at the anchor, as `project` shows it. */
 export function planeTransform(camera: GpsCamera): string {
-  const tilt = camera.tilted ? `perspective(${camera.focal}px) rotateX(${TILT_DEG}deg) ` : '';
+  const tilt = camera.tilt === 0 ? '' : `perspective(${camera.focal}px) rotateX(${camera.tilt}deg) `;
   return `${tilt}rotate(${camera.rotation}deg)`;
+}
+
+/** The camera a share `t` (0..1) of the way from `from` to `to`. */
+export function blendCamera(from: GpsCamera, to: GpsCamera, t: number): GpsCamera {
+  const mix = (a: number, b: number) => a + (b - a) * t;
+  const turn = ((((to.rotation - from.rotation) % 360) + 540) % 360) - 180;
+  return {
+    cx: mix(from.cx, to.cx),
+    cy: mix(from.cy, to.cy),
+    zoom: mix(from.zoom, to.zoom),
+    rotation: from.rotation + turn * t,
+    tilt: mix(from.tilt, to.tilt),
+    anchorX: mix(from.anchorX, to.anchorX),
+    anchorY: mix(from.anchorY, to.anchorY),
+    focal: mix(from.focal, to.focal),
+  };
 }

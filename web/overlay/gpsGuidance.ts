@@ -62,6 +62,10 @@ export interface NextManeuver extends PanelManeuver {
   distanceM: number;
 }
 
+/** A manoeuvre as the panel shows it: computed here, or as the payload gives it, without its place. */
+export type ShownManeuver = Omit<PanelManeuver, 'at'>;
+export type ShownNext = ShownManeuver & { distanceM: number };
+
 /** The next manoeuvre more than 3 px ahead of `along`, and the one after it when it follows within 150 m. */
 export function nextAndThen(
   maneuvers: readonly PanelManeuver[],

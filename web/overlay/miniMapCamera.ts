@@ -6,6 +6,7 @@ import type { OverlayGpsCommand } from './overlayEventBus';
 import type { MapPoint } from './overlayPayloads';
 
 export const MINI_MAP_ZOOM: ZoomLimits = { min: 0.02, max: 4 };
+export const MAP_CENTRE: MapPoint = { x: MAP_SIZE / 2, y: MAP_SIZE / 2 };
 /** How long a follow-mode camera move takes, linear. */
 export const FOLLOW_MOVE_MS = 250;
 
@@ -38,7 +39,7 @@ export function miniMapCamera(input: MiniMapCameraInput): MapView {
   const base = baseScale(input.width, input.height);
   if (isFollowing(input))
     return centredOn(input.own!.x, input.own!.y, base * input.followZoom, input.width, input.height);
-  return centredOn(MAP_SIZE / 2, MAP_SIZE / 2, base, input.width, input.height);
+  return centredOn(MAP_CENTRE.x, MAP_CENTRE.y, base, input.width, input.height);
 }
 
 /** The camera after one wheel event at the container point (px, py), which stays over the same map point. */

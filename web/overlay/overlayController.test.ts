@@ -123,6 +123,18 @@ describe('placing the slots by the foreground window', () => {
     expect(hudExists()).toBe(true);
   });
 
+  it('shows the GPS slot over the game while the member navigates', async () => {
+    fakes.set('gpsOverlayEnabled', true);
+    await voiceOverGame();
+    expect(lastLayout().gps?.visible ?? false).toBe(false);
+    fakes.fake.navigating.set(true);
+    await tick();
+    expect(lastLayout().gps?.visible).toBe(true);
+    fakes.fake.navigating.set(false);
+    await tick();
+    expect(lastLayout().gps?.visible).toBe(false);
+  });
+
   it('moves on every tick the host sends', async () => {
     await voiceOverGame();
     foreground = { ...windowedGame, x: 300 };

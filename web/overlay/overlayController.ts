@@ -152,8 +152,7 @@ export function createOverlayController(sources: OverlaySources, options: Overla
   // --- wishes ---------------------------------------------------------------------------------------------------
   const [expanded, setExpanded] = createSignal(false);
   const [searchOpen, setSearchOpen] = createSignal(false);
-  // The GPS guidance is not part of this build yet: nobody is navigating.
-  const navigating = () => false;
+  const navigating = sources.navigating;
   const mapWish = () => prefs.mapOverlayEnabled() && sources.can(PermissionFlag.VIEW_MAP);
   const merged = () =>
     inHost && prefs.gpsOverlayEnabled() && (prefs.gpsMapMerged() || prefs.gpsMapInGps()) && mapWish();

@@ -132,6 +132,8 @@ export interface OverlaySources {
   team: Accessor<string | null>;
   /** The member's game account id. */
   gameId: Accessor<string | null>;
+  /** The GPS session guides the member to a destination. */
+  navigating: Accessor<boolean>;
   /** The current channel is a dispatch channel. */
   inDispatchChannel: Accessor<boolean>;
   /** The display name of the "respondToCall" bind, or null while it is unbound. */

@@ -5,6 +5,7 @@ import { rememberAlertedCall, respondToCall } from '../dispatch/cadCallHelpers';
 import { pushToast } from '../foundation/feedback/toasts';
 import { useI18n } from '../i18n/I18nProvider';
 import { currentRobloxId, currentTeam } from '../map/currentPlayer';
+import { useGpsSession } from '../map/GpsSessionProvider';
 import { callMaxAgeS } from '../map/callExpiry';
 import { useMapAreas } from '../map/mapAreasStore';
 import { useTheme } from '../preferences/ThemeProvider';
@@ -26,6 +27,7 @@ export function useOverlaySources(): OverlaySources {
   const keybinds = useKeybinds();
   const { t } = useI18n();
   const areas = useMapAreas();
+  const gps = useGpsSession();
 
   const currentChannel = () => {
     const id = engine.currentChannelId();
@@ -74,6 +76,7 @@ export function useOverlaySources(): OverlaySources {
     can: (flag) => roles.can(flag),
     team: currentTeam,
     gameId: currentRobloxId,
+    navigating: () => gps?.navigating() ?? false,
     inDispatchChannel: () => {
       const channel = currentChannel();
       return channel?.type === 'channel' && channel.isCentralita;

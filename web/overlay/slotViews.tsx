@@ -2,6 +2,8 @@
 import type { Component } from 'solid-js';
 import { AlertView } from './AlertView';
 import { BoloCard } from './BoloCard';
+import { gpsOverlayView } from './gpsOverlayView';
+import { miniMapView } from './miniMapView';
 import type { SlotKind } from './overlayEventBus';
 import { RespondingCard } from './RespondingCard';
 import { StreetCard } from './StreetCard';
@@ -9,6 +11,8 @@ import { VoiceView } from './VoiceView';
 
 export const slotViews: Partial<Record<SlotKind, Component>> = {
   voice: VoiceView,
+  map: miniMapView,
+  gps: gpsOverlayView,
   alert: AlertView,
   street: StreetCard,
   responding: RespondingCard,
