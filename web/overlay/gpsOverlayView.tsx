@@ -378,12 +378,10 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
             destination={destination()}
             connector={drawsConnector(num(payload().destOffRoadM))}
             alerts={listOf(payload().alerts)}
-            players={feed
-              .gliders()
-              .map((glider) => ({
-                ...glider,
-                color: players().find((p) => p.id === glider.id)?.color ?? '#9ca3af',
-              }))}
+            players={feed.gliders().map((glider) => ({
+              ...glider,
+              color: players().find((p) => p.id === glider.id)?.color ?? '#9ca3af',
+            }))}
             calls={embedded ? embedded.calls() : []}
             qrrs={embedded ? embedded.qrrs() : []}
             own={panel() === 'pick' ? null : pose()}
@@ -414,7 +412,7 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
                 along={along()}
                 roadName={roads.roadName()}
                 remaining={remaining()}
-                speedKmh={pose()?.speedKmh ?? 0}
+                speedKmh={fix()?.speedKmh ?? 0}
                 limitKmh={limit()}
                 headingUp={headingUp()}
                 onToggleHeading={() => setHeadingOverride(!headingUp())}

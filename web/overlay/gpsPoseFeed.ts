@@ -27,7 +27,6 @@ export interface ShownPose {
   y: number;
   heading: number;
   along: number | null;
-  speedKmh: number;
 }
 
 export interface Glider {
@@ -83,7 +82,6 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
         y: onRoute?.y ?? raw.y,
         heading: onRoute?.heading ?? raw.heading,
         along: raw.along,
-        speedKmh: raw.speedKmh,
       });
     }
     setGliders(glided(at));
