@@ -227,3 +227,34 @@ describe('the mini map commands', () => {
     expect(plane()).toBe(fitted);
   });
 });
+
+describe('the merged GPS', () => {
+  it('blends into the driving view over 900 ms, finished by its timer when frames are throttled, and closes back', async () => {
+    const { container } = await mount();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] });
+    vi.stubGlobal('requestAnimationFrame', () => 0);
+    vi.stubGlobal('cancelAnimationFrame', () => undefined);
+    await main.emit(overlayEvents.map, payload({ merged: true, players: [player('a', 'police', 100, 100)] }));
+    const guiding = {
+      status: 'active',
+      mode: 'full',
+      me: { x: 100, y: 0, heading: 90, speedKmh: 30 },
+      dest: { x: 200, y: 100, label: 'Harbour' },
+    };
+    await main.emit(overlayEvents.gps, guiding);
+    const gpsView = () => container.querySelector('[data-embedded-gps] [data-gps-view]');
+    expect(gpsView()).not.toBeNull();
+    vi.advanceTimersByTime(1299);
+    expect(
+      container.querySelector('[data-embedded-gps] [data-guidance], [data-embedded-gps] [data-trip]'),
+    ).toBeNull();
+    vi.advanceTimersByTime(1);
+    expect(container.querySelector('[data-embedded-gps] [data-trip]')).not.toBeNull();
+    await main.emit(overlayEvents.gps, { ...guiding, dest: null, status: 'idle' });
+    vi.advanceTimersByTime(1299);
+    expect(gpsView()).not.toBeNull();
+    vi.advanceTimersByTime(1);
+    expect(gpsView()).toBeNull();
+    vi.unstubAllGlobals();
+  });
+});
