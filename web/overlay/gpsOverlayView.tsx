@@ -52,6 +52,8 @@ import { createRoadLookups } from './gpsRoadLookups';
 import { GpsPickBar, GpsPlaceList } from './GpsSearchPanel';
 import { MAP_CENTRE, navigateCommand } from './miniMapCamera';
 import { announceReady, overlayEvents, sendGpsCommand, type OverlayGps } from './overlayEventBus';
+import { listOf, pointOf } from './payloadFields';
+import { useBoxSize } from './boxSize';
 import { useNow } from './useNow';
 import { onOverlayEvent } from './useOverlayEvent';
 
@@ -70,14 +72,6 @@ export interface EmbeddedGps {
 }
 
 type Panel = 'closed' | 'list' | 'pick';
-
-const listOf = <T,>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
-const pointOf = (value: unknown) => {
-  if (!isFrame(value)) return null;
-  const x = num(value.x);
-  const y = num(value.y);
-  return x === undefined || y === undefined ? null : { x, y };
-};
 
 function routeOf(value: unknown): PayloadRoute | null {
   if (!isFrame(value)) return null;
@@ -134,21 +128,8 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
   }
   const payload = embedded ? embedded.payload : heard;
 
-  const [measured, setMeasured] = createSignal({ width: 440, height: 220 });
-  const size = embedded ? embedded.size : measured;
   let box!: HTMLDivElement;
-  onMount(() => {
-    if (embedded) return;
-    const measure = () => {
-      const rect = box.getBoundingClientRect();
-      if (rect.width > 0 && rect.height > 0) setMeasured({ width: rect.width, height: rect.height });
-    };
-    measure();
-    if (typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(box);
-    onCleanup(() => observer.disconnect());
-  });
+  const size = embedded ? embedded.size : useBoxSize(() => box, { width: 440, height: 220 });
   const s = () => scaleFactor(size().width);
   const font = () => (embedded ? Math.max(11, 13 * s()) : 13 * s());
 
@@ -161,7 +142,6 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
       tilt: given.tilt !== false,
       headingUp: given.headingUp !== false,
       zoom: num(given.zoom) ?? 7,
-      units: given.units === true,
     };
   };
 
@@ -176,9 +156,8 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
   const destination = () => pointOf(payload().dest);
   const destinationKey = () => (destination() ? `${destination()!.x},${destination()!.y}` : '');
   const fix = createMemo(() => fixOf(payload().me, payload().along));
-  const players = createMemo((): readonly GpsMarker[] =>
-    embedded ? embedded.players() : view().units ? listOf<GpsMarker>(payload().players) : [],
-  );
+  // Other players come only from the mini map: the GPS payload carries none.
+  const players = (): readonly GpsMarker[] => (embedded ? embedded.players() : []);
   const feed = createPoseFeed({
     fix,
     route,

@@ -39,16 +39,10 @@ import {
   type OverlayGps,
   type OverlayMap,
 } from './overlayEventBus';
+import { listOf, pointOf } from './payloadFields';
+import { useBoxSize } from './boxSize';
 import { useNow } from './useNow';
 import { onOverlayEvent } from './useOverlayEvent';
-
-const listOf = <T,>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
-const pointOf = (value: unknown) => {
-  if (!isFrame(value)) return null;
-  const x = num(value.x);
-  const y = num(value.y);
-  return x === undefined || y === undefined ? null : { x, y };
-};
 
 /** A payload counts as data once it carries anything to draw. */
 const hasData = (map: OverlayMap) =>
@@ -58,7 +52,6 @@ export function miniMapView() {
   const { t } = useI18n();
   const [map, setMap] = createSignal<OverlayMap>({});
   const [gps, setGps] = createSignal<OverlayGps>();
-  const [size, setSize] = createSignal({ width: 320, height: 280 });
   const [manual, setManual] = createSignal<MapView | null>(null);
   const [hovered, setHovered] = createSignal<number | null>(null);
   const [searchOpen, setSearchOpen] = createSignal(false);
@@ -82,17 +75,7 @@ export function miniMapView() {
   onCleanup(announceReady('gps', () => gpsHeard));
 
   let box!: HTMLDivElement;
-  onMount(() => {
-    const measure = () => {
-      const rect = box.getBoundingClientRect();
-      if (rect.width > 0 && rect.height > 0) setSize({ width: rect.width, height: rect.height });
-    };
-    measure();
-    if (typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(box);
-    onCleanup(() => observer.disconnect());
-  });
+  const size = useBoxSize(() => box, { width: 320, height: 280 });
 
   const interactive = () => map().interactive === true;
   const expanded = () => map().expanded === true;
