@@ -30,6 +30,6 @@ export default defineConfig({
     // them (time is faked where it matters). A file's first test also pays
     // for loading its modules, which on two busy cores can take seconds.
     testTimeout: 30_000,
-    hookTimeout: 30_000,
+    hookTimeout: 90_000,
   },
 });

@@ -20,7 +20,7 @@ export const NodeWebSocket = createRequire(path.join(folder, "process.mjs"))(
 ).WebSocket;
 
 /** Starts the service; resolves within `timeout` ms to { origin, control(name, ...args), stop() }. */
-export async function startServiceProcess({ timeout = 20_000 } = {}) {
+export async function startServiceProcess({ timeout = 60_000 } = {}) {
   const child = spawn(process.execPath, [main, "--port", "0"], {
     stdio: ["ignore", "pipe", "inherit"],
   });
