@@ -89,8 +89,11 @@ export function addAccount(auth, userId, provider, accountId) {
   });
 }
 
-/** Starts a session for a user, as a finished provider sign-in does; answers its token. */
-export function createSession(state, userId, sessionToken = token()) {
+/**
+ * Starts a session for a user, as a finished provider sign-in does, with the `userAgent` and `ipAddress` it
+ * signed in with when known; answers its token.
+ */
+export function createSession(state, userId, sessionToken = token(), { userAgent, ipAddress } = {}) {
   const auth = authStateOf(state);
   const now = Date.now();
   const session = {
@@ -100,6 +103,8 @@ export function createSession(state, userId, sessionToken = token()) {
     expiresAt: iso(now + SESSION_MS),
     createdAt: iso(now),
     updatedAt: iso(now),
+    userAgent,
+    ipAddress,
   };
   auth.sessions.set(session.token, session);
   return session.token;
@@ -110,9 +115,10 @@ export function signInAs(
   state,
   provider = 'discord',
   profile = authStateOf(state).providerProfiles[provider],
+  details = {},
 ) {
   const user = findOrCreateUser(authStateOf(state), provider, profile);
-  return createSession(state, user.id);
+  return createSession(state, user.id, undefined, details);
 }
 
 function cookieToken(request) {
@@ -361,7 +367,10 @@ export function authRoutes(state, origin) {
         if (!taken) addAccount(auth, flow.userId, provider, profile.accountId);
         return redirect(new URL(flow.callbackURL, serviceOrigin).toString());
       }
-      const sessionToken = signInAs(state, provider, profile);
+      const sessionToken = signInAs(state, provider, profile, {
+        userAgent: request.headers['user-agent'],
+        ipAddress: request.socket.remoteAddress,
+      });
       return redirect(new URL(flow.callbackURL, serviceOrigin).toString(), {
         'Set-Cookie': sessionCookie(sessionToken, SESSION_MS / 1000),
       });

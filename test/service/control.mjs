@@ -38,11 +38,11 @@ export function createControl(state) {
       return member ? control.addMember(member, token) : null;
     },
     /**
-     * Signs `member` in beside those already signed in; answers the bearer token of its new session. A new member
-     * has its Discord and Roblox accounts linked, as members of a community have; `robloxLinked: false` leaves
-     * Roblox out.
+     * Signs `member` in beside those already signed in; answers the bearer token of its new session, which
+     * `details` may give a `userAgent` and `ipAddress`. A new member has its Discord and Roblox accounts
+     * linked, as members of a community have; `robloxLinked: false` leaves Roblox out.
      */
-    addMember({ robloxLinked = true, ...member }, token = 'fake-session-' + randomUUID()) {
+    addMember({ robloxLinked = true, ...member }, token = 'fake-session-' + randomUUID(), details = {}) {
       const auth = authStateOf(state);
       const now = new Date().toISOString();
       const user = {
@@ -60,7 +60,7 @@ export function createControl(state) {
         if (robloxLinked) addAccount(auth, user.id, 'roblox', 'roblox-' + user.id);
       }
       auth.users.set(user.id, user);
-      return createSession(state, user.id, token);
+      return createSession(state, user.id, token, details);
     },
     /** Changes fields of the access answer: allowed, linked, appBlocked, team, legal versions... */
     setAccess(fields) {

@@ -32,6 +32,7 @@ import * as profiles from './routes/profiles.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
+import * as sessions from './routes/sessions.mjs';
 import * as sounds from './routes/sounds.mjs';
 import * as testBots from './routes/testBots.mjs';
 import * as uploads from './routes/uploads.mjs';
@@ -69,6 +70,7 @@ const areas = [
   gifs,
   updater,
   uploads,
+  sessions,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

@@ -13,6 +13,7 @@ import { AppearancePage, paletteIcon } from './appearance/AppearancePage';
 import { QuickSettingsPage } from './home/QuickSettingsPage';
 import { keyboardIcon, ShortcutsPage } from './keybinds/ShortcutsPage';
 import { ProfilesPage, profilesIcon } from './profiles/ProfilesPage';
+import { SessionsPage, sessionsIcon } from './sessions/SessionsPage';
 import { SoundPage, soundIcon } from './sound/SoundPage';
 import { VoicePage, voiceIcon } from './voice/VoicePage';
 import { WhispersPage, whispersIcon } from './whispers/WhispersPage';
@@ -59,6 +60,7 @@ export const settingsPageTable: SettingsPageTable = {
   home: { icon: homeIcon, component: QuickSettingsPage },
   account: { icon: accountIcon, component: AccountSettingsPage },
   profiles: { icon: profilesIcon, component: ProfilesPage },
+  sessions: { icon: sessionsIcon, component: SessionsPage },
   appearance: { icon: paletteIcon, component: AppearancePage },
   voice: { icon: voiceIcon, component: VoicePage },
   sound: { icon: soundIcon, component: SoundPage },

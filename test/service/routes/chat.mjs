@@ -59,6 +59,10 @@ export const broadcast = (state, message) =>
 const memberConnections = (chat, userId) =>
   [...chat.connections].filter(([, c]) => c.member.id === userId);
 
+/** The open sockets of one session, greeted or not, with their connections. */
+export const sessionConnections = (state, sessionId) =>
+  [...chatOf(state).connections].filter(([, c]) => c.sessionId === sessionId);
+
 /** Sends `message` to every greeted socket of the member; answers how many got it. */
 export const sendToMember = (state, userId, message) =>
   sendTo(
@@ -346,10 +350,10 @@ export const sockets = [
     path: "/ws/chat",
     connect: (socket, { state, url, request }) => {
       // A page signed in by the service's cookie sends no token; its handshake carries the cookie.
-      const member = (
+      const signedIn =
         sessionByToken(state, url.searchParams.get("token")) ??
-        sessionOf(state, request)
-      )?.user;
+        sessionOf(state, request);
+      const member = signedIn?.user;
       if (!member) {
         socket.close(POLICY_VIOLATION, "unauthorized");
         return;
@@ -357,7 +361,9 @@ export const sockets = [
       const chat = chatOf(state);
       const connection = {
         member,
+        sessionId: signedIn.session.id,
         device: url.searchParams.get("device") ?? "",
+        appVersion: url.searchParams.get("appVersion") ?? "",
         platform: url.searchParams.get("platform") ?? "",
         label: url.searchParams.get("deviceLabel") ?? "",
         active: false,

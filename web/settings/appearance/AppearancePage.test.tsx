@@ -92,12 +92,14 @@ describe('sizes and windows', () => {
 });
 
 describe('the rows by place', () => {
-  it('in a browser there is no close row; in the desktop shell it stores the choice', () => {
+  it('in a browser there is no close row or map card; in the desktop shell both are, and the choice is stored', () => {
     mountPage();
     expect(screen.queryByRole('radio', { name: 'Send to tray' })).toBeNull();
+    expect(document.querySelector('[data-setting-id="appearance.tileMap"]')).toBeNull();
     cleanup();
     shell.desktop = true;
     mountPage();
+    expect(document.querySelector('[data-setting-id="appearance.tileMap"]')).not.toBeNull();
     fireEvent.click(screen.getByRole('radio', { name: 'Send to tray' }));
     expect(localStorage.getItem('tolvo-close-behavior')).toBe('tray');
   });

@@ -1,5 +1,6 @@
 // The appearance page: theme, design, language, interface size, performance mode, what closing the window
-// does, and how long calls stay visible. Every value lives in its own store; the page reads and writes them.
+// does, how long calls stay visible and, in the desktop shell, the high-resolution map downloads. Every value
+// lives in its own store; the page reads and writes them.
 import { For, Show } from 'solid-js';
 import { closeBehaviorStore, type CloseBehavior } from '../../foundation/close';
 import { OptionCard, PresetChips, RadioGroup, SegmentedControl } from '../../foundation/uiKit/choices';
@@ -15,6 +16,7 @@ import { DesignSchematic } from './DesignSchematic';
 import { createOledUnlockCounter } from './oledUnlock';
 import { listedThemes, themeLabels } from './themeChoices';
 import { ThemePreview } from './ThemePreview';
+import { TileMapSection } from './TileMapSection';
 
 /** A painter's palette, the page's icon. */
 export const paletteIcon =
@@ -152,6 +154,10 @@ export function AppearancePage() {
           />
         </SettingLine>
       </SettingsSection>
+
+      <Show when={isDesktopShell()}>
+        <TileMapSection />
+      </Show>
     </div>
   );
 }
