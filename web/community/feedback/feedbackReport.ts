@@ -2,15 +2,12 @@
 // out or take their empty value, so a strange record never breaks the list.
 import type { ServiceRecord } from '../../foundation/api/request';
 import { isRecord } from '../../foundation/api/request';
+import type { StoredUpload } from '../uploads/imageAttachments';
 import type { FeedbackKind } from './feedbackVocabulary';
 
 export interface MapSpot {
   x: number;
   y: number;
-}
-
-export interface UploadRecord {
-  id: string;
 }
 
 export interface FeedbackReport {
@@ -27,7 +24,7 @@ export interface FeedbackReport {
   editedAt: string | null;
   editableUntil: string | null;
   authorName: string;
-  attachments: UploadRecord[];
+  attachments: StoredUpload[];
   location: MapSpot | null;
   reply: string | null;
   ownerNote: string | null;
@@ -45,7 +42,7 @@ function readSpot(value: unknown): MapSpot | null {
   return { x: value.x as number, y: value.y as number };
 }
 
-function readAttachments(value: unknown): UploadRecord[] {
+function readAttachments(value: unknown): StoredUpload[] {
   if (!Array.isArray(value)) return [];
   return value.flatMap((item) => {
     const id = isRecord(item) ? idText(item.id) : null;
