@@ -33,8 +33,10 @@ export function MapSpotPicker(props: {
   let gesture: Gesture | null = null;
 
   // How much larger the panel shows than its layout size, as under a zoomed window.
-  const cssScale = () =>
-    panel.offsetWidth === 0 ? 1 : panel.getBoundingClientRect().width / panel.offsetWidth;
+  const cssScale = () => {
+    const shown = panel.getBoundingClientRect().width;
+    return panel.offsetWidth === 0 || shown === 0 ? 1 : shown / panel.offsetWidth;
+  };
   const panelPoint = (event: { clientX: number; clientY: number }) => {
     const box = panel.getBoundingClientRect();
     const scale = cssScale();
