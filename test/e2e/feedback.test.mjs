@@ -12,13 +12,17 @@ const running = useBothPlaces();
 const [chromium, desktop] = placesOf(running);
 
 // A PNG of one pixel, the screenshot every test attaches.
-const pixelPng = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
+const pixelPng =
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
 
 // A display without a microphone says so when the settings window lists the devices.
 const unexpected = (errors) => errors.filter((error) => !/Failed to enumerate audio devices/.test(error));
 
 // The page of a new member, or of `member` when given, once it shows `listed`.
-async function feedbackPage(place, { member = { id: 'u1', name: 'Ana' }, listed = "You haven't sent anything yet" } = {}) {
+async function feedbackPage(
+  place,
+  { member = { id: 'u1', name: 'Ana' }, listed = "You haven't sent anything yet" } = {},
+) {
   const opened = await openSignedIn(running, place, member);
   await openSettings(opened.page, { tab: 'Feedback' });
   const feedback = opened.page.locator('[data-page="feedback"]');
@@ -30,15 +34,21 @@ async function feedbackPage(place, { member = { id: 'u1', name: 'Ana' }, listed 
 const pasteScreenshot = (page) =>
   page.evaluate((base64) => {
     const transfer = new DataTransfer();
-    transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'shot.png', { type: 'image/png' }));
-    document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }));
+    transfer.items.add(
+      new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'shot.png', { type: 'image/png' }),
+    );
+    document.body.dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: transfer, bubbles: true, cancelable: true }),
+    );
   }, pixelPng);
 
 /** Drops the screenshot on the attachment field, as a drag from the file manager does. */
 const dropScreenshot = (page) =>
   page.evaluate((base64) => {
     const transfer = new DataTransfer();
-    transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'drop.png', { type: 'image/png' }));
+    transfer.items.add(
+      new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'drop.png', { type: 'image/png' }),
+    );
     const field = document.querySelector('[data-attachment-field]');
     for (const type of ['dragover', 'drop'])
       field.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
@@ -57,7 +67,10 @@ for (const place of [chromium, desktop]) {
     await eventually(async () => (await doneTiles(feedback).count()) === 2, 'both screenshots stored');
     const uploaded = heldUploads();
     await feedback.getByRole('button', { name: 'Send report' }).click();
-    await eventually(() => running.service.control.feedbackReports().length === 1, 'the report at the service');
+    await eventually(
+      () => running.service.control.feedbackReports().length === 1,
+      'the report at the service',
+    );
     const [sent] = running.service.control.feedbackReports();
     assert.deepEqual(
       sent.attachments.map((attachment) => attachment.id),
@@ -70,12 +83,15 @@ for (const place of [chromium, desktop]) {
     const viewer = page.getByRole('dialog', { name: 'Image viewer' });
     await viewer.getByText('2 of 2').waitFor();
     await eventually(
-      () => viewer.getByRole('img', { name: 'Image 2' }).evaluate((image) => image.complete && image.naturalWidth === 1),
+      () =>
+        viewer
+          .getByRole('img', { name: 'Image 2' })
+          .evaluate((image) => image.complete && image.naturalWidth === 1),
       'the full image shown',
     );
     await page.keyboard.press('ArrowRight');
     await viewer.getByText('1 of 2').waitFor();
-    await page.keyboard.press('Escape');
+    await viewer.getByRole('button', { name: 'Close' }).click();
     await viewer.waitFor({ state: 'detached' });
     await feedback.waitFor();
 
@@ -91,7 +107,10 @@ for (const place of [chromium, desktop]) {
     assert.deepEqual(heldUploads(), uploaded, 'an edit without touching the screenshots keeps them');
 
     await listed.getByRole('button', { name: 'Remove report' }).click();
-    await page.getByRole('dialog', { name: 'Remove this report?' }).getByRole('button', { name: 'Remove' }).click();
+    await page
+      .getByRole('dialog', { name: 'Remove this report?' })
+      .getByRole('button', { name: 'Remove' })
+      .click();
     await eventually(() => running.service.control.feedbackReports().length === 0, 'the report removed');
     assert.deepEqual(heldUploads(), []);
     await feedback.getByText("You haven't sent anything yet").waitFor();
@@ -118,7 +137,9 @@ const pinTip = (picker) =>
   });
 const viewOf = (picker) =>
   picker.locator('[data-map-plane]').evaluate((plane) => {
-    const [, x, y, z] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\) scale\(([-\d.e]+)\)/.exec(plane.style.transform);
+    const [, x, y, z] = /translate\(([-\d.e]+)px, ([-\d.e]+)px\) scale\(([-\d.e]+)\)/.exec(
+      plane.style.transform,
+    );
     return { x: Number(x), y: Number(y), z: Number(z) };
   });
 const near = (a, b, what) => assert.ok(Math.abs(a - b) < 0.75, `${what}: ${a} against ${b}`);
@@ -138,11 +159,15 @@ test("Debian's Chromium: the spot picker zooms around the pointer, marks after 3
   await feedback.getByRole('button', { name: /^Edit/ }).click();
   const picker = feedback.getByRole('group', { name: 'Spot on the map' });
   await picker.locator('[data-spot-pin]').waitFor();
+  await picker.scrollIntoViewIfNeeded();
   const box = await picker.boundingBox();
   const at = { x: box.x + box.width / 2 + 40, y: box.y + box.height / 2 + 20 };
 
   const before = await viewOf(picker);
-  const spotUnder = (view, point) => ({ x: (point.x - box.x - view.x) / view.z, y: (point.y - box.y - view.y) / view.z });
+  const spotUnder = (view, point) => ({
+    x: (point.x - box.x - view.x) / view.z,
+    y: (point.y - box.y - view.y) / view.z,
+  });
   const anchored = spotUnder(before, at);
   await page.mouse.move(at.x, at.y);
   await page.mouse.wheel(0, -120);

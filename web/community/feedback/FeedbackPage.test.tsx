@@ -91,6 +91,15 @@ const savedBody = () => (fake.api.editMyFeedback as ReturnType<typeof vi.fn>).mo
 const pick = (files: File[], within: ParentNode = document) =>
   fireEvent.change(within.querySelector('[data-attachment-picker]')!, { target: { files } });
 
+// Clicks the map spot picker at a map point: the panel of 400 × 224 pixels shows the whole map, its square 88 pixels in.
+function clickMap(x: number, y: number) {
+  const z = 224 / 5355;
+  const panel = screen.getByRole('group', { name: 'Spot on the map' });
+  const at = { clientX: 88 + x * z, clientY: y * z, pointerId: 1, button: 0, bubbles: true };
+  fireEvent(panel, new PointerEvent('pointerdown', at));
+  fireEvent(panel, new PointerEvent('pointerup', at));
+}
+
 async function fillIn(title = 'Map froze', message = 'It froze when I zoomed in.') {
   await mountPage();
   type(titleInput(), title);
@@ -134,12 +143,7 @@ describe('sending a report', () => {
       vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockReturnValue(400);
       await fillIn();
       fireEvent.click(chip('GPS')!);
-      // The panel of 400 × 224 shows the whole map at 224/5355 pixels per unit, its square 88 pixels in.
-      const z = 224 / 5355;
-      const panel = screen.getByRole('group', { name: 'Spot on the map' });
-      const at = { clientX: 88 + 100 * z, clientY: 200.5 * z, pointerId: 1, button: 0, bubbles: true };
-      fireEvent(panel, new PointerEvent('pointerdown', at));
-      fireEvent(panel, new PointerEvent('pointerup', at));
+      clickMap(100, 200.5);
       expect(screen.getByText('Spot marked. Click somewhere else to move it.')).toBeInTheDocument();
       if (last !== 'GPS') fireEvent.click(chip(last)!);
       fireEvent.click(sendButton());
@@ -264,6 +268,23 @@ describe('the own reports', () => {
     expect(savedBody().attachments).toEqual(attachments);
     expect(savedBody()).not.toHaveProperty('location');
     expect(fake.uploads.removed).toEqual([]);
+  });
+
+  it('sends a moved spot, and only that', async () => {
+    Object.assign(window, { __NIMBRA_INTERNALS__: {} });
+    vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockReturnValue(400);
+    listed = [report({ category: 'gps', location: { x: 2600, y: 2700 } })];
+    await mountPage();
+    fireEvent.click(await screen.findByRole('button', { name: /^Edit/ }));
+    // Opened on the spot at zoom 0.6: the panel's centre (200, 112) is the spot.
+    const panel = screen.getByRole('group', { name: 'Spot on the map' });
+    const at = { clientX: 200 + 60, clientY: 112 - 30, pointerId: 1, button: 0, bubbles: true };
+    fireEvent(panel, new PointerEvent('pointerdown', at));
+    fireEvent(panel, new PointerEvent('pointerup', at));
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    await waitFor(() => expect(toastKeys()).toEqual(['settings.feedback.editSaved']));
+    expect(savedBody().location).toEqual({ x: 2700, y: 2650 });
+    expect(savedBody()).not.toHaveProperty('attachments');
   });
 
   it('deletes the unsent screenshots of a cancelled edit, never the kept ones', async () => {

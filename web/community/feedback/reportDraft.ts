@@ -13,7 +13,12 @@ export const emptyDraft = (): ReportDraft => ({
 });
 
 export function createReportDraft(initial: ReportDraft) {
-  const [draft, setDraft] = createStore<ReportDraft>(initial);
+  // The store changes the objects it holds in place: the spot it starts with must be its own copy, or moving the
+  // spot would move the report's stored one too.
+  const [draft, setDraft] = createStore<ReportDraft>({
+    ...initial,
+    spot: initial.spot && { ...initial.spot },
+  });
   return {
     draft,
     setDraft,

@@ -64,7 +64,7 @@ export function ImageViewer(props: ImageViewerProps) {
           role="dialog"
           aria-modal="true"
           aria-label={t('uploads.viewer.title')}
-          class="app-portal fixed inset-0 z-[150] flex flex-col bg-black/90"
+          class="fixed inset-0 z-[150] flex flex-col bg-black/90"
           onClick={(event) => {
             if (event.target === event.currentTarget) props.onClose();
           }}
