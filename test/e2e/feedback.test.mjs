@@ -54,6 +54,10 @@ const dropScreenshot = (page) =>
       field.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, pixelPng);
 
+// A browser page goes when its test is done: pages of one browser share their storage, so an open one would
+// follow the next test's sign-in. The desktop window stays, for the next test to navigate.
+const leave = (place, page) => (place === chromium ? page.close() : undefined);
+
 const doneTiles = (feedback) => feedback.locator('[data-attachment-field] [data-attachment="done"]');
 const heldUploads = () => running.service.control.uploads().map((upload) => upload.id);
 
@@ -115,6 +119,7 @@ for (const place of [chromium, desktop]) {
     assert.deepEqual(heldUploads(), []);
     await feedback.getByText("You haven't sent anything yet").waitFor();
     assert.deepEqual(unexpected(errors), []);
+    await leave(place, page);
   });
 
   test(`${place.name}: an image left unsent is deleted when the page closes`, async () => {
@@ -126,6 +131,7 @@ for (const place of [chromium, desktop]) {
     await feedback.waitFor({ state: 'detached' });
     await eventually(() => heldUploads().length === 0, 'the DELETE of the unsent upload');
     assert.deepEqual(unexpected(errors), []);
+    await leave(place, page);
   });
 }
 
@@ -206,4 +212,5 @@ test("Debian's Chromium: the spot picker zooms around the pointer, marks after 3
     assert.ok(Math.abs(location[axis] - expected[axis]) <= 0.05 + 1 / zoomed.z, `${axis}: ${location[axis]}`);
   }
   assert.deepEqual(unexpected(errors), []);
+  await page.close();
 });
