@@ -9,6 +9,7 @@ import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
 import { dispatchControl, emptyDispatch } from './routes/dispatch.mjs';
+import { emptyFeedback, feedbackControl } from './routes/feedback.mjs';
 import { emptyGifs, gifControl } from './routes/gifs.mjs';
 import { emptyMapImage, mapImageControl } from './routes/mapImage.mjs';
 import { soundControl } from './routes/sounds.mjs';
@@ -134,6 +135,7 @@ export function createControl(state) {
       state.gifs = emptyGifs();
       state.updater = emptyUpdater();
       state.uploads = emptyUploads();
+      state.feedback = emptyFeedback();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -156,6 +158,7 @@ export function createControl(state) {
     ...gifControl(state),
     ...updaterControl(state),
     ...uploadControl(state),
+    ...feedbackControl(state),
   };
   return control;
 }

@@ -21,6 +21,7 @@ import * as mapAreas from './routes/areas.mjs';
 import * as channels from './routes/channels.mjs';
 import * as chat from './routes/chat.mjs';
 import * as dispatch from './routes/dispatch.mjs';
+import * as feedback from './routes/feedback.mjs';
 import * as gifs from './routes/gifs.mjs';
 import * as livekit from './routes/livekit.mjs';
 import * as mapImage from './routes/mapImage.mjs';
@@ -71,6 +72,7 @@ const areas = [
   updater,
   uploads,
   sessions,
+  feedback,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

@@ -20,6 +20,8 @@ const send = (bytes, type, query = '?purpose=banner&page=p1') =>
     headers: { authorization: 'Bearer ' + token, 'content-type': type },
     body: bytes,
   });
+// The first bytes of a JPEG file: the service takes them for one whatever the sender names.
+const jpegStart = Buffer.from('ffd8ff', 'hex');
 const get = (path) => fetch(service.origin + path, { headers: { authorization: 'Bearer ' + token } });
 
 test('an uploaded image is kept, answered whole and as a thumbnail, and behind a banner', async () => {
@@ -71,7 +73,7 @@ test('uploads are refused with their reason and wait', async () => {
     status: 429,
     body: { error: 'rate-limited', retryIn: 125 },
   });
-  assert.equal((await send(Buffer.alloc(1), 'image/png')).status, 200);
+  assert.equal((await send(jpegStart, 'image/png')).status, 200);
   service.control.setUploadConfig({ enabled: false });
   assert.deepEqual(await refusal(await send(Buffer.alloc(1), 'image/png')), {
     status: 403,

@@ -1,9 +1,12 @@
 // Uploaded images and profile banners. The service takes an image as the raw body of POST /api/uploads (its
 // type in Content-Type, the purpose and the page in the query) and keeps its bytes; GET /api/uploads/:id
 // answers them whole or as a thumbnail (the same bytes here), GET /api/banners/:id the bytes of the upload a
-// banner was approved from. A refusal names its reason in `error`, with `retryIn` (seconds) for a wait.
+// banner was approved from; DELETE /api/uploads/:id removes one for its uploader or the owner. The image type is
+// judged by the bytes, whatever Content-Type says; what holds uploads (a feedback report) takes at most the
+// purpose's `maxPerItem`. A refusal names its reason in `error`, with `retryIn` (seconds) for a wait.
 import { randomUUID } from 'node:crypto';
-import { notFound } from './replies.mjs';
+import { meOf } from './roles.mjs';
+import { done, notFound } from './replies.mjs';
 
 const MIB = 1024 * 1024;
 
@@ -13,7 +16,7 @@ export const emptyUploads = () => ({
     maxBytes: 8 * MIB,
     purposes: { banner: { maxPerItem: 1 }, report: { maxPerItem: 4 }, feedback: { maxPerItem: 4 } },
   },
-  // id -> { id, purpose, page, type, size, userId, bytes }
+  // id -> { id, purpose, page, type, size, userId, bytes, attachedTo }; `attachedTo` names what holds it, or null.
   items: new Map(),
   // banner id -> upload id
   banners: new Map(),
@@ -23,7 +26,24 @@ export const emptyUploads = () => ({
   requests: new Map(),
 });
 
-const uploadsOf = (state) => (state.uploads ??= emptyUploads());
+export const uploadsOf = (state) => (state.uploads ??= emptyUploads());
+
+// The image types the service reads, by their first bytes.
+const signatures = [
+  { type: 'image/png', matches: (b) => b.subarray(0, 8).equals(Buffer.from('89504e470d0a1a0a', 'hex')) },
+  { type: 'image/jpeg', matches: (b) => b.subarray(0, 3).equals(Buffer.from('ffd8ff', 'hex')) },
+  { type: 'image/gif', matches: (b) => ['GIF87a', 'GIF89a'].includes(b.subarray(0, 6).toString('latin1')) },
+  {
+    type: 'image/webp',
+    matches: (b) =>
+      b.subarray(0, 4).toString('latin1') === 'RIFF' && b.subarray(8, 12).toString('latin1') === 'WEBP',
+  },
+];
+
+const imageTypeOf = (bytes) => signatures.find((signature) => signature.matches(bytes))?.type ?? null;
+
+/** The record of an upload as the service answers it. */
+export const uploadRecord = ({ id, purpose, type, size }) => ({ id, purpose, type, size, status: 'pending' });
 
 const refusal = (status, error, retryIn) => ({
   status,
@@ -57,20 +77,32 @@ function upload({ state, request, url, member, body: bytes }) {
   }
   const purpose = url.searchParams.get('purpose') ?? '';
   if (!Object.hasOwn(config.purposes, purpose)) return refusal(400, 'unknown-purpose');
-  const type = String(request.headers['content-type'] ?? '');
-  if (!type.startsWith('image/')) return refusal(415, 'not-an-image');
   if (bytes.length > config.maxBytes) return refusal(413, 'too-large');
+  const type = imageTypeOf(bytes);
+  if (!type) return refusal(415, 'not-an-image');
+  const page = url.searchParams.get('page');
   const item = {
     id: randomUUID(),
     purpose,
-    page: url.searchParams.get('page'),
+    page,
     type,
     size: bytes.length,
     userId: member.id,
     bytes,
+    attachedTo: null,
   };
   uploads.items.set(item.id, item);
-  return { upload: { id: item.id, purpose, type, size: item.size, status: 'pending' } };
+  return { upload: uploadRecord(item) };
+}
+
+function remove({ state, params, member }) {
+  const uploads = uploadsOf(state);
+  const item = uploads.items.get(params.id);
+  if (!item) return notFound;
+  if (item.userId !== member.id && !meOf(state, member).bypass)
+    return { status: 403, body: { code: 'forbidden' } };
+  uploads.items.delete(item.id);
+  return done;
 }
 
 function image({ state, params, url }) {
@@ -96,6 +128,7 @@ export const routes = [
   },
   { method: 'POST', path: '/api/uploads', signedIn: true, rawBody: maxReadBytes, handle: upload },
   { method: 'GET', path: '/api/uploads/:id', signedIn: true, handle: image },
+  { method: 'DELETE', path: '/api/uploads/:id', signedIn: true, handle: remove },
   { method: 'GET', path: '/api/banners/:id', signedIn: true, handle: banner },
 ];
 
@@ -112,6 +145,10 @@ export function uploadControl(state) {
     /** The uploads kept, without their bytes. */
     uploads() {
       return [...uploadsOf(state).items.values()].map(({ bytes, ...item }) => item);
+    },
+    /** Forgets an upload, as the service does with one it no longer holds. */
+    dropUpload(id) {
+      uploadsOf(state).items.delete(id);
     },
     /** Makes GET /api/banners/`bannerId` answer the bytes of upload `uploadId`. */
     setBanner(bannerId, uploadId) {

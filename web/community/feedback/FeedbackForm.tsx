@@ -1,0 +1,179 @@
+// The form of a new report in three steps: the kind, the part of the app (with a map spot for the GPS) and the
+// description with its screenshots. A failed send keeps everything as it was.
+import { createSignal, For, Show, type ParentProps } from 'solid-js';
+import { apiClient } from '../../foundation/api/apiClient';
+import { ApiError } from '../../foundation/api/errors';
+import { pushToast } from '../../foundation/feedback';
+import { appVersion } from '../../foundation/identity';
+import { Button, Card, OptionCard, RadioGroup, TextInput } from '../../foundation/uiKit';
+import { cx } from '../../foundation/uiKit/styles';
+import { useI18n } from '../../i18n/I18nProvider';
+import type { TextKey } from '../../i18n/keys';
+import { hostPlatform } from '../../platform/platform';
+import { ImageAttachmentField } from '../uploads/ImageAttachmentField';
+import { imageAttachments } from '../uploads/imageAttachments';
+import { CategoryChips } from './CategoryChips';
+import { sendBody } from './feedbackBodies';
+import { readFeedbackReport, type FeedbackReport } from './feedbackReport';
+import { KindIcon } from './FeedbackChips';
+import { MESSAGE_MAX, TITLE_MAX, type FeedbackKind } from './feedbackVocabulary';
+import { MapSpotPicker } from './MapSpotPicker';
+import { MessageField } from './MessageField';
+import { createReportDraft, emptyDraft } from './reportDraft';
+
+const kinds: { kind: FeedbackKind; label: TextKey; desc: TextKey; tint: string }[] = [
+  {
+    kind: 'bug',
+    label: 'settings.feedback.kindBug',
+    desc: 'settings.feedback.kindBugDesc',
+    tint: 'bg-red-500/10 ring-red-500',
+  },
+  {
+    kind: 'suggestion',
+    label: 'settings.feedback.kindSuggestion',
+    desc: 'settings.feedback.kindSuggestionDesc',
+    tint: 'bg-amber-500/10 ring-amber-500',
+  },
+];
+
+function Step(props: ParentProps<{ number: number; title: string }>) {
+  return (
+    <section class="space-y-3">
+      <h4 class="flex items-center gap-2 text-sm font-semibold text-neutral-800 dark:text-neutral-100">
+        <span class="flex size-5 items-center justify-center rounded-full bg-sky-500 text-[0.6875rem] text-white">
+          {props.number}
+        </span>
+        {props.title}
+      </h4>
+      {props.children}
+    </section>
+  );
+}
+
+export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }) {
+  const { t } = useI18n();
+  const { draft, setDraft, setTitle, ready } = createReportDraft(emptyDraft());
+  const images = imageAttachments('feedback');
+  const [sending, setSending] = createSignal(false);
+  const isBug = () => draft.kind === 'bug';
+
+  async function send() {
+    if (!ready(sending(), images.uploading())) return;
+    setSending(true);
+    try {
+      const body = sendBody(draft, images.ids(), {
+        appVersion: await appVersion(),
+        platform: hostPlatform(),
+      });
+      const answer = await apiClient.sendFeedback(body);
+      images.reset();
+      setDraft(emptyDraft());
+      props.onSent(readFeedbackReport(answer.report));
+      pushToast({ kind: 'success', key: 'settings.feedback.sent' });
+    } catch (error) {
+      console.error('Failed to send the report', error);
+      if (images.takeSendError(error)) return;
+      const cooldown = error instanceof ApiError && error.status === 429;
+      pushToast({ kind: 'error', key: cooldown ? 'settings.feedback.cooldown' : 'settings.feedback.failed' });
+    } finally {
+      setSending(false);
+    }
+  }
+
+  const sendLabel = () =>
+    sending()
+      ? 'settings.feedback.sending'
+      : images.uploading()
+        ? 'uploads.waiting'
+        : 'settings.feedback.send';
+
+  return (
+    <Card>
+      <div data-setting-id="feedback.report" class="space-y-6">
+        <div>
+          <h3 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
+            {t('settings.feedback.title')}
+          </h3>
+          <p class="mt-1 text-sm text-neutral-500 dark:text-neutral-400">{t('settings.feedback.subtitle')}</p>
+        </div>
+        <Step number={1} title={t('settings.feedback.kind')}>
+          <RadioGroup label={t('settings.feedback.kind')} class="grid gap-3 sm:grid-cols-2">
+            <For each={kinds}>
+              {(option) => (
+                <OptionCard
+                  checked={draft.kind === option.kind}
+                  onSelect={() => setDraft('kind', option.kind)}
+                  label={t(option.label)}
+                  class={cx(draft.kind === option.kind && cx('ring-2', option.tint))}
+                >
+                  <span class="flex items-center gap-2 text-sm font-semibold">
+                    <KindIcon kind={option.kind} />
+                    {t(option.label)}
+                  </span>
+                  <span class="mt-1 block text-xs text-neutral-500 dark:text-neutral-400">
+                    {t(option.desc)}
+                  </span>
+                </OptionCard>
+              )}
+            </For>
+          </RadioGroup>
+        </Step>
+        <Step number={2} title={t('settings.feedback.area')}>
+          <CategoryChips value={draft.category} onChange={(category) => setDraft('category', category)} />
+          <Show when={draft.category === 'gps'}>
+            <div>
+              <p class="text-sm font-medium text-neutral-700 dark:text-neutral-200">
+                {t('settings.feedback.gpsSpot')}
+              </p>
+              <p class="mb-2 text-xs text-neutral-500 dark:text-neutral-400">
+                {t('settings.feedback.gpsSpotHint')}
+              </p>
+              <MapSpotPicker
+                value={draft.spot}
+                onChange={(spot) => setDraft('spot', spot)}
+                disabled={sending()}
+              />
+            </div>
+          </Show>
+        </Step>
+        <Step number={3} title={t('settings.feedback.describe')}>
+          <TextInput
+            label={t('settings.feedback.titleLabel')}
+            value={draft.title}
+            maxLength={TITLE_MAX}
+            placeholder={t(isBug() ? 'settings.feedback.titlePhBug' : 'settings.feedback.titlePhSuggestion')}
+            disabled={sending()}
+            onInput={setTitle}
+          />
+          <MessageField
+            label={t('settings.feedback.messageLabel')}
+            hint={t(isBug() ? 'settings.feedback.messageHintBug' : 'settings.feedback.messageHintSuggestion')}
+            placeholder={t(
+              isBug() ? 'settings.feedback.placeholderBug' : 'settings.feedback.placeholderSuggestion',
+            )}
+            rows={6}
+            value={draft.message}
+            disabled={sending()}
+            onInput={(message) => setDraft('message', message)}
+          />
+          <Show when={images.enabled()}>
+            <div>
+              <p class="mb-1.5 text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400">
+                {t('uploads.label')}
+              </p>
+              <ImageAttachmentField images={images} disabled={sending()} pasteAnywhere />
+            </div>
+          </Show>
+        </Step>
+        <div class="flex items-center justify-between gap-3">
+          <span data-message-count="" class="text-xs tabular-nums text-neutral-500 dark:text-neutral-400">
+            {draft.message.trim().length}/{MESSAGE_MAX}
+          </span>
+          <Button disabled={!ready(sending(), images.uploading())} onClick={() => void send()}>
+            {t(sendLabel())}
+          </Button>
+        </div>
+      </div>
+    </Card>
+  );
+}
