@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { areasControl, emptyAreas } from './routes/areas.mjs';
 import { backupControl, emptyBackups } from './routes/backups.mjs';
+import { betaBoardControl, emptyBetaBoard } from './routes/betaBoard.mjs';
 import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
@@ -134,6 +135,7 @@ export function createControl(state) {
       state.gifs = emptyGifs();
       state.updater = emptyUpdater();
       state.uploads = emptyUploads();
+      state.betaBoard = emptyBetaBoard();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -156,6 +158,7 @@ export function createControl(state) {
     ...gifControl(state),
     ...updaterControl(state),
     ...uploadControl(state),
+    ...betaBoardControl(state),
   };
   return control;
 }
