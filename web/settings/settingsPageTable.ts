@@ -3,6 +3,8 @@
 import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
+import { BetaBoardPage, betaBoardIcon } from '../community/beta/BetaBoardPage';
+import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
@@ -72,4 +74,6 @@ export const settingsPageTable: SettingsPageTable = {
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
   owner: { icon: ownerIcon, component: OwnerPage },
   backups: { icon: backupsIcon, component: BackupsPage },
+  betaBoard: { icon: betaBoardIcon, component: BetaBoardPage },
+  betaPolls: { icon: betaPollsIcon, component: BetaPollsPage },
 };
