@@ -69,7 +69,7 @@ export function BetaBoardPage() {
   };
 
   return (
-    <div data-page="betaBoard" class="space-y-4">
+    <div data-page="betaBoard" data-setting-id="betaBoard.list" class="space-y-4">
       <BetaPageHeader
         title={t('settings.betaBoard.title')}
         count={state() === 'ready' ? posts().length : undefined}

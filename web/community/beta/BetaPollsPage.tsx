@@ -48,7 +48,7 @@ export function BetaPollsPage() {
     setPolls((list) => list.map((kept) => (kept.id === poll.id ? poll : kept)));
 
   return (
-    <div data-page="betaPolls" class="space-y-4">
+    <div data-page="betaPolls" data-setting-id="betaPolls.list" class="space-y-4">
       <BetaPageHeader
         title={t('settings.betaPolls.title')}
         count={state() === 'ready' ? polls().length : undefined}
