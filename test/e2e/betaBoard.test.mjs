@@ -37,7 +37,12 @@ for (const place of placesOf(running)) {
       appVersion: '1.0.0',
     });
     assert.equal(posted.status, 200);
-    const { page, errors } = await openSignedIn(running, place, { id: 'u1', name: 'Ana', betaMember: true });
+    const { page, errors, base } = await openSignedIn(running, place, {
+      id: 'u1',
+      name: 'Ana',
+      betaMember: true,
+    });
+    const desktop = base.startsWith('app://');
     await openSettings(page, { setting: 'betaBoard.list' });
     const board = page.locator('[data-page="betaBoard"]');
     await board.getByText('Map <b>broken</b>').click();
@@ -45,7 +50,7 @@ for (const place of placesOf(running)) {
     await topic.getByText(hostile).waitFor();
     assert.equal(await topic.locator('img:not([role]), b').count(), 0);
     assert.equal(await page.evaluate(() => window.boardHandlerRan), undefined);
-    if (place.base.startsWith('app://')) {
+    if (desktop) {
       await topic.getByRole('link', { name: 'the notes' }).click();
       await eventually(
         () => existsSync(opened) && readFileSync(opened, 'utf8') === link + '\n',
@@ -55,7 +60,7 @@ for (const place of placesOf(running)) {
       assert.equal(await topic.getByRole('link', { name: 'the notes' }).getAttribute('href'), link);
     }
     assert.deepEqual(unexpected(errors), []);
-    if (!place.base.startsWith('app://')) await page.close();
+    if (!desktop) await page.close();
   });
 
   test('the owner publishes a poll and a tester votes and sees the results in ' + place.name, async () => {
@@ -67,6 +72,7 @@ for (const place of placesOf(running)) {
     });
     await openSettings(owner.page, { setting: 'betaPolls.list' });
     const ownerPolls = owner.page.locator('[data-page="betaPolls"]');
+    await ownerPolls.waitFor();
     await ownerPolls.getByRole('button', { name: 'New poll' }).click();
     await ownerPolls.getByLabel('Question').fill('Which map next?');
     await ownerPolls.getByPlaceholder('Option 1').fill('Harbour');
@@ -74,7 +80,7 @@ for (const place of placesOf(running)) {
     await ownerPolls.getByRole('button', { name: 'Publish' }).click();
     await ownerPolls.getByText('Which map next?').waitFor();
     assert.deepEqual(unexpected(owner.errors), []);
-    if (!place.base.startsWith('app://')) await owner.page.close();
+    if (!owner.base.startsWith('app://')) await owner.page.close();
 
     const { page, errors } = await openSignedIn(running, place, { id: 'u1', name: 'Ana', betaMember: true });
     await openSettings(page, { setting: 'betaPolls.list' });
@@ -86,6 +92,6 @@ for (const place of placesOf(running)) {
     await poll.getByText('100% (1)').waitFor();
     await poll.getByText('0% (0)').waitFor();
     assert.deepEqual(unexpected(errors), []);
-    if (!place.base.startsWith('app://')) await page.close();
+    if (!owner.base.startsWith('app://')) await page.close();
   });
 }
