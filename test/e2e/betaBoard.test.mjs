@@ -2,22 +2,20 @@
 // another tester as text: no handler runs, and in the desktop window the clicked link reaches a stand-in
 // `xdg-open`. The owner publishes a poll through the page; a tester votes and sees the results.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { after, test } from 'node:test';
+import { test } from 'node:test';
 import { callService } from '../service/serviceCall.mjs';
-import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
+import {
+  desktopTools,
+  openSettings,
+  openSignedIn,
+  placesOf,
+  systemBrowserStandIn,
+  useBothPlaces,
+} from './harness.mjs';
 
-// A stand-in `xdg-open` first on PATH that only writes the address down.
-const systemBrowser = mkdtempSync(path.join(os.tmpdir(), 'corvane-browser-'));
-const opened = path.join(systemBrowser, 'opened');
-writeFileSync(path.join(systemBrowser, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
-chmodSync(path.join(systemBrowser, 'xdg-open'), 0o755);
-after(() => rmSync(systemBrowser, { recursive: true, force: true }));
-
+const systemBrowser = systemBrowserStandIn();
 const running = useBothPlaces({
-  appEnv: () => ({ PATH: `${systemBrowser}:${process.env.PATH}` }),
+  appEnv: () => ({ PATH: `${systemBrowser.folder}:${process.env.PATH}` }),
 });
 const { eventually } = desktopTools(running);
 
@@ -52,10 +50,7 @@ for (const place of placesOf(running)) {
     assert.equal(await page.evaluate(() => window.boardHandlerRan), undefined);
     if (desktop) {
       await topic.getByRole('link', { name: 'the notes' }).click();
-      await eventually(
-        () => existsSync(opened) && readFileSync(opened, 'utf8') === link + '\n',
-        'the link opened',
-      );
+      await eventually(() => systemBrowser.opened().join() === link, 'the link opened');
     } else {
       assert.equal(await topic.getByRole('link', { name: 'the notes' }).getAttribute('href'), link);
     }
