@@ -2,7 +2,7 @@
 // playwright-core to it through a small proxy (Qt's DevTools endpoint
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
@@ -798,4 +798,18 @@ export function watchErrors(page, errors = new WeakMap()) {
   page.on('pageerror', (error) => seen.push(String(error)));
   page.on('console', (message) => message.type() === 'error' && seen.push(message.text()));
   return seen;
+}
+
+/**
+ * A stand-in `xdg-open` for the file's tests that only writes each address down: put `folder` first on the
+ * program's PATH; `opened()` answers the addresses so far, oldest first.
+ */
+export function systemBrowserStandIn() {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-browser-'));
+  const log = path.join(folder, 'opened');
+  writeFileSync(path.join(folder, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(path.join(folder, 'xdg-open'), 0o755);
+  after(() => rmSync(folder, { recursive: true, force: true }));
+  const opened = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
+  return { folder, opened };
 }

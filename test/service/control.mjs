@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { areasControl, emptyAreas } from './routes/areas.mjs';
 import { backupControl, emptyBackups } from './routes/backups.mjs';
+import { betaBoardControl, emptyBetaBoard } from './routes/betaBoard.mjs';
 import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
@@ -136,6 +137,7 @@ export function createControl(state) {
       state.updater = emptyUpdater();
       state.uploads = emptyUploads();
       state.feedback = emptyFeedback();
+      state.betaBoard = emptyBetaBoard();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -159,6 +161,7 @@ export function createControl(state) {
     ...updaterControl(state),
     ...uploadControl(state),
     ...feedbackControl(state),
+    ...betaBoardControl(state),
   };
   return control;
 }

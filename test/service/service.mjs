@@ -16,6 +16,7 @@ import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readBytes, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
 import * as backups from './routes/backups.mjs';
+import * as betaBoard from './routes/betaBoard.mjs';
 import * as bodycam from './routes/bodycam.mjs';
 import * as mapAreas from './routes/areas.mjs';
 import * as channels from './routes/channels.mjs';
@@ -73,6 +74,7 @@ const areas = [
   uploads,
   sessions,
   feedback,
+  betaBoard,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

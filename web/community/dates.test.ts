@@ -1,7 +1,7 @@
 // The community pages' dates: the two locales, the unit boundaries of an age,
 // and texts that are no date.
 import { describe, expect, it } from 'vitest';
-import { relativeAge, shortDateTime } from './dates';
+import { dateTimeWithYear, relativeAge, shortDateTime } from './dates';
 
 describe('shortDateTime', () => {
   it('writes day, short month and time in the page language', () => {
@@ -15,6 +15,16 @@ describe('shortDateTime', () => {
 
   it('gives back a text that is no date', () => {
     expect(shortDateTime('soon', 'en')).toBe('soon');
+    expect(dateTimeWithYear('soon', 'en')).toBe('soon');
+  });
+});
+
+describe('dateTimeWithYear', () => {
+  it.each([
+    ['en', /05 Mar 2026,? 09:07/],
+    ['es', /05 mar 2026,? 0?9:07/],
+  ])('writes the year between the month and the time in %s', (language, expected) => {
+    expect(dateTimeWithYear('2026-03-05T09:07:00', language)).toMatch(expected);
   });
 });
 

@@ -1,19 +1,25 @@
-// Dates as the community pages show them: a short local date and time, and a
-// narrow "5 min ago" age. Both take the page's language ("es" or another).
+// Dates as the community pages show them: a short local date and time, with or without the year, and a
+// narrow "5 min ago" age. All take the page's language ("es" or another).
 
 const dateLocale = (language: string) => (language === 'es' ? 'es-ES' : 'en-GB');
 
-/** Day, short month, hour and minute; a text that is no date comes back as it was. */
-export function shortDateTime(isoText: string, language: string): string {
+function formatDate(isoText: string, language: string, year: boolean): string {
   const at = Date.parse(isoText);
   if (Number.isNaN(at)) return isoText;
   return new Date(at).toLocaleString(dateLocale(language), {
     day: '2-digit',
     month: 'short',
+    ...(year ? { year: 'numeric' } : {}),
     hour: '2-digit',
     minute: '2-digit',
   });
 }
+
+/** Day, short month, hour and minute; a text that is no date comes back as it was. */
+export const shortDateTime = (isoText: string, language: string) => formatDate(isoText, language, false);
+
+/** Day, short month, year, hour and minute; a text that is no date comes back as it was. */
+export const dateTimeWithYear = (isoText: string, language: string) => formatDate(isoText, language, true);
 
 /** How long ago, in the largest unit that reads well; empty for a text that is no date. */
 export function relativeAge(isoText: string, language: string, now = Date.now()): string {

@@ -45,7 +45,7 @@ export interface SettingsWindowService extends PageCounterService {
 
 const defaultService: SettingsWindowService = {
   listBetaApplications: () => apiClient.listBetaApplications(),
-  betaInbox: () => apiClient.betaInbox(),
+  betaInbox: (since) => apiClient.betaInbox(since),
   listRoadProposals: (status) => apiClient.listRoadProposals(status),
   listStructureProposals: () => apiClient.listStructureProposals(),
   listBanners: (filter) => apiClient.listBanners(filter),

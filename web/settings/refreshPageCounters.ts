@@ -1,9 +1,12 @@
 // The window's own fetch of the page counters: each count is asked for once when its condition holds as the
-// window opens, and again each time the condition becomes true later. A failed fetch keeps the old count.
-import { createEffect, on, type Accessor } from 'solid-js';
+// window opens, and again each time the condition becomes true later. A failed fetch keeps the old count,
+// except the beta inbox's, whose counts go to 0; while the window is open the realtime store may ask for
+// the beta counts again.
+import { createEffect, on, onCleanup, type Accessor } from 'solid-js';
 import { PermissionFlag } from '../channels/permissions';
+import { refreshBetaCounters } from '../community/beta/betaCounters';
 import type { apiClient } from '../foundation/api/apiClient';
-import { setPageCount } from './pageCounters';
+import { registerBetaInboxReload, setPageCount } from './pageCounters';
 import type { SettingsVisibility } from './settingsCatalog';
 
 export type PageCounterService = Pick<
@@ -38,13 +41,12 @@ export function refreshPageCounters(
     () => context().bypass,
     async () => set('betaApplications', pendingIn((await service.listBetaApplications())?.applications)),
   );
-  fetchOnceTrue(
-    () => context().betaMember,
-    async () => {
-      const inbox = await service.betaInbox();
-      set('betaBoard', number(inbox?.posts));
-      set('betaPolls', number(inbox?.polls));
-    },
+  const refreshBeta = () => refreshBetaCounters(service.betaInbox);
+  fetchOnceTrue(() => context().betaMember, refreshBeta);
+  onCleanup(
+    registerBetaInboxReload(() => {
+      if (context().betaMember) void refreshBeta();
+    }),
   );
   fetchOnceTrue(
     () => context().bypass && context().gps,

@@ -4,6 +4,8 @@ import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
 import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
+import { BetaBoardPage, betaBoardIcon } from '../community/beta/BetaBoardPage';
+import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
@@ -76,4 +78,6 @@ export const settingsPageTable: SettingsPageTable = {
   owner: { icon: ownerIcon, component: OwnerPage },
   backups: { icon: backupsIcon, component: BackupsPage },
   feedback: { icon: feedbackIcon, component: FeedbackPage },
+  betaBoard: { icon: betaBoardIcon, component: BetaBoardPage },
+  betaPolls: { icon: betaPollsIcon, component: BetaPollsPage },
 };

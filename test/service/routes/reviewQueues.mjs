@@ -1,11 +1,9 @@
-// What waits for a reviewer, as the settings window counts it on its page list: beta applications, the beta
-// inbox, structure proposals and banners (road proposals are real records, in roads.mjs). A test sets how many of each are pending; every
-// list is guarded as the service guards it.
+// What waits for a reviewer, as the settings window counts it on its page list: beta applications, structure
+// proposals and banners (road proposals and the beta inbox are real records, in roads.mjs and betaBoard.mjs).
+// A test sets how many of each are pending; every list is guarded as the service guards it.
 
 export const emptyReviewQueues = () => ({
   betaApplications: 0,
-  betaPosts: 0,
-  betaPolls: 0,
   structureProposals: 0,
   banners: 0,
 });
@@ -16,7 +14,7 @@ const pending = (count, prefix) =>
 
 export function reviewQueueControl(state) {
   return {
-    /** Sets how many of each queue are pending: { betaApplications, betaPosts, ... }; the others stay. */
+    /** Sets how many of each queue are pending: { betaApplications, banners, ... }; the others stay. */
     setPendingReviews(counts) {
       Object.assign(queuesOf(state), counts);
     },
@@ -29,12 +27,6 @@ export const routes = [
     path: '/api/admin/beta',
     owner: true,
     handle: ({ state }) => ({ applications: pending(queuesOf(state).betaApplications, 'application') }),
-  },
-  {
-    method: 'GET',
-    path: '/api/beta/inbox',
-    betaMember: true,
-    handle: ({ state }) => ({ posts: queuesOf(state).betaPosts, polls: queuesOf(state).betaPolls }),
   },
   {
     method: 'GET',
