@@ -3,7 +3,9 @@
 import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
+import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
+import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
@@ -72,4 +74,6 @@ export const settingsPageTable: SettingsPageTable = {
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
   owner: { icon: ownerIcon, component: OwnerPage },
   backups: { icon: backupsIcon, component: BackupsPage },
+  moderation: { icon: moderationIcon, component: ModerationPage },
+  testBots: { icon: botIcon, component: TestBotsPage },
 };
