@@ -102,14 +102,42 @@ function ReportButtons(props: CardProps<Report>) {
   );
 }
 
-function CardFrame(props: { report: Report; children: JSX.Element }) {
+// The card around a report: who it is about with the status chip, the card's own body, the meta and actions.
+function CardFrame(
+  props: CardProps<Report> & {
+    name: string;
+    avatar: string;
+    tag?: string;
+    subline: string;
+    children?: JSX.Element;
+  },
+) {
   return (
     <li
       data-report={props.report.id}
       data-report-kind={props.report.kind}
       class="rounded-xl border border-black/10 bg-white/60 p-4 dark:border-white/10 dark:bg-white/5"
     >
+      <div class="flex items-center gap-2">
+        <Avatar name={props.name} src={props.avatar || undefined} size={28} />
+        <div class="min-w-0 flex-1">
+          <div class="flex items-center gap-2">
+            <span class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
+              {props.name}
+            </span>
+            <Show when={props.tag}>
+              <span class="rounded bg-sky-500/15 px-1.5 text-[0.6875rem] font-semibold text-sky-700 dark:text-sky-300">
+                {props.tag}
+              </span>
+            </Show>
+          </div>
+          <div class="truncate text-xs text-neutral-500 dark:text-neutral-400">{props.subline}</div>
+        </div>
+        <StatusChip status={props.report.status} />
+      </div>
       {props.children}
+      <ReportMeta report={props.report} />
+      <ReportButtons report={props.report} busy={props.busy} onAction={props.onAction} />
     </li>
   );
 }
@@ -118,19 +146,14 @@ export function MessageReportCard(props: CardProps<MessageReport> & { room: Room
   const { t, locale } = useI18n();
   const room = () => ('key' in props.room ? t(props.room.key) : props.room.text);
   return (
-    <CardFrame report={props.report}>
-      <div class="flex items-center gap-2">
-        <Avatar name={props.report.authorName} src={props.report.authorAvatar || undefined} size={28} />
-        <div class="min-w-0 flex-1">
-          <div class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-            {props.report.authorName}
-          </div>
-          <div class="truncate text-xs text-neutral-500 dark:text-neutral-400">
-            {room()} · {shortDateTime(props.report.messageTs, locale())}
-          </div>
-        </div>
-        <StatusChip status={props.report.status} />
-      </div>
+    <CardFrame
+      report={props.report}
+      busy={props.busy}
+      onAction={props.onAction}
+      name={props.report.authorName}
+      avatar={props.report.authorAvatar}
+      subline={`${room()} · ${shortDateTime(props.report.messageTs, locale())}`}
+    >
       <Show when={props.report.content}>
         <p class="mt-2 whitespace-pre-wrap break-words rounded-lg bg-black/5 px-3 py-2 text-sm dark:bg-white/5">
           {props.report.content}
@@ -139,8 +162,6 @@ export function MessageReportCard(props: CardProps<MessageReport> & { room: Room
       <Show when={props.report.gifUrl}>
         <img src={props.report.gifUrl} alt="GIF" class="mt-2 max-h-40 rounded-lg" loading="lazy" />
       </Show>
-      <ReportMeta report={props.report} />
-      <ReportButtons report={props.report} busy={props.busy} onAction={props.onAction} />
     </CardFrame>
   );
 }
@@ -148,24 +169,14 @@ export function MessageReportCard(props: CardProps<MessageReport> & { room: Room
 export function UserReportCard(props: CardProps<UserReport>) {
   const { t } = useI18n();
   return (
-    <CardFrame report={props.report}>
-      <div class="flex items-center gap-2">
-        <Avatar name={props.report.targetName} src={props.report.targetAvatar || undefined} size={28} />
-        <div class="min-w-0 flex-1">
-          <div class="flex items-center gap-2">
-            <span class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-              {props.report.targetName}
-            </span>
-            <span class="rounded bg-sky-500/15 px-1.5 text-[0.6875rem] font-semibold text-sky-700 dark:text-sky-300">
-              {t('reports.kindUser')}
-            </span>
-          </div>
-          <div class="truncate text-xs text-neutral-500 dark:text-neutral-400">{props.report.targetId}</div>
-        </div>
-        <StatusChip status={props.report.status} />
-      </div>
-      <ReportMeta report={props.report} />
-      <ReportButtons report={props.report} busy={props.busy} onAction={props.onAction} />
-    </CardFrame>
+    <CardFrame
+      report={props.report}
+      busy={props.busy}
+      onAction={props.onAction}
+      name={props.report.targetName}
+      avatar={props.report.targetAvatar}
+      tag={t('reports.kindUser')}
+      subline={props.report.targetId}
+    />
   );
 }

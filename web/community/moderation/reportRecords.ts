@@ -58,36 +58,35 @@ function readBase(record: Record<string, unknown>): ReportBase | null {
   };
 }
 
-/** The message reports of a list answer ({ reports }); a record without an id is skipped. */
-export const readMessageReports = (answer: unknown): MessageReport[] =>
+/** The reports of a list answer ({ reports }) with the fields of their kind; a record without an id is skipped. */
+const readReports = <T extends Report>(
+  answer: unknown,
+  fields: (record: Record<string, unknown>) => Omit<T, keyof ReportBase>,
+) =>
   records(answer).flatMap((record) => {
     const base = readBase(record);
-    if (!base) return [];
-    return {
-      ...base,
-      kind: 'message' as const,
-      messageId: idOf(record.messageId) ?? '',
-      room: text(record.room),
-      authorName: text(record.authorName),
-      authorAvatar: text(record.authorAvatar),
-      messageTs: text(record.messageTs),
-      content: text(record.content),
-      gifUrl: text(record.gifUrl),
-    };
+    return base ? [{ ...base, ...fields(record) } as T] : [];
   });
 
-export const readUserReports = (answer: unknown): UserReport[] =>
-  records(answer).flatMap((record) => {
-    const base = readBase(record);
-    if (!base) return [];
-    return {
-      ...base,
-      kind: 'user' as const,
-      targetId: idOf(record.targetId) ?? '',
-      targetName: text(record.targetName),
-      targetAvatar: text(record.targetAvatar),
-    };
-  });
+export const readMessageReports = (answer: unknown) =>
+  readReports<MessageReport>(answer, (record) => ({
+    kind: 'message',
+    messageId: idOf(record.messageId) ?? '',
+    room: text(record.room),
+    authorName: text(record.authorName),
+    authorAvatar: text(record.authorAvatar),
+    messageTs: text(record.messageTs),
+    content: text(record.content),
+    gifUrl: text(record.gifUrl),
+  }));
+
+export const readUserReports = (answer: unknown) =>
+  readReports<UserReport>(answer, (record) => ({
+    kind: 'user',
+    targetId: idOf(record.targetId) ?? '',
+    targetName: text(record.targetName),
+    targetAvatar: text(record.targetAvatar),
+  }));
 
 /** Both kinds in one list, the newest report first (the times compared as text, as the service writes them). */
 export const mergeReports = (messages: readonly Report[], users: readonly Report[]): Report[] =>
