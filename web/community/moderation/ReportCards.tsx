@@ -2,6 +2,7 @@
 // note, and the actions its status allows. Everything a member wrote is drawn as plain text with its line
 // breaks kept.
 import { For, Show, type JSX } from 'solid-js';
+import { GifMedia } from '../../channels/chat/GifMedia';
 import { Avatar, Button, SecondaryButton } from '../../foundation/uiKit';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -160,7 +161,7 @@ export function MessageReportCard(props: CardProps<MessageReport> & { room: Room
         </p>
       </Show>
       <Show when={props.report.gifUrl}>
-        <img src={props.report.gifUrl} alt="GIF" class="mt-2 max-h-40 rounded-lg" loading="lazy" />
+        <GifMedia src={props.report.gifUrl} alt="" class="mt-2 max-h-40 rounded-lg" />
       </Show>
     </CardFrame>
   );
