@@ -6,7 +6,9 @@ import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
 import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { BetaBoardPage, betaBoardIcon } from '../community/beta/BetaBoardPage';
 import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
+import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
+import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
@@ -80,4 +82,6 @@ export const settingsPageTable: SettingsPageTable = {
   feedback: { icon: feedbackIcon, component: FeedbackPage },
   betaBoard: { icon: betaBoardIcon, component: BetaBoardPage },
   betaPolls: { icon: betaPollsIcon, component: BetaPollsPage },
+  moderation: { icon: moderationIcon, component: ModerationPage },
+  testBots: { icon: botIcon, component: TestBotsPage },
 };

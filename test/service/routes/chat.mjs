@@ -35,7 +35,7 @@ export const emptyChat = () => ({
     sharers: new Map(),
   },
   roadAlertOptions: null,
-  // message id -> { room, userId, ts }: what the moderation routes remove and report.
+  // message id -> { room, userId, ts, content, gif }: what the moderation routes remove and report.
   sent: new Map(),
   // owner id -> the presence entries of the owner's test bots, which only the owner sees.
   bots: new Map(),
@@ -307,7 +307,7 @@ function receive(state, socket, connection, frame) {
     if (gif !== undefined && !verifiedGif(state, gif)) return;
     const id = randomUUID();
     const ts = Date.now();
-    chat.sent.set(id, { room, userId: member.id, ts });
+    chat.sent.set(id, { room, userId: member.id, ts, content, gif });
     sendTo(roomMembers(chat, room, connection), {
       t,
       id,

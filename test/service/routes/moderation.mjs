@@ -7,6 +7,13 @@ import { channelFlags } from './channels.mjs';
 import { emptyChat, isTimedOut, sendToMember, sendToRoom, setMemberTimeout, voiceStates } from './chat.mjs';
 import { renameMember } from './members.mjs';
 import { bad, done, notFound } from './replies.mjs';
+import {
+  closeReportsOfMessage,
+  emptyReports,
+  fileMessageReport,
+  fileUserReport,
+  reportRoutes,
+} from './reports.mjs';
 import { meOf } from './roles.mjs';
 
 const TAP_COOLDOWN_MS = 10_000;
@@ -31,6 +38,7 @@ export const emptyModeration = () => ({
   reportTimes: new Map(),
   // member id -> { id, userId, name, reason, until }: the banned members.
   bans: new Map(),
+  reports: emptyReports(),
 });
 
 const moderationOf = (state) => (state.moderation ??= emptyModeration());
@@ -127,7 +135,9 @@ function ban(state, member, body) {
     id: body.userId,
     userId: body.userId,
     name: target.name,
+    image: target.image ?? null,
     reason: body.reason ?? null,
+    banReason: body.reason ?? '',
     until: body.durationMs === undefined ? null : Date.now() + body.durationMs,
   });
   return done;
@@ -179,6 +189,7 @@ function removeMessage(state, member, id) {
   if (protects(state, member, message.userId)) return refused(403, 'outranked');
   sent.delete(id);
   record(state, 'removeMessage', member, { id });
+  closeReportsOfMessage(state, moderationOf(state).reports, member, id);
   sendToRoom(state, message.room, message.userId, { t: 'msg_del', room: message.room, ids: [id] });
   return done;
 }
@@ -238,6 +249,7 @@ function reportMessage(state, member, id, body) {
   if (!isRecent(message)) return refused(410, 'expired');
   if (!reportAllowed(state, member)) return refused(429, 'cooldown');
   record(state, 'reportMessage', member, { id, ...report });
+  fileMessageReport(state, moderationOf(state).reports, member, id, message, report);
   return done;
 }
 
@@ -248,6 +260,7 @@ function reportUser(state, member, userId, body) {
   if (userId === member.id) return refused(400, 'own');
   if (!reportAllowed(state, member)) return refused(429, 'cooldown');
   record(state, 'reportUser', member, { userId, ...report });
+  fileUserReport(state, moderationOf(state).reports, member, userId, report);
   return done;
 }
 
@@ -330,6 +343,7 @@ export const routes = [
     signedIn: true,
     handle: ({ state, member, params, body }) => reportUser(state, member, params.id, body),
   },
+  ...reportRoutes((state) => moderationOf(state).reports),
 ];
 
 export function moderationControl(state) {
@@ -337,6 +351,10 @@ export function moderationControl(state) {
     /** The accepted moderation actions, oldest first: { kind, by, ... }. */
     moderationActions() {
       return moderationOf(state).actions;
+    },
+    /** The message and member reports as kept, oldest first: { message, user }. */
+    reportRecords() {
+      return structuredClone(moderationOf(state).reports);
     },
     /** Makes a sent chat message `ageMs` old, as if it were sent then. */
     ageMessage(id, ageMs) {
