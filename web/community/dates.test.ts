@@ -1,7 +1,7 @@
 // The community pages' dates: the two locales, the unit boundaries of an age,
 // and texts that are no date.
 import { describe, expect, it } from 'vitest';
-import { relativeAge, shortDateTime } from './dates';
+import { longDate, relativeAge, shortDateTime } from './dates';
 
 describe('shortDateTime', () => {
   it('writes day, short month and time in the page language', () => {
@@ -16,6 +16,14 @@ describe('shortDateTime', () => {
   it('gives back a text that is no date', () => {
     expect(shortDateTime('soon', 'en')).toBe('soon');
   });
+});
+
+describe('longDate', () => {
+  it.each([
+    ['2026-03-05T09:07:00', 'en', '5 Mar 2026'],
+    ['2026-03-05T09:07:00', 'es', '5 mar 2026'],
+    ['someday', 'en', 'someday'],
+  ])('%s in %s reads %s', (iso, language, expected) => expect(longDate(iso, language)).toBe(expected));
 });
 
 describe('relativeAge', () => {
