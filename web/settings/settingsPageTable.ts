@@ -3,6 +3,7 @@
 import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
+import { BadgesPage, badgesIcon } from '../community/badges/BadgesPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
@@ -72,4 +73,5 @@ export const settingsPageTable: SettingsPageTable = {
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
   owner: { icon: ownerIcon, component: OwnerPage },
   backups: { icon: backupsIcon, component: BackupsPage },
+  badges: { icon: badgesIcon, component: BadgesPage },
 };
