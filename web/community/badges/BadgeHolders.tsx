@@ -41,7 +41,10 @@ function HolderRow(props: {
               when={props.grant.note}
               fallback={<p class="text-xs italic text-neutral-500">{t('settings.badges.noNote')}</p>}
             >
-              <p data-holder-note class="whitespace-pre-wrap break-words text-xs text-neutral-600 dark:text-neutral-300">
+              <p
+                data-holder-note
+                class="whitespace-pre-wrap break-words text-xs text-neutral-600 dark:text-neutral-300"
+              >
                 {props.grant.note}
               </p>
             </Show>

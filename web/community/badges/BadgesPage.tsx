@@ -122,7 +122,12 @@ export function BadgesPage() {
         <span data-grant-count class="text-sm tabular-nums text-neutral-400">
           {grants().length}
         </span>
-        <IconButton class="ml-auto" title={t('common.retry')} disabled={loading()} onClick={() => void load()}>
+        <IconButton
+          class="ml-auto"
+          title={t('common.retry')}
+          disabled={loading()}
+          onClick={() => void load()}
+        >
           <PathIcon d={reloadIcon} class={cx('size-4', loading() && 'animate-spin')} />
         </IconButton>
       </div>

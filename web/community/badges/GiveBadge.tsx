@@ -78,7 +78,9 @@ export function GiveBadge(props: {
                   onClick={() => pick(member)}
                 >
                   <Avatar name={member.name} src={member.image ?? undefined} size={24} />
-                  <span class="min-w-0 flex-1 truncate">{member.name}</span>
+                  <span data-member-name class="min-w-0 flex-1 truncate">
+                    {member.name}
+                  </span>
                   <Show when={grantOf(member.id)}>
                     <BadgeIcon id={props.badge} size={14} />
                   </Show>
