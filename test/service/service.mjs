@@ -16,6 +16,7 @@ import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readBytes, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
 import * as backups from './routes/backups.mjs';
+import * as badges from './routes/badges.mjs';
 import * as bodycam from './routes/bodycam.mjs';
 import * as mapAreas from './routes/areas.mjs';
 import * as channels from './routes/channels.mjs';
@@ -66,6 +67,7 @@ const areas = [
   testBots,
   owner,
   backups,
+  badges,
   gifs,
   updater,
   uploads,
