@@ -20,7 +20,7 @@ async function ownerGivesMentor(ownerPlace, memberPlace) {
     "the member's page on the realtime socket",
   );
   const owner = await openSignedIn(running, ownerPlace, { id: 'u1', name: 'Ana', bypass: true });
-  await openSettings(owner.page, { tab: 'Badges' });
+  await openSettings(owner.page, { setting: 'badges.list' });
   const badges = owner.page.locator('[data-page="badges"]');
   await badges.locator('[data-badge-tab="mentor"]').click();
   await badges.getByRole('textbox', { name: 'Search by name…' }).fill('bea');
