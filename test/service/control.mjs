@@ -6,6 +6,7 @@ import { addAccount, authStateOf, createSession, resetAuthState } from './auth.m
 import { areasControl, emptyAreas } from './routes/areas.mjs';
 import { backupControl, emptyBackups } from './routes/backups.mjs';
 import { betaBoardControl, emptyBetaBoard } from './routes/betaBoard.mjs';
+import { badgeControl, emptyBadges } from './routes/badges.mjs';
 import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
 import { channelControl, emptyChannels } from './routes/channels.mjs';
 import { chatControl, emptyChat } from './routes/chat.mjs';
@@ -133,6 +134,7 @@ export function createControl(state) {
       state.testBots = emptyTestBots();
       state.owner = emptyOwner();
       state.backups = emptyBackups();
+      state.badges = emptyBadges();
       state.gifs = emptyGifs();
       state.updater = emptyUpdater();
       state.uploads = emptyUploads();
@@ -157,6 +159,7 @@ export function createControl(state) {
     ...testBotControl(state),
     ...ownerControl(state),
     ...backupControl(state),
+    ...badgeControl(state),
     ...gifControl(state),
     ...updaterControl(state),
     ...uploadControl(state),

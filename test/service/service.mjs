@@ -17,6 +17,7 @@ import { BadBody, corsHeaders, isTrustedOrigin, readBytes, readJson } from './ht
 import * as access from './routes/access.mjs';
 import * as backups from './routes/backups.mjs';
 import * as betaBoard from './routes/betaBoard.mjs';
+import * as badges from './routes/badges.mjs';
 import * as bodycam from './routes/bodycam.mjs';
 import * as mapAreas from './routes/areas.mjs';
 import * as channels from './routes/channels.mjs';
@@ -69,6 +70,7 @@ const areas = [
   testBots,
   owner,
   backups,
+  badges,
   gifs,
   updater,
   uploads,

@@ -1,7 +1,7 @@
 // The community pages' dates: the two locales, the unit boundaries of an age,
 // and texts that are no date.
 import { describe, expect, it } from 'vitest';
-import { dateTimeWithYear, relativeAge, shortDateTime } from './dates';
+import { dateTimeWithYear, longDate, relativeAge, shortDateTime } from './dates';
 
 describe('shortDateTime', () => {
   it('writes day, short month and time in the page language', () => {
@@ -26,6 +26,14 @@ describe('dateTimeWithYear', () => {
   ])('writes the year between the month and the time in %s', (language, expected) => {
     expect(dateTimeWithYear('2026-03-05T09:07:00', language)).toMatch(expected);
   });
+});
+
+describe('longDate', () => {
+  it.each([
+    ['2026-03-05T09:07:00', 'en', '5 Mar 2026'],
+    ['2026-03-05T09:07:00', 'es', '5 mar 2026'],
+    ['someday', 'en', 'someday'],
+  ])('%s in %s reads %s', (iso, language, expected) => expect(longDate(iso, language)).toBe(expected));
 });
 
 describe('relativeAge', () => {

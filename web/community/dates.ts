@@ -1,5 +1,5 @@
-// Dates as the community pages show them: a short local date and time, with or without the year, and a
-// narrow "5 min ago" age. All take the page's language ("es" or another).
+// Dates as the community pages show them: a short local date and time, with or without the year, a long
+// date and a narrow "5 min ago" age. All take the page's language ("es" or another).
 
 const dateLocale = (language: string) => (language === 'es' ? 'es-ES' : 'en-GB');
 
@@ -20,6 +20,17 @@ export const shortDateTime = (isoText: string, language: string) => formatDate(i
 
 /** Day, short month, year, hour and minute; a text that is no date comes back as it was. */
 export const dateTimeWithYear = (isoText: string, language: string) => formatDate(isoText, language, true);
+
+/** Day, short month and year, as "5 Mar 2026"; a text that is no date comes back as it was. */
+export function longDate(isoText: string, language: string): string {
+  const at = Date.parse(isoText);
+  if (Number.isNaN(at)) return isoText;
+  return new Date(at).toLocaleDateString(dateLocale(language), {
+    day: 'numeric',
+    month: 'short',
+    year: 'numeric',
+  });
+}
 
 /** How long ago, in the largest unit that reads well; empty for a text that is no date. */
 export function relativeAge(isoText: string, language: string, now = Date.now()): string {

@@ -7,6 +7,7 @@ import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { BetaBoardPage, betaBoardIcon } from '../community/beta/BetaBoardPage';
 import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
 import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
+import { BadgesPage, badgesIcon } from '../community/badges/BadgesPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
@@ -84,4 +85,5 @@ export const settingsPageTable: SettingsPageTable = {
   betaPolls: { icon: betaPollsIcon, component: BetaPollsPage },
   moderation: { icon: moderationIcon, component: ModerationPage },
   testBots: { icon: botIcon, component: TestBotsPage },
+  badges: { icon: badgesIcon, component: BadgesPage },
 };

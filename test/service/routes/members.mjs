@@ -2,6 +2,7 @@
 // from elsewhere, so the records are passed on as given, missing fields and all. A member's user info is what a
 // test set for the id, else the member's own name and picture; every info request is counted per id.
 import { authStateOf } from '../auth.mjs';
+import { grantedBadges } from './badges.mjs';
 import { preferencesOf } from './preferences.mjs';
 
 export const emptyMembers = () => ({
@@ -16,20 +17,22 @@ export const emptyMembers = () => ({
 const membersOf = (state) => (state.members ??= emptyMembers());
 
 /**
- * GET /api/users/:id/info: a test's record for the id, else one made from the member (no profile, style or badges;
- * the roles held and the member's direct-message preference); 404 for nobody.
+ * GET /api/users/:id/info: a test's record for the id, else one made from the member (no profile or style; the
+ * roles held and the member's direct-message preference); either lists the badges given to the member. 404 for
+ * nobody.
  */
 function userInfo(state, userId) {
   const members = membersOf(state);
   members.userInfoRequests.set(userId, (members.userInfoRequests.get(userId) ?? 0) + 1);
   const set = members.userInfo.get(userId);
-  if (set) return set;
+  const granted = grantedBadges(state, userId);
+  if (set) return granted.length > 0 ? { ...set, badges: [...(set.badges ?? []), ...granted] } : set;
   const user = authStateOf(state).users.get(userId);
   if (!user) return { status: 404, body: { error: 'Not found', code: 'not_found' } };
   return {
     profile: null,
     style: null,
-    badges: [],
+    badges: granted,
     betaTester: false,
     roleIds: state.roles.memberships.get(userId) ?? [],
     allowDms: preferencesOf(state, userId).allowDms,

@@ -2,6 +2,7 @@
 // a "+N" button lists the rest.
 import { createSignal, For, onCleanup, onMount, Show, type JSX } from 'solid-js';
 import { Portal } from 'solid-js/web';
+import { longDate } from '../../community/dates';
 import { focusRing } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { BADGE_COLORS, type MemberBadge } from './badges';
@@ -12,14 +13,8 @@ const BADGE_PX = 22;
 
 /** A badge's date as "5 mar 2026" or "5 Mar 2026"; an unreadable date is left out. */
 export function badgeDate(since: string | null | undefined, locale: 'es' | 'en'): string | null {
-  if (!since) return null;
-  const date = new Date(since);
-  if (Number.isNaN(date.getTime())) return null;
-  return new Intl.DateTimeFormat(locale === 'en' ? 'en-GB' : 'es-ES', {
-    day: 'numeric',
-    month: 'short',
-    year: 'numeric',
-  }).format(date);
+  if (!since || Number.isNaN(Date.parse(since))) return null;
+  return longDate(since, locale);
 }
 
 function Tooltip(props: { anchor: HTMLElement; children: JSX.Element }) {

@@ -1,7 +1,7 @@
 // The badges a member can hold: their ids, colours and the order a member's badges are listed in.
 
 /** Given by hand, listed in the order the member's record holds them. */
-const HAND_GIVEN = [
+export const HAND_GIVEN = [
   'contributor',
   'cartographer',
   'bughunter',

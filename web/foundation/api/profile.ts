@@ -28,7 +28,7 @@ export const profileOperations = {
     apiRequest<{ grants: ServiceRecord[]; config: ServiceRecord }>('/admin/badges'),
   setBadgeConfig: async (config: ServiceRecord) =>
     apiRequest<{ config: ServiceRecord }>('/admin/badges/config', { method: 'PUT', body: config }),
-  grantBadge: async (badge: PathValue, userId: PathValue, note: string) =>
+  grantBadge: async (badge: PathValue, userId: PathValue, note: string | null) =>
     apiRequest<{ grant: ServiceRecord }>(apiPath`/admin/badges/${badge}/${userId}`, {
       method: 'PUT',
       body: { note },
