@@ -4,6 +4,7 @@ import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
+import { ProfileStylePage, profileStyleIcon } from '../community/profileStyle/ProfileStylePage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
@@ -72,4 +73,5 @@ export const settingsPageTable: SettingsPageTable = {
   calibration: { icon: calibrationIcon, component: WatermarkInspectorPage },
   owner: { icon: ownerIcon, component: OwnerPage },
   backups: { icon: backupsIcon, component: BackupsPage },
+  profileStyle: { icon: profileStyleIcon, component: ProfileStylePage },
 };
