@@ -1,7 +1,7 @@
 // The community pages' dates: the two locales, the unit boundaries of an age,
 // and texts that are no date.
 import { describe, expect, it } from 'vitest';
-import { relativeAge, shortDateTime } from './dates';
+import { longDate, relativeAge, shortDateTime } from './dates';
 
 describe('shortDateTime', () => {
   it('writes day, short month and time in the page language', () => {
@@ -17,6 +17,12 @@ describe('shortDateTime', () => {
     expect(shortDateTime('soon', 'en')).toBe('soon');
   });
 });
+
+it.each([
+  ['2026-03-05T09:07:00', 'en', '5 March 2026'],
+  ['2026-03-05T09:07:00', 'es', '5 de marzo de 2026'],
+  ['soon', 'en', 'soon'],
+])('longDate(%s, %s) is %s', (text, language, shown) => expect(longDate(text, language)).toBe(shown));
 
 describe('relativeAge', () => {
   const now = Date.parse('2026-06-01T12:00:00Z');

@@ -1,5 +1,5 @@
-// Dates as the community pages show them: a short local date and time, and a
-// narrow "5 min ago" age. Both take the page's language ("es" or another).
+// Dates as the community pages show them: a short local date and time, a long
+// date, and a narrow "5 min ago" age. Both take the page's language ("es" or another).
 
 const dateLocale = (language: string) => (language === 'es' ? 'es-ES' : 'en-GB');
 
@@ -12,6 +12,17 @@ export function shortDateTime(isoText: string, language: string): string {
     month: 'short',
     hour: '2-digit',
     minute: '2-digit',
+  });
+}
+
+/** Day, month name and year; a text that is no date comes back as it was. */
+export function longDate(isoText: string, language: string): string {
+  const at = Date.parse(isoText);
+  if (Number.isNaN(at)) return isoText;
+  return new Date(at).toLocaleDateString(dateLocale(language), {
+    day: 'numeric',
+    month: 'long',
+    year: 'numeric',
   });
 }
 

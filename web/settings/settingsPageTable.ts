@@ -3,6 +3,7 @@
 import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
+import { BannersReviewPage, bannersIcon } from '../community/banners/BannersReviewPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { ProfileStylePage, profileStyleIcon } from '../community/profileStyle/ProfileStylePage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
@@ -74,4 +75,5 @@ export const settingsPageTable: SettingsPageTable = {
   owner: { icon: ownerIcon, component: OwnerPage },
   backups: { icon: backupsIcon, component: BackupsPage },
   profileStyle: { icon: profileStyleIcon, component: ProfileStylePage },
+  banners: { icon: bannersIcon, component: BannersReviewPage },
 };
