@@ -16,6 +16,7 @@ import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyModeration, moderationControl } from './routes/moderation.mjs';
 import { emptyOwner, ownerControl } from './routes/owner.mjs';
 import { emptyProfiles, profileControl } from './routes/profiles.mjs';
+import { emptyProfileStyles, profileStyleControl } from './routes/profileStyle.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
@@ -134,6 +135,7 @@ export function createControl(state) {
       state.gifs = emptyGifs();
       state.updater = emptyUpdater();
       state.uploads = emptyUploads();
+      state.profileStyles = emptyProfileStyles();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -156,6 +158,7 @@ export function createControl(state) {
     ...gifControl(state),
     ...updaterControl(state),
     ...uploadControl(state),
+    ...profileStyleControl(state),
   };
   return control;
 }

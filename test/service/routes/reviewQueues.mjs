@@ -1,13 +1,12 @@
 // What waits for a reviewer, as the settings window counts it on its page list: beta applications, the beta
-// inbox, structure proposals and banners (road proposals are real records, in roads.mjs). A test sets how many of each are pending; every
-// list is guarded as the service guards it.
+// inbox and structure proposals (road proposals and banners are real records, in roads.mjs and
+// profileStyle.mjs). A test sets how many of each are pending; every list is guarded as the service guards it.
 
 export const emptyReviewQueues = () => ({
   betaApplications: 0,
   betaPosts: 0,
   betaPolls: 0,
   structureProposals: 0,
-  banners: 0,
 });
 
 const queuesOf = (state) => (state.reviewQueues ??= emptyReviewQueues());
@@ -41,11 +40,5 @@ export const routes = [
     path: '/api/structure-proposals',
     right: 'Manage Structure Proposals',
     handle: ({ state }) => ({ proposals: pending(queuesOf(state).structureProposals, 'structure') }),
-  },
-  {
-    method: 'GET',
-    path: '/api/admin/banners',
-    owner: true,
-    handle: ({ state }) => ({ banners: [], pending: queuesOf(state).banners }),
   },
 ];
