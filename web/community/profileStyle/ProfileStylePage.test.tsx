@@ -128,6 +128,17 @@ describe('the banner', () => {
   };
   const picture = new File(['png'], 'me.png', { type: 'image/png' });
 
+  /** Opens the page, picks a 3,000 × 1,000 picture and presses "Send for review" once it decoded. */
+  async function pickAndSend() {
+    vi.stubGlobal('createImageBitmap', async () => ({ width: 3000, height: 1000, close: () => {} }));
+    renderPage(ProfileStylePage);
+    await screen.findByText('Name style');
+    choose(picture);
+    const send = await screen.findByRole('button', { name: 'Send for review' });
+    await waitFor(() => expect(send).toHaveProperty('disabled', false));
+    fireEvent.click(send);
+  }
+
   beforeEach(() => {
     URL.createObjectURL = vi.fn(() => 'blob:preview');
     URL.revokeObjectURL = vi.fn();
@@ -154,31 +165,19 @@ describe('the banner', () => {
     ],
     ['a refused upload', () => Promise.reject(new UploadError('storage-full')), 'uploads.error.storage-full'],
   ])('keeps the cropper open after %s', async (_case, submit, key) => {
-    vi.stubGlobal('createImageBitmap', async () => ({ width: 3000, height: 1000, close: () => {} }));
     fake.api.submitBanner = vi.fn(submit);
     if (key.startsWith('uploads.')) fake.upload = submit;
-    renderPage(ProfileStylePage);
-    await screen.findByText('Name style');
-    choose(picture);
-    const send = await screen.findByRole('button', { name: 'Send for review' });
-    await waitFor(() => expect(send).toHaveProperty('disabled', false));
-    fireEvent.click(send);
+    await pickAndSend();
     await waitFor(() => expect(toastKeys()).toEqual([key]));
     expect(document.querySelector('[data-banner-cropper]')).not.toBeNull();
     vi.unstubAllGlobals();
   });
 
   it('sends the crop with purpose "banner" and shows the pending banner', async () => {
-    vi.stubGlobal('createImageBitmap', async () => ({ width: 3000, height: 1000, close: () => {} }));
     const purposes: string[] = [];
     fake.upload = async (_file, purpose) => (purposes.push(purpose), { id: 'up-1' });
     stored.pendingAt = '2026-12-01T10:00:00.000Z';
-    renderPage(ProfileStylePage);
-    await screen.findByText('Name style');
-    choose(picture);
-    const send = await screen.findByRole('button', { name: 'Send for review' });
-    await waitFor(() => expect(send).toHaveProperty('disabled', false));
-    fireEvent.click(send);
+    await pickAndSend();
     await waitFor(() => expect(toastKeys()).toEqual(['settings.profileStyle.sent']));
     expect(purposes).toEqual(['banner']);
     expect(fake.api.submitBanner).toHaveBeenCalledWith('up-1');
