@@ -19,6 +19,7 @@ import { emptyMembers, memberControl } from './routes/members.mjs';
 import { emptyModeration, moderationControl } from './routes/moderation.mjs';
 import { emptyOwner, ownerControl } from './routes/owner.mjs';
 import { emptyProfiles, profileControl } from './routes/profiles.mjs';
+import { emptyProfileStyles, profileStyleControl } from './routes/profileStyle.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
@@ -140,6 +141,7 @@ export function createControl(state) {
       state.uploads = emptyUploads();
       state.feedback = emptyFeedback();
       state.betaBoard = emptyBetaBoard();
+      state.profileStyles = emptyProfileStyles();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -165,6 +167,7 @@ export function createControl(state) {
     ...uploadControl(state),
     ...feedbackControl(state),
     ...betaBoardControl(state),
+    ...profileStyleControl(state),
   };
   return control;
 }

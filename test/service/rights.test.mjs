@@ -57,7 +57,7 @@ test('the guard lets through the members with the right a route names, owners an
 });
 
 test('a guarded route answers 403 before its handler to a member without the right, and serves those with it', async () => {
-  service.control.setPendingReviews({ structureProposals: 2, banners: 3 });
+  service.control.setPendingReviews({ structureProposals: 2 });
   const get = async (path, token) => {
     const response = await fetch(service.origin + path, {
       headers: token ? { authorization: 'Bearer ' + token } : {},
@@ -77,5 +77,5 @@ test('a guarded route answers 403 before its handler to a member without the rig
   const [status, body] = await get('/api/structure-proposals', reviewer);
   assert.deepEqual([status, body.proposals.length], [200, 2]);
   assert.deepEqual(await get('/api/admin/banners', reviewer), [403, { code: 'forbidden' }]);
-  assert.deepEqual(await get('/api/admin/banners?filter=pending', owner), [200, { banners: [], pending: 3 }]);
+  assert.deepEqual(await get('/api/admin/banners?filter=pending', owner), [200, { banners: [], pending: 0 }]);
 });

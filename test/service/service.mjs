@@ -32,6 +32,7 @@ import * as moderation from './routes/moderation.mjs';
 import * as owner from './routes/owner.mjs';
 import * as preferences from './routes/preferences.mjs';
 import * as profiles from './routes/profiles.mjs';
+import * as profileStyle from './routes/profileStyle.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
@@ -77,6 +78,7 @@ const areas = [
   sessions,
   feedback,
   betaBoard,
+  profileStyle,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

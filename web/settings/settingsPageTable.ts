@@ -3,12 +3,14 @@
 import { createComponent, type Component } from 'solid-js';
 import { BodycamSettings, bodycamIcon } from '../bodycam/BodycamSettings';
 import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
-import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
+import { BadgesPage, badgesIcon } from '../community/badges/BadgesPage';
+import { BannersReviewPage, bannersIcon } from '../community/banners/BannersReviewPage';
 import { BetaBoardPage, betaBoardIcon } from '../community/beta/BetaBoardPage';
 import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
+import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
-import { BadgesPage, badgesIcon } from '../community/badges/BadgesPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
+import { ProfileStylePage, profileStyleIcon } from '../community/profileStyle/ProfileStylePage';
 import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
@@ -86,4 +88,6 @@ export const settingsPageTable: SettingsPageTable = {
   moderation: { icon: moderationIcon, component: ModerationPage },
   testBots: { icon: botIcon, component: TestBotsPage },
   badges: { icon: badgesIcon, component: BadgesPage },
+  profileStyle: { icon: profileStyleIcon, component: ProfileStylePage },
+  banners: { icon: bannersIcon, component: BannersReviewPage },
 };

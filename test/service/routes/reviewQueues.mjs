@@ -1,11 +1,11 @@
-// What waits for a reviewer, as the settings window counts it on its page list: beta applications, structure
-// proposals and banners (road proposals and the beta inbox are real records, in roads.mjs and betaBoard.mjs).
+// What waits for a reviewer, as the settings window counts it on its page list: beta applications and structure
+// proposals (road proposals, the beta inbox and banners are real records, in roads.mjs, betaBoard.mjs and
+// profileStyle.mjs).
 // A test sets how many of each are pending; every list is guarded as the service guards it.
 
 export const emptyReviewQueues = () => ({
   betaApplications: 0,
   structureProposals: 0,
-  banners: 0,
 });
 
 const queuesOf = (state) => (state.reviewQueues ??= emptyReviewQueues());
@@ -14,7 +14,7 @@ const pending = (count, prefix) =>
 
 export function reviewQueueControl(state) {
   return {
-    /** Sets how many of each queue are pending: { betaApplications, banners, ... }; the others stay. */
+    /** Sets how many of each queue are pending: { betaApplications, structureProposals }; the other stays. */
     setPendingReviews(counts) {
       Object.assign(queuesOf(state), counts);
     },
@@ -33,11 +33,5 @@ export const routes = [
     path: '/api/structure-proposals',
     right: 'Manage Structure Proposals',
     handle: ({ state }) => ({ proposals: pending(queuesOf(state).structureProposals, 'structure') }),
-  },
-  {
-    method: 'GET',
-    path: '/api/admin/banners',
-    owner: true,
-    handle: ({ state }) => ({ banners: [], pending: queuesOf(state).banners }),
   },
 ];

@@ -1,5 +1,5 @@
-// Profile name styles: a font, an effect and two colours, read from what the service stores, and the random
-// styles offered to members who try them out.
+// Profile name styles: a font, an effect and two colours, read from what the service stores, the presets and
+// random styles offered to members who try them out, and the theme colour presets of the profile card.
 
 export const NAME_FONTS = [
   'rounded',
@@ -40,11 +40,41 @@ export const NAME_COLOR_PAIRS: readonly (readonly [string, string])[] = [
   ['#ffffff', '#94a3b8'],
 ];
 
+/** The theme colours offered for the profile card. */
+export const THEME_COLOR_PRESETS = [
+  '#5865f2',
+  '#8b5cf6',
+  '#ec4899',
+  '#ef4444',
+  '#f97316',
+  '#eab308',
+  '#22c55e',
+  '#14b8a6',
+  '#0ea5e9',
+  '#64748b',
+] as const;
+
+/** Every effect but "solid" animates. */
+export const effectMoves = (effect: NameEffect) => effect !== 'solid';
+
+const TWO_COLOUR_EFFECTS: readonly NameEffect[] = ['gradient', 'neon', 'toon', 'pop', 'gummy'];
+
+/** The effects whose colour fields offer a second colour ("toon" draws only the first). */
+export const effectTakesTwoColours = (effect: NameEffect) => TWO_COLOUR_EFFECTS.includes(effect);
+
+/** "prism" brings its own colours. */
+export const effectTakesColours = (effect: NameEffect) => effect !== 'prism';
+
+export const fontLabelKey = (font: NameFont | null) => 'settings.profileStyle.font.' + (font ?? 'default');
+export const effectLabelKey = (effect: NameEffect) => 'settings.profileStyle.effect.' + effect;
+
 const HEX_COLOUR = /^#[0-9a-fA-F]{6}$/;
 
 const oneOf = <T extends string>(values: readonly T[], value: unknown): T | undefined =>
   typeof value === 'string' && (values as readonly string[]).includes(value) ? (value as T) : undefined;
-const colour = (value: unknown) => (typeof value === 'string' && HEX_COLOUR.test(value) ? value : undefined);
+/** A colour that is "#" and six hex digits, else undefined: anything else counts as missing. */
+export const readColour = (value: unknown) =>
+  typeof value === 'string' && HEX_COLOUR.test(value) ? value : undefined;
 
 /**
  * The valid part of a stored style; null when nothing in it is valid. Colours must be "#" and six hex digits,
@@ -56,8 +86,8 @@ export function readNameStyle(value: unknown): NameStyle | null {
   const style: NameStyle = {};
   const font = oneOf(NAME_FONTS, record.font);
   const effect = oneOf(NAME_EFFECTS, record.effect);
-  const color1 = colour(record.color1);
-  const color2 = colour(record.color2);
+  const color1 = readColour(record.color1);
+  const color2 = readColour(record.color2);
   if (font) style.font = font;
   if (effect) style.effect = effect;
   if (color1) style.color1 = color1;
