@@ -65,7 +65,7 @@ function signatureOf(file) {
   return signature;
 }
 
-// Offers 0.58.0 for one download, `package` as "/updates/packages/corvane" with `signature`, at `origin`.
+// Offers 0.58.0 for one download, `packageFile` as "/updates/packages/corvane" with `signature`, at `origin`.
 function offerOnce(packageFile, signature, origin = running.service.origin) {
   running.service.control.addUpdatePackage('corvane', { file: packageFile });
   running.service.control.offerUpdate({
@@ -134,18 +134,18 @@ test('a signed package replaces the program file, which starts over and finds no
   const hold = await startHalfwayHold();
   try {
     offerOnce(copyOfProgram('package'), signatureOf(path.join(folder, 'package')), hold.origin);
-    const before = statSync(program);
+    const original = statSync(program);
     running.app = await startProgram(program);
     const { page } = await signIn();
 
     // Half the package is in: the notice shows the share received.
     const notice = page.getByTestId('update-banner');
     await notice.filter({ hasText: /Updating Corvane…\s*([1-9]|[1-9]\d)%/ }).waitFor({ timeout: 60_000 });
-    assert.equal(statSync(program).ino, before.ino);
+    assert.equal(statSync(program).ino, original.ino);
     hold.release();
 
     const app = await running.app.restarted();
-    assert.notEqual(statSync(program).ino, before.ino);
+    assert.notEqual(statSync(program).ino, original.ino);
     assert.equal(readlinkSync(`/proc/${app.pid}/exe`), program);
     assert.deepEqual(readdirSync(folder).sort(), ['corvane', 'package']);
     const main = await app.pageOf('main');
@@ -164,7 +164,7 @@ test('a package with a bad signature leaves the program file and nothing pending
   // A signature of ours, but over other bytes.
   offerOnce(copyOfProgram('package'), signatureOf(other));
   rmSync(other);
-  const before = statSync(program);
+  const original = statSync(program);
   running.app = await startProgram(program);
   const page = await running.app.pageOf('main');
   const failed = page.waitForEvent('console', {
@@ -177,8 +177,8 @@ test('a package with a bad signature leaves the program file and nothing pending
 
   assert.equal(packageRequests().length, 1);
   assert.deepEqual(readdirSync(folder).sort(), ['corvane', 'package']);
-  const after = statSync(program);
-  assert.deepEqual([after.ino, after.size, after.mtimeMs], [before.ino, before.size, before.mtimeMs]);
+  const now = statSync(program);
+  assert.deepEqual([now.ino, now.size, now.mtimeMs], [original.ino, original.size, original.mtimeMs]);
   assert.equal(readlinkSync(`/proc/${running.app.pid}/exe`), program);
   assert.equal(await opened.page.getByTestId('update-banner').count(), 0);
   assert.equal(await opened.page.locator('[data-update-pending="true"]').count(), 0);
