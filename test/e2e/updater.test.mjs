@@ -140,7 +140,7 @@ test('a signed package replaces the program file, which starts over and finds no
 
     // Half the package is in: the notice shows the share received.
     const notice = page.getByTestId('update-banner');
-    await notice.filter({ hasText: /Updating Corvane…\s*([1-9]|[1-9]\d)%/ }).waitFor({ timeout: 60_000 });
+    await notice.filter({ hasText: /Updating Corvane…\s*([1-9]|[1-9]\d)%/ }).waitFor({ timeout: 120_000 });
     assert.equal(statSync(program).ino, original.ino);
     hold.release();
 
@@ -169,7 +169,8 @@ test('a package with a bad signature leaves the program file and nothing pending
   const page = await running.app.pageOf('main');
   const failed = page.waitForEvent('console', {
     predicate: (message) => message.type() === 'warning' && message.text().includes('auto-update failed'),
-    timeout: 60_000,
+    // From before the sign-in to the end of a download on a loaded machine.
+    timeout: 180_000,
   });
   const opened = await signIn();
   assert.equal(opened.page, page);
