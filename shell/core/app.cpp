@@ -55,8 +55,11 @@ int App::run(RunEventHandler on_run_event) {
   if (on_run_event) on_run_event(app, RunEvent{RunEventKind::Ready});
   int code = core_->backend().run_loop();
   if (on_run_event) on_run_event(app, RunEvent{RunEventKind::Exit, code});
-  for (const auto& plugin : core_->plugins()) plugin->loop_ended(app);
+  // Windows, pages and the toolkit go before the plug-ins hear the end: a
+  // restart starts the program over from there and must not race a live web
+  // engine for its ports, profile and child processes.
   core_->backend().shut_down();
+  for (const auto& plugin : core_->plugins()) plugin->loop_ended(app);
   return code;
 }
 

@@ -42,8 +42,13 @@ void ProcessPlugin::loop_ended(HostApp&) {
   argv.push_back(nullptr);
   std::cout.flush();
   std::fflush(nullptr);
-  // The single-instance socket is close-on-exec: the new image finds it
-  // stale and takes the lock over.
+  // Not every descriptor was opened close-on-exec (libraries open their
+  // own): the new image must not inherit sockets, locks or files, which would
+  // keep ports and locks it needs taken by itself. Standard streams stay.
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    std::cerr << "restart failed: " << std::strerror(errno) << std::endl;
+    return;
+  }
   ::execv(program_.c_str(), argv.data());
   std::cerr << "restart failed: " << std::strerror(errno) << std::endl;
 }

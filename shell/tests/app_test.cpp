@@ -342,9 +342,29 @@ TEST_F(AppTest, CallsFromOtherThreadsRunOnTheMainThread) {
   EXPECT_EQ(host.get_window("main"), nullptr);
 }
 
-TEST_F(AppTest, RunDeliversReadyAndExitWithTheLoopsCode) {
-  App app = build();
+// Notes the backend's shut-down and the plug-ins' end of the loop in one list.
+struct EndNotingBackend : FakeBackend {
+  std::vector<std::string>& seen;
+  explicit EndNotingBackend(std::vector<std::string>& list) : seen(list) {}
+  void shut_down() override { seen.push_back("shut down"); }
+};
+
+class EndNotingPlugin : public Plugin {
+ public:
+  explicit EndNotingPlugin(std::vector<std::string>& list) : seen_(list) {}
+  std::string name() const override { return "end-noting"; }
+  void loop_ended(HostApp&) override { seen_.push_back("loop ended"); }
+
+ private:
+  std::vector<std::string>& seen_;
+};
+
+TEST_F(AppTest, RunDeliversReadyAndExitAndShutsTheBackendDownBeforeThePluginsHearTheEnd) {
   std::vector<std::string> seen;
+  backend = std::make_shared<EndNotingBackend>(seen);
+  Builder builder;
+  builder.plugin(std::make_shared<EndNotingPlugin>(seen));
+  App app = build(std::move(builder));
   HostApp host = app.handle();
   std::thread exiter([host] { host.exit(3); });
   int code = app.run([&](HostApp&, const RunEvent& event) {
@@ -352,7 +372,7 @@ TEST_F(AppTest, RunDeliversReadyAndExitWithTheLoopsCode) {
   });
   exiter.join();
   EXPECT_EQ(code, 3);
-  EXPECT_EQ(seen, (std::vector<std::string>{"ready", "exit 3"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"ready", "exit 3", "shut down", "loop ended"}));
 }
 
 TEST_F(AppTest, BuildFailsWhenSetupOrAWindowFails) {

@@ -1,8 +1,10 @@
 #include "nimbra/process_plugin.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "fake_backend.h"
 #include "nimbra/app.h"
@@ -86,6 +88,22 @@ TEST(ProcessPlugin, RestartRunsTheProgramFileItWasGiven) {
     again.process->loop_ended(handle);
   };
   EXPECT_EXIT(restarts(), testing::ExitedWithCode(7), "");
+}
+
+TEST(ProcessPlugin, RestartKeepsTheProgramsDescriptorsFromTheNewImage) {
+  // A descriptor opened without close-on-exec, as libraries do: the new image
+  // exits 0 only when it does not hold it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto restarts = [] {
+    int inherited = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 3);
+    std::string check = "test ! -e /proc/$$/fd/" + std::to_string(inherited);
+    Started again({"sh", "-c", check}, "/bin/sh");
+    again.call("restart", Json::object());
+    HostApp handle = again.app->handle();
+    again.process->loop_ended(handle);
+  };
+  EXPECT_EXIT(restarts(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -208,12 +208,17 @@ export async function startDisplay() {
   throw new Error(`no free display from :${displayBase} to :${displayBase + 99}`);
 }
 
-async function waitForDevTools(port, child, deadline) {
+// Answers the address of the browser that answers on `port`, once one does that is not `earlier` (the address of
+// a browser whose program image has gone).
+async function waitForDevTools(port, child, deadline, earlier = undefined) {
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error('the program exited with ' + child.exitCode);
     try {
       const response = await fetch(`http://127.0.0.1:${port}/json/version`);
-      if (response.ok) return;
+      if (response.ok) {
+        const { webSocketDebuggerUrl } = await response.json();
+        if (webSocketDebuggerUrl !== earlier) return webSocketDebuggerUrl;
+      }
     } catch {
       // not listening yet
     }
@@ -452,11 +457,17 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(code ?? signal)));
   let proxy;
   let browser;
-  try {
-    await waitForDevTools(port, child, Date.now() + 30_000);
+  let browserUrl;
+  let disconnected;
+  const connect = async (earlier) => {
+    browserUrl = await waitForDevTools(port, child, Date.now() + 30_000, earlier);
     proxy = await startProxy(port);
     browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 15_000 });
+    disconnected = new Promise((resolve) => browser.once('disconnected', resolve));
     await Promise.all(browser.contexts().map(releaseNotesSeen));
+  };
+  try {
+    await connect();
   } catch (error) {
     child.kill('SIGKILL');
     throw new Error(error.message + '\n--- program output ---\n' + output);
@@ -517,18 +528,36 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     proxy.close();
   };
 
-  return {
-    browser,
+  // Follows a program that restarts itself: the same process runs a new image, with a browser of its own. Once
+  // the earlier image's page connection has gone, connects to the new one; answers this handle, whose `browser`
+  // and `pageOf` from then on reach the new image.
+  const restarted = async () => {
+    try {
+      await disconnected;
+      proxy.close();
+      await connect(browserUrl);
+    } catch (error) {
+      throw new Error('no restart: ' + error.message + '\n--- program output ---\n' + output);
+    }
+    return handle;
+  };
+
+  const handle = {
+    get browser() {
+      return browser;
+    },
     pageOf,
     stop,
     again,
     crash,
+    restarted,
     exited,
     output: () => output,
     env: childEnv,
     configHome,
     pid: child.pid,
   };
+  return handle;
 }
 
 // Calls a host command from the page; answers { value } or { error }.
