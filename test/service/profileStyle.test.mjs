@@ -21,7 +21,7 @@ const upload = async (token, purpose = 'banner') => {
   const answer = await fetch(`${service.origin}/api/uploads?purpose=${purpose}&page=p1`, {
     method: 'POST',
     headers: { authorization: 'Bearer ' + token, 'content-type': 'image/webp' },
-    body: Buffer.from('RIFF-fake-webp'),
+    body: Buffer.from('RIFF0000WEBPVP8 '),
   });
   return (await answer.json()).upload.id;
 };
@@ -105,7 +105,7 @@ test('approving makes the banner served; a second decision on it is refused with
   const banner = await fetch(`${service.origin}/api/banners/${id}`, {
     headers: { authorization: 'Bearer ' + owner },
   });
-  assert.equal(Buffer.from(await banner.arrayBuffer()).toString(), 'RIFF-fake-webp');
+  assert.equal(Buffer.from(await banner.arrayBuffer()).toString(), 'RIFF0000WEBPVP8 ');
   const approved = await callService(service.origin, owner, 'GET', '/api/admin/banners?filter=approved');
   assert.deepEqual(
     approved.body.banners.map((entry) => entry.id),
