@@ -65,10 +65,12 @@ for (const place of placesOf(running)) {
     await page.locator('[data-view="desktop-layout"]').waitFor();
     assert.deepEqual(await look(page), restyled);
 
+    // The program leaves before its storage is emptied: loads it still makes would go out without the session.
+    await page.goto(base + 'images/overlay-preview-game.webp');
     await page.evaluate(() => localStorage.clear());
     if (desktop) await page.goto(base + 'index.html');
     else await page.close();
-    // Loads a reload cuts off are logged as failed fetches by the page going away.
+    // Loads the page's leaving cuts off are logged as failed fetches.
     const fromReload = errors
       .slice(beforeReload)
       .filter((error) => !/TypeError: Failed to fetch/.test(error));
