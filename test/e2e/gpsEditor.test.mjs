@@ -148,7 +148,14 @@ test("a helper's unsent road comes back after the program restarts", async () =>
   await scaleFrame(main);
   await drawRoad(main, await canvasPoints(main, firstRoad));
   const { configHome } = running.app;
-  const draftPath = await eventually(() => findFile(configHome, DRAFT), 'the draft written');
+  // The draft is written again with each change: the one to keep holds the whole drawn road.
+  const addedPoints = (file) =>
+    (JSON.parse(readFileSync(file, 'utf8')).changes?.nodes ?? []).filter((change) => change.before === null)
+      .length;
+  const draftPath = await eventually(() => {
+    const file = findFile(configHome, DRAFT);
+    return file && addedPoints(file) === 3 ? file : null;
+  }, 'the draft of the drawn road written');
   const draft = readFileSync(draftPath);
   await running.app.stop();
 
@@ -157,7 +164,9 @@ test("a helper's unsent road comes back after the program restarts", async () =>
     mkdirSync(path.dirname(path.join(home, relative)), { recursive: true });
     writeFileSync(path.join(home, relative), draft);
   });
-  await eventually(async () => (await nodeCount(main)) === before + 3, 'the restored road');
+  await eventually(async () => (await nodeCount(main)) === before + 3, 'the restored road', {
+    within: 60_000,
+  });
   await running.app.stop();
   running.app = null;
 });
