@@ -1,10 +1,11 @@
 // One application on the owner's page: who sent it and when, the decision buttons with the reason panel,
 // and the answers, each value outside its list shown as it came. The answers are the applicant's own text.
 import { Show, type JSX } from 'solid-js';
-import { Avatar, Button, IconButton, PathIcon, SecondaryButton, TextArea } from '../../foundation/uiKit';
+import { Avatar, Button, IconButton, PathIcon, SecondaryButton } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { longDate } from '../dates';
-import { answerKey, REASON_MAX, type BetaApplication, type ChoiceQuestion } from './betaProgramme';
+import { ReasonPanel } from '../ReasonPanel';
+import { answerKey, type BetaApplication, type ChoiceQuestion } from './betaProgramme';
 
 // A bin.
 const deleteIcon = 'M4 7h16M9 7V4h6v3M6 7l1 13h10l1-13M10 11v6M14 11v6';
@@ -80,23 +81,15 @@ export function BetaApplicationCard(props: BetaApplicationCardProps) {
         </IconButton>
       </div>
       <Show when={props.panelOpen}>
-        <div class="space-y-2 rounded-lg bg-black/5 p-3 dark:bg-white/5">
-          <TextArea
-            value={props.reason}
-            rows={2}
-            maxLength={REASON_MAX}
-            placeholder={t('settings.betaProgram.reasonPh')}
-            onInput={props.onReason}
-          />
-          <div class="flex justify-end gap-2">
-            <SecondaryButton disabled={props.busy} onClick={props.onTogglePanel}>
-              {t('common.cancel')}
-            </SecondaryButton>
-            <Button tone="danger" disabled={props.busy} onClick={props.onReject}>
-              {rejectLabel()}
-            </Button>
-          </div>
-        </div>
+        <ReasonPanel
+          reason={props.reason}
+          placeholder={t('settings.betaProgram.reasonPh')}
+          actionLabel={rejectLabel()}
+          busy={props.busy}
+          onReason={props.onReason}
+          onCancel={props.onTogglePanel}
+          onConfirm={props.onReject}
+        />
       </Show>
       <p class="whitespace-pre-wrap break-words text-sm text-neutral-800 dark:text-neutral-100">
         {application().motivation}

@@ -40,7 +40,6 @@ export interface BetaApplication extends OwnApplication {
 export const MOTIVATION_MIN = 20;
 export const LONG_ANSWER_MAX = 1000;
 export const SPECS_MAX = 200;
-export const REASON_MAX = 500;
 
 /** Each question's values with their text keys, in the order they are offered. */
 export const answerChoices = {
