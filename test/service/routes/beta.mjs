@@ -11,7 +11,8 @@ import { sendToMember } from './chat.mjs';
 import { meOf } from './roles.mjs';
 import { bad, done, notFound } from './replies.mjs';
 
-const day = 86_400_000;
+// How long a rejected member waits before applying again.
+const reapplyDelayMs = 30 * 86_400_000;
 const answerLists = {
   platform: ['windows', 'macos', 'both'],
   frequency: ['daily', 'several_weekly', 'weekly', 'rarely'],
@@ -27,7 +28,6 @@ export const emptyBeta = () => ({
   joined: new Set(),
   // one-time code of an opened Discord link → userId.
   links: new Map(),
-  reapplyDelayMs: 30 * day,
 });
 
 const betaOf = (state) => (state.beta ??= emptyBeta());
@@ -190,7 +190,7 @@ const adminRoutes = [
         status: body.status,
         reviewedAt: new Date(now).toISOString(),
         reason: approved ? null : trimmedOrNull(body.reason),
-        reapplyAt: approved ? null : new Date(now + beta.reapplyDelayMs).toISOString(),
+        reapplyAt: approved ? null : new Date(now + reapplyDelayMs).toISOString(),
       });
       setTester(state, params.userId, approved);
       sendToMember(state, params.userId, { t: 'beta-update', status: body.status });
@@ -244,10 +244,6 @@ export function betaControl(state) {
     /** The Discord offer every member is shown: { enabled, url }. */
     setBetaDiscord(fields) {
       Object.assign(betaOf(state).discord, fields);
-    },
-    /** How long a rejected member waits before applying again. */
-    setBetaReapplyDelay(ms) {
-      betaOf(state).reapplyDelayMs = ms;
     },
   };
 }

@@ -190,6 +190,13 @@ describe('the application form', () => {
   });
 });
 
+it('leaves the Discord box out while the service offers no server', async () => {
+  await control('setBetaDiscord', { enabled: false });
+  await openPage(members.ana, 'member');
+  expect(screen.queryByText('Beta Discord server')).toBeNull();
+  expect(screen.queryByRole('button', { name: 'Join' })).toBeNull();
+});
+
 it('joins the Discord server through the system browser and waits for the service to tell', async () => {
   await openPage(members.ana, 'member');
   fireEvent.click(button('Join'));
