@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { addAccount, authStateOf, createSession, resetAuthState } from './auth.mjs';
 import { areasControl, emptyAreas } from './routes/areas.mjs';
 import { backupControl, emptyBackups } from './routes/backups.mjs';
+import { betaControl, emptyBeta } from './routes/beta.mjs';
 import { betaBoardControl, emptyBetaBoard } from './routes/betaBoard.mjs';
 import { badgeControl, emptyBadges } from './routes/badges.mjs';
 import { bodycamControl, emptyBodycam } from './routes/bodycam.mjs';
@@ -141,6 +142,7 @@ export function createControl(state) {
       state.uploads = emptyUploads();
       state.feedback = emptyFeedback();
       state.betaBoard = emptyBetaBoard();
+      state.beta = emptyBeta();
       state.profileStyles = emptyProfileStyles();
     },
     ...chatControl(state),
@@ -167,6 +169,7 @@ export function createControl(state) {
     ...uploadControl(state),
     ...feedbackControl(state),
     ...betaBoardControl(state),
+    ...betaControl(state),
     ...profileStyleControl(state),
   };
   return control;

@@ -16,6 +16,7 @@ import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readBytes, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
 import * as backups from './routes/backups.mjs';
+import * as beta from './routes/beta.mjs';
 import * as betaBoard from './routes/betaBoard.mjs';
 import * as badges from './routes/badges.mjs';
 import * as bodycam from './routes/bodycam.mjs';
@@ -78,6 +79,7 @@ const areas = [
   sessions,
   feedback,
   betaBoard,
+  beta,
   profileStyle,
 ];
 

@@ -6,7 +6,10 @@ import { BackupsPage, backupsIcon } from '../community/backups/BackupsPage';
 import { BadgesPage, badgesIcon } from '../community/badges/BadgesPage';
 import { BannersReviewPage, bannersIcon } from '../community/banners/BannersReviewPage';
 import { BetaBoardPage, betaBoardIcon } from '../community/beta/BetaBoardPage';
+import { BetaNewsPage, betaNewsIcon } from '../community/beta/BetaNewsPage';
+import { BetaPage, betaIcon } from '../community/beta/BetaPage';
 import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
+import { BetaProgramPage, betaProgramIcon } from '../community/beta/BetaProgramPage';
 import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
@@ -85,6 +88,9 @@ export const settingsPageTable: SettingsPageTable = {
   feedback: { icon: feedbackIcon, component: FeedbackPage },
   betaBoard: { icon: betaBoardIcon, component: BetaBoardPage },
   betaPolls: { icon: betaPollsIcon, component: BetaPollsPage },
+  betaNews: { icon: betaNewsIcon, component: BetaNewsPage },
+  beta: { icon: betaIcon, component: BetaPage },
+  betaProgram: { icon: betaProgramIcon, component: BetaProgramPage },
   moderation: { icon: moderationIcon, component: ModerationPage },
   testBots: { icon: botIcon, component: TestBotsPage },
   badges: { icon: badgesIcon, component: BadgesPage },

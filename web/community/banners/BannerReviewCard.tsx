@@ -3,13 +3,12 @@
 import { Show } from 'solid-js';
 import { BannerFrame } from '../../channels/profile/BannerFrame';
 import { cardFrameStyle, ProfileCardHeader } from '../../channels/profile/ProfileCardHeader';
-import { Button, SecondaryButton, TextArea } from '../../foundation/uiKit';
+import { Button, SecondaryButton } from '../../foundation/uiKit';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { longDate } from '../dates';
+import { ReasonPanel } from '../ReasonPanel';
 import type { BannerEntry, BannerFilter } from './bannerEntry';
-
-export const REASON_MAX = 500;
 
 export interface BannerReviewCardProps {
   entry: BannerEntry;
@@ -89,23 +88,15 @@ export function BannerReviewCard(props: BannerReviewCardProps) {
           </SecondaryButton>
         </div>
         <Show when={props.panelOpen}>
-          <div data-reason-panel class="space-y-2">
-            <TextArea
-              rows={2}
-              maxLength={REASON_MAX}
-              placeholder={t('settings.banners.reasonPh')}
-              value={props.reason}
-              onInput={(text) => props.onReason(text.slice(0, REASON_MAX))}
-            />
-            <div class="flex gap-2">
-              <SecondaryButton disabled={props.busy} onClick={props.onTogglePanel}>
-                {t('common.cancel')}
-              </SecondaryButton>
-              <Button tone="danger" disabled={props.busy} onClick={props.onRemove}>
-                {t(removeKey())}
-              </Button>
-            </div>
-          </div>
+          <ReasonPanel
+            reason={props.reason}
+            placeholder={t('settings.banners.reasonPh')}
+            actionLabel={t(removeKey())}
+            busy={props.busy}
+            onReason={props.onReason}
+            onCancel={props.onTogglePanel}
+            onConfirm={props.onRemove}
+          />
         </Show>
       </div>
     </div>

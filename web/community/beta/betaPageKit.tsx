@@ -33,7 +33,13 @@ export function onBetaBoardNews(what: 'posts' | 'polls', reload: () => void): vo
 const retryIcon = 'M4 12a8 8 0 0 1 14-5.3L20 9M20 4v5h-5M20 12a8 8 0 0 1-14 5.3L4 15M4 20v-5h5';
 
 export function BetaPageHeader(
-  props: ParentProps<{ title: string; count?: number; intro: string; onRetry: () => void }>,
+  props: ParentProps<{
+    title: string;
+    count?: number;
+    intro?: string;
+    retryDisabled?: boolean;
+    onRetry: () => void;
+  }>,
 ) {
   const { t } = useI18n();
   return (
@@ -45,11 +51,13 @@ export function BetaPageHeader(
         </Show>
         <div class="flex-1" />
         {props.children}
-        <IconButton title={t('common.retry')} onClick={props.onRetry}>
+        <IconButton title={t('common.retry')} disabled={props.retryDisabled} onClick={props.onRetry}>
           <PathIcon d={retryIcon} class="size-4" />
         </IconButton>
       </div>
-      <p class="text-sm text-neutral-600 dark:text-neutral-300">{props.intro}</p>
+      <Show when={props.intro}>
+        <p class="text-sm text-neutral-600 dark:text-neutral-300">{props.intro}</p>
+      </Show>
     </div>
   );
 }

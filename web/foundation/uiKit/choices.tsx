@@ -227,3 +227,38 @@ export function PresetChips(props: {
     </div>
   );
 }
+
+/**
+ * One answer out of a few, as chips in a radio group; nothing may be chosen yet, and then the first chip
+ * takes the keyboard focus.
+ */
+export function ChoiceChips(props: {
+  options: SegmentOption<string>[];
+  value: string;
+  onChange: (value: string) => void;
+  label: string;
+  disabled?: boolean;
+  class?: string;
+}) {
+  const focusable = (value: string, index: number) =>
+    value === props.value || (index === 0 && !props.options.some((option) => option.value === props.value));
+  return (
+    <RadioGroup label={props.label} class={cx('flex flex-wrap gap-1.5', props.class)}>
+      <For each={props.options}>
+        {(option, index) => (
+          <button
+            type="button"
+            role="radio"
+            aria-checked={option.value === props.value}
+            tabIndex={focusable(option.value, index()) ? 0 : -1}
+            disabled={props.disabled}
+            onClick={() => props.onChange(option.value)}
+            class={chipClass(option.value === props.value)}
+          >
+            {option.label}
+          </button>
+        )}
+      </For>
+    </RadioGroup>
+  );
+}

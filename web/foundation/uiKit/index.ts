@@ -2,6 +2,7 @@
 export { Avatar, avatarColours } from './Avatar';
 export { Button, IconButton, ListTab, SecondaryButton, TabButton, type ButtonTone } from './buttons';
 export {
+  ChoiceChips,
   OptionCard,
   PresetChips,
   RadioGroup,
