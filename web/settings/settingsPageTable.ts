@@ -7,6 +7,7 @@ import { BadgesPage, badgesIcon } from '../community/badges/BadgesPage';
 import { BannersReviewPage, bannersIcon } from '../community/banners/BannersReviewPage';
 import { BetaBoardPage, betaBoardIcon } from '../community/beta/BetaBoardPage';
 import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
+import { FeedbackBoardPage, feedbackBoardIcon } from '../community/feedback/board/FeedbackBoardPage';
 import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
@@ -90,4 +91,5 @@ export const settingsPageTable: SettingsPageTable = {
   badges: { icon: badgesIcon, component: BadgesPage },
   profileStyle: { icon: profileStyleIcon, component: ProfileStylePage },
   banners: { icon: bannersIcon, component: BannersReviewPage },
+  feedbackBoard: { icon: feedbackBoardIcon, component: FeedbackBoardPage },
 };
