@@ -13,6 +13,7 @@ import { ModerationPage, moderationIcon } from '../community/moderation/Moderati
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { ProfileStylePage, profileStyleIcon } from '../community/profileStyle/ProfileStylePage';
 import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
+import { ImagesReviewPage, imagesIcon } from '../community/uploads/ImagesReviewPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
@@ -92,4 +93,5 @@ export const settingsPageTable: SettingsPageTable = {
   profileStyle: { icon: profileStyleIcon, component: ProfileStylePage },
   banners: { icon: bannersIcon, component: BannersReviewPage },
   feedbackBoard: { icon: feedbackBoardIcon, component: FeedbackBoardPage },
+  images: { icon: imagesIcon, component: ImagesReviewPage },
 };

@@ -3,6 +3,7 @@
 import { createSignal } from 'solid-js';
 import { apiClient } from '../../../foundation/api/apiClient';
 import { pushToast } from '../../../foundation/feedback';
+import { createBusyMarks } from '../../busyMarks';
 import { readFeedbackReport, type FeedbackReport } from '../feedbackReport';
 
 /** What the staff may change on a report, as the service takes it. */
@@ -18,18 +19,12 @@ export interface ReportPatch {
 
 export function createBoardStore() {
   const [reports, setReports] = createSignal<FeedbackReport[]>([]);
-  const [busy, setBusy] = createSignal<ReadonlySet<string>>(new Set());
+  const busy = createBusyMarks();
   const [loading, setLoading] = createSignal(false);
   let loads = 0;
 
-  const isBusy = (id: string) => busy().has(id);
-  const markBusy = (id: string, on: boolean) =>
-    setBusy((ids) => {
-      const next = new Set(ids);
-      if (on) next.add(id);
-      else next.delete(id);
-      return next;
-    });
+  const isBusy = busy.has;
+  const markBusy = busy.mark;
   const find = (id: string) => reports().find((report) => report.id === id);
   // Only a report still listed is replaced: an answer for one that has left the list is dropped.
   const replace = (report: FeedbackReport) =>
