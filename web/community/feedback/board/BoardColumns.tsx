@@ -1,6 +1,8 @@
 // The board's active view: one column per active status, side by side. A card is dragged with the pointer onto
 // another column to take that status; the column under the dragged card is highlighted, and a floating copy of
-// the card follows the pointer.
+// the card follows the pointer. So that a board of a thousand reports follows each keystroke of the search at
+// once, a column draws its first cards and more as its list is scrolled towards the end, and a card becomes
+// draggable (which measures it) only once the pointer comes over it.
 import {
   createDraggable,
   createDroppable,
@@ -10,7 +12,7 @@ import {
   type CollisionDetector,
   type DragEvent,
 } from '@thisbeyond/solid-dnd';
-import { For, Show } from 'solid-js';
+import { createEffect, createSignal, For, Show } from 'solid-js';
 import { PathIcon } from '../../../foundation/uiKit';
 import { cx } from '../../../foundation/uiKit/styles';
 import { useI18n } from '../../../i18n/I18nProvider';
@@ -18,6 +20,11 @@ import type { FeedbackReport } from '../feedbackReport';
 import { statusLook } from '../feedbackVocabulary';
 import { activeStatuses } from './boardFilters';
 import { BoardCard } from './BoardCard';
+
+// How many cards a column draws at first, and how many more each time its list nears the end.
+const CARDS_AT_ONCE = 8;
+// How close to the end of the drawn cards (in pixels) the list draws the next ones.
+const NEAR_END_PX = 240;
 
 /** The column that holds the centre of the dragged card, if any. */
 export const columnUnder: CollisionDetector = (dragged, columns) => {
@@ -28,6 +35,14 @@ export const columnUnder: CollisionDetector = (dragged, columns) => {
     ) ?? null
   );
 };
+
+/** Makes `element` the draggable card `id` for as long as it is mounted. */
+function DragSource(props: { id: string; element: HTMLElement; onDragging: (dragging: boolean) => void }) {
+  const draggable = createDraggable(props.id);
+  draggable(props.element, () => ({ skipTransform: true }));
+  createEffect(() => props.onDragging(draggable.isActiveDraggable));
+  return null;
+}
 
 export function BoardColumns(props: {
   groups: Map<string, FeedbackReport[]>;
@@ -45,27 +60,32 @@ export function BoardColumns(props: {
   };
 
   function Card(cardProps: { report: FeedbackReport }) {
-    const draggable = createDraggable(cardProps.report.id);
+    const [armed, setArmed] = createSignal(false);
+    const [dragging, setDragging] = createSignal(false);
     const busy = () => props.isBusy(cardProps.report.id);
+    let element!: HTMLButtonElement;
     return (
       <li>
         <button
-          ref={draggable.ref}
-          {...draggable.dragActivators}
+          ref={element}
           type="button"
           data-card={cardProps.report.id}
           aria-disabled={busy()}
+          onPointerEnter={() => setArmed(true)}
           onClick={() => {
             if (!busy()) props.onOpen(cardProps.report.id);
           }}
           class={cx(
             'block w-full touch-none rounded-lg',
             busy() && 'pointer-events-none',
-            draggable.isActiveDraggable && 'opacity-30',
+            dragging() && 'opacity-30',
           )}
         >
           <BoardCard report={cardProps.report} busy={busy()} />
         </button>
+        <Show when={armed()}>
+          <DragSource id={cardProps.report.id} element={element} onDragging={setDragging} />
+        </Show>
       </li>
     );
   }
@@ -74,6 +94,11 @@ export function BoardColumns(props: {
     const droppable = createDroppable(columnProps.status);
     const look = statusLook(columnProps.status);
     const cards = () => props.groups.get(columnProps.status) ?? [];
+    const [drawn, setDrawn] = createSignal(CARDS_AT_ONCE);
+    const drawMoreNearEnd = (list: HTMLElement) => {
+      if (list.scrollTop + list.clientHeight >= list.scrollHeight - NEAR_END_PX && drawn() < cards().length)
+        setDrawn((count) => count + CARDS_AT_ONCE);
+    };
     return (
       <section
         ref={droppable.ref}
@@ -98,8 +123,11 @@ export function BoardColumns(props: {
           when={cards().length > 0}
           fallback={<p class="px-3 pb-4 text-xs text-neutral-500">{t('feedback.board.columnEmpty')}</p>}
         >
-          <ul class="max-h-[26rem] space-y-2 overflow-y-auto px-2 pb-2">
-            <For each={cards()}>{(report) => <Card report={report} />}</For>
+          <ul
+            class="max-h-[26rem] space-y-2 overflow-y-auto px-2 pb-2"
+            onScroll={(event) => drawMoreNearEnd(event.currentTarget)}
+          >
+            <For each={cards().slice(0, drawn())}>{(report) => <Card report={report} />}</For>
           </ul>
         </Show>
       </section>

@@ -86,6 +86,7 @@ async function drag(id: string, columns: number) {
   dragged = from;
   const x = from.left + from.width / 2;
   const y = from.top + from.height / 2;
+  fireEvent.pointerEnter(card(id));
   fireEvent.pointerDown(card(id), { button: 0, clientX: x, clientY: y });
   fireEvent.pointerMove(document, { clientX: x + 20, clientY: y });
   await Promise.resolve();
