@@ -12,7 +12,7 @@ import {
   type CollisionDetector,
   type DragEvent,
 } from '@thisbeyond/solid-dnd';
-import { createEffect, createSignal, For, Show } from 'solid-js';
+import { createEffect, createSignal, For, on, Show } from 'solid-js';
 import { PathIcon } from '../../../foundation/uiKit';
 import { cx } from '../../../foundation/uiKit/styles';
 import { useI18n } from '../../../i18n/I18nProvider';
@@ -22,7 +22,7 @@ import { activeStatuses } from './boardFilters';
 import { BoardCard } from './BoardCard';
 
 // How many cards a column draws at first, and how many more each time its list nears the end.
-const CARDS_AT_ONCE = 8;
+const CARDS_AT_ONCE = 5;
 // How close to the end of the drawn cards (in pixels) the list draws the next ones.
 const NEAR_END_PX = 240;
 
@@ -95,10 +95,22 @@ export function BoardColumns(props: {
     const look = statusLook(columnProps.status);
     const cards = () => props.groups.get(columnProps.status) ?? [];
     const [drawn, setDrawn] = createSignal(CARDS_AT_ONCE);
-    const drawMoreNearEnd = (list: HTMLElement) => {
-      if (list.scrollTop + list.clientHeight >= list.scrollHeight - NEAR_END_PX && drawn() < cards().length)
-        setDrawn((count) => count + CARDS_AT_ONCE);
+    let list: HTMLUListElement | undefined;
+    const drawMore = () => setDrawn((count) => count + CARDS_AT_ONCE);
+    const drawMoreNearEnd = () => {
+      if (
+        list &&
+        drawn() < cards().length &&
+        list.scrollTop + list.clientHeight >= list.scrollHeight - NEAR_END_PX
+      )
+        drawMore();
     };
+    // A list that does not reach past its height cannot be scrolled: it draws more at once.
+    createEffect(
+      on([() => cards().length, drawn], () => {
+        if (list && drawn() < cards().length && list.scrollHeight <= list.clientHeight) drawMore();
+      }),
+    );
     return (
       <section
         ref={droppable.ref}
@@ -123,10 +135,7 @@ export function BoardColumns(props: {
           when={cards().length > 0}
           fallback={<p class="px-3 pb-4 text-xs text-neutral-500">{t('feedback.board.columnEmpty')}</p>}
         >
-          <ul
-            class="max-h-[26rem] space-y-2 overflow-y-auto px-2 pb-2"
-            onScroll={(event) => drawMoreNearEnd(event.currentTarget)}
-          >
+          <ul ref={list} class="max-h-[26rem] space-y-2 overflow-y-auto px-2 pb-2" onScroll={drawMoreNearEnd}>
             <For each={cards().slice(0, drawn())}>{(report) => <Card report={report} />}</For>
           </ul>
         </Show>
