@@ -25,3 +25,17 @@ describe('formatBytes', () => {
     expect(formatBytes(bytes, 'es')).toBe(spanish);
   });
 });
+
+describe('formatBytes keeping zeros', () => {
+  it.each([
+    [1023, '1023 B'],
+    [1024, '1 KB'],
+    [100 * KiB, '100 KB'],
+    [9.99 * MiB, '9.99 MB'],
+    [10 * MiB, '10.0 MB'],
+    [2 * GiB, '2.00 GB'],
+    [2048 * TiB, '2048 TB'],
+  ])('%d bytes reads "%s"', (bytes, english) => {
+    expect(formatBytes(bytes, 'en', { keepZeros: true })).toBe(english);
+  });
+});

@@ -32,14 +32,22 @@ export function longDate(isoText: string, language: string): string {
   });
 }
 
+// A formatter is slow to make and a long list asks for many ages at once: one is kept per language.
+const relativeFormats = new Map<string, Intl.RelativeTimeFormat>();
+function relativeFormat(language: string): Intl.RelativeTimeFormat {
+  let format = relativeFormats.get(language);
+  if (!format) {
+    format = new Intl.RelativeTimeFormat(language, { numeric: 'auto', style: 'narrow' });
+    relativeFormats.set(language, format);
+  }
+  return format;
+}
+
 /** How long ago, in the largest unit that reads well; empty for a text that is no date. */
 export function relativeAge(isoText: string, language: string, now = Date.now()): string {
   const at = Date.parse(isoText);
   if (Number.isNaN(at)) return '';
-  const format = new Intl.RelativeTimeFormat(language === 'es' ? 'es' : 'en', {
-    numeric: 'auto',
-    style: 'narrow',
-  });
+  const format = relativeFormat(language === 'es' ? 'es' : 'en');
   const minutes = Math.max(0, Math.round((now - at) / 60_000));
   if (minutes < 60) return format.format(-minutes, 'minute');
   const hours = Math.round(minutes / 60);

@@ -10,11 +10,13 @@ import { BetaNewsPage, betaNewsIcon } from '../community/beta/BetaNewsPage';
 import { BetaPage, betaIcon } from '../community/beta/BetaPage';
 import { BetaPollsPage, betaPollsIcon } from '../community/beta/BetaPollsPage';
 import { BetaProgramPage, betaProgramIcon } from '../community/beta/BetaProgramPage';
+import { FeedbackBoardPage, feedbackBoardIcon } from '../community/feedback/board/FeedbackBoardPage';
 import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { ProfileStylePage, profileStyleIcon } from '../community/profileStyle/ProfileStylePage';
 import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
+import { ImagesReviewPage, imagesIcon } from '../community/uploads/ImagesReviewPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
 import { GpsSettingsPage } from '../map/proposals/GpsSettingsPage';
@@ -96,4 +98,6 @@ export const settingsPageTable: SettingsPageTable = {
   badges: { icon: badgesIcon, component: BadgesPage },
   profileStyle: { icon: profileStyleIcon, component: ProfileStylePage },
   banners: { icon: bannersIcon, component: BannersReviewPage },
+  feedbackBoard: { icon: feedbackBoardIcon, component: FeedbackBoardPage },
+  images: { icon: imagesIcon, component: ImagesReviewPage },
 };

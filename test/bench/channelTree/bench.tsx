@@ -1,13 +1,15 @@
 // The page side of the channel tree benchmark: a tree of 500 channels in 60 categories, the flattening after one
 // change, and the channel picker beside a plain list of 500 rows, both filtered by the same typed text. Each
-// keystroke is timed from its input event: to the end of the script it runs; to the end of the work it causes
-// (the update and then the style and layout that reading a size forces), which is what has to fit in a frame;
-// and to the first moment
-// after the next paint (a task queued from the animation frame runs once that frame is drawn), which also
-// holds the wait for that frame.
+// keystroke is timed from its input event to the end of its script, of its work and to after the next paint.
 import { createSignal, For } from 'solid-js';
 import { render } from 'solid-js/web';
-import { afterPaint, summary } from '../pageStats';
+import {
+  afterPaint,
+  summary,
+  timeKeystrokes,
+  typedAndTakenBack,
+  type KeystrokeSamples,
+} from '../pageStats';
 import { ChannelProvider } from '../../../web/channels/ChannelProvider';
 import type { ChannelService } from '../../../web/channels/channelStore';
 import { flattenTree, readTree, type ChannelTree } from '../../../web/channels/channelTree';
@@ -56,13 +58,7 @@ function flatteningAfterOneChange(rounds: number) {
   return summary(samples);
 }
 
-// The words typed letter by letter and then taken back, so each keystroke changes what is shown.
-const typed = ['patrol 1', 'unit 3', 'dispatch', 'division 1', 'medic 4'].flatMap((word) => {
-  const steps: string[] = [];
-  for (let length = 1; length <= word.length; length++) steps.push(word.slice(0, length));
-  for (let length = word.length - 1; length >= 0; length--) steps.push(word.slice(0, length));
-  return steps;
-});
+const typed = typedAndTakenBack(['patrol 1', 'unit 3', 'dispatch', 'division 1', 'medic 4']);
 
 function PlainList() {
   const [query, setQuery] = createSignal('');
@@ -105,26 +101,6 @@ async function mount(
   };
 }
 
-interface Samples {
-  script: number[];
-  work: number[];
-  painted: number[];
-}
-
-async function keystrokes(input: HTMLInputElement, samples: Samples) {
-  for (const text of typed) {
-    await afterPaint();
-    const started = performance.now();
-    input.value = text;
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-    samples.script.push(performance.now() - started);
-    void document.body.offsetHeight;
-    samples.work.push(performance.now() - started);
-    await afterPaint();
-    samples.painted.push(performance.now() - started);
-  }
-}
-
 async function searchKeystrokes(rounds: number) {
   const tree = syntheticTree();
   const service = { listChannels: async () => tree } as unknown as ChannelService;
@@ -136,17 +112,17 @@ async function searchKeystrokes(rounds: number) {
     </I18nProvider>
   ));
   const list = await mount(() => <PlainList />);
-  const pickerSamples: Samples = { script: [], work: [], painted: [] };
-  const listSamples: Samples = { script: [], work: [], painted: [] };
+  const pickerSamples: KeystrokeSamples = { script: [], work: [], painted: [] };
+  const listSamples: KeystrokeSamples = { script: [], work: [], painted: [] };
   // Turns in one run, so both see the same machine.
   for (let round = 0; round < rounds; round++) {
-    await keystrokes(picker.input, pickerSamples);
-    await keystrokes(list.input, listSamples);
+    await timeKeystrokes(picker.input, typed, pickerSamples);
+    await timeKeystrokes(list.input, typed, listSamples);
   }
   const rows = picker.rows();
   picker.dispose();
   list.dispose();
-  const summarised = (samples: Samples) => ({
+  const summarised = (samples: KeystrokeSamples) => ({
     script: summary(samples.script),
     work: summary(samples.work),
     painted: summary(samples.painted),

@@ -3,10 +3,10 @@
 // second device is asked to take over before it is greeted. Chat, voice presence, the map feed and the dispatch
 // lists are relayed as the real service relays them; remote control travels only between one member's sockets.
 import { randomUUID } from "node:crypto";
-import { sessionByToken, sessionOf } from "../auth.mjs";
+import { authStateOf, sessionByToken, sessionOf } from "../auth.mjs";
 import { verifiedGif } from "./gifs.mjs";
 import { roadAlertMessages } from "./roadAlerts.mjs";
-import { holdsRight } from "./roles.mjs";
+import { holdsRight, meOf } from "./roles.mjs";
 
 const POLICY_VIOLATION = 1008;
 const MANAGE_BOLO = 1n << 17n;
@@ -69,6 +69,13 @@ export const sendToMember = (state, userId, message) =>
     memberConnections(chatOf(state), userId).filter(([, c]) => c.active),
     message,
   );
+
+/** Sends `message` to every greeted socket of each owner of the service. */
+export function sendToOwners(state, message) {
+  for (const user of authStateOf(state).users.values()) {
+    if (meOf(state, user).bypass === true) sendToMember(state, user.id, message);
+  }
+}
 
 /** Sends `message` to the sockets that hear `room` as a message of `userId` reaches them; answers how many. */
 export const sendToRoom = (state, room, userId, message) =>

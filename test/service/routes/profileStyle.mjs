@@ -5,8 +5,7 @@
 // with the outcome; the owners hear "banner-review" after every change of the pending list.
 import { authStateOf } from '../auth.mjs';
 import { bad } from './replies.mjs';
-import { meOf } from './roles.mjs';
-import { sendToMember } from './chat.mjs';
+import { sendToMember, sendToOwners } from './chat.mjs';
 import { emptyUploads } from './uploads.mjs';
 
 const FONTS = [
@@ -83,11 +82,7 @@ function patchStyle({ state, member, body }) {
   return { style };
 }
 
-function tellOwners(state) {
-  for (const user of authStateOf(state).users.values()) {
-    if (meOf(state, user).bypass === true) sendToMember(state, user.id, { t: 'banner-review' });
-  }
-}
+const tellOwners = (state) => sendToOwners(state, { t: 'banner-review' });
 
 function submitBanner({ state, member, body }) {
   const uploadId = body?.uploadId;

@@ -56,3 +56,14 @@ export function CategoryChip(props: { category: string }) {
     </Show>
   );
 }
+
+/** " · edited" after a report's date, when the reporter has edited it. */
+export function EditedMark(props: { editedAt: string | null }) {
+  const { t } = useI18n();
+  return (
+    <Show when={props.editedAt}>
+      {' · '}
+      {t('settings.feedback.edited')}
+    </Show>
+  );
+}

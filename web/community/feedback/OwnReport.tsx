@@ -6,7 +6,7 @@ import { useI18n } from '../../i18n/I18nProvider';
 import { shortDateTime } from '../dates';
 import { AttachmentStrip } from '../uploads/AttachmentStrip';
 import type { FeedbackReport } from './feedbackReport';
-import { CategoryChip, KindIcon } from './FeedbackChips';
+import { CategoryChip, EditedMark, KindIcon } from './FeedbackChips';
 import { FeedbackProgress } from './FeedbackProgress';
 import { feedbackTitle } from './feedbackVocabulary';
 
@@ -34,10 +34,7 @@ export function OwnReport(props: {
           </div>
           <div class="text-xs text-neutral-500 dark:text-neutral-400">
             {shortDateTime(props.report.createdAt, locale())}
-            <Show when={props.report.editedAt}>
-              {' · '}
-              {t('settings.feedback.edited')}
-            </Show>
+            <EditedMark editedAt={props.report.editedAt} />
           </div>
         </div>
         <Show when={props.minutesLeft > 0}>
