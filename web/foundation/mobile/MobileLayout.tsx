@@ -1,7 +1,7 @@
 // The signed-in application on a phone or tablet: a touch-first shell over the same feature stores as the desktop
 // layout, with five tabs, a header with a few sub-pages and the voice panel always on screen. It sits inside the
 // feature stores, and `MainApp` loads it on demand on the mobile route only.
-import { createEffect, createSignal, Match, onCleanup, onMount, Switch } from 'solid-js';
+import { createEffect, createSignal, Match, on, onCleanup, onMount, Switch } from 'solid-js';
 import { Dynamic } from 'solid-js/web';
 import { BodycamGrid } from '../../bodycam/BodycamGrid';
 import { useChannels } from '../../channels/ChannelProvider';

@@ -3,7 +3,8 @@
 import { For, Show } from 'solid-js';
 import { useChannels } from '../../channels/ChannelProvider';
 import { useI18n } from '../../i18n/I18nProvider';
-import { useKeybinds, whisperShortcutUsable } from '../../voice/keybinds';
+import { useKeybinds } from '../../voice/keybinds/KeybindsProvider';
+import { whisperShortcutUsable } from '../../voice/keybinds/shortcuts';
 import { useChat } from '../../voice/realtime/ChatProvider';
 import { useVoice } from '../../voice/VoiceProvider';
 import { cx } from '../uiKit/styles';
