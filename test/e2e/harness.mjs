@@ -1,53 +1,37 @@
 // Starts a desktop program under Xvfb with remote debugging, and connects
 // playwright-core to it through a small proxy (Qt's DevTools endpoint
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
-import { execFileSync, spawn } from "node:child_process";
-import {
-  chmodSync,
-  existsSync,
-  mkdtempSync,
-  readFileSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
-import http from "node:http";
-import net from "node:net";
-import os from "node:os";
-import path from "node:path";
-import { createInterface } from "node:readline";
-import { after, before, beforeEach } from "node:test";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import { WebSocket, WebSocketServer } from "ws";
-import { startService } from "../service/service.mjs";
+import { execFileSync, spawn } from 'node:child_process';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { after, before, beforeEach } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { WebSocket, WebSocketServer } from 'ws';
+import { startService } from '../service/service.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits, within a bound, for `check` (sync or async) to give a truthy value and answers it. `detail` adds
 // what helps to read a failure, such as the program's output.
-export async function eventually(
-  check,
-  what,
-  { within = 15_000, detail } = {},
-) {
+export async function eventually(check, what, { within = 15_000, detail } = {}) {
   const deadline = Date.now() + within;
   for (;;) {
     const value = await check();
     if (value) return value;
     if (Date.now() > deadline)
-      throw new Error(
-        "timed out waiting for " + what + (detail ? "\n" + detail() : ""),
-      );
+      throw new Error('timed out waiting for ' + what + (detail ? '\n' + detail() : ''));
     await sleep(50);
   }
 }
 
 /** Runs an X tool (xdotool, xclip) on `display` and answers what it printed, trimmed. */
 export const runOnDisplay = (display, tool, ...args) =>
-  execFileSync(tool, args.map(String), {
-    env: { ...process.env, DISPLAY: display },
-  })
+  execFileSync(tool, args.map(String), { env: { ...process.env, DISPLAY: display } })
     .toString()
     .trim();
 
@@ -56,19 +40,8 @@ export function decodePng(png) {
   const width = png.readUInt32BE(16);
   const height = png.readUInt32BE(20);
   const rgba = execFileSync(
-    "ffmpeg",
-    [
-      "-hide_banner",
-      "-loglevel",
-      "error",
-      "-i",
-      "pipe:0",
-      "-f",
-      "rawvideo",
-      "-pix_fmt",
-      "rgba",
-      "pipe:1",
-    ],
+    'ffmpeg',
+    ['-hide_banner', '-loglevel', 'error', '-i', 'pipe:0', '-f', 'rawvideo', '-pix_fmt', 'rgba', 'pipe:1'],
     { input: png, maxBuffer: width * height * 4 + 1024 },
   );
   return { width, height, rgba };
@@ -79,19 +52,12 @@ export const windowNamed = (display, pattern, options) =>
   eventually(
     () => {
       try {
-        return runOnDisplay(
-          display,
-          "xdotool",
-          "search",
-          "--onlyvisible",
-          "--name",
-          pattern,
-        ).split("\n")[0];
+        return runOnDisplay(display, 'xdotool', 'search', '--onlyvisible', '--name', pattern).split('\n')[0];
       } catch {
         return undefined;
       }
     },
-    "a window named " + pattern,
+    'a window named ' + pattern,
     options,
   );
 
@@ -102,36 +68,27 @@ export const windowNamed = (display, pattern, options) =>
  */
 export function desktopTools(running, { within = 20_000 } = {}) {
   const helpers = [];
-  const detail = () => running.app?.output() ?? "";
+  const detail = () => running.app?.output() ?? '';
   return {
     x: (tool, ...args) => runOnDisplay(running.display.display, tool, ...args),
     startHelper: (command, ...args) =>
       helpers.push(
-        spawn(command, args, {
-          env: { ...process.env, DISPLAY: running.display.display },
-          stdio: "ignore",
-        }),
+        spawn(command, args, { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
       ),
     eventually: (check, what) => eventually(check, what, { within, detail }),
-    windowNamed: (name) =>
-      windowNamed(running.display.display, name, { within, detail }),
+    windowNamed: (name) => windowNamed(running.display.display, name, { within, detail }),
     windowShown: (id) => isShown(running.display.display, id),
     answerFileDialog: (title, text) =>
-      answerFileDialog(running.display.display, title, text, {
-        within,
-        detail,
-      }),
+      answerFileDialog(running.display.display, title, text, { within, detail }),
     stopHelpers: () => {
-      for (const helper of helpers) helper.kill("SIGTERM");
+      for (const helper of helpers) helper.kill('SIGTERM');
     },
   };
 }
 
 const isShown = (display, id) => {
   try {
-    return runOnDisplay(display, "xwininfo", "-id", id).includes(
-      "Map State: IsViewable",
-    );
+    return runOnDisplay(display, 'xwininfo', '-id', id).includes('Map State: IsViewable');
   } catch {
     return false;
   }
@@ -146,19 +103,15 @@ async function answerFileDialog(display, title, text, { within, detail }) {
   const dialog = await windowNamed(display, title, { within, detail });
   for (let attempt = 1; ; attempt++) {
     try {
-      runOnDisplay(display, "xdotool", "windowactivate", "--sync", dialog);
-      runOnDisplay(display, "xdotool", "key", "--clearmodifiers", "ctrl+a");
-      runOnDisplay(display, "xdotool", "type", "--delay", "30", text);
-      runOnDisplay(display, "xdotool", "key", "Return");
+      runOnDisplay(display, 'xdotool', 'windowactivate', '--sync', dialog);
+      runOnDisplay(display, 'xdotool', 'key', '--clearmodifiers', 'ctrl+a');
+      runOnDisplay(display, 'xdotool', 'type', '--delay', '30', text);
+      runOnDisplay(display, 'xdotool', 'key', 'Return');
     } catch (error) {
       if (isShown(display, dialog)) throw error;
     }
     try {
-      await eventually(
-        () => !isShown(display, dialog),
-        "the file dialog to close",
-        { within: within / 2 },
-      );
+      await eventually(() => !isShown(display, dialog), 'the file dialog to close', { within: within / 2 });
       return dialog;
     } catch (error) {
       if (attempt === 3) throw error;
@@ -172,21 +125,15 @@ async function answerFileDialog(display, title, text, { within, detail }) {
  */
 export function noteTrackSwitches() {
   window.trackSwitches = [];
-  const enabled = Object.getOwnPropertyDescriptor(
-    MediaStreamTrack.prototype,
-    "enabled",
-  );
-  Object.defineProperty(MediaStreamTrack.prototype, "enabled", {
+  const enabled = Object.getOwnPropertyDescriptor(MediaStreamTrack.prototype, 'enabled');
+  Object.defineProperty(MediaStreamTrack.prototype, 'enabled', {
     configurable: true,
     get() {
       return enabled.get.call(this);
     },
     set(value) {
-      if (this.kind === "audio" && value !== enabled.get.call(this))
-        window.trackSwitches.push({
-          on: value,
-          at: performance.timeOrigin + performance.now(),
-        });
+      if (this.kind === 'audio' && value !== enabled.get.call(this))
+        window.trackSwitches.push({ on: value, at: performance.timeOrigin + performance.now() });
       enabled.set.call(this, value);
     },
   });
@@ -203,8 +150,8 @@ let nextPort = portBase;
 function listenOnce(port) {
   return new Promise((resolve) => {
     const server = net.createServer();
-    server.once("error", () => resolve(null));
-    server.listen(port, "127.0.0.1", () => {
+    server.once('error', () => resolve(null));
+    server.listen(port, '127.0.0.1', () => {
       const { port: chosen } = server.address();
       server.close(() => resolve(chosen));
     });
@@ -214,50 +161,36 @@ function listenOnce(port) {
 export async function freePort() {
   if (!portBase) {
     const port = await listenOnce(0);
-    if (port === null) throw new Error("no free port");
+    if (port === null) throw new Error('no free port');
     return port;
   }
   while (nextPort < portBase + PORTS_PER_RUN) {
     const port = await listenOnce(nextPort++);
     if (port !== null) return port;
   }
-  throw new Error(
-    `no free port from ${portBase} to ${portBase + PORTS_PER_RUN - 1}`,
-  );
+  throw new Error(`no free port from ${portBase} to ${portBase + PORTS_PER_RUN - 1}`);
 }
 
 // Starts Xvfb on `display` (":N") or, without one, on a display it picks;
 // resolves to the display it listens on, or rejects.
 function startXvfb(display) {
   const xvfb = spawn(
-    "Xvfb",
-    [
-      ...(display ? [display] : []),
-      "-displayfd",
-      "3",
-      "-screen",
-      "0",
-      "1600x1000x24",
-      "-nolisten",
-      "tcp",
-    ],
-    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+    'Xvfb',
+    [...(display ? [display] : []), '-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] },
   );
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
-      xvfb.kill("SIGKILL");
-      reject(new Error("Xvfb did not start"));
+      xvfb.kill('SIGKILL');
+      reject(new Error('Xvfb did not start'));
     }, 10_000);
-    xvfb.stdio[3].on("data", (data) => {
+    xvfb.stdio[3].on('data', (data) => {
       clearTimeout(timer);
-      resolve({
-        display: ":" + String(data).trim(),
-        stop: () => xvfb.kill("SIGTERM"),
-      });
+      resolve({ display: ':' + String(data).trim(), stop: () => xvfb.kill('SIGTERM') });
     });
-    xvfb.on("exit", (code) => {
+    xvfb.on('exit', (code) => {
       clearTimeout(timer);
-      reject(new Error("Xvfb exited with " + code));
+      reject(new Error('Xvfb exited with ' + code));
     });
   });
 }
@@ -267,22 +200,19 @@ export async function startDisplay() {
   // A display in use makes Xvfb exit at once: try the next one.
   for (let number = displayBase; number < displayBase + 100; number++) {
     try {
-      return await startXvfb(":" + number);
+      return await startXvfb(':' + number);
     } catch {
       // taken
     }
   }
-  throw new Error(
-    `no free display from :${displayBase} to :${displayBase + 99}`,
-  );
+  throw new Error(`no free display from :${displayBase} to :${displayBase + 99}`);
 }
 
 // Answers the address of the browser that answers on `port`, once one does that is not `earlier` (the address of
 // a browser whose program image has gone).
 async function waitForDevTools(port, child, deadline, earlier = undefined) {
   while (Date.now() < deadline) {
-    if (child.exitCode !== null)
-      throw new Error("the program exited with " + child.exitCode);
+    if (child.exitCode !== null) throw new Error('the program exited with ' + child.exitCode);
     try {
       const response = await fetch(`http://127.0.0.1:${port}/json/version`);
       if (response.ok) {
@@ -294,23 +224,16 @@ async function waitForDevTools(port, child, deadline, earlier = undefined) {
     }
     await sleep(100);
   }
-  throw new Error("DevTools did not answer on port " + port);
+  throw new Error('DevTools did not answer on port ' + port);
 }
 
 function startProxy(targetPort) {
   const server = http.createServer(async (request, response) => {
     try {
-      const upstream = await fetch(
-        `http://127.0.0.1:${targetPort}${request.url}`,
-      );
+      const upstream = await fetch(`http://127.0.0.1:${targetPort}${request.url}`);
       const port = server.address().port;
-      const text = (await upstream.text()).replaceAll(
-        `127.0.0.1:${targetPort}`,
-        `127.0.0.1:${port}`,
-      );
-      response.writeHead(upstream.status, {
-        "content-type": "application/json",
-      });
+      const text = (await upstream.text()).replaceAll(`127.0.0.1:${targetPort}`, `127.0.0.1:${port}`);
+      response.writeHead(upstream.status, { 'content-type': 'application/json' });
       response.end(text);
     } catch (error) {
       response.writeHead(502);
@@ -318,44 +241,27 @@ function startProxy(targetPort) {
     }
   });
   const sockets = new WebSocketServer({ server });
-  sockets.on("connection", (client, request) => {
-    const upstream = new WebSocket(
-      `ws://127.0.0.1:${targetPort}${request.url}`,
-      {
-        perMessageDeflate: false,
-      },
-    );
+  sockets.on('connection', (client, request) => {
+    const upstream = new WebSocket(`ws://127.0.0.1:${targetPort}${request.url}`, {
+      perMessageDeflate: false,
+    });
     const pending = [];
-    upstream.on("open", () =>
-      pending.splice(0).forEach((m) => upstream.send(m)),
-    );
-    upstream.on(
-      "message",
-      (data, binary) =>
-        client.readyState === 1 && client.send(data, { binary }),
-    );
-    upstream.on("close", () => client.close());
-    upstream.on("error", () => client.close());
-    client.on("message", (data) => {
+    upstream.on('open', () => pending.splice(0).forEach((m) => upstream.send(m)));
+    upstream.on('message', (data, binary) => client.readyState === 1 && client.send(data, { binary }));
+    upstream.on('close', () => client.close());
+    upstream.on('error', () => client.close());
+    client.on('message', (data) => {
       const message = JSON.parse(String(data));
-      if (message.method === "Browser.setDownloadBehavior") {
-        client.send(
-          JSON.stringify({
-            id: message.id,
-            result: {},
-            sessionId: message.sessionId,
-          }),
-        );
+      if (message.method === 'Browser.setDownloadBehavior') {
+        client.send(JSON.stringify({ id: message.id, result: {}, sessionId: message.sessionId }));
         return;
       }
       if (upstream.readyState === 1) upstream.send(String(data));
       else pending.push(String(data));
     });
-    client.on("close", () => upstream.close());
+    client.on('close', () => upstream.close());
   });
-  return new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () => resolve(server)),
-  );
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // A stand-in for the error-report service on this machine: it keeps every
@@ -366,40 +272,30 @@ export async function startIngest() {
   const envelopes = [];
   const answer = (request, response) => {
     const body = [];
-    request.on("data", (chunk) => body.push(chunk));
-    request.on("end", () => {
-      const headers = {
-        "access-control-allow-origin": "*",
-        "access-control-allow-headers": "*",
-      };
-      if (request.method === "POST") {
-        const text = Buffer.concat(body).toString("utf8");
+    request.on('data', (chunk) => body.push(chunk));
+    request.on('end', () => {
+      const headers = { 'access-control-allow-origin': '*', 'access-control-allow-headers': '*' };
+      if (request.method === 'POST') {
+        const text = Buffer.concat(body).toString('utf8');
         const items = [];
-        const lines = text.split("\n").filter(Boolean);
+        const lines = text.split('\n').filter(Boolean);
         for (let i = 1; i + 1 < lines.length; i += 2) {
-          items.push({
-            type: JSON.parse(lines[i]).type,
-            payload: JSON.parse(lines[i + 1]),
-          });
+          items.push({ type: JSON.parse(lines[i]).type, payload: JSON.parse(lines[i + 1]) });
         }
         envelopes.push({ url: request.url, text, items });
       }
-      response.writeHead(request.method === "POST" ? 200 : 204, headers);
-      response.end(request.method === "POST" ? "{}" : "");
+      response.writeHead(request.method === 'POST' ? 200 : 204, headers);
+      response.end(request.method === 'POST' ? '{}' : '');
     });
   };
   // "localhost" may be either loopback address to the web view.
   const servers = [http.createServer(answer), http.createServer(answer)];
-  await new Promise((resolve) => servers[0].listen(port, "127.0.0.1", resolve));
+  await new Promise((resolve) => servers[0].listen(port, '127.0.0.1', resolve));
   await new Promise((resolve) => {
-    servers[1].on("error", resolve);
-    servers[1].listen(port, "::1", resolve);
+    servers[1].on('error', resolve);
+    servers[1].listen(port, '::1', resolve);
   });
-  return {
-    port,
-    envelopes,
-    close: () => servers.forEach((server) => server.close()),
-  };
+  return { port, envelopes, close: () => servers.forEach((server) => server.close()) };
 }
 
 // A sound server of our own, so pages find a microphone (a silent one) and speakers: one null sink
@@ -407,24 +303,19 @@ export async function startIngest() {
 // `monitorInputs` a microphone named after the sink with "-input" that hears what the sink plays, and
 // for each of `sineSources` a microphone that hears a steady tone.
 // The program reaches it through PULSE_SERVER; `tools` is the environment for paplay and parec.
-export async function startSoundServer({
-  sinks = ["silence"],
-  monitorInputs = [],
-  sineSources = [],
-} = {}) {
-  const folder = mkdtempSync(path.join(os.tmpdir(), "corvane-pulse-"));
-  const socket = path.join(folder, "native");
+export async function startSoundServer({ sinks = ['silence'], monitorInputs = [], sineSources = [] } = {}) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-pulse-'));
+  const socket = path.join(folder, 'native');
   const child = spawn(
-    "pulseaudio",
+    'pulseaudio',
     [
-      "--daemonize=no",
-      "--exit-idle-time=-1",
-      "--disallow-exit",
-      "-n",
+      '--daemonize=no',
+      '--exit-idle-time=-1',
+      '--disallow-exit',
+      '-n',
       `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
       ...sinks.map(
-        (sink) =>
-          `--load=module-null-sink sink_name=${sink} sink_properties=device.description=${sink}`,
+        (sink) => `--load=module-null-sink sink_name=${sink} sink_properties=device.description=${sink}`,
       ),
       // Browsers list no sink monitors as microphones, so each is offered through a source of its own.
       ...monitorInputs.map(
@@ -432,42 +323,27 @@ export async function startSoundServer({
           `--load=module-remap-source source_name=${sink}-input master=${sink}.monitor source_properties=device.description=${sink}-input`,
       ),
       // Browsers list each as "Sine source at 440 Hz".
-      ...sineSources.map(
-        (source) =>
-          `--load=module-sine-source source_name=${source} frequency=440`,
-      ),
-      "--load=module-null-source source_name=microphone",
+      ...sineSources.map((source) => `--load=module-sine-source source_name=${source} frequency=440`),
+      '--load=module-null-source source_name=microphone',
     ],
-    {
-      env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder },
-      stdio: "ignore",
-    },
+    { env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder }, stdio: 'ignore' },
   );
   const deadline = Date.now() + 10_000;
   while (!existsSync(socket)) {
-    if (Date.now() > deadline || child.exitCode !== null)
-      throw new Error("pulseaudio did not start");
+    if (Date.now() > deadline || child.exitCode !== null) throw new Error('pulseaudio did not start');
     await sleep(50);
   }
-  const tools = {
-    ...process.env,
-    PULSE_SERVER: `unix:${socket}`,
-    XDG_RUNTIME_DIR: folder,
-    HOME: folder,
-  };
+  const tools = { ...process.env, PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: folder, HOME: folder };
   const running = new Set();
   // Runs a sound tool (paplay, parec) against this server; `stop()` ends it,
   // and the server's own stop ends whatever still runs.
   const run = (command, args) => {
-    const tool = spawn(command, args, {
-      env: tools,
-      stdio: ["ignore", "pipe", "ignore"],
-    });
+    const tool = spawn(command, args, { env: tools, stdio: ['ignore', 'pipe', 'ignore'] });
     running.add(tool);
     return {
       child: tool,
       stop: () => {
-        tool.kill("SIGKILL");
+        tool.kill('SIGKILL');
         running.delete(tool);
       },
     };
@@ -475,18 +351,17 @@ export async function startSoundServer({
   // Records a sink's monitor: `heard()` tells whether anything above a
   // whisper came, and `sound(timeout)` waits until it does.
   const record = (sink) => {
-    const tool = run("parec", [
+    const tool = run('parec', [
       `--device=${sink}.monitor`,
-      "--format=s16le",
-      "--channels=1",
-      "--rate=48000",
-      "--latency-msec=20",
+      '--format=s16le',
+      '--channels=1',
+      '--rate=48000',
+      '--latency-msec=20',
     ]);
     let loud = false;
     const waiting = [];
-    tool.child.stdout.on("data", (chunk) => {
-      for (let i = 0; i + 1 < chunk.length && !loud; i += 2)
-        loud = Math.abs(chunk.readInt16LE(i)) > 1000;
+    tool.child.stdout.on('data', (chunk) => {
+      for (let i = 0; i + 1 < chunk.length && !loud; i += 2) loud = Math.abs(chunk.readInt16LE(i)) > 1000;
       if (loud) waiting.splice(0).forEach((resolve) => resolve());
     });
     return {
@@ -494,10 +369,7 @@ export async function startSoundServer({
       sound: (timeout = 10_000) =>
         new Promise((resolve, reject) => {
           if (loud) return resolve();
-          const timer = setTimeout(
-            () => reject(new Error("no sound on " + sink)),
-            timeout,
-          );
+          const timer = setTimeout(() => reject(new Error('no sound on ' + sink)), timeout);
           waiting.push(() => (clearTimeout(timer), resolve()));
         }),
       stop: tool.stop,
@@ -509,8 +381,8 @@ export async function startSoundServer({
     run,
     record,
     stop: () => {
-      running.forEach((tool) => tool.kill("SIGKILL"));
-      child.kill("SIGKILL");
+      running.forEach((tool) => tool.kill('SIGKILL'));
+      child.kill('SIGKILL');
       rmSync(folder, { recursive: true, force: true });
     },
   };
@@ -518,7 +390,7 @@ export async function startSoundServer({
 
 const paintedWindowBinary = path.resolve(
   path.dirname(fileURLToPath(import.meta.url)),
-  "../../build/release/host/bodycam/painted_window",
+  '../../build/release/host/bodycam/painted_window',
 );
 
 // A window of painted_window on `display`, with its arguments ("solid", RRGGBB, x, y, width, height, or
@@ -526,15 +398,13 @@ const paintedWindowBinary = path.resolve(
 export async function startPaintedWindow(display, args) {
   const child = spawn(paintedWindowBinary, args.map(String), {
     env: { ...process.env, DISPLAY: display },
-    stdio: ["ignore", "pipe", "inherit"],
+    stdio: ['ignore', 'pipe', 'inherit'],
   });
   const id = await new Promise((resolve, reject) => {
-    child.on("exit", (code) =>
-      reject(new Error("painted_window exited with " + code)),
-    );
-    createInterface({ input: child.stdout }).once("line", resolve);
+    child.on('exit', (code) => reject(new Error('painted_window exited with ' + code)));
+    createInterface({ input: child.stdout }).once('line', resolve);
   });
-  return { id: Number(id), stop: () => child.kill("SIGTERM") };
+  return { id: Number(id), stop: () => child.kill('SIGTERM') };
 }
 
 // Starts `binary` on `display`; resolves to {browser, pageOf(label), stop()}.
@@ -544,29 +414,19 @@ export async function startPaintedWindow(display, args) {
 // stores a version of its own: every document of the context from its start, and the pages already open now.
 function markReleaseNotesSeen() {
   try {
-    if (localStorage.getItem("tolvo-last-seen-version") === null)
-      localStorage.setItem("tolvo-last-seen-version", "999.0.0");
+    if (localStorage.getItem('tolvo-last-seen-version') === null)
+      localStorage.setItem('tolvo-last-seen-version', '999.0.0');
   } catch {
     // Pages without storage (blank and data pages) open no release notes either.
   }
 }
 async function releaseNotesSeen(context) {
   await context.addInitScript(markReleaseNotesSeen);
-  await Promise.all(
-    context
-      .pages()
-      .map((page) => page.evaluate(markReleaseNotesSeen).catch(() => {})),
-  );
+  await Promise.all(context.pages().map((page) => page.evaluate(markReleaseNotesSeen).catch(() => {})));
 }
 
-export async function startApp({
-  binary,
-  display,
-  env = {},
-  args = [],
-  prepare = () => {},
-}) {
-  const configHome = mkdtempSync(path.join(os.tmpdir(), "corvane-e2e-"));
+export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
+  const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   prepare(configHome);
   const port = await freePort();
   // Remote debugging through its own variable: when QTWEBENGINE_CHROMIUM_FLAGS
@@ -575,55 +435,42 @@ export async function startApp({
     ...process.env,
     DISPLAY: display,
     XDG_CONFIG_HOME: configHome,
-    XDG_DATA_HOME: path.join(configHome, "data"),
+    XDG_DATA_HOME: path.join(configHome, 'data'),
     // Clips mode buffers its segments here.
-    XDG_CACHE_HOME: path.join(configHome, "cache"),
+    XDG_CACHE_HOME: path.join(configHome, 'cache'),
     // The single-instance lock lives here: each run has its own.
     XDG_RUNTIME_DIR: configHome,
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
     // No error reports leave the machine; a suite that wants them sets its own DSN.
-    SENTRY_DSN: "",
+    SENTRY_DSN: '',
     ...env,
   };
-  if (process.getuid && process.getuid() === 0)
-    childEnv.QTWEBENGINE_DISABLE_SANDBOX = "1";
+  if (process.getuid && process.getuid() === 0) childEnv.QTWEBENGINE_DISABLE_SANDBOX = '1';
   const child = spawn(binary, args, {
     env: childEnv,
-    stdio: ["ignore", "pipe", "pipe"],
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
-  let output = "";
-  child.stdout.on("data", (d) => (output += d));
-  child.stderr.on("data", (d) => (output += d));
+  let output = '';
+  child.stdout.on('data', (d) => (output += d));
+  child.stderr.on('data', (d) => (output += d));
   // A program ended by a signal answers the signal's name.
-  const exited = new Promise((resolve) =>
-    child.on("exit", (code, signal) => resolve(code ?? signal)),
-  );
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve(code ?? signal)));
   let proxy;
   let browser;
   let browserUrl;
   let disconnected;
   const connect = async (earlier) => {
-    browserUrl = await waitForDevTools(
-      port,
-      child,
-      Date.now() + 30_000,
-      earlier,
-    );
+    browserUrl = await waitForDevTools(port, child, Date.now() + 30_000, earlier);
     proxy = await startProxy(port);
-    browser = await chromium.connectOverCDP(
-      `http://127.0.0.1:${proxy.address().port}`,
-      { timeout: 15_000 },
-    );
-    disconnected = new Promise((resolve) =>
-      browser.once("disconnected", resolve),
-    );
+    browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 15_000 });
+    disconnected = new Promise((resolve) => browser.once('disconnected', resolve));
     await Promise.all(browser.contexts().map(releaseNotesSeen));
   };
   try {
     await connect();
   } catch (error) {
-    child.kill("SIGKILL");
-    throw new Error(error.message + "\n--- program output ---\n" + output);
+    child.kill('SIGKILL');
+    throw new Error(error.message + '\n--- program output ---\n' + output);
   }
 
   const pageOf = async (label, timeout = 15_000) => {
@@ -632,51 +479,41 @@ export async function startApp({
       for (const context of browser.contexts()) {
         for (const page of context.pages()) {
           const found = await page
-            .evaluate(
-              () => window.__NIMBRA_INTERNALS__?.metadata.currentWindow.label,
-            )
+            .evaluate(() => window.__NIMBRA_INTERNALS__?.metadata.currentWindow.label)
             .catch(() => undefined);
           if (found === label) return page;
         }
       }
       await sleep(100);
     }
-    throw new Error(
-      "no page for window " + label + "\n--- program output ---\n" + output,
-    );
+    throw new Error('no page for window ' + label + '\n--- program output ---\n' + output);
   };
 
   const stop = async () => {
     await browser.close().catch(() => {});
     proxy.close();
-    if (child.exitCode === null && child.signalCode === null)
-      child.kill("SIGTERM");
-    const timer = setTimeout(() => child.kill("SIGKILL"), 15_000);
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    const timer = setTimeout(() => child.kill('SIGKILL'), 15_000);
     const code = await exited;
     clearTimeout(timer);
     rmSync(configHome, { recursive: true, force: true });
     // Our program takes SIGTERM the orderly way and ends with 0; a shell
     // test program without that handler ends by the signal itself. Any other
     // end is a fault on the way out (a crash, or a hang cut by SIGKILL).
-    if (code !== 0 && code !== "SIGTERM")
-      throw new Error(
-        "the program ended with " +
-          code +
-          "\n--- program output ---\n" +
-          output,
-      );
+    if (code !== 0 && code !== 'SIGTERM')
+      throw new Error('the program ended with ' + code + '\n--- program output ---\n' + output);
   };
 
   // Starts the program a second time, as the system does for a "tolvo:" link:
   // it hands its arguments to this one and exits. Answers its exit code.
   const again = (args) => {
     const second = spawn(binary, args, {
-      env: { ...childEnv, QTWEBENGINE_REMOTE_DEBUGGING: "" },
-      stdio: "ignore",
+      env: { ...childEnv, QTWEBENGINE_REMOTE_DEBUGGING: '' },
+      stdio: 'ignore',
     });
     return new Promise((resolve) => {
-      const timer = setTimeout(() => second.kill("SIGKILL"), 20_000);
-      second.on("exit", (exitCode) => {
+      const timer = setTimeout(() => second.kill('SIGKILL'), 20_000);
+      second.on('exit', (exitCode) => {
         clearTimeout(timer);
         resolve(exitCode);
       });
@@ -685,7 +522,7 @@ export async function startApp({
 
   // Ends the program the way a crash would: no exit path runs.
   const crash = async () => {
-    child.kill("SIGKILL");
+    child.kill('SIGKILL');
     await exited;
     await browser.close().catch(() => {});
     proxy.close();
@@ -700,9 +537,7 @@ export async function startApp({
       proxy.close();
       await connect(browserUrl);
     } catch (error) {
-      throw new Error(
-        "no restart: " + error.message + "\n--- program output ---\n" + output,
-      );
+      throw new Error('no restart: ' + error.message + '\n--- program output ---\n' + output);
     }
     return handle;
   };
@@ -739,7 +574,7 @@ export const call = (page, command, args = {}) =>
 // The Corvane program of the release build.
 export const corvaneBinary = path.resolve(
   path.dirname(fileURLToPath(import.meta.url)),
-  "../../build/release/host/corvane",
+  '../../build/release/host/corvane',
 );
 
 // Runs Corvane on a display of its own for the tests of one file; `running.app`
@@ -748,11 +583,7 @@ export function useCorvane(options = {}) {
   const running = {};
   before(async () => {
     running.display = await startDisplay();
-    running.app = await startApp({
-      binary: corvaneBinary,
-      display: running.display.display,
-      ...options,
-    });
+    running.app = await startApp({ binary: corvaneBinary, display: running.display.display, ...options });
   });
   after(async () => {
     await running.app?.stop();
@@ -761,51 +592,41 @@ export function useCorvane(options = {}) {
   return running;
 }
 
-const webDist = path.resolve(
-  path.dirname(fileURLToPath(import.meta.url)),
-  "../../web/dist",
-);
+const webDist = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../web/dist');
 const contentTypes = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".svg": "image/svg+xml",
-  ".png": "image/png",
-  ".webp": "image/webp",
-  ".ogg": "audio/ogg",
-  ".json": "application/json",
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webp': 'image/webp',
+  '.ogg': 'audio/ogg',
+  '.json': 'application/json',
 };
 
 // Serves the built front end on loopback, as a browser outside the desktop
 // host would load it; unknown paths get index.html, as the web server does.
 async function serveWeb(folder) {
   const server = http.createServer((request, response) => {
-    const wanted = path.normalize(
-      decodeURIComponent(new URL(request.url, "http://x").pathname),
-    );
+    const wanted = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     let file = path.join(folder, wanted);
-    if (
-      !file.startsWith(folder + path.sep) ||
-      !existsSync(file) ||
-      statSync(file).isDirectory()
-    ) {
-      file = path.join(folder, "index.html");
+    if (!file.startsWith(folder + path.sep) || !existsSync(file) || statSync(file).isDirectory()) {
+      file = path.join(folder, 'index.html');
     }
     response.writeHead(200, {
-      "content-type":
-        contentTypes[path.extname(file)] ?? "application/octet-stream",
+      'content-type': contentTypes[path.extname(file)] ?? 'application/octet-stream',
     });
     response.end(readFileSync(file));
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return server;
 }
 
 // The service origin the web build calls: scripts/build gives it no
 // VITE_SERVICE_ORIGIN, so it is the built-in one.
-const builtServiceOrigin = "https://api.corvane.app";
+const builtServiceOrigin = 'https://api.corvane.app';
 // The vehicle-pictures host a browser visit uses, which the fake service serves too.
-const builtVehiclePicturesOrigin = "https://vehicles.corvane.app";
+const builtVehiclePicturesOrigin = 'https://vehicles.corvane.app';
 
 // Hands what pages send to the built service origin (and vehicle-pictures host)
 // to `service` (the fake service of test/service) instead, requests and
@@ -813,15 +634,11 @@ const builtVehiclePicturesOrigin = "https://vehicles.corvane.app";
 async function routeServiceTo(context, service) {
   const atService = (url) => service.origin + url.pathname + url.search;
   await context.route(
-    (url) =>
-      url.origin === builtServiceOrigin ||
-      url.origin === builtVehiclePicturesOrigin,
+    (url) => url.origin === builtServiceOrigin || url.origin === builtVehiclePicturesOrigin,
     async (route) => {
       // A page may still call while its test stops the service: that call fails, not the test.
       try {
-        const response = await route.fetch({
-          url: atService(new URL(route.request().url())),
-        });
+        const response = await route.fetch({ url: atService(new URL(route.request().url())) });
         await route.fulfill({ response });
       } catch {
         await route.abort().catch(() => {});
@@ -831,32 +648,19 @@ async function routeServiceTo(context, service) {
   await context.routeWebSocket(
     (url) => url.host === new URL(builtServiceOrigin).host,
     (page) => {
-      const upstream = new WebSocket(
-        atService(new URL(page.url())).replace(/^http/, "ws"),
-        {
-          headers: { origin: service.origin },
-        },
-      );
+      const upstream = new WebSocket(atService(new URL(page.url())).replace(/^http/, 'ws'), {
+        headers: { origin: service.origin },
+      });
       const pending = [];
-      upstream.on("open", () =>
-        pending.splice(0).forEach((message) => upstream.send(message)),
-      );
-      upstream.on("message", (data, binary) =>
-        page.send(binary ? data : String(data)),
-      );
+      upstream.on('open', () => pending.splice(0).forEach((message) => upstream.send(message)));
+      upstream.on('message', (data, binary) => page.send(binary ? data : String(data)));
       // 1005 and 1006 say that no close frame came; they cannot be sent on.
-      upstream.on("close", (code, reason) =>
-        page.close(
-          code === 1005 || code === 1006
-            ? {}
-            : { code, reason: String(reason) },
-        ),
+      upstream.on('close', (code, reason) =>
+        page.close(code === 1005 || code === 1006 ? {} : { code, reason: String(reason) }),
       );
-      upstream.on("error", () => page.close());
+      upstream.on('error', () => page.close());
       page.onMessage((message) =>
-        upstream.readyState === WebSocket.OPEN
-          ? upstream.send(message)
-          : pending.push(message),
+        upstream.readyState === WebSocket.OPEN ? upstream.send(message) : pending.push(message),
       );
       page.onClose(() => upstream.close());
     },
@@ -867,37 +671,25 @@ async function routeServiceTo(context, service) {
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
 // the pages' service calls reach that fake service; `args` go to Chromium and `contextOptions` to its one
 // context (a phone's screen, touch and user agent, for instance).
-export async function startBrowser({
-  folder = webDist,
-  service,
-  args = [],
-  contextOptions = {},
-} = {}) {
+export async function startBrowser({ folder = webDist, service, args = [], contextOptions = {} } = {}) {
   const server = await serveWeb(folder);
   const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
+    executablePath: '/usr/bin/chromium',
     headless: true,
-    args: [
-      ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
-      ...args,
-    ],
+    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
   });
   const context = await browser.newContext(contextOptions);
   await releaseNotesSeen(context);
   // Nothing leaves the machine: what the pages send elsewhere (error reports)
   // is answered here, empty.
   await context.route(
-    (url) => url.hostname !== "localhost" && url.hostname !== "127.0.0.1",
-    (route) =>
-      route.fulfill({
-        status: 204,
-        headers: { "access-control-allow-origin": "*" },
-      }),
+    (url) => url.hostname !== 'localhost' && url.hostname !== '127.0.0.1',
+    (route) => route.fulfill({ status: 204, headers: { 'access-control-allow-origin': '*' } }),
   );
   // Routes added later are asked first.
   if (service) await routeServiceTo(context, service);
   const errors = new WeakMap();
-  context.on("page", (page) => watchErrors(page, errors));
+  context.on('page', (page) => watchErrors(page, errors));
   return {
     browser,
     context,
@@ -913,12 +705,7 @@ export async function startBrowser({
 // Corvane on `display` with its service calls, its map tiles and its vehicle
 // pictures going to `service`, the fake community service of test/service;
 // `prepare` gets the config home before the program starts.
-export const startCorvaneAgainst = (
-  service,
-  display,
-  env = {},
-  prepare = undefined,
-) =>
+export const startCorvaneAgainst = (service, display, env = {}, prepare = undefined) =>
   startApp({
     binary: corvaneBinary,
     display,
@@ -937,10 +724,7 @@ export function useServiceAndBrowser(browserOptions = {}) {
   const running = {};
   before(async () => {
     running.service = await startService();
-    running.browser = await startBrowser({
-      ...browserOptions,
-      service: running.service,
-    });
+    running.browser = await startBrowser({ ...browserOptions, service: running.service });
   });
   after(async () => {
     await running.browser?.stop();
@@ -959,11 +743,7 @@ export function useBothPlaces({ appEnv = () => ({}) } = {}) {
     running.service = await startService();
     running.browser = await startBrowser({ service: running.service });
     running.display = await startDisplay();
-    running.app = await startCorvaneAgainst(
-      running.service,
-      running.display.display,
-      appEnv(),
-    );
+    running.app = await startCorvaneAgainst(running.service, running.display.display, appEnv());
   });
   after(async () => {
     await running.app?.stop();
@@ -980,14 +760,14 @@ export function useBothPlaces({ appEnv = () => ({}) } = {}) {
 // bundle and the service origin the page calls.
 export const placesOf = (running) => [
   {
-    name: "Debian Chromium",
+    name: 'Debian Chromium',
     open: async () => {
       const page = await running.browser.context.newPage();
       // The bundle's own service origin, which the harness hands to the fake service.
       return {
         page,
         errors: running.browser.errorsOf(page),
-        base: running.browser.origin + "/",
+        base: running.browser.origin + '/',
         service: builtServiceOrigin,
       };
     },
@@ -997,15 +777,10 @@ export const placesOf = (running) => [
 
 /** The desktop window of `running.app` as a place of `placesOf`. */
 export const desktopPlace = (running) => ({
-  name: "the desktop window",
+  name: 'the desktop window',
   open: async () => {
-    const page = await running.app.pageOf("main");
-    return {
-      page,
-      errors: watchErrors(page),
-      base: "app://localhost/",
-      service: running.service.origin,
-    };
+    const page = await running.app.pageOf('main');
+    return { page, errors: watchErrors(page), base: 'app://localhost/', service: running.service.origin };
   },
 });
 
@@ -1014,19 +789,15 @@ export const storeSession = (page, token, storage = {}) =>
   page.evaluate(
     ([token, storage]) => {
       localStorage.clear();
-      localStorage.setItem("tolvo.session-token", token);
-      for (const [key, value] of Object.entries(storage))
-        localStorage.setItem(key, value);
+      localStorage.setItem('tolvo.session-token', token);
+      for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
     },
     [token, storage],
   );
 
 // In the desktop window the overlay's event sounds and proximity alerts read the map feed too: with them off the
 // live map is its only reader.
-export const QUIET_MAP = {
-  "tolvo-event-sounds": "false",
-  "tolvo-proximity-alerts": "false",
-};
+export const QUIET_MAP = { 'tolvo-event-sounds': 'false', 'tolvo-proximity-alerts': 'false' };
 
 /**
  * Opens `place` signed in as a new member of the fake service (`member`), in English, with the microphone consent
@@ -1037,36 +808,25 @@ export async function openSignedIn(running, place, member, storage = {}) {
   const opened = await place.open();
   // The storage is set from a picture of the origin rather than from the program's page, which would first run
   // on an earlier test's session, unknown to the reset service, and log its refusals.
-  await opened.page.goto(opened.base + "images/overlay-preview-game.webp");
+  await opened.page.goto(opened.base + 'images/overlay-preview-game.webp');
   // What the page logged before it left the earlier session's program is not this test's.
   opened.errors.splice(0);
-  await storeSession(opened.page, token, {
-    "tolvo-locale": "en",
-    "tolvo-mic-consent": "1",
-    ...storage,
-  });
-  await opened.page.goto(opened.base + "index.html");
+  await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage });
+  await opened.page.goto(opened.base + 'index.html');
   await opened.page.locator('[data-view="desktop-layout"]').waitFor();
   return opened;
 }
 
 /** Opens the settings window as the app's own buttons do: `detail` names a `tab` or a `setting`. */
 export const openSettings = (page, detail) =>
-  page.evaluate(
-    (detail) =>
-      window.dispatchEvent(new CustomEvent("tolvo:open-settings", { detail })),
-    detail,
-  );
+  page.evaluate((detail) => window.dispatchEvent(new CustomEvent('tolvo:open-settings', { detail })), detail);
 
 // Collects a page's uncaught errors and console errors.
 export function watchErrors(page, errors = new WeakMap()) {
   const seen = [];
   errors.set(page, seen);
-  page.on("pageerror", (error) => seen.push(String(error)));
-  page.on(
-    "console",
-    (message) => message.type() === "error" && seen.push(message.text()),
-  );
+  page.on('pageerror', (error) => seen.push(String(error)));
+  page.on('console', (message) => message.type() === 'error' && seen.push(message.text()));
   return seen;
 }
 
@@ -1075,17 +835,11 @@ export function watchErrors(page, errors = new WeakMap()) {
  * program's PATH; `opened()` answers the addresses so far, oldest first.
  */
 export function systemBrowserStandIn() {
-  const folder = mkdtempSync(path.join(os.tmpdir(), "corvane-browser-"));
-  const log = path.join(folder, "opened");
-  writeFileSync(
-    path.join(folder, "xdg-open"),
-    `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`,
-  );
-  chmodSync(path.join(folder, "xdg-open"), 0o755);
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-browser-'));
+  const log = path.join(folder, 'opened');
+  writeFileSync(path.join(folder, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  chmodSync(path.join(folder, 'xdg-open'), 0o755);
   after(() => rmSync(folder, { recursive: true, force: true }));
-  const opened = () =>
-    existsSync(log)
-      ? readFileSync(log, "utf8").split("\n").filter(Boolean)
-      : [];
+  const opened = () => (existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter(Boolean) : []);
   return { folder, opened };
 }
