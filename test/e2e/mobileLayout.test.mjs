@@ -114,17 +114,17 @@ test('a phone signs in on the mobile route, alerts a new call, switches language
   await card.waitFor();
   assert.match(await card.innerText(), /New call · #41[\s\S]*Bache en la carretera/);
   assert.deepEqual(await page.evaluate(() => window.__vibrations), [[120, 60, 120]]);
-  await card.click();
+  await card.tap();
   await card.waitFor({ state: 'detached' });
   assert.equal(await page.locator('[data-mobile-title]').innerText(), 'Calls');
   await page.locator('[data-mobile-call="41"]').waitFor();
 
   // The settings in Spanish, then the desktop layout for good.
-  await page.getByRole('button', { name: 'Settings' }).click();
-  await page.getByRole('radio', { name: 'Español' }).click();
+  await page.getByRole('button', { name: 'Settings' }).tap();
+  await page.getByRole('radio', { name: 'Español' }).tap();
   await page.locator('[data-mobile-title]', { hasText: 'Ajustes' }).waitFor();
   await tabs.getByRole('tab', { name: 'Canales' }).waitFor();
-  await page.getByRole('button', { name: 'Usar la versión de escritorio' }).click();
+  await page.getByRole('button', { name: 'Usar la versión de escritorio' }).tap();
   await page.locator('[data-view="desktop-layout"]').waitFor();
   assert.equal(new URL(page.url()).pathname, '/');
   assert.equal(await page.evaluate(() => localStorage.getItem('tolvo-force-desktop')), '1');
