@@ -3,14 +3,13 @@
 import { Match, Switch } from 'solid-js';
 import { isPictureIcon } from '../../channels/ChannelIcon';
 import type { ChannelItem } from '../../channels/channelTree';
-
-const WEB_ADDRESS = /^https?:\/\//i;
+import { isWebAddress } from './mentionText';
 
 export function MobileChannelIcon(props: { channel: Pick<ChannelItem, 'icon' | 'locked'> }) {
   const icon = () => props.channel.icon?.trim() ?? '';
   return (
     <Switch fallback={<span aria-hidden="true">{props.channel.locked ? '🔒' : '🎙️'}</span>}>
-      <Match when={WEB_ADDRESS.test(icon())}>
+      <Match when={isWebAddress(icon())}>
         <img src={icon()} alt="" class="size-5 shrink-0 rounded object-cover" />
       </Match>
       <Match when={icon() !== '' && !isPictureIcon(icon())}>
