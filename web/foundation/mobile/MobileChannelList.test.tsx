@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, waitFor } from '@solidjs/testing-library';
+import { fireEvent, render, screen, waitFor } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flattenTree, readTree } from '../../channels/channelTree';
@@ -6,7 +6,7 @@ import { enTexts } from '../../i18n/en';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
 import type { VoiceParticipant } from '../../voice/realtime/presence';
-import { onToast, type Toast } from '../feedback';
+import { recordToasts } from '../../community/pageTestKit';
 import { pendingConfirm, resolveConfirm } from '../feedback/confirm';
 import { MobileChannelList } from './MobileChannelList';
 
@@ -96,21 +96,12 @@ const channelButton = (id: string) =>
 const sheetButtons = () =>
   [...document.querySelectorAll('[role="dialog"] button')].map((button) => button.textContent);
 
-let toasts: Toast[] = [];
-let stopToasts = () => {};
+const toasts = recordToasts();
 beforeEach(() => {
-  localStorage.setItem('tolvo-locale', 'en');
-  toasts = [];
-  stopToasts = onToast((toast) => toasts.push(toast));
   api.userInfo.mockReset().mockResolvedValue({ roleIds: [] });
   api.kickMember.mockClear();
 });
-afterEach(() => {
-  stopToasts();
-  resolveConfirm(false);
-  cleanup();
-  localStorage.clear();
-});
+afterEach(() => resolveConfirm(false));
 
 describe('MobileChannelList', () => {
   it('shows the tree with counts, statuses and the speaking rings', () => {
@@ -202,13 +193,11 @@ describe('MobileMemberSheet', () => {
 
   it('keeps the role toggles disabled while the info cannot be loaded', async () => {
     api.userInfo.mockRejectedValue(new Error('offline'));
-    const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
     setUp([], { assignable: true });
     fireEvent.click(memberRow('talker'));
     fireEvent.click(screen.getByText(enTexts['mobile.member.roles']));
-    await waitFor(() => expect(logged).toHaveBeenCalledWith('member info failed', expect.any(Error)));
+    await waitFor(() => expect(console.error).toHaveBeenCalledWith('member info failed', expect.any(Error)));
     expect((document.querySelector('[data-role-toggle="r1"]') as HTMLButtonElement).disabled).toBe(true);
-    logged.mockRestore();
   });
 
   it('holds a whisper to that member only, without vibration, while pressed', () => {

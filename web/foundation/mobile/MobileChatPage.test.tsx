@@ -1,12 +1,12 @@
-import { cleanup, fireEvent, render, screen } from '@solidjs/testing-library';
+import { fireEvent, render, screen } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { createStore } from 'solid-js/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { enTexts } from '../../i18n/en';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import type { ChatMessage } from '../../voice/realtime/chatStore';
 import { clearSessionToken } from '../auth/authSession';
-import { onToast, type Toast } from '../feedback';
+import { recordToasts } from '../../community/pageTestKit';
 import { MobileChatPage } from './MobileChatPage';
 
 const fake = vi.hoisted(() => ({}) as Record<string, unknown>);
@@ -56,19 +56,8 @@ const typeText = (value: string) => fireEvent.input(field(), { target: { value }
 const enter = (shiftKey = false) => fireEvent.keyDown(field(), { key: 'Enter', shiftKey });
 const chip = (room: string) => document.querySelector(`[data-room="${room}"] button`) as HTMLButtonElement;
 
-let toasts: Toast[] = [];
-let stopToasts = () => {};
-beforeEach(() => {
-  localStorage.setItem('tolvo-locale', 'en');
-  toasts = [];
-  stopToasts = onToast((toast) => toasts.push(toast));
-});
-afterEach(() => {
-  stopToasts();
-  cleanup();
-  clearSessionToken();
-  localStorage.clear();
-});
+const toasts = recordToasts();
+afterEach(() => clearSessionToken());
 
 describe('MobileChatPage', () => {
   it('keeps a draft per room and forgets them all at sign-out', () => {

@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, render } from '@solidjs/testing-library';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import type { WhisperShortcut } from '../../voice/keybinds/shortcuts';
-import { onToast, type Toast } from '../feedback';
+import { recordToasts } from '../../community/pageTestKit';
 import { MobileWhisperEditor } from './MobileWhisperEditor';
 
 const fake = vi.hoisted(() => ({}) as Record<string, unknown>);
@@ -42,16 +42,7 @@ function open(whisper?: WhisperShortcut) {
 const box = (id: string) => document.querySelector(`[data-whisper-channel="${id}"]`) as HTMLInputElement;
 const save = () => fireEvent.click(document.querySelector('[data-whisper-save]')!);
 
-let toasts: Toast[] = [];
-let stopToasts = () => {};
-beforeEach(() => {
-  toasts = [];
-  stopToasts = onToast((toast) => toasts.push(toast));
-});
-afterEach(() => {
-  stopToasts();
-  cleanup();
-});
+const toasts = recordToasts();
 
 describe('MobileWhisperEditor', () => {
   it('adds a new whisper named after its channels, locked ones without the whisper right disabled', () => {
