@@ -669,15 +669,16 @@ async function routeServiceTo(context, service) {
 
 // Debian's Chromium, headless, with the built front end served at `origin`.
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
-// the pages' service calls reach that fake service; `args` go to Chromium.
-export async function startBrowser({ folder = webDist, service, args = [] } = {}) {
+// the pages' service calls reach that fake service; `args` go to Chromium and `contextOptions` to its one
+// context (a phone's screen, touch and user agent, for instance).
+export async function startBrowser({ folder = webDist, service, args = [], contextOptions = {} } = {}) {
   const server = await serveWeb(folder);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
   });
-  const context = await browser.newContext();
+  const context = await browser.newContext(contextOptions);
   await releaseNotesSeen(context);
   // Nothing leaves the machine: what the pages send elsewhere (error reports)
   // is answered here, empty.
@@ -718,12 +719,12 @@ export const startCorvaneAgainst = (service, display, env = {}, prepare = undefi
   });
 
 // For the tests of one file: the fake community service (`running.service`, reset before each test) and Debian's
-// Chromium (`running.browser`) calling it.
-export function useServiceAndBrowser() {
+// Chromium (`running.browser`, started with `browserOptions` as `startBrowser` takes them) calling it.
+export function useServiceAndBrowser(browserOptions = {}) {
   const running = {};
   before(async () => {
     running.service = await startService();
-    running.browser = await startBrowser({ service: running.service });
+    running.browser = await startBrowser({ ...browserOptions, service: running.service });
   });
   after(async () => {
     await running.browser?.stop();

@@ -299,8 +299,24 @@ export function callClockS(): number {
   return clock();
 }
 
+const startedAtOf = (call: CadCall) => num(call.StartedAt);
+
+/** Newest first; a call without a start time cannot be placed among them and comes after. */
+export const newestCallFirst = (a: CadCall, b: CadCall): number =>
+  (startedAtOf(b) ?? Number.NEGATIVE_INFINITY) - (startedAtOf(a) ?? Number.NEGATIVE_INFINITY);
+
+/** How long ago the call started at the clock `nowS`: seconds below a minute, else whole minutes; "" without a start. */
+export function callAgeText(t: Translate, call: CadCall, nowS: number): string {
+  const started = startedAtOf(call);
+  if (started === undefined) return '';
+  const seconds = Math.max(0, Math.floor(nowS - started));
+  return seconds < 60
+    ? t('mdt.calls.ageSeconds', { seconds })
+    : t('mdt.calls.ageMinutes', { minutes: Math.floor(seconds / 60) });
+}
+
 /** A call is fresh without a start time, or while it is no older than the call age window. */
 export function isFreshCall(call: CadCall, now = callClockS(), maxAgeS = callMaxAgeS()): boolean {
-  const startedAt = num(call.StartedAt);
+  const startedAt = startedAtOf(call);
   return startedAt === undefined || now - startedAt <= maxAgeS;
 }

@@ -4,6 +4,7 @@ import {
   createEffect,
   createMemo,
   createSignal,
+  lazy,
   Match,
   onCleanup,
   onMount,
@@ -14,6 +15,7 @@ import {
 import { setErrorReportUser } from '../errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
+import { isMobileRoute } from '../platform/mobile';
 import { getShell } from '../shell/shell';
 import { legalAcceptancePending } from './access/accessAnswer';
 import { createAccessChecks, type AccessChecks } from './access/accessChecks';
@@ -36,6 +38,9 @@ import { getSession, hasSession } from './sessionCalls';
 import { BetaWatermark } from './watermark/BetaWatermark';
 import { followWatermarkId } from './watermark/watermarkId';
 import { authClient, clearSessionToken, endSession } from './auth/authSession';
+
+// Phones and tablets load their layout only when they need it, so desktop pages never download it.
+const MobileLayout = lazy(() => import('./mobile/MobileLayout'));
 
 // A stored session may take a moment to be seen after a start or a reload.
 const INITIAL_CHECKS = 4;
@@ -68,7 +73,9 @@ function SignedInGates(props: {
       fallback={
         <div data-view="application" class="absolute inset-0">
           <FeatureStores>
-            <DesktopLayout setIsLoggedIn={props.setSignedIn} />
+            <Show when={isMobileRoute()} fallback={<DesktopLayout setIsLoggedIn={props.setSignedIn} />}>
+              <MobileLayout onLogout={props.onLogout} />
+            </Show>
           </FeatureStores>
         </div>
       }

@@ -1,25 +1,19 @@
 // The form of a new report in three steps: the kind, the part of the app (with a map spot for the GPS) and the
 // description with its screenshots. A failed send keeps everything as it was.
-import { createSignal, For, Show, type ParentProps } from 'solid-js';
-import { apiClient } from '../../foundation/api/apiClient';
-import { ApiError } from '../../foundation/api/errors';
-import { pushToast } from '../../foundation/feedback';
-import { appVersion } from '../../foundation/identity';
+import { For, Show, type ParentProps } from 'solid-js';
 import { Button, Card, OptionCard, RadioGroup, TextInput } from '../../foundation/uiKit';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import type { TextKey } from '../../i18n/keys';
 import { hostPlatform } from '../../platform/platform';
 import { ImageAttachmentField } from '../uploads/ImageAttachmentField';
-import { imageAttachments } from '../uploads/imageAttachments';
 import { CategoryChips } from './CategoryChips';
-import { sendBody } from './feedbackBodies';
-import { readFeedbackReport, type FeedbackReport } from './feedbackReport';
+import type { FeedbackReport } from './feedbackReport';
 import { KindIcon } from './FeedbackChips';
 import { MESSAGE_MAX, TITLE_MAX, type FeedbackKind } from './feedbackVocabulary';
 import { MapSpotPicker } from './MapSpotPicker';
 import { MessageField } from './MessageField';
-import { createReportDraft, emptyDraft } from './reportDraft';
+import { createNewReport } from './newReport';
 
 const kinds: { kind: FeedbackKind; label: TextKey; desc: TextKey; tint: string }[] = [
   {
@@ -52,40 +46,11 @@ function Step(props: ParentProps<{ number: number; title: string }>) {
 
 export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }) {
   const { t } = useI18n();
-  const { draft, setDraft, setTitle, ready } = createReportDraft(emptyDraft());
-  const images = imageAttachments('feedback');
-  const [sending, setSending] = createSignal(false);
+  const { draft, setDraft, setTitle, images, sending, canSend, send, sendLabel } = createNewReport({
+    platform: hostPlatform,
+    onSent: (report) => props.onSent(report),
+  });
   const isBug = () => draft.kind === 'bug';
-
-  async function send() {
-    if (!ready(sending(), images.uploading())) return;
-    setSending(true);
-    try {
-      const body = sendBody(draft, images.ids(), {
-        appVersion: await appVersion(),
-        platform: hostPlatform(),
-      });
-      const answer = await apiClient.sendFeedback(body);
-      images.reset();
-      setDraft(emptyDraft());
-      props.onSent(readFeedbackReport(answer.report));
-      pushToast({ kind: 'success', key: 'settings.feedback.sent' });
-    } catch (error) {
-      console.error('Failed to send the report', error);
-      if (images.takeSendError(error)) return;
-      const cooldown = error instanceof ApiError && error.status === 429;
-      pushToast({ kind: 'error', key: cooldown ? 'settings.feedback.cooldown' : 'settings.feedback.failed' });
-    } finally {
-      setSending(false);
-    }
-  }
-
-  const sendLabel = () =>
-    sending()
-      ? 'settings.feedback.sending'
-      : images.uploading()
-        ? 'uploads.waiting'
-        : 'settings.feedback.send';
 
   return (
     <Card>
@@ -169,7 +134,7 @@ export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }
           <span data-message-count="" class="text-xs tabular-nums text-neutral-500 dark:text-neutral-400">
             {draft.message.trim().length}/{MESSAGE_MAX}
           </span>
-          <Button disabled={!ready(sending(), images.uploading())} onClick={() => void send()}>
+          <Button disabled={!canSend()} onClick={() => void send()}>
             {t(sendLabel())}
           </Button>
         </div>

@@ -1,5 +1,5 @@
 // One of the member's own reports: what was sent, its progress and the team's reply, with the edit button while
-// its edit window lasts and the remove button.
+// its edit window lasts and the remove button where the view offers them (the phone's list is read-only).
 import { Show } from 'solid-js';
 import { IconButton, PathIcon } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -15,9 +15,9 @@ export const deleteIcon = 'M5 7h14M10 7V4h4v3M7 7l1 13h8l1-13';
 
 export function OwnReport(props: {
   report: FeedbackReport;
-  minutesLeft: number;
-  onEdit: () => void;
-  onRemove: () => void;
+  minutesLeft?: number;
+  onEdit?: () => void;
+  onRemove?: () => void;
 }) {
   const { t, locale } = useI18n();
   const hasOwnTitle = () => (props.report.title?.trim() ?? '') !== '';
@@ -40,17 +40,23 @@ export function OwnReport(props: {
             </Show>
           </div>
         </div>
-        <Show when={props.minutesLeft > 0}>
-          <IconButton
-            title={t('settings.feedback.editFor', { min: props.minutesLeft })}
-            onClick={() => props.onEdit()}
-          >
-            <PathIcon d={editIcon} class="size-4" />
-          </IconButton>
+        <Show when={(props.minutesLeft ?? 0) > 0 && props.onEdit}>
+          {(edit) => (
+            <IconButton
+              title={t('settings.feedback.editFor', { min: props.minutesLeft ?? 0 })}
+              onClick={() => edit()()}
+            >
+              <PathIcon d={editIcon} class="size-4" />
+            </IconButton>
+          )}
         </Show>
-        <IconButton danger title={t('settings.feedback.removeHint')} onClick={() => props.onRemove()}>
-          <PathIcon d={deleteIcon} class="size-4" />
-        </IconButton>
+        <Show when={props.onRemove}>
+          {(remove) => (
+            <IconButton danger title={t('settings.feedback.removeHint')} onClick={() => remove()()}>
+              <PathIcon d={deleteIcon} class="size-4" />
+            </IconButton>
+          )}
+        </Show>
       </div>
       <Show when={hasOwnTitle()}>
         <p class="line-clamp-3 whitespace-pre-line text-sm text-neutral-600 dark:text-neutral-300">

@@ -8,15 +8,15 @@ import { useI18n } from '../../i18n/I18nProvider';
 import { callMaxAgeS } from '../../map/callExpiry';
 import { MapBaseLayer } from '../../map/MapBaseLayer';
 import type { ChatStore } from '../../voice/realtime/chatStore';
-import { num, texts } from '../../voice/realtime/fields';
+import { texts } from '../../voice/realtime/fields';
 import {
-  callColor,
-  callKind,
+  callAgeText,
   callLocation,
   callPosition,
   isEligible,
   isFreshCall,
   isRespondingTo,
+  newestCallFirst,
   playerShownName,
   respondToCall,
   translateCallText,
@@ -24,7 +24,7 @@ import {
   type CallAreas,
   type RespondingChat,
 } from '../cadCallHelpers';
-import { CallGlyphIcon } from '../CallGlyphIcon';
+import { CallMarker } from '../CallMarker';
 import { MasterDetail } from './MasterDetail';
 import { ListEntry } from './mdtParts';
 import { callKey, createStableCalls } from './stableCalls';
@@ -36,28 +36,6 @@ export type CallsChat = RespondingChat &
 const MAP_SCALE = 1.6;
 const MAP_WIDTH = 320;
 const MAP_HEIGHT = 180;
-
-const startedAt = (call: CadCall) => num(call.StartedAt);
-
-// Newest first; a call without a start time cannot be placed among them and comes after.
-const newestFirst = (a: CadCall, b: CadCall) =>
-  (startedAt(b) ?? Number.NEGATIVE_INFINITY) - (startedAt(a) ?? Number.NEGATIVE_INFINITY);
-
-function CallMarker(props: { call: CadCall; size: number }) {
-  const kind = () => callKind(props.call);
-  return (
-    <span
-      class="inline-flex shrink-0 items-center justify-center rounded-full border-2 border-black/70"
-      style={{
-        width: `${props.size}px`,
-        height: `${props.size}px`,
-        background: callColor(kind(), props.call.Team).color,
-      }}
-    >
-      <CallGlyphIcon kind={kind()} size={Math.round(props.size * 0.55)} />
-    </span>
-  );
-}
 
 export function CallsSection(props: {
   narrow: boolean;
@@ -84,21 +62,14 @@ export function CallsSection(props: {
     feed()
       .filter((call) => !teamOnly() || isEligible(call, props.officerTeam))
       .filter((call) => isFreshCall(call, nowS(), callMaxAgeS()))
-      .sort(newestFirst);
+      .sort(newestCallFirst);
   const keyOf = (call: CadCall) => callKey(call, feed().indexOf(call));
   const selected = () => {
     const key = chosen();
     return key === null ? undefined : feed().find((call) => keyOf(call) === key);
   };
 
-  const age = (call: CadCall) => {
-    const started = startedAt(call);
-    if (started === undefined) return '';
-    const seconds = Math.max(0, Math.floor(nowS() - started));
-    return seconds < 60
-      ? t('mdt.calls.ageSeconds', { seconds })
-      : t('mdt.calls.ageMinutes', { minutes: Math.floor(seconds / 60) });
-  };
+  const age = (call: CadCall) => callAgeText(t, call, nowS());
   const responding = (call: CadCall) => isRespondingTo(props.chat, t, call);
 
   const list = (
