@@ -16,6 +16,7 @@ import { cx } from '../uiKit/styles';
 import { categoryIndent, channelIndent, mobileChannelRows } from './channelListRows';
 import { MobileChannelIcon } from './MobileChannelIcon';
 import { MobileMemberSheet, type SheetMember } from './MobileMemberSheet';
+import { MobileTextField } from './MobileTextField';
 
 const MEMBER_INDENT = 28;
 
@@ -191,14 +192,11 @@ export function MobileChannelList(props: { onOpenChat: () => void }) {
   return (
     <div data-view="mobile-channels" class="flex h-full min-h-0 flex-col">
       <div class="shrink-0 p-3">
-        <input
+        <MobileTextField
           type="search"
-          data-channel-search
           value={search()}
           placeholder={t('mobile.channels.search')}
-          aria-label={t('mobile.channels.search')}
-          class="w-full rounded-lg bg-white/10 px-3 py-2 text-sm outline-none"
-          onInput={(event) => setSearch(event.currentTarget.value)}
+          onInput={setSearch}
         />
       </div>
       <div data-channel-list class="min-h-0 flex-1 overflow-y-auto pb-3">

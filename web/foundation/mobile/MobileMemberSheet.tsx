@@ -21,6 +21,7 @@ import { Avatar } from '../uiKit/Avatar';
 import { cx } from '../uiKit/styles';
 import { holdToWhisper } from './holdToWhisper';
 import { MobileSheet } from './MobileSheet';
+import { MobileTextField } from './MobileTextField';
 
 export interface SheetMember {
   participant: VoiceParticipant;
@@ -221,13 +222,12 @@ export function MobileMemberSheet(props: {
         <Match when={view() === 'roles'}>
           <div data-sheet-view="roles">
             <Back />
-            <input
+            <MobileTextField
               type="search"
+              class="mb-2"
               value={query()}
               placeholder={t('common.search')}
-              aria-label={t('common.search')}
-              class="mb-2 w-full rounded-lg bg-white/10 px-3 py-2 text-sm outline-none"
-              onInput={(event) => setQuery(event.currentTarget.value)}
+              onInput={setQuery}
             />
             <Show
               when={assignment.assignableSections().length > 0}

@@ -9,6 +9,7 @@ import { globalWhisperScope, useKeybinds } from '../../voice/keybinds/KeybindsPr
 import type { WhisperShortcut } from '../../voice/keybinds/shortcuts';
 import { pushToast } from '../feedback';
 import { MobileSheet } from './MobileSheet';
+import { MobileTextField } from './MobileTextField';
 import { whisperSave } from './whisperNaming';
 
 export function MobileWhisperEditor(props: { whisper?: WhisperShortcut; onClose: () => void }) {
@@ -55,14 +56,10 @@ export function MobileWhisperEditor(props: { whisper?: WhisperShortcut; onClose:
   return (
     <MobileSheet onClose={props.onClose}>
       <div data-whisper-editor class="space-y-3">
-        <input
-          type="text"
-          data-whisper-name
+        <MobileTextField
           value={name()}
           placeholder={t('mobile.whispers.namePlaceholder')}
-          aria-label={t('mobile.whispers.namePlaceholder')}
-          class="w-full rounded-lg bg-white/10 px-3 py-2 text-sm outline-none"
-          onInput={(event) => setName(event.currentTarget.value)}
+          onInput={setName}
         />
         <Show
           when={!person}

@@ -70,6 +70,13 @@ export function MobileWhispersPage() {
     }
   }
 
+  const TileText = (textProps: { whisper: WhisperShortcut }) => (
+    <>
+      <span class="truncate pr-6 font-semibold">{textProps.whisper.name}</span>
+      <span class="truncate text-xs opacity-75">{targetText(textProps.whisper)}</span>
+    </>
+  );
+
   // The star lies over its tile but is not inside it, so pressing it never reaches the tile's hold.
   function Star(starProps: { id: string; name: string }) {
     const pinned = () => preferences.isFavoriteWhisper(starProps.id);
@@ -154,14 +161,12 @@ export function MobileWhispersPage() {
                         }),
                       )}
                     >
-                      <span class="truncate pr-6 font-semibold">{whisper.name}</span>
-                      <span class="truncate text-xs opacity-75">{targetText(whisper)}</span>
+                      <TileText whisper={whisper} />
                     </button>
                   }
                 >
                   <div data-whisper-tile={whisper.id} class={tile}>
-                    <span class="truncate pr-6 font-semibold">{whisper.name}</span>
-                    <span class="truncate text-xs opacity-75">{targetText(whisper)}</span>
+                    <TileText whisper={whisper} />
                     <div class="mt-2 flex gap-2">
                       <button
                         type="button"
