@@ -1,6 +1,6 @@
 // The phone's channel and chat tabs in Debian's Chromium emulating a phone against the fake community service:
 // the channel list shows who the service has in voice, a message sent from the chat tab reaches the service's
-// socket, and a message with markup from another member is drawn as plain text.
+// socket, and a message with markup from another member is drawn as plain text; the whispers tab asks to join first.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, storeSession, useServiceAndBrowser } from './harness.mjs';
@@ -39,7 +39,10 @@ test('the channel list shows the presence, and the chat tab sends and draws mess
   assert.equal(await beaRow.locator('[data-muted]').count(), 1);
   assert.match(await channels.locator('[data-category-id="police"]').textContent(), /Police/);
 
-  await page.locator('[data-view="mobile-tabs"]').getByRole('tab', { name: 'Chat' }).click();
+  const tabs = page.locator('[data-view="mobile-tabs"]');
+  await tabs.getByRole('tab', { name: 'Whispers' }).click();
+  await page.getByText('Join a channel to whisper.').waitFor();
+  await tabs.getByRole('tab', { name: 'Chat' }).click();
   const field = page.locator('[data-view="mobile-chat"] [data-chat-field]');
   await field.fill('hola desde el teléfono');
   await field.press('Enter');
