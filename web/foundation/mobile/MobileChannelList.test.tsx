@@ -1,14 +1,13 @@
-import { fireEvent, render, screen, waitFor } from '@solidjs/testing-library';
+import { fireEvent, screen, waitFor } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { flattenTree, readTree } from '../../channels/channelTree';
 import { enTexts } from '../../i18n/en';
-import { I18nProvider } from '../../i18n/I18nProvider';
-import { ThemeProvider } from '../../preferences/ThemeProvider';
 import type { VoiceParticipant } from '../../voice/realtime/presence';
 import { recordToasts } from '../../community/pageTestKit';
 import { pendingConfirm, resolveConfirm } from '../feedback/confirm';
 import { MobileChannelList } from './MobileChannelList';
+import { renderMobile } from './mobileTestKit';
 
 const fake = vi.hoisted(() => ({}) as Record<string, unknown>);
 vi.mock('../../voice/VoiceProvider', () => ({ useVoice: () => fake.voice }));
@@ -80,13 +79,7 @@ function setUp(rights: string[] = [], options: { assignable?: boolean } = {}) {
   );
   fake.channels = { channels: () => items };
   const onOpenChat = vi.fn();
-  render(() => (
-    <I18nProvider>
-      <ThemeProvider>
-        <MobileChannelList onOpenChat={onOpenChat} />
-      </ThemeProvider>
-    </I18nProvider>
-  ));
+  renderMobile(() => <MobileChannelList onOpenChat={onOpenChat} />);
   return { voice: fake.voice as Record<string, ReturnType<typeof vi.fn>>, onOpenChat };
 }
 

@@ -1,12 +1,12 @@
-import { fireEvent, render, screen, waitFor } from '@solidjs/testing-library';
+import { fireEvent, screen, waitFor } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { enTexts } from '../../i18n/en';
-import { I18nProvider } from '../../i18n/I18nProvider';
 import type { WhisperShortcut } from '../../voice/keybinds/shortcuts';
 import { recordToasts } from '../../community/pageTestKit';
 import { pendingConfirm, resolveConfirm } from '../feedback/confirm';
-import { FAV_WHISPERS_KEY, MobilePreferencesProvider } from './mobilePreferences';
+import { FAV_WHISPERS_KEY } from './mobilePreferences';
+import { renderMobile } from './mobileTestKit';
 import { MobileWhispersPage } from './MobileWhispersPage';
 
 const fake = vi.hoisted(() => ({}) as Record<string, unknown>);
@@ -50,13 +50,7 @@ function setUp() {
     removeWhisper: vi.fn((id: string) => setGlobal((list) => list.filter((entry) => entry.id !== id))),
     importWhispers: vi.fn(),
   };
-  render(() => (
-    <I18nProvider>
-      <MobilePreferencesProvider>
-        <MobileWhispersPage />
-      </MobilePreferencesProvider>
-    </I18nProvider>
-  ));
+  renderMobile(() => <MobileWhispersPage />);
   return {
     voice: fake.voice as Record<string, ReturnType<typeof vi.fn>>,
     keybinds: fake.keybinds as Record<string, ReturnType<typeof vi.fn>>,
