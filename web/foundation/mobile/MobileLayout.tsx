@@ -95,7 +95,7 @@ function MobileShell(props: MobileLayoutProps) {
   });
 
   const content = () => (
-    <Switch fallback={<Dynamic component={mobileTabPages[tab()] ?? undefined} openTab={chooseTab} />}>
+    <Switch fallback={<Dynamic component={mobileTabPages[tab()]} openTab={chooseTab} />}>
       <Match when={subPage() === 'settings'}>
         <MobileSettingsPage onOpenFeedback={() => setSubPage('feedback')} onLogout={props.onLogout} />
       </Match>

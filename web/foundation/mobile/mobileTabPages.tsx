@@ -1,10 +1,12 @@
-// The mobile layout's tabs, in the order the tab bar shows them, and the page each one shows. A tab without a
-// page yet shows an empty page body.
+// The mobile layout's tabs, in the order the tab bar shows them, and the page each one shows.
 import type { Component } from 'solid-js';
 import type { TextKey } from '../../i18n/keys';
 import { MapView } from '../../map/live/MapView';
 import { MobileCallsPage } from './MobileCallsPage';
+import { MobileChannelList } from './MobileChannelList';
+import { MobileChatPage } from './MobileChatPage';
 import { MobileMapData } from './mobileMapData';
+import { MobileWhispersPage } from './MobileWhispersPage';
 
 export const mobileTabs = ['channels', 'whispers', 'chat', 'map', 'calls'] as const;
 
@@ -31,10 +33,10 @@ function MobileMapPage() {
   );
 }
 
-export const mobileTabPages: Record<MobileTab, Component<MobileTabPageProps> | null> = {
-  channels: null,
-  whispers: null,
-  chat: null,
+export const mobileTabPages: Record<MobileTab, Component<MobileTabPageProps>> = {
+  channels: (props) => <MobileChannelList onOpenChat={() => props.openTab('chat')} />,
+  whispers: MobileWhispersPage,
+  chat: MobileChatPage,
   map: MobileMapPage,
   calls: MobileCallsPage,
 };

@@ -1,0 +1,20 @@
+// A channel's icon on the phone: a picture only from an http or https address, else the icon's text, else a
+// padlock for a locked channel or a microphone.
+import { Match, Switch } from 'solid-js';
+import { isPictureIcon } from '../../channels/ChannelIcon';
+import type { ChannelItem } from '../../channels/channelTree';
+import { isWebAddress } from './mentionText';
+
+export function MobileChannelIcon(props: { channel: Pick<ChannelItem, 'icon' | 'locked'> }) {
+  const icon = () => props.channel.icon?.trim() ?? '';
+  return (
+    <Switch fallback={<span aria-hidden="true">{props.channel.locked ? '🔒' : '🎙️'}</span>}>
+      <Match when={isWebAddress(icon())}>
+        <img src={icon()} alt="" class="size-5 shrink-0 rounded object-cover" />
+      </Match>
+      <Match when={icon() !== '' && !isPictureIcon(icon())}>
+        <span class="shrink-0">{icon()}</span>
+      </Match>
+    </Switch>
+  );
+}
