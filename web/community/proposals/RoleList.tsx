@@ -32,7 +32,7 @@ export function RoleList(props: { rows: RoleRow[]; sim?: SimulatorStore }) {
     select: (key) => props.sim?.selectRole(key),
     moveTo: (key, index) => props.sim?.moveRole(key, index),
   });
-  const isSelected = createSelector(() => props.sim?.selectRole() ?? null);
+  const isSelected = createSelector(() => props.sim?.selectedRole() ?? null);
 
   const Row = (rowProps: { key: string }) => {
     const row = () => byKey().get(rowProps.key)!;
@@ -41,6 +41,7 @@ export function RoleList(props: { rows: RoleRow[]; sim?: SimulatorStore }) {
     return (
       <div
         data-row-key={rowProps.key}
+        data-drop={line()}
         role="option"
         aria-selected={isSelected(rowProps.key)}
         tabIndex={editable() ? 0 : undefined}

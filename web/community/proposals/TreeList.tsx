@@ -42,14 +42,17 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
       if (!hit || !sim) return null;
       const row = hit.kind === 'row' ? byKey().get(hit.key) : undefined;
       if (hit.kind === 'row' && !row) return null;
-      const drop = row ? treeDropOn(row, hit.offset, hit.height) : endDrop(sim.copy().kids[ROOT].length);
+      const drop =
+        hit.kind === 'row'
+          ? treeDropOn(row!, hit.offset, hit.height)
+          : endDrop(sim.copy().kids[ROOT]?.length ?? 0);
       return drop.rowKey !== key && allows(sim, key, drop.container) ? drop : null;
     },
     drop: (key, drop) => props.sim?.moveNode(key, drop.container, drop.index),
     select: (key) => props.sim?.selectNode(key),
     moveTo: (key, index) => props.sim?.moveNode(key, byKey().get(key)!.container, index),
   });
-  const isSelected = createSelector(() => props.sim?.selectNode() ?? null);
+  const isSelected = createSelector(() => props.sim?.selectedNode() ?? null);
 
   const Row = (rowProps: { key: string }) => {
     const row = () => byKey().get(rowProps.key)!;
@@ -59,6 +62,7 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
     return (
       <div
         data-row-key={rowProps.key}
+        data-drop={line()}
         role="option"
         aria-selected={isSelected(rowProps.key)}
         tabIndex={editable() ? 0 : undefined}
@@ -128,7 +132,7 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
     >
       <For each={keys()}>{(key) => <Row key={key} />}</For>
       <Show when={props.sim}>
-        <div data-end-zone class="relative h-6">
+        <div data-end-zone data-drop={drag.target()?.line === 'end' ? 'end' : undefined} class="relative h-6">
           <Show when={drag.target()?.line === 'end'}>
             <span class="pointer-events-none absolute inset-x-1 top-0 h-0.5 rounded bg-sky-500" />
           </Show>
