@@ -6,7 +6,7 @@ import { cx, focusRing } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { accessSummary } from './changeLines';
 import { endDrop, treeDropOn, type TreeDrop } from './dropRules';
-import { createRowDrag, rowAt } from './rowDrag';
+import { createRowDrag } from './rowDrag';
 import { DropLineMark, PLUS_ICON, RowAction, RowActions, RowMarks, ListFrame } from './RowMarks';
 import type { TreeRow } from './simulatorRows';
 import type { SimulatorStore } from './simulatorStore';
@@ -36,12 +36,10 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
     edge: TREE_EDGE,
     scrollEach: 'frame',
     sameTarget: sameDrop,
-    targetAt: (x, y, key) => {
+    targetAt: (hit, key) => {
       const sim = props.sim;
-      const hit = list && sim ? rowAt(list, x, y) : null;
-      if (!hit || !sim) return null;
       const row = hit.kind === 'row' ? byKey().get(hit.key) : undefined;
-      if (hit.kind === 'row' && !row) return null;
+      if (!sim || (hit.kind === 'row' && !row)) return null;
       const drop =
         hit.kind === 'row'
           ? treeDropOn(row!, hit.offset, hit.height)
