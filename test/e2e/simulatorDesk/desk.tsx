@@ -51,7 +51,11 @@ function Desk() {
   holder.simulatorDesk = {
     order: () => sim.details().tree.map((node) => `${node.depth}:${node.id}`),
     selected: sim.selectedNode,
-    moved: () => sim.details().tree.filter((node) => node.moved).map((node) => node.id),
+    moved: () =>
+      sim
+        .details()
+        .tree.filter((node) => node.moved)
+        .map((node) => node.id),
   };
   return <StructureSimulator sim={sim} />;
 }
