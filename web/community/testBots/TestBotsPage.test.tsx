@@ -180,7 +180,7 @@ describe('the header', () => {
     expect(header.querySelector('[data-speaking]') !== null).toBe(ringed);
   });
 
-  it.each([
+  it.each<[BotFields, string]>([
     [{ channelId: 'c1', whisper: { channelId: 'c2' } }, 'In Patrol · whispering to Dispatch'],
     [{ channelId: 'c1', whisper: { toOwner: true } }, 'In Patrol · whispering to you'],
     [{ channelId: 'gone' }, 'In that channel'],
