@@ -20,6 +20,7 @@ import { emptyModeration, moderationControl } from './routes/moderation.mjs';
 import { emptyOwner, ownerControl } from './routes/owner.mjs';
 import { emptyProfiles, profileControl } from './routes/profiles.mjs';
 import { emptyProfileStyles, profileStyleControl } from './routes/profileStyle.mjs';
+import { emptyProposals, proposalControl } from './routes/proposals.mjs';
 import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
@@ -142,6 +143,7 @@ export function createControl(state) {
       state.feedback = emptyFeedback();
       state.betaBoard = emptyBetaBoard();
       state.profileStyles = emptyProfileStyles();
+      state.structureProposals = emptyProposals();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -168,6 +170,7 @@ export function createControl(state) {
     ...feedbackControl(state),
     ...betaBoardControl(state),
     ...profileStyleControl(state),
+    ...proposalControl(state),
   };
   return control;
 }

@@ -33,6 +33,7 @@ import * as owner from './routes/owner.mjs';
 import * as preferences from './routes/preferences.mjs';
 import * as profiles from './routes/profiles.mjs';
 import * as profileStyle from './routes/profileStyle.mjs';
+import * as proposals from './routes/proposals.mjs';
 import * as reviewQueues from './routes/reviewQueues.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
@@ -79,6 +80,7 @@ const areas = [
   feedback,
   betaBoard,
   profileStyle,
+  proposals,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

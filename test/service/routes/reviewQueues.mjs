@@ -1,11 +1,10 @@
-// What waits for a reviewer, as the settings window counts it on its page list: beta applications and structure
-// proposals (road proposals, the beta inbox and banners are real records, in roads.mjs, betaBoard.mjs and
-// profileStyle.mjs).
-// A test sets how many of each are pending; every list is guarded as the service guards it.
+// What waits for a reviewer, as the settings window counts it on its page list: beta applications (road
+// proposals, the beta inbox, banners and structure proposals are real records, in roads.mjs, betaBoard.mjs,
+// profileStyle.mjs and proposals.mjs).
+// A test sets how many are pending; the list is guarded as the service guards it.
 
 export const emptyReviewQueues = () => ({
   betaApplications: 0,
-  structureProposals: 0,
 });
 
 const queuesOf = (state) => (state.reviewQueues ??= emptyReviewQueues());
@@ -14,7 +13,7 @@ const pending = (count, prefix) =>
 
 export function reviewQueueControl(state) {
   return {
-    /** Sets how many of each queue are pending: { betaApplications, structureProposals }; the other stays. */
+    /** Sets how many are pending: { betaApplications }. */
     setPendingReviews(counts) {
       Object.assign(queuesOf(state), counts);
     },
@@ -27,11 +26,5 @@ export const routes = [
     path: '/api/admin/beta',
     owner: true,
     handle: ({ state }) => ({ applications: pending(queuesOf(state).betaApplications, 'application') }),
-  },
-  {
-    method: 'GET',
-    path: '/api/structure-proposals',
-    right: 'Manage Structure Proposals',
-    handle: ({ state }) => ({ proposals: pending(queuesOf(state).structureProposals, 'structure') }),
   },
 ];
