@@ -11,6 +11,7 @@ import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { ProfileStylePage, profileStyleIcon } from '../community/profileStyle/ProfileStylePage';
+import { ProposalsPage, proposalsIcon } from '../community/proposals/ProposalsPage';
 import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
 import { MapAreasEditor } from '../map/mapAreasEditor';
@@ -90,4 +91,5 @@ export const settingsPageTable: SettingsPageTable = {
   badges: { icon: badgesIcon, component: BadgesPage },
   profileStyle: { icon: profileStyleIcon, component: ProfileStylePage },
   banners: { icon: bannersIcon, component: BannersReviewPage },
+  proposals: { icon: proposalsIcon, component: ProposalsPage },
 };
