@@ -7,13 +7,9 @@ import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { shortDateTime } from '../../map/proposals/proposalRecords';
 import { LegacyDetails } from './LegacyDetails';
-import {
-  isKnownStatus,
-  isStructureDetails,
-  statusChipClasses,
-  type Proposal,
-  type ProposalStatus,
-} from './proposalRecords';
+import { StructureDetailsView } from './StructureDetailsView';
+import { readDetails } from './proposalDetails';
+import { isKnownStatus, statusChipClasses, type Proposal, type ProposalStatus } from './proposalRecords';
 
 export interface ProposalPatch {
   status?: ProposalStatus;
@@ -103,6 +99,8 @@ export function ProposalCard(props: {
   const proposal = () => props.proposal;
   const kind = () =>
     Object.hasOwn(kindKeys, proposal().kind) ? t(kindKeys[proposal().kind]) : proposal().kind;
+  // Version 2 details as the simulator made them; anything else is shown as the older single-item form.
+  const structure = () => (proposal().kind === 'structure' ? readDetails(proposal().details) : null);
   const when = () => {
     const at = Date.parse(proposal().createdAt);
     return Number.isNaN(at) ? proposal().createdAt : shortDateTime(at, locale());
@@ -133,8 +131,11 @@ export function ProposalCard(props: {
         <p class="whitespace-pre-wrap break-words text-sm text-neutral-700 dark:text-neutral-200">
           {proposal().reason}
         </p>
-        <Show when={!isStructureDetails(proposal())}>
-          <LegacyDetails kind={proposal().kind} details={proposal().details} />
+        <Show
+          when={structure()}
+          fallback={<LegacyDetails kind={proposal().kind} details={proposal().details} />}
+        >
+          {(details) => <StructureDetailsView details={details()} />}
         </Show>
         <Show
           when={props.reviewMode}

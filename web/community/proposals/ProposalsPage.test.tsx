@@ -7,6 +7,7 @@ import { pendingConfirm, resolveConfirm } from '../../foundation/feedback/confir
 import { pageCount, setPageCount } from '../../settings/pageCounters';
 import { recordToasts, renderPage } from '../pageTestKit';
 import { ProposalsPage } from './ProposalsPage';
+import { liveRoles, liveTree } from './simulatorTestKit';
 
 const fake = vi.hoisted(() => ({
   api: {} as Record<string, (...args: never[]) => unknown>,
@@ -20,8 +21,9 @@ vi.mock('../../channels/roles/RoleProvider', async () => {
   const { createSignal } = await import('solid-js');
   const [reviewer, setReviewer] = createSignal(false);
   Object.defineProperty(fake, 'reviewer', { get: reviewer, set: setReviewer });
-  return { useRoles: () => ({ can: () => reviewer(), roles: () => [] }) };
+  return { useRoles: () => ({ can: () => reviewer(), roles: () => liveRoles() }) };
 });
+vi.mock('../../channels/ChannelProvider', () => ({ useChannels: () => ({ channels: () => liveTree() }) }));
 
 const toasts = recordToasts();
 const proposal = (id: string, fields: object = {}) => ({
@@ -61,7 +63,10 @@ beforeEach(() => {
   };
 });
 
-const views = () => screen.getAllByRole('radio').map((radio) => radio.textContent);
+const views = () =>
+  within(screen.getByRole('radiogroup', { name: 'Propose channels and roles' }))
+    .getAllByRole('radio')
+    .map((radio) => radio.textContent);
 // The labels carry the counts, so a view is opened once its label shows the loaded count (a label that changes
 // is drawn anew, and a click on the old one would be lost).
 const openView = async (name: string) => fireEvent.click(await screen.findByRole('radio', { name }));

@@ -3,6 +3,7 @@
 // lists load again on every realtime notice and after every change made here; only the newest load of a
 // list may change it, and a load that fails shows the list empty.
 import { createEffect, createSignal, For, on, onCleanup, onMount, Show } from 'solid-js';
+import { useChannels } from '../../channels/ChannelProvider';
 import { PermissionFlag } from '../../channels/permissions';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { apiClient } from '../../foundation/api/apiClient';
@@ -10,8 +11,10 @@ import { confirmDialog, pushToast } from '../../foundation/feedback';
 import { EmptyState, SegmentedControl } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { setPageCount } from '../../settings/pageCounters';
+import { NewProposal } from './NewProposal';
 import { ProposalCard, type ProposalPatch } from './ProposalCard';
 import { isOpen, isPending, mayDelete, readProposals, type Proposal } from './proposalRecords';
+import { createSimulatorStore } from './simulatorStore';
 
 // A sheet with a plus, the structure proposals page.
 export const proposalsIcon = 'M6 3h9l4 4v14H6zM15 3v4h4M12.5 10v7M9 13.5h7';
@@ -54,6 +57,8 @@ function latestList(fetch: () => Promise<unknown>, what: string) {
 export function ProposalsPage() {
   const { t } = useI18n();
   const roles = useRoles();
+  // One working copy per page: it stays while the member looks at the lists and comes back to it.
+  const simulator = createSimulatorStore({ channels: useChannels().channels, roles: roles.roles }, t);
   const reviewer = () => roles.can(PermissionFlag.MANAGE_STRUCTURE_PROPOSALS);
   const [view, setView] = createSignal<View>('new');
   const [inboxFilter, setInboxFilter] = createSignal<InboxFilter>('open');
@@ -171,6 +176,15 @@ export function ProposalsPage() {
           options={views()}
         />
       </div>
+      <Show when={view() === 'new'}>
+        <NewProposal
+          store={simulator}
+          onSent={() => {
+            reload();
+            setView('mine');
+          }}
+        />
+      </Show>
       <Show when={view() === 'mine'}>
         <Show when={mine.list().length > 0} fallback={<EmptyState dashed title={t('proposals.mineEmpty')} />}>
           {cards(mine.list, false, true)}

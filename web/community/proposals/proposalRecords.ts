@@ -68,7 +68,3 @@ export const isPending = (proposal: Proposal) => proposal.status === 'pending';
 /** The author may delete their own while it waits or after withdrawing it; reviewers may delete any. */
 export const mayDelete = (proposal: Proposal, reviewer: boolean) =>
   reviewer || proposal.status === 'pending' || proposal.status === 'withdrawn';
-
-/** Details in the form the simulator makes. */
-export const isStructureDetails = (proposal: Proposal) =>
-  proposal.kind === 'structure' && proposal.details.v === 2;
