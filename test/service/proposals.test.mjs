@@ -1,8 +1,8 @@
 // The fake service's structure proposals: what a send must hold and the limit of 5 waiting, the author's and the
 // reviewers' rights over status, answer and deletion, and the realtime frames each side hears.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { WebSocket } from 'ws';
+import { after, before, beforeEach, test } from 'node:test';
+import { realtimeFrames } from './realtimeFrames.mjs';
 import { startService } from './service.mjs';
 import { callService } from './serviceCall.mjs';
 
@@ -79,27 +79,12 @@ test('the author deletes while pending or withdrawn, a reviewer always', async (
   assert.deepEqual(await mine(ana), []);
 });
 
-const sockets = [];
-afterEach(() => sockets.splice(0).forEach((socket) => socket.terminate()));
-
+const framesOf = realtimeFrames(() => service);
 // The proposal frames the member's socket receives, once it is greeted.
 async function proposalFrames(token) {
-  const query = new URLSearchParams({ platform: 'web', device: 'd-' + token, deviceLabel: 'Web', token });
-  const socket = new WebSocket(service.origin.replace('http', 'ws') + '/ws/chat?' + query);
-  sockets.push(socket);
-  const frames = [];
-  let heard = () => {};
-  await new Promise((ready) =>
-    socket.on('message', (data) => {
-      const frame = JSON.parse(String(data));
-      if (frame.t === 'ready') ready();
-      if (frame.t.startsWith('structure-proposal')) (frames.push(frame), heard());
-    }),
-  );
-  return async (count) => {
-    while (frames.length < count) await new Promise((resolve) => (heard = resolve));
-    return frames.map(({ t, pending, name, status }) => ({ t, pending, name, status }));
-  };
+  const heard = await framesOf(token, (frame) => frame.t.startsWith('structure-proposal'));
+  return async (count) =>
+    (await heard(count)).map(({ t, pending, name, status }) => ({ t, pending, name, status }));
 }
 
 test('reviewers hear the pending count after every change; the author hears what others did to theirs', async () => {
