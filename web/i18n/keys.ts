@@ -1427,6 +1427,7 @@ export const textKeys = {
   'proposals.startOverTitle': [],
   'proposals.startOverMessage': [],
   'proposals.titleMore': ['n'],
+  'proposals.sim.loading': [],
   // qrr: urgent backup request (QRR).
   'qrr.label': [],
   'qrr.by': ['name'],

@@ -219,13 +219,6 @@ export function containerOf(copy: WorkingCopy, key: string): string | null {
   return null;
 }
 
-/** -1 for the top level, 0 for a top-level category and so on. */
-export function containerDepth(copy: WorkingCopy, container: string): number {
-  let depth = -1;
-  for (let at: string | null = container; at !== null && at !== ROOT; at = containerOf(copy, at)) depth += 1;
-  return depth;
-}
-
 /** 0 for a channel, 1 for a category holding only channels, plus one per nested category level. */
 export function nodeHeight(copy: WorkingCopy, key: string): number {
   if (copy.nodes[key]?.kind !== 'category') return 0;
@@ -243,15 +236,27 @@ export function subtreeKeys(copy: WorkingCopy, key: string): Set<string> {
   return keys;
 }
 
-/** The move rule: never into itself, and categories at most three levels deep. */
-export function canMoveNode(copy: WorkingCopy, key: string, target: string): boolean {
+/**
+ * The move rule for one node, worked out once so that a drag can ask it on every pointer move: never into
+ * itself, and categories at most three levels deep. A container's depth is -1 for the top level, 0 for a
+ * top-level category and so on.
+ */
+export function moveRule(copy: WorkingCopy, key: string): (target: string) => boolean {
   const node = copy.nodes[key];
-  if (!node || (target !== ROOT && copy.nodes[target]?.kind !== 'category')) return false;
-  if (subtreeKeys(copy, key).has(target)) return false;
-  return (
-    node.kind === 'channel' || containerDepth(copy, target) + nodeHeight(copy, key) <= MAX_CATEGORY_REACH
-  );
+  if (!node) return () => false;
+  const inside = subtreeKeys(copy, key);
+  const height = nodeHeight(copy, key);
+  const depths = new Map(displayOrder(copy).map((row) => [row.key, row.depth]));
+  return (target) => {
+    if (inside.has(target)) return false;
+    if (target !== ROOT && copy.nodes[target]?.kind !== 'category') return false;
+    if (node.kind === 'channel') return true;
+    const depth = target === ROOT ? -1 : (depths.get(target) ?? Infinity);
+    return depth + height <= MAX_CATEGORY_REACH;
+  };
 }
+
+export const canMoveNode = (copy: WorkingCopy, key: string, target: string) => moveRule(copy, key)(target);
 
 // Leaving a list before the target index shifts everything after it up by one, so the index drops with it.
 function moveWithin(list: readonly string[], key: string, index: number): string[] {

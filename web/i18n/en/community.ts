@@ -692,6 +692,7 @@ export const communityTexts = {
   'proposals.startOverTitle': 'Start over?',
   'proposals.startOverMessage': 'Your changes are thrown away and the lists go back to how they are now.',
   'proposals.titleMore': 'and {n} more',
+  'proposals.sim.loading': 'Loading…',
   'report.title': 'Report message',
   'report.reasonLabel': 'Reason',
   'report.reason.spam': 'Spam',

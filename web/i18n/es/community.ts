@@ -701,6 +701,7 @@ export const communityTexts = {
   'proposals.startOverTitle': '¿Empezar de nuevo?',
   'proposals.startOverMessage': 'Se descartan tus cambios y las listas vuelven a estar como ahora.',
   'proposals.titleMore': 'y {n} más',
+  'proposals.sim.loading': 'Cargando…',
   'report.title': 'Reportar mensaje',
   'report.reasonLabel': 'Motivo',
   'report.reason.spam': 'Spam',
