@@ -17,13 +17,48 @@ const unexpected = (errors) => errors.filter((error) => !/Failed to enumerate au
 function liveStructure() {
   const { control } = running.service;
   control.setChannels(
-    [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
-    [channelRecord({ id: 'patrol', name: 'Patrol', categoryId: 'police', position: 0 })],
+    [
+      {
+        id: 'police',
+        name: 'Police',
+        icon: null,
+        color: 0,
+        parentId: null,
+        position: 0,
+      },
+    ],
+    [
+      channelRecord({
+        id: 'patrol',
+        name: 'Patrol',
+        categoryId: 'police',
+        position: 0,
+      }),
+    ],
   );
   control.setRoles([
-    { id: 'officer', name: 'Officer', color: '#3366ff', position: 1, permissions: '0' },
-    { id: 'chief', name: 'Chief', color: '#aa0000', position: 0, permissions: '0' },
+    {
+      id: 'officer',
+      name: 'Officer',
+      color: '#3366ff',
+      position: 1,
+      permissions: '0',
+    },
+    {
+      id: 'chief',
+      name: 'Chief',
+      color: '#aa0000',
+      position: 0,
+      permissions: '0',
+    },
   ]);
+}
+
+// The settings window on the proposals page, through its entry in the page list; answers that entry.
+async function openProposals(page) {
+  await openSettings(page, { setting: 'proposals.new' });
+  await page.locator('[data-page="proposals"]').waitFor();
+  return page.getByRole('tab', { name: /Propose channels and roles/ });
 }
 
 async function proposeAndAccept(authorPlace, reviewerPlace) {
@@ -34,33 +69,51 @@ async function proposeAndAccept(authorPlace, reviewerPlace) {
     name: 'Rev',
     permissions: ['Manage Structure Proposals'],
   });
-  const author = await openSignedIn(running, authorPlace, { id: 'u1', name: 'Ana' });
+  const author = await openSignedIn(running, authorPlace, {
+    id: 'u1',
+    name: 'Ana',
+  });
   await eventually(
-    () => ['u1', 'u2'].every((id) => control.connections().some((socket) => socket.userId === id && socket.active)),
+    () =>
+      ['u1', 'u2'].every((id) =>
+        control.connections().some((socket) => socket.userId === id && socket.active),
+      ),
     'both pages on the realtime socket',
   );
 
-  await openSettings(author.page, { setting: 'proposals.new' });
+  await openProposals(author.page);
   const page = author.page.locator('[data-page="proposals"]');
-  // SIMULATOR: add a channel in "Police" and rename "Officer" to "Senior officer".
+  const police = page.locator('[data-row-key="cat:police"]');
+  await police.hover();
+  await police.getByRole('button', { name: 'Add a channel here' }).click();
+  await page.getByRole('radio', { name: 'Roles', exact: true }).click();
+  await page.locator('[data-row-key="role:officer"]').click();
+  await page.getByRole('textbox', { name: 'Name' }).fill('Senior officer');
   await page.getByText('New channel "New channel" in "Police"').waitFor();
   await page.getByText('Rename the role "Officer" to "Senior officer"').waitFor();
   await page.getByRole('radio', { name: 'Channels and categories · 1' }).waitFor();
-  await page.getByRole('textbox', { name: "What it's needed for" }).fill('The night shift needs its own channel.');
+  await page.getByRole('radio', { name: 'Roles · 1' }).waitFor();
+  await page
+    .getByRole('textbox', { name: "What it's needed for" })
+    .fill('The night shift needs its own channel.');
   await page.getByRole('button', { name: 'Send proposal' }).click();
   await author.page.getByText("Proposal sent. You'll be told when it's reviewed.").waitFor();
   const [stored] = control.structureProposals();
   assert.deepEqual([stored.name, stored.status], ['New channel, Senior officer', 'pending']);
   const own = page.locator(`[data-proposal="${stored.id}"]`);
   await own.getByText('New channel, Senior officer').waitFor();
-  assert.equal(await page.getByRole('radio', { name: 'My proposals (1)' }).getAttribute('aria-checked'), 'true');
+  assert.equal(
+    await page.getByRole('radio', { name: 'My proposals (1)' }).getAttribute('aria-checked'),
+    'true',
+  );
   const authorToken = control.addMember({ id: 'u1', name: 'Ana' });
   const path = `/api/structure-proposals/${stored.id}`;
-  const selfAccepted = await callService(running.service.origin, authorToken, 'PUT', path, { status: 'accepted' });
+  const selfAccepted = await callService(running.service.origin, authorToken, 'PUT', path, {
+    status: 'accepted',
+  });
   assert.equal(selfAccepted.status, 403);
 
-  await openSettings(reviewer.page, { setting: 'proposals.review' });
-  const pageTab = reviewer.page.getByRole('tab', { name: /Propose channels and roles/ });
+  const pageTab = await openProposals(reviewer.page);
   await eventually(async () => (await pageTab.textContent()).endsWith('1'), 'the counter beside the page');
   const inbox = reviewer.page.locator('[data-page="proposals"]');
   await inbox.getByRole('radio', { name: 'Inbox (1)' }).click();

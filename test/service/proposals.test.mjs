@@ -26,7 +26,8 @@ const proposal = (fields = {}) => ({
 });
 const send = (token, fields) =>
   callService(service.origin, token, 'POST', '/api/structure-proposals', proposal(fields));
-const put = (token, id, body) => callService(service.origin, token, 'PUT', '/api/structure-proposals/' + id, body);
+const put = (token, id, body) =>
+  callService(service.origin, token, 'PUT', '/api/structure-proposals/' + id, body);
 const remove = (token, id) => callService(service.origin, token, 'DELETE', '/api/structure-proposals/' + id);
 const mine = async (token) =>
   (await callService(service.origin, token, 'GET', '/api/structure-proposals/mine')).body.proposals;
@@ -57,8 +58,13 @@ test('a send needs the structure kind, a name, a reason of 10 characters and det
 
 test('the author may only withdraw a waiting proposal; reviewers set status and answer', async () => {
   const { id } = (await send(ana)).body.proposal;
-  const authorRefused = [{ status: 'accepted' }, { reviewNote: 'fine' }, { status: 'withdrawn', reviewNote: 'x' }];
-  for (const body of authorRefused) assert.equal((await put(ana, id, body)).status, 403, JSON.stringify(body));
+  const authorRefused = [
+    { status: 'accepted' },
+    { reviewNote: 'fine' },
+    { status: 'withdrawn', reviewNote: 'x' },
+  ];
+  for (const body of authorRefused)
+    assert.equal((await put(ana, id, body)).status, 403, JSON.stringify(body));
   assert.equal((await put(rev, id, { status: 'accepted', reviewNote: ' Looks good ' })).status, 200);
   assert.equal((await put(ana, id, { status: 'withdrawn' })).status, 403);
   assert.equal((await put(rev, id, { status: 'sideways' })).status, 400);

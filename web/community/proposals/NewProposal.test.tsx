@@ -57,19 +57,13 @@ it('enables "Send proposal" only with changes and a trimmed reason of at least 1
   expect(sendButton().disabled).toBe(false);
 });
 
-it('counts the change lines of each tab and lists them in the changes card', () => {
+it('lists the change lines in the changes card', () => {
   expect(screen.getByText("You haven't changed anything yet.")).toBeTruthy();
-  expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Start over' }).disabled).toBe(true);
   store.addChannel('cat:police');
   store.addRole();
   store.addRole();
-  expect(screen.getAllByRole('radio').map((radio) => radio.textContent)).toEqual([
-    'Channels and categories · 1',
-    'Roles · 2',
-  ]);
   expect(screen.getByText('Changes (3)')).toBeTruthy();
   expect(screen.getByText('New channel "New channel" in "Police"')).toBeTruthy();
-  expect(screen.getByRole<HTMLButtonElement>('button', { name: 'Start over' }).disabled).toBe(false);
 });
 
 it('sends the summary title, the trimmed reason and the details, then empties the working copy', async () => {

@@ -4,41 +4,21 @@ import { createSignal, Show } from 'solid-js';
 import { apiClient } from '../../foundation/api/apiClient';
 import { ApiError } from '../../foundation/api/errors';
 import { pushToast } from '../../foundation/feedback';
-import { Button, Card, SecondaryButton, SegmentedControl, TextArea, TextInput } from '../../foundation/uiKit';
+import { Button, Card, TextArea, TextInput } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { ChangeList } from './ChangeList';
-import { isRoleLine } from './changeLines';
 import type { SimulatorStore } from './simulatorStore';
+import { StructureSimulator } from './StructureSimulator';
 
 const REASON_MIN = 10;
 const REASON_MAX = 1000;
 const NOTES_MAX = 500;
 
-type SimulatorTab = 'channels' | 'roles';
-
 export function NewProposal(props: { store: SimulatorStore; onSent: () => void }) {
   const { t } = useI18n();
   const store = props.store;
-  const [tab, setTab] = createSignal<SimulatorTab>('channels');
   const [sending, setSending] = createSignal(false);
   const reason = () => store.copy().reason;
-  const roleLines = () => store.lines().filter(isRoleLine).length;
-  const channelLines = () => store.lines().length - roleLines();
-  const counted = (key: string, n: number) => (n > 0 ? `${t(key)} · ${n}` : t(key));
-  const tabs = [
-    {
-      value: 'channels' as const,
-      get label() {
-        return counted('proposals.sim.channels', channelLines());
-      },
-    },
-    {
-      value: 'roles' as const,
-      get label() {
-        return counted('proposals.sim.roles', roleLines());
-      },
-    },
-  ];
   const canSend = () => !sending() && store.changed() && reason().trim().length >= REASON_MIN;
 
   async function send() {
@@ -65,14 +45,8 @@ export function NewProposal(props: { store: SimulatorStore; onSent: () => void }
 
   return (
     <div data-setting-id="proposals.new" class="space-y-4">
-      <Card class="space-y-3 p-4">
-        <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('proposals.sim.intro')}</p>
-        <div class="flex flex-wrap items-center gap-2">
-          <SegmentedControl label={t('proposals.sim.what')} value={tab()} onChange={setTab} options={tabs} />
-          <SecondaryButton class="ml-auto" disabled={!store.changed()} onClick={() => void store.startOver()}>
-            {t('proposals.startOver')}
-          </SecondaryButton>
-        </div>
+      <Card class="p-4">
+        <StructureSimulator sim={store} />
       </Card>
       <Card class="space-y-4 p-4">
         <ChangeList lines={store.lines()} emptyKey="proposals.noChangesYet" />

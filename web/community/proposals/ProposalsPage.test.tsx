@@ -238,6 +238,48 @@ describe('cards', () => {
     expect(screen.queryByRole('button', { name: 'Show how it would look' })).toBeNull();
   });
 
+  it('shows version 2 details as change lines, new-role boxes and, behind the toggle, the lists as they would look', async () => {
+    mine = [
+      proposal('s1', {
+        details: {
+          v: 2,
+          tree: [
+            { id: 'police', kind: 'category', name: 'Police', depth: 0, parent: null, removed: true },
+            { id: 'patrol', kind: 'channel', name: 'Patrol', depth: 1, parent: 'police' },
+          ],
+          roles: [
+            {
+              id: 'new-role-1',
+              name: 'Traffic',
+              color: '#22aa44',
+              isNew: true,
+              permissions: ['Speak', 'Connect'],
+              holders: 'The traffic unit',
+            },
+            { id: 'new-role-2', name: 'Empty', color: '#99aab5', isNew: true },
+          ],
+          notes: 'Before the weekend',
+        },
+      }),
+    ];
+    renderPage(ProposalsPage);
+    await openView('My proposals (1)');
+    const s1 = await card('s1');
+    expect(s1.getByText('Changes (3)')).toBeTruthy();
+    expect(s1.getByText('Delete the category "Police" and everything inside it')).toBeTruthy();
+    const boxes = [...document.querySelectorAll('[data-proposal="s1"] [data-new-role]')];
+    expect(boxes.map((box) => box.textContent)).toEqual([
+      'TrafficWhat it would allow: Connect, SpeakWho would get it: The traffic unit',
+    ]);
+    expect(s1.getByText('Before the weekend')).toBeTruthy();
+    expect(document.querySelector('[data-proposal="s1"] [data-simulation-view]')).toBeNull();
+    fireEvent.click(button(s1, 'Show how it would look'));
+    const patrol = document.querySelector('[data-simulation-view] [data-row-key="ch:patrol"]')!;
+    expect(patrol.querySelector('.line-through')?.textContent).toBe('Patrol');
+    fireEvent.click(button(s1, 'Hide how it would look'));
+    expect(document.querySelector('[data-simulation-view]')).toBeNull();
+  });
+
   it('gives an unknown status the grey chip and an unknown kind its raw name, and draws names as text', async () => {
     mine = [proposal('x1', { kind: 'zone', status: 'archived', name: '<b>bold</b>', details: {} })];
     renderPage(ProposalsPage);

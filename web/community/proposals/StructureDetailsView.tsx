@@ -1,13 +1,16 @@
 // The version 2 details of a stored proposal: its change lines, a box for each new role that would allow
-// something or go to someone, and the notes.
-import { For, Show } from 'solid-js';
+// something or go to someone, the lists as they would look behind a toggle, and the notes.
+import { createSignal, For, Show } from 'solid-js';
+import { SecondaryButton } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { changeLines } from './changeLines';
 import { ChangeList } from './ChangeList';
 import type { StructureDetails } from './proposalDetails';
+import { SimulationView } from './StructureSimulator';
 
 export function StructureDetailsView(props: { details: StructureDetails }) {
   const { t } = useI18n();
+  const [shown, setShown] = createSignal(false);
   const lines = () => changeLines(props.details, t);
   const newRoles = () =>
     props.details.roles.filter((role) => role.isNew && (role.permissions?.length || role.holders));
@@ -39,6 +42,14 @@ export function StructureDetailsView(props: { details: StructureDetails }) {
           </div>
         )}
       </For>
+      <div>
+        <SecondaryButton aria-expanded={shown()} onClick={() => setShown(!shown())}>
+          {t(shown() ? 'proposals.hideSimulation' : 'proposals.showSimulation')}
+        </SecondaryButton>
+      </div>
+      <Show when={shown()}>
+        <SimulationView details={props.details} />
+      </Show>
       <Show when={props.details.notes}>
         <div class="text-sm">
           <div class="text-xs font-semibold text-neutral-500">{t('proposals.notes')}</div>
