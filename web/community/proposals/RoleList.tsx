@@ -4,7 +4,7 @@ import { createMemo, createSelector, For, Show } from 'solid-js';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { roleDropOn, type RoleDrop } from './dropRules';
-import { createRowDrag, rowAt } from './rowDrag';
+import { createRowDrag } from './rowDrag';
 import { DropLineMark, RowActions, RowMarks, ListFrame } from './RowMarks';
 import type { RoleRow } from './simulatorRows';
 import type { SimulatorStore } from './simulatorStore';
@@ -22,17 +22,16 @@ export function RoleList(props: { rows: RoleRow[]; sim?: SimulatorStore }) {
     edge: ROLE_EDGE,
     scrollEach: 'move',
     sameTarget: (a, b) => a.rowKey === b.rowKey && a.line === b.line,
-    targetAt: (x, y, key) => {
-      const hit = list ? rowAt(list, x, y) : null;
-      const row = hit?.kind === 'row' ? byKey().get(hit.key) : undefined;
-      if (!hit || hit.kind !== 'row' || !row || row.key === key) return null;
+    targetAt: (hit, key) => {
+      const row = hit.kind === 'row' ? byKey().get(hit.key) : undefined;
+      if (hit.kind !== 'row' || !row || row.key === key) return null;
       return roleDropOn(row, hit.offset, hit.height);
     },
     drop: (key, drop) => props.sim?.moveRole(key, drop.index),
     select: (key) => props.sim?.selectRole(key),
     moveTo: (key, index) => props.sim?.moveRole(key, index),
   });
-  const isSelected = createSelector(() => props.sim?.selectRole() ?? null);
+  const isSelected = createSelector(() => props.sim?.selectedRole() ?? null);
 
   const Row = (rowProps: { key: string }) => {
     const row = () => byKey().get(rowProps.key)!;
@@ -41,6 +40,7 @@ export function RoleList(props: { rows: RoleRow[]; sim?: SimulatorStore }) {
     return (
       <div
         data-row-key={rowProps.key}
+        data-drop={line()}
         role="option"
         aria-selected={isSelected(rowProps.key)}
         tabIndex={editable() ? 0 : undefined}

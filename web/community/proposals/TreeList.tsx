@@ -6,7 +6,7 @@ import { cx, focusRing } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { accessSummary } from './changeLines';
 import { endDrop, treeDropOn, type TreeDrop } from './dropRules';
-import { createRowDrag, rowAt } from './rowDrag';
+import { createRowDrag } from './rowDrag';
 import { DropLineMark, PLUS_ICON, RowAction, RowActions, RowMarks, ListFrame } from './RowMarks';
 import type { TreeRow } from './simulatorRows';
 import type { SimulatorStore } from './simulatorStore';
@@ -36,20 +36,21 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
     edge: TREE_EDGE,
     scrollEach: 'frame',
     sameTarget: sameDrop,
-    targetAt: (x, y, key) => {
+    targetAt: (hit, key) => {
       const sim = props.sim;
-      const hit = list && sim ? rowAt(list, x, y) : null;
-      if (!hit || !sim) return null;
       const row = hit.kind === 'row' ? byKey().get(hit.key) : undefined;
-      if (hit.kind === 'row' && !row) return null;
-      const drop = row ? treeDropOn(row, hit.offset, hit.height) : endDrop(sim.copy().kids[ROOT].length);
+      if (!sim || (hit.kind === 'row' && !row)) return null;
+      const drop =
+        hit.kind === 'row'
+          ? treeDropOn(row!, hit.offset, hit.height)
+          : endDrop(sim.copy().kids[ROOT]?.length ?? 0);
       return drop.rowKey !== key && allows(sim, key, drop.container) ? drop : null;
     },
     drop: (key, drop) => props.sim?.moveNode(key, drop.container, drop.index),
     select: (key) => props.sim?.selectNode(key),
     moveTo: (key, index) => props.sim?.moveNode(key, byKey().get(key)!.container, index),
   });
-  const isSelected = createSelector(() => props.sim?.selectNode() ?? null);
+  const isSelected = createSelector(() => props.sim?.selectedNode() ?? null);
 
   const Row = (rowProps: { key: string }) => {
     const row = () => byKey().get(rowProps.key)!;
@@ -59,6 +60,7 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
     return (
       <div
         data-row-key={rowProps.key}
+        data-drop={line()}
         role="option"
         aria-selected={isSelected(rowProps.key)}
         tabIndex={editable() ? 0 : undefined}
@@ -128,7 +130,7 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
     >
       <For each={keys()}>{(key) => <Row key={key} />}</For>
       <Show when={props.sim}>
-        <div data-end-zone class="relative h-6">
+        <div data-end-zone data-drop={drag.target()?.line === 'end' ? 'end' : undefined} class="relative h-6">
           <Show when={drag.target()?.line === 'end'}>
             <span class="pointer-events-none absolute inset-x-1 top-0 h-0.5 rounded bg-sky-500" />
           </Show>

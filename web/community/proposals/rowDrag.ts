@@ -11,8 +11,8 @@ export const DRAGGING_CLASS = 'dnd-dragging';
 
 export interface RowDragOptions<Target extends { rowKey: string | null }> {
   list: () => HTMLElement | undefined;
-  /** What a drop at the point would do, or null where nothing (or nothing allowed) lies. */
-  targetAt: (x: number, y: number, key: string) => Target | null;
+  /** What a drop on the hit would do, or null where nothing is allowed. */
+  targetAt: (hit: RowHit, key: string) => Target | null;
   sameTarget: (a: Target, b: Target) => boolean;
   drop: (key: string, target: Target) => void;
   select: (key: string) => void;
@@ -65,21 +65,32 @@ export function createRowDrag<Target extends { rowKey: string | null }>(
     let label: HTMLElement | null = null;
     let frame = 0;
 
+    // The rows stay where they are during a drag, so their places are read once (again after any scroll)
+    // rather than making every pointer move wait for a layout.
+    let rows: RowPlaces | null = null;
+    const forget = () => (rows = null);
+
     // -1 near the top edge, 1 near the bottom edge, 0 elsewhere.
     const edgeSide = () => {
       const list = options.list();
-      if (!list) return 0;
-      const box = list.getBoundingClientRect();
-      if (lastY < box.top + options.edge) return -1;
-      if (lastY > box.bottom - options.edge) return 1;
+      if (list && !rows) rows = rowPlaces(list);
+      if (!rows) return 0;
+      if (lastY < rows.box.top + options.edge) return -1;
+      if (lastY > rows.box.bottom - options.edge) return 1;
       return 0;
     };
-    const aim = () => setTarget(() => options.targetAt(lastX, lastY, key));
+    const aim = () => {
+      const list = options.list();
+      if (list && !rows) rows = rowPlaces(list);
+      const hit = rows && hitAt(rows, lastX, lastY);
+      setTarget(() => (hit ? options.targetAt(hit, key) : null));
+    };
     const scrollFrame = () => {
       const side = edgeSide();
       const list = options.list();
       if (side !== 0 && list) {
         list.scrollTop += side * SCROLL_STEP;
+        forget();
         aim();
       }
       frame = requestAnimationFrame(scrollFrame);
@@ -100,7 +111,11 @@ export function createRowDrag<Target extends { rowKey: string | null }>(
       label!.style.transform = `translate(${lastX + LABEL_OFFSET_X}px, ${lastY + LABEL_OFFSET_Y}px)`;
       if (options.scrollEach === 'move') {
         const list = options.list();
-        if (list) list.scrollTop += edgeSide() * SCROLL_STEP;
+        const side = edgeSide();
+        if (list && side !== 0) {
+          list.scrollTop += side * SCROLL_STEP;
+          forget();
+        }
       }
       aim();
     };
@@ -119,6 +134,7 @@ export function createRowDrag<Target extends { rowKey: string | null }>(
       finish();
     };
     const finish = () => {
+      document.removeEventListener('scroll', forget, true);
       window.removeEventListener('pointermove', move);
       window.removeEventListener('pointerup', release);
       window.removeEventListener('pointercancel', finish);
@@ -130,6 +146,7 @@ export function createRowDrag<Target extends { rowKey: string | null }>(
       setTarget(null);
       stop = null;
     };
+    document.addEventListener('scroll', forget, true);
     window.addEventListener('pointermove', move);
     window.addEventListener('pointerup', release);
     window.addEventListener('pointercancel', finish);
@@ -155,16 +172,45 @@ export function createRowDrag<Target extends { rowKey: string | null }>(
   };
 }
 
-/** The row element under a point, with the row's key, and how far down the row the point lies. */
-export function rowAt(list: HTMLElement, x: number, y: number) {
-  const element = document.elementFromPoint(x, y);
-  if (!element || !list.contains(element)) return null;
-  const row = element.closest<HTMLElement>('[data-row-key]');
-  if (row) {
-    const box = row.getBoundingClientRect();
-    return { kind: 'row' as const, key: row.dataset.rowKey!, offset: y - box.top, height: box.height };
+export type RowHit = { kind: 'row'; key: string; offset: number; height: number } | { kind: 'end' };
+
+interface RowPlaces {
+  box: DOMRect;
+  /** Each row's key and its top and bottom in the viewport, top to bottom. */
+  rows: { key: string; top: number; bottom: number }[];
+  end: { top: number; bottom: number } | null;
+}
+
+function rowPlaces(list: HTMLElement): RowPlaces {
+  const place = (element: Element) => {
+    const box = element.getBoundingClientRect();
+    return { top: box.top, bottom: box.bottom };
+  };
+  const end = list.querySelector('[data-end-zone]');
+  return {
+    box: list.getBoundingClientRect(),
+    rows: [...list.querySelectorAll<HTMLElement>('[data-row-key]')].map((row) => ({
+      key: row.dataset.rowKey!,
+      ...place(row),
+    })),
+    end: end && place(end),
+  };
+}
+
+/** The row under a point of the list's visible part, or its end zone, by halving the rows. */
+function hitAt(places: RowPlaces, x: number, y: number): RowHit | null {
+  const { box, rows, end } = places;
+  if (x < box.left || x > box.right || y < box.top || y > box.bottom) return null;
+  let low = 0;
+  let high = rows.length - 1;
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    const row = rows[middle];
+    if (y < row.top) high = middle - 1;
+    else if (y >= row.bottom) low = middle + 1;
+    else return { kind: 'row', key: row.key, offset: y - row.top, height: row.bottom - row.top };
   }
-  return element.closest('[data-end-zone]') ? { kind: 'end' as const } : null;
+  return end && y >= end.top && y < end.bottom ? { kind: 'end' } : null;
 }
 
 /**

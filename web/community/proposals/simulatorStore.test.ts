@@ -20,8 +20,10 @@ describe('the simulator store', () => {
   it('follows the live lists until it holds changes, and takes roles that come late', () => {
     const { sim, setChannels, setRoles, dispose } = harness();
     expect(sim.copy().started).toBe(false);
+    sim.setReason('More patrols at night');
     setChannels(liveTree());
     expect(sim.copy().kids.root).toEqual(['cat:police', 'cat:fire', 'ch:lobby']);
+    expect(sim.copy().reason).toBe('More patrols at night');
     sim.addChannel();
     expect(sim.selectedNode()).toBe('ch:new-1');
     expect(sim.title()).toBe('New channel');
@@ -46,6 +48,9 @@ describe('the simulator store', () => {
     resolveConfirm(true);
     await confirmed;
     expect([sim.changed(), sim.selectedNode()]).toEqual([false, null]);
+    sim.setNotes('see the map');
+    sim.discard();
+    expect(sim.copy().notes).toBe('');
     dispose();
   });
 

@@ -31,9 +31,9 @@ export interface SimulatorStore {
   setRoleFields(key: string, fields: RoleFields): void;
   setReason(reason: string): void;
   setNotes(notes: string): void;
-  /** Asks first; then the selection goes and the copy is made again from the live lists. */
+  /** Asks first; then the selection goes and the lists are made again from the live ones. */
   startOver(): Promise<void>;
-  /** After a successful send: the same as start over, without asking. */
+  /** After a successful send: the selection, the copy, the reason and the notes all go, without asking. */
   discard(): void;
 }
 
@@ -49,17 +49,25 @@ export function createSimulatorStore(live: LiveLists, t: Translate): SimulatorSt
   const details = createMemo(() => buildDetails(copy()));
   const changed = createMemo(() => hasChanges(details()));
 
-  const reseed = () =>
+  // A copy made again keeps the member's reason and notes: they describe the proposal, not the lists.
+  const seedKeepingTexts = (channels: readonly ChannelListItem[], roles: readonly LiveRole[]) =>
+    setCopy((current) => ({
+      ...model.seedCopy(channels, roles),
+      reason: current.reason,
+      notes: current.notes,
+    }));
+  const reseed = (keepTexts: boolean) =>
     batch(() => {
       selectNode(null);
       selectRole(null);
-      setCopy(model.seedCopy(untrack(live.channels), untrack(live.roles)));
+      if (keepTexts) seedKeepingTexts(untrack(live.channels), untrack(live.roles));
+      else setCopy(model.seedCopy(untrack(live.channels), untrack(live.roles)));
     });
 
   createEffect(
     on([live.channels, live.roles], ([channels, roles]) => {
       if (channels.length === 0 && roles.length === 0) return;
-      if (!untrack(changed)) setCopy(model.seedCopy(channels, roles));
+      if (!untrack(changed)) seedKeepingTexts(channels, roles);
       else if (roles.length > 0 && untrack(copy).base.roleOrder.length === 0) {
         setCopy((current) => model.addLiveRoles(current, roles));
       }
@@ -113,8 +121,8 @@ export function createSimulatorStore(live: LiveLists, t: Translate): SimulatorSt
         confirmKey: 'proposals.startOver',
         danger: true,
       });
-      if (confirmed) reseed();
+      if (confirmed) reseed(true);
     },
-    discard: reseed,
+    discard: () => reseed(false),
   };
 }
