@@ -86,7 +86,7 @@ describe('by role', () => {
     expect(pageCount('structureProposals')).toBe(9);
   });
 
-  it('gives a reviewer the inbox with its pending count, sets the counter, and drops it when the right goes', async () => {
+  it('gives a reviewer the inbox with its pending count and the counter, kept when a load fails, and drops it when the right goes', async () => {
     fake.reviewer = true;
     all = [
       proposal('p1'),
@@ -103,6 +103,10 @@ describe('by role', () => {
     fireEvent.click(screen.getByRole('radio', { name: 'Closed' }));
     await card('p4');
     expect(document.querySelector('[data-proposal="p1"]')).toBeNull();
+    listStructureProposals.mockRejectedValueOnce(new Error('down'));
+    window.dispatchEvent(new Event('tolvo:structure-proposals'));
+    await waitFor(() => expect(views()).toEqual(['New proposal', 'My proposals (0)', 'Inbox (0)']));
+    expect(pageCount('structureProposals')).toBe(2);
     fake.reviewer = false;
     await waitFor(() => expect(views()).toEqual(['New proposal', 'My proposals (0)']));
     expect(screen.getByText("You haven't proposed anything yet.")).toBeTruthy();

@@ -24,7 +24,8 @@ type InboxFilter = 'open' | 'closed';
 
 /**
  * Loads a list so that only the newest answer lands; a failure lands as an empty list. A proposal that did not
- * change keeps its record, so its card stays as it is (an answer being written, the simulation shown).
+ * change keeps its record, so its card stays as it is (an answer being written, the simulation shown). `load`
+ * answers whether the list now shows the service's answer.
  */
 function latestList(fetch: () => Promise<unknown>, what: string) {
   const [list, setList] = createSignal<Proposal[]>([]);
@@ -32,10 +33,12 @@ function latestList(fetch: () => Promise<unknown>, what: string) {
   const load = async () => {
     const mine = ++loads;
     let proposals: Proposal[] = [];
+    let answered = true;
     try {
       proposals = readProposals(await fetch());
     } catch (error) {
       console.error(what + ' failed', error);
+      answered = false;
     }
     if (mine !== loads) return false;
     const before = new Map(list().map((proposal) => [proposal.id, proposal]));
@@ -45,7 +48,7 @@ function latestList(fetch: () => Promise<unknown>, what: string) {
         return old && JSON.stringify(old) === JSON.stringify(proposal) ? old : proposal;
       }),
     );
-    return true;
+    return answered;
   };
   const clear = () => {
     loads += 1;
@@ -67,6 +70,7 @@ export function ProposalsPage() {
   const inbox = latestList(() => apiClient.listStructureProposals(), 'proposal inbox');
   const pendingInbox = () => inbox.list().filter(isPending).length;
 
+  // A failed load shows an empty inbox but leaves the counter beside the page as it was.
   const loadInbox = async () => {
     if (await inbox.load()) setPageCount('structureProposals', pendingInbox());
   };
