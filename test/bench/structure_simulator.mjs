@@ -23,7 +23,8 @@ try {
         const box = list.getBoundingClientRect();
         const start = row.getBoundingClientRect();
         const x = start.left + 40;
-        const pointer = (type, y) => new PointerEvent(type, { bubbles: true, button: 0, clientX: x, clientY: y });
+        const pointer = (type, y) =>
+          new PointerEvent(type, { bubbles: true, button: 0, clientX: x, clientY: y });
         row.dispatchEvent(pointer('pointerdown', start.top + 5));
         window.dispatchEvent(pointer('pointermove', start.top + 12));
         await frame();
@@ -43,7 +44,12 @@ try {
         window.dispatchEvent(pointer('pointerup', top));
         times.sort((a, b) => a - b);
         const at = (share) => times[Math.min(times.length - 1, Math.floor(share * times.length))];
-        return { p50: at(0.5), p95: at(0.95), max: times.at(-1), rows: list.querySelectorAll('[data-row-key]').length };
+        return {
+          p50: at(0.5),
+          p95: at(0.95),
+          max: times.at(-1),
+          rows: list.querySelectorAll('[data-row-key]').length,
+        };
       },
       [rowKey, moves],
     );

@@ -24,7 +24,10 @@ beforeEach(async () => {
 });
 
 const tree = () => page.getByRole('listbox', { name: 'Channels and categories' });
-const row = (name) => tree().locator('[data-row-key]', { hasText: new RegExp(`^${name}`) }).first();
+const row = (name) =>
+  tree()
+    .locator('[data-row-key]', { hasText: new RegExp(`^${name}`) })
+    .first();
 const order = () => page.evaluate(() => window.simulatorDesk.order());
 const dragging = () => page.evaluate(() => document.body.classList.contains('dnd-dragging'));
 const dropShown = () => page.locator('[data-drop]').count();
@@ -66,7 +69,11 @@ test('a drag drops inside a category from 35 % of its row, and before a row on i
   assert.equal(await dragging(), false);
   assert.equal(await label.count(), 0);
   let now = await order();
-  assert.deepEqual(now.slice(now.indexOf('0:fire'), now.indexOf('0:fire') + 3), ['0:fire', '1:lobby', '1:engine']);
+  assert.deepEqual(now.slice(now.indexOf('0:fire'), now.indexOf('0:fire') + 3), [
+    '0:fire',
+    '1:lobby',
+    '1:engine',
+  ]);
 
   await dragTo(await pointOn(row('Engine'), 0.5), await pointOn(row('Patrol 1'), 0.3));
   assert.equal(await row('Patrol 1').getAttribute('data-drop'), 'before');
@@ -103,7 +110,9 @@ test('the tree scrolls while a drag stays near its bottom edge, and Escape cance
   // Away from the edge it stops.
   await page.mouse.move(box.x + 40, box.y + box.height / 2);
   const stopped = await scrolled();
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.evaluate(
+    () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+  );
   assert.equal(await scrolled(), stopped);
   await page.keyboard.press('Escape');
   assert.equal(await dragging(), false);

@@ -1,4 +1,4 @@
-// The structure simulator over a loaded page, fed with fixed live lists instead of the stores: a police
+// The structure simulator over a loaded page, in the member's theme, fed with fixed live lists instead of the stores: a police
 // category holding two channels and a sub-category, a fire category, a lobby and a long archive category that
 // makes the tree scroll. `window.simulatorDeskArchive` sets how many channels the archive holds (30 when unset).
 // `window.simulatorDesk` reads the working copy back.
@@ -8,6 +8,7 @@ import type { ChannelListItem } from '../../../web/channels/channelTree';
 import { createSimulatorStore } from '../../../web/community/proposals/simulatorStore';
 import { StructureSimulator } from '../../../web/community/proposals/StructureSimulator';
 import { I18nProvider, useI18n } from '../../../web/i18n/I18nProvider';
+import { ThemeProvider } from '../../../web/preferences/ThemeProvider';
 
 const holder = window as unknown as {
   simulatorDeskArchive?: number;
@@ -50,19 +51,26 @@ function Desk() {
   holder.simulatorDesk = {
     order: () => sim.details().tree.map((node) => `${node.depth}:${node.id}`),
     selected: sim.selectedNode,
-    moved: () => sim.details().tree.filter((node) => node.moved).map((node) => node.id),
+    moved: () =>
+      sim
+        .details()
+        .tree.filter((node) => node.moved)
+        .map((node) => node.id),
   };
   return <StructureSimulator sim={sim} />;
 }
 
 localStorage.setItem('tolvo-locale', 'en');
 const place = document.createElement('div');
-place.style.cssText = 'position:fixed;inset:0;z-index:90;overflow:auto;background:#111827;padding:16px';
+place.style.cssText = 'position:fixed;inset:0;z-index:90;overflow:auto;padding:16px';
+place.className = 'bg-white dark:bg-neutral-900';
 document.body.appendChild(place);
 render(
   () => (
     <I18nProvider>
-      <Desk />
+      <ThemeProvider>
+        <Desk />
+      </ThemeProvider>
     </I18nProvider>
   ),
   place,

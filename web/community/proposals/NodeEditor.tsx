@@ -1,6 +1,6 @@
 // The editor of the selected channel or category: its name, its place, who could see and join it, and delete.
 import { For, Show } from 'solid-js';
-import { Button, FieldHint, SegmentedControl, TextInput } from '../../foundation/uiKit';
+import { Button, FieldHint, SegmentedControl, TextInput, ToggleChip } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import type { TextKey } from '../../i18n/keys';
 import { accessSummary, inheritSense, type InheritSense } from './changeLines';
@@ -67,24 +67,19 @@ function AccessChoice(props: {
         <div class="flex flex-wrap gap-1.5">
           <For each={roles()} fallback={<p class="text-xs text-neutral-500">{t('proposals.sim.noRoles')}</p>}>
             {(role) => (
-              <button
-                type="button"
-                aria-pressed={props.roles.includes(role.key)}
+              <ToggleChip
+                label={role.name.trim() || role.id}
+                active={props.roles.includes(role.key)}
                 onClick={() => toggle(role.key)}
-                class={`inline-flex items-center gap-1.5 rounded-full border px-2.5 py-0.5 text-xs font-medium ${
-                  props.roles.includes(role.key)
-                    ? 'border-sky-500/50 bg-sky-500/15 text-sky-700 dark:text-sky-300'
-                    : 'border-black/10 text-neutral-600 hover:bg-black/5 dark:border-white/10 dark:text-neutral-300'
-                }`}
-              >
-                <span class="size-2 rounded-full" style={{ 'background-color': role.color }} />
-                {role.name.trim() || role.id}
-                <Show when={role.isNew}>
-                  <span class="text-[10px] font-semibold text-emerald-600 dark:text-emerald-400">
-                    {t('proposals.mark.new')}
-                  </span>
-                </Show>
-              </button>
+                icon={<span class="size-2 rounded-full" style={{ 'background-color': role.color }} />}
+                badge={
+                  <Show when={role.isNew}>
+                    <span class="text-[10px] font-semibold text-emerald-600 dark:text-emerald-400">
+                      {t('proposals.mark.new')}
+                    </span>
+                  </Show>
+                }
+              />
             )}
           </For>
         </div>

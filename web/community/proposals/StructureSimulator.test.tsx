@@ -66,6 +66,9 @@ describe('the structure simulator', () => {
     expect(within(editor()).getAllByRole('radio', { name: 'As the category' })).toHaveLength(2);
     sim.addCategory();
     expect(within(editor()).getAllByRole('radio', { name: 'Default' })).toHaveLength(2);
+    fireEvent.click(within(editor()).getByRole('button', { name: 'Delete category' }));
+    expect(screen.queryByText('New category')).toBeNull();
+    expect(screen.getByText('Pick a channel or a category to edit it.')).toBeTruthy();
   });
 
   it('offers a new role the catalogue without the administrator flag, and an existing one the hint', () => {

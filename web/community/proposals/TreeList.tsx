@@ -87,7 +87,7 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
           fallback={
             <span
               class={cx(
-                'size-2 shrink-0 rounded-sm',
+                'size-2 shrink-0 rounded-[1px]',
                 row().removed ? 'bg-red-500/40' : row().isNew ? 'bg-emerald-500' : 'bg-sky-500',
               )}
             />

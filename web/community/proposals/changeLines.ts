@@ -42,18 +42,13 @@ const inheritSentence: Record<InheritSense, TextKey> = {
   unchanged: 'proposals.access.unchangedLower',
 };
 
-export function modeSentence(
-  mode: AccessMode,
-  roles: readonly DetailsRole[],
-  sense: InheritSense,
-  t: Translate,
-) {
+function modeSentence(mode: AccessMode, roles: readonly DetailsRole[], sense: InheritSense, t: Translate) {
   if (mode === 'everyone') return t('proposals.access.everyoneLower');
   if (mode === 'inherit') return t(inheritSentence[sense]);
   return roles.length > 0 ? roles.map((role) => role.name).join(', ') : t('proposals.access.nobody');
 }
 
-export const accessParams = (access: DetailsAccess, sense: InheritSense, t: Translate) => ({
+const accessParams = (access: DetailsAccess, sense: InheritSense, t: Translate) => ({
   see: modeSentence(access.see, access.seeRoles, sense, t),
   join: modeSentence(access.join, access.joinRoles, sense, t),
 });

@@ -7,7 +7,7 @@ const START_DISTANCE = 5;
 const LABEL_OFFSET_X = 12;
 const LABEL_OFFSET_Y = 8;
 const SCROLL_STEP = 8;
-export const DRAGGING_CLASS = 'dnd-dragging';
+const DRAGGING_CLASS = 'dnd-dragging';
 
 export interface RowDragOptions<Target extends { rowKey: string | null }> {
   list: () => HTMLElement | undefined;
@@ -25,10 +25,9 @@ export interface RowDragOptions<Target extends { rowKey: string | null }> {
 }
 
 export interface RowDrag<Target extends { rowKey: string | null }> {
-  /** The key of the row being dragged, once the drag has started. */
-  dragged: Accessor<string | null>;
   target: Accessor<Target | null>;
   isTarget: (key: string) => boolean;
+  /** Whether the row is being dragged, once the drag has started. */
   isDragged: (key: string) => boolean;
   /** The pointer went down on a row. */
   press: (event: PointerEvent, key: string, label: string, color?: string) => void;
@@ -163,7 +162,6 @@ export function createRowDrag<Target extends { rowKey: string | null }>(
     focusRow(options.list(), key);
   };
   return {
-    dragged,
     target,
     isTarget: createSelector(() => target()?.rowKey ?? null),
     isDragged: createSelector(dragged),

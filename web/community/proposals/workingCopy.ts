@@ -78,7 +78,7 @@ export const DEFAULT_ROLE_COLOR = '#99aab5';
 /** Categories nest at most three levels deep: a category's depth plus its height stays within this. */
 const MAX_CATEGORY_REACH = 2;
 
-export const channelKey = (id: string) => `ch:${id}`;
+const channelKey = (id: string) => `ch:${id}`;
 export const categoryKey = (id: string) => `cat:${id}`;
 export const roleKey = (id: string) => `role:${id}`;
 export const nodeKey = (kind: NodeKind, id: string) =>
@@ -214,19 +214,19 @@ function cloneCopy(copy: WorkingCopy): WorkingCopy {
 }
 
 /** The container holding a node, or null for a key that is not in the tree. */
-export function containerOf(copy: WorkingCopy, key: string): string | null {
+function containerOf(copy: WorkingCopy, key: string): string | null {
   for (const [container, keys] of Object.entries(copy.kids)) if (keys.includes(key)) return container;
   return null;
 }
 
 /** 0 for a channel, 1 for a category holding only channels, plus one per nested category level. */
-export function nodeHeight(copy: WorkingCopy, key: string): number {
+function nodeHeight(copy: WorkingCopy, key: string): number {
   if (copy.nodes[key]?.kind !== 'category') return 0;
   return 1 + Math.max(0, ...(copy.kids[key] ?? []).map((kid) => nodeHeight(copy, kid)));
 }
 
 /** The node and every key inside it. */
-export function subtreeKeys(copy: WorkingCopy, key: string): Set<string> {
+function subtreeKeys(copy: WorkingCopy, key: string): Set<string> {
   const keys = new Set<string>();
   const walk = (at: string) => {
     keys.add(at);
