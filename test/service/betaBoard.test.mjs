@@ -1,8 +1,8 @@
 // The fake service's beta board and polls: members only, the owner's powers, authors' own edits, the posting
 // cooldown, closed topics and polls, hidden results, the inbox counts and the "beta-board" pushes.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { WebSocket } from 'ws';
+import { after, before, beforeEach, test } from 'node:test';
+import { realtimeFrames } from './realtimeFrames.mjs';
 import { callService } from './serviceCall.mjs';
 import { startService } from './service.mjs';
 
@@ -174,27 +174,11 @@ test("the inbox counts others' posts after the time given and the open polls the
   });
 });
 
-const sockets = [];
-afterEach(() => sockets.splice(0).forEach((socket) => socket.terminate()));
-
+const framesOf = realtimeFrames(() => service);
 // The "beta-board" frames the member's socket receives, once it is greeted.
 async function boardFrames(token) {
-  const query = new URLSearchParams({ platform: 'web', device: 'd-' + token, deviceLabel: 'Web', token });
-  const socket = new WebSocket(service.origin.replace('http', 'ws') + '/ws/chat?' + query);
-  sockets.push(socket);
-  const frames = [];
-  let heard = () => {};
-  await new Promise((ready) =>
-    socket.on('message', (data) => {
-      const frame = JSON.parse(String(data));
-      if (frame.t === 'ready') ready();
-      if (frame.t === 'beta-board') (frames.push(frame), heard());
-    }),
-  );
-  return async (count) => {
-    while (frames.length < count) await new Promise((resolve) => (heard = resolve));
-    return frames.map(({ what, toast, title }) => ({ what, toast, title }));
-  };
+  const heard = await framesOf(token, (frame) => frame.t === 'beta-board');
+  return async (count) => (await heard(count)).map(({ what, toast, title }) => ({ what, toast, title }));
 }
 
 test('changes are pushed to members of the programme as "beta-board", with the toast of news', async () => {

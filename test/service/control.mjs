@@ -21,7 +21,7 @@ import { emptyModeration, moderationControl } from './routes/moderation.mjs';
 import { emptyOwner, ownerControl } from './routes/owner.mjs';
 import { emptyProfiles, profileControl } from './routes/profiles.mjs';
 import { emptyProfileStyles, profileStyleControl } from './routes/profileStyle.mjs';
-import { emptyReviewQueues, reviewQueueControl } from './routes/reviewQueues.mjs';
+import { emptyProposals, proposalControl } from './routes/proposals.mjs';
 import { emptyRoads, roadsControl } from './routes/roads.mjs';
 import { roleControl } from './routes/roles.mjs';
 import { emptyTestBots, testBotControl } from './routes/testBots.mjs';
@@ -124,7 +124,6 @@ export function createControl(state) {
       state.members = emptyMembers();
       state.tiles = emptyTiles();
       state.mapImage = emptyMapImage();
-      state.reviewQueues = emptyReviewQueues();
       state.whispers = emptyWhispers();
       state.preferences = new Map();
       state.profiles = emptyProfiles();
@@ -144,6 +143,7 @@ export function createControl(state) {
       state.betaBoard = emptyBetaBoard();
       state.beta = emptyBeta();
       state.profileStyles = emptyProfileStyles();
+      state.structureProposals = emptyProposals();
     },
     ...chatControl(state),
     ...dispatchControl(state),
@@ -152,7 +152,6 @@ export function createControl(state) {
     ...memberControl(state),
     ...tileControl(state),
     ...mapImageControl(state),
-    ...reviewQueueControl(state),
     ...whisperControl(state),
     ...profileControl(state),
     ...bodycamControl(state),
@@ -171,6 +170,7 @@ export function createControl(state) {
     ...betaBoardControl(state),
     ...betaControl(state),
     ...profileStyleControl(state),
+    ...proposalControl(state),
   };
   return control;
 }

@@ -57,7 +57,8 @@ test('the guard lets through the members with the right a route names, owners an
 });
 
 test('a guarded route answers 403 before its handler to a member without the right, and serves those with it', async () => {
-  service.control.setPendingReviews({ structureProposals: 2 });
+  service.control.addStructureProposal({});
+  service.control.addStructureProposal({});
   const get = async (path, token) => {
     const response = await fetch(service.origin + path, {
       headers: token ? { authorization: 'Bearer ' + token } : {},

@@ -34,7 +34,7 @@ import * as owner from './routes/owner.mjs';
 import * as preferences from './routes/preferences.mjs';
 import * as profiles from './routes/profiles.mjs';
 import * as profileStyle from './routes/profileStyle.mjs';
-import * as reviewQueues from './routes/reviewQueues.mjs';
+import * as proposals from './routes/proposals.mjs';
 import * as roads from './routes/roads.mjs';
 import * as roles from './routes/roles.mjs';
 import * as sessions from './routes/sessions.mjs';
@@ -58,7 +58,6 @@ const areas = [
   members,
   tiles,
   mapImage,
-  reviewQueues,
   whisper,
   preferences,
   profiles,
@@ -81,6 +80,7 @@ const areas = [
   betaBoard,
   beta,
   profileStyle,
+  proposals,
 ];
 
 // The parameters of `pathname` under the route's path, or null when it does not match.

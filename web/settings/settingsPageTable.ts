@@ -15,6 +15,7 @@ import { FeedbackPage, feedbackIcon } from '../community/feedback/FeedbackPage';
 import { ModerationPage, moderationIcon } from '../community/moderation/ModerationPage';
 import { OwnerPage, ownerIcon } from '../community/owner/OwnerPage';
 import { ProfileStylePage, profileStyleIcon } from '../community/profileStyle/ProfileStylePage';
+import { ProposalsPage, proposalsIcon } from '../community/proposals/ProposalsPage';
 import { botIcon, TestBotsPage } from '../community/testBots/TestBotsPage';
 import { ImagesReviewPage, imagesIcon } from '../community/uploads/ImagesReviewPage';
 import { WatermarkInspectorPage } from '../foundation/watermark/WatermarkInspectorPage';
@@ -100,4 +101,5 @@ export const settingsPageTable: SettingsPageTable = {
   banners: { icon: bannersIcon, component: BannersReviewPage },
   feedbackBoard: { icon: feedbackBoardIcon, component: FeedbackBoardPage },
   images: { icon: imagesIcon, component: ImagesReviewPage },
+  proposals: { icon: proposalsIcon, component: ProposalsPage },
 };
