@@ -67,8 +67,7 @@ const views = () =>
   within(screen.getByRole('radiogroup', { name: 'Propose channels and roles' }))
     .getAllByRole('radio')
     .map((radio) => radio.textContent);
-// The labels carry the counts, so a view is opened once its label shows the loaded count (a label that changes
-// is drawn anew, and a click on the old one would be lost).
+// The labels carry the counts, so a view is opened once its label shows the loaded count.
 const openView = async (name: string) => fireEvent.click(await screen.findByRole('radio', { name }));
 async function card(id: string) {
   await waitFor(() => expect(document.querySelector(`[data-proposal="${id}"]`)).not.toBeNull());

@@ -126,29 +126,11 @@ export function ProposalsPage() {
     }
   }
 
-  // The options stay the same objects while their counts change, so a label that changes never redraws its
-  // button under the pointer.
-  const newView = {
-    value: 'new' as const,
-    get label() {
-      return t('proposals.new');
-    },
-  };
-  const mineView = {
-    value: 'mine' as const,
-    get label() {
-      return t('proposals.mine', { n: mine.list().length });
-    },
-  };
-  const inboxView = {
-    value: 'inbox' as const,
-    get label() {
-      return t('proposals.inbox', { n: pendingInbox() });
-    },
-  };
-  const memberViews = [newView, mineView];
-  const reviewerViews = [newView, mineView, inboxView];
-  const views = () => (reviewer() ? reviewerViews : memberViews);
+  const views = () => [
+    { value: 'new' as const, label: t('proposals.new') },
+    { value: 'mine' as const, label: t('proposals.mine', { n: mine.list().length }) },
+    ...(reviewer() ? [{ value: 'inbox' as const, label: t('proposals.inbox', { n: pendingInbox() }) }] : []),
+  ];
   const shownInbox = () => inbox.list().filter((proposal) => isOpen(proposal) === (inboxFilter() === 'open'));
 
   const cards = (list: () => Proposal[], reviewMode: boolean, own: boolean) => (

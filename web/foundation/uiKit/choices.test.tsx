@@ -75,6 +75,29 @@ describe('SegmentedControl', () => {
     fireEvent.click(screen.getByRole('radio', { name: 'Manual' }));
     expect(onChange.mock.calls).toEqual([['b']]);
   });
+
+  it('keeps its buttons and the focus while the labels change', () => {
+    const [count, setCount] = createSignal(1);
+    const onChange = vi.fn();
+    render(() => (
+      <SegmentedControl
+        label="View"
+        value="mine"
+        onChange={onChange}
+        options={[
+          { value: 'new', label: 'New' },
+          { value: 'mine', label: `Mine (${count()})` },
+        ]}
+      />
+    ));
+    const mine = screen.getByRole('radio', { name: 'Mine (1)' });
+    mine.focus();
+    setCount(2);
+    expect(screen.getByRole('radio', { name: 'Mine (2)' })).toBe(mine);
+    expect(mine).toHaveFocus();
+    fireEvent.click(mine);
+    expect(onChange.mock.calls).toEqual([['mine']]);
+  });
 });
 
 describe('PresetChips', () => {

@@ -1,5 +1,5 @@
 // One choice out of several: radio groups, option cards, segmented controls and preset chips.
-import { createEffect, createSignal, For, on, Show, type JSX, type ParentProps } from 'solid-js';
+import { createEffect, createSignal, For, Index, on, Show, type JSX, type ParentProps } from 'solid-js';
 import { PathIcon } from './layout';
 import { Slider } from './numbers';
 import { cx, disabledLook, focusRing } from './styles';
@@ -96,10 +96,12 @@ export function SegmentedControl<T extends string>(props: {
         props.class,
       )}
     >
-      <For each={props.options}>
+      {/* By position, so a label that changes (a count in it) updates its button instead of drawing a new one,
+          which would drop the focus and a click already under way. */}
+      <Index each={props.options}>
         {(option) => {
-          const selected = () => option.value === props.value;
-          const disabled = () => !!props.disabled || !!option.disabled;
+          const selected = () => option().value === props.value;
+          const disabled = () => !!props.disabled || !!option().disabled;
           return (
             <button
               type="button"
@@ -107,7 +109,7 @@ export function SegmentedControl<T extends string>(props: {
               aria-checked={selected()}
               tabIndex={selected() ? 0 : -1}
               disabled={disabled()}
-              onClick={() => props.onChange(option.value)}
+              onClick={() => props.onChange(option().value)}
               class={cx(
                 'inline-flex items-center justify-center gap-1.5 rounded-md font-medium transition-colors',
                 props.size === 'sm' ? 'px-2 py-0.5 text-xs' : 'px-3 py-1.5 text-sm',
@@ -119,12 +121,12 @@ export function SegmentedControl<T extends string>(props: {
                 disabledLook,
               )}
             >
-              <Show when={option.icon}>{(icon) => <PathIcon d={icon()} />}</Show>
-              {option.label}
+              <Show when={option().icon}>{(icon) => <PathIcon d={icon()} />}</Show>
+              {option().label}
             </button>
           );
         }}
-      </For>
+      </Index>
     </RadioGroup>
   );
 }
