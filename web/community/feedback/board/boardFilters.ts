@@ -41,11 +41,22 @@ export function reportFilter(filters: BoardFilters): (report: FeedbackReport) =>
     (needle === '' || haystackOf(report).includes(needle));
 }
 
+// Each report's time is read once too: a sort compares every report many times.
+const createdTimes = new WeakMap<FeedbackReport, number>();
+function createdTimeOf(report: FeedbackReport): number {
+  let time = createdTimes.get(report);
+  if (time === undefined) {
+    time = Date.parse(report.createdAt) || 0;
+    createdTimes.set(report, time);
+  }
+  return time;
+}
+
 /** Priority rank first (none counts as normal), then the newest first. */
 export function boardOrder(a: FeedbackReport, b: FeedbackReport): number {
   const byRank = priorityLook(a.priority).rank - priorityLook(b.priority).rank;
   if (byRank !== 0) return byRank;
-  return (Date.parse(b.createdAt) || 0) - (Date.parse(a.createdAt) || 0);
+  return createdTimeOf(b) - createdTimeOf(a);
 }
 
 /** The shown reports of each status in board order; a status the page does not know counts as "open". */
