@@ -9,10 +9,9 @@ import { useI18n } from '../../i18n/I18nProvider';
 import { ChangeList } from './ChangeList';
 import type { SimulatorStore } from './simulatorStore';
 import { StructureSimulator } from './StructureSimulator';
+import { NOTES_LIMIT, REASON_LIMIT } from './workingCopy';
 
 const REASON_MIN = 10;
-const REASON_MAX = 1000;
-const NOTES_MAX = 500;
 
 export function NewProposal(props: { store: SimulatorStore; onSent: () => void }) {
   const { t } = useI18n();
@@ -54,13 +53,13 @@ export function NewProposal(props: { store: SimulatorStore; onSent: () => void }
           label={t('proposals.reason')}
           hint={t('proposals.reasonHint')}
           rows={4}
-          maxLength={REASON_MAX}
+          maxLength={REASON_LIMIT}
           value={reason()}
           onInput={store.setReason}
         />
         <TextInput
           label={t('proposals.notes')}
-          maxLength={NOTES_MAX}
+          maxLength={NOTES_LIMIT}
           value={store.copy().notes}
           onInput={store.setNotes}
         />

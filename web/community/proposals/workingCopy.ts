@@ -74,6 +74,8 @@ export interface LiveRole {
 export const ROOT = 'root';
 export const NAME_LIMIT = 60;
 export const HOLDERS_LIMIT = 500;
+export const REASON_LIMIT = 1000;
+export const NOTES_LIMIT = 500;
 export const DEFAULT_ROLE_COLOR = '#99aab5';
 /** Categories nest at most three levels deep: a category's depth plus its height stays within this. */
 const MAX_CATEGORY_REACH = 2;
@@ -431,11 +433,11 @@ export function restoreItem(copy: WorkingCopy, key: string): WorkingCopy {
 
 export const setReason = (copy: WorkingCopy, reason: string): WorkingCopy => ({
   ...copy,
-  reason: reason.slice(0, 1000),
+  reason: reason.slice(0, REASON_LIMIT),
 });
 export const setNotes = (copy: WorkingCopy, notes: string): WorkingCopy => ({
   ...copy,
-  notes: notes.slice(0, 500),
+  notes: notes.slice(0, NOTES_LIMIT),
 });
 
 /** The keys of the tree in display order (depth first), each with its depth and its container. */
