@@ -28,7 +28,9 @@ const style = (locator, property) =>
   locator.evaluate((element, property) => getComputedStyle(element)[property], property);
 const transparent = 'rgba(0, 0, 0, 0)';
 
+// The page's clock stands still while the toasts are checked, so a loaded machine cannot outlast their lifetime.
 async function checkToasts(page) {
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
   await page.getByRole('button', { name: 'Toast', exact: true }).click();
   await page.getByRole('button', { name: 'Key toast' }).click();
   const saved = page.getByRole('status').filter({ hasText: 'Saved' });
@@ -42,7 +44,10 @@ async function checkToasts(page) {
   await saved.click();
   await saved.waitFor({ state: 'detached', timeout: 1000 });
   // The other one leaves by itself, 4.5 s after it came.
-  await translated.waitFor({ state: 'detached', timeout: 6000 });
+  await page.clock.runFor(4499);
+  assert.equal(await translated.count(), 1);
+  await page.clock.runFor(1);
+  await translated.waitFor({ state: 'detached', timeout: 1000 });
 }
 
 async function checkConfirmation(page) {
@@ -131,6 +136,7 @@ const running = useBothPlaces();
 for (const place of placesOf(running)) {
   test('the shared pieces work in ' + place.name, async () => {
     const { page, errors, base } = await place.open();
+    await page.clock.install();
     await page.goto(base);
     await exercise(page, errors);
   });
