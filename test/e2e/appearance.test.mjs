@@ -8,7 +8,7 @@ import { isDeepStrictEqual } from 'node:util';
 import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 after(stopHelpers);
 
 const signedIn = (place) => openSignedIn(running, place, { id: 'u1', name: 'Ana' }, { theme: 'dark' });
@@ -23,11 +23,7 @@ const look = (page) =>
 
 // In the desktop window, before any zoom: the page's positions under CSS zoom are not the engine's there.
 async function sendToTrayReachesHost(page) {
-  startHelper('openbox');
-  await eventually(
-    () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-    'openbox to manage the display',
-  );
+  await startWindowManager();
   await openAppearance(page);
   await page.locator('[data-page="appearance"]').getByRole('radio', { name: 'Send to tray' }).click();
   const id = await windowNamed('^Corvane$');

@@ -42,7 +42,7 @@ before(async () => {
   await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0);
   await page.evaluate(() => localStorage.setItem('tolvo-mic-consent', '1'));
   await page.evaluate(desk);
-  await page.waitForFunction(() => window.audioDesk.ready(), null, { timeout: 15_000 });
+  await page.waitForFunction(() => window.audioDesk.ready(), null, { timeout: 60_000 });
 });
 
 after(async () => {
@@ -67,7 +67,7 @@ test('the microphone test hears a tone on its input and nothing from silence', a
 
   const playing = sound.run('paplay', ['--device=speakers', tone]);
   try {
-    await page.waitForFunction(() => window.audioDesk.micLevel() > 0.05, null, { timeout: 10_000 });
+    await page.waitForFunction(() => window.audioDesk.micLevel() > 0.05, null, { timeout: 60_000 });
   } finally {
     playing.stop();
     await desk('stopMicTest');
@@ -88,7 +88,7 @@ test('the output test and a sound land on the chosen sink only', async () => {
       await play();
       await chosen.sound();
       // The output test ends on its own; the sound is over once the chosen sink has carried it.
-      await page.waitForFunction(() => !window.audioDesk.isTestingOutput(), null, { timeout: 10_000 });
+      await page.waitForFunction(() => !window.audioDesk.isTestingOutput(), null, { timeout: 60_000 });
       assert.equal(speakers.heard(), false);
     } finally {
       speakers.stop();

@@ -14,7 +14,7 @@ import { callService } from '../service/serviceCall.mjs';
 import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, answerFileDialog, stopHelpers } = desktopTools(running);
+const { x, eventually, answerFileDialog, stopHelpers, startWindowManager } = desktopTools(running);
 const [chromium, desktop] = placesOf(running);
 const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-backups-'));
 after(() => {
@@ -52,11 +52,7 @@ const uploaded = () => running.service.control.backupEntries().find((entry) => e
 const archiveOf = (name) => running.service.control.backupArchive(name);
 
 test("the desktop window downloads, uploads and restores through the shell's own dialogs", async () => {
-  startHelper('openbox');
-  await eventually(
-    () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-    'openbox to manage the display',
-  );
+  await startWindowManager();
   const { page, errors, backups } = await backupsPage(desktop);
   const file = path.join(folder, 'saved-backup.json.gz');
   const row = backups.locator(`[data-backup="${daily}"]`);

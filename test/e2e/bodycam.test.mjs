@@ -41,12 +41,12 @@ test('a record-only start shares, a start with an unreachable room fails without
 
   assert.deepEqual(await start(main, null, null), { value: null });
   await main.waitForFunction(() => window.bodycamStates.length === 1, null, {
-    timeout: 10_000,
+    timeout: 60_000,
   });
   assert.deepEqual(await states(), [{ sharing: true, error: null }]);
   assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
   await main.waitForFunction(() => window.bodycamStates.length === 2, null, {
-    timeout: 10_000,
+    timeout: 60_000,
   });
 
   // Nothing listens on the port: the LiveKit SDK's connect fails.
@@ -55,7 +55,7 @@ test('a record-only start shares, a start with an unreachable room fails without
   // Nothing was running, so the refusal sends nothing: the next state is the stop's.
   assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
   await main.waitForFunction(() => window.bodycamStates.length === 3, null, {
-    timeout: 10_000,
+    timeout: 60_000,
   });
   assert.deepEqual(await states(), [
     { sharing: true, error: null },

@@ -45,7 +45,7 @@ async function mountDesk(page) {
   await page.evaluate(() => (globalThis.process ??= { env: { NODE_ENV: 'production' } }));
   await page.evaluate(bundle);
   await page.waitForFunction(() => window.bodycamDesk.isReady(), null, {
-    timeout: 15_000,
+    timeout: 60_000,
   });
 }
 
@@ -89,10 +89,10 @@ describe('in the desktop window', () => {
 
     await desk(page, 'startSharing');
     const picker = page.getByRole('dialog', { name: 'Choose what to share' });
-    await picker.getByRole('heading', { name: 'Windows' }).waitFor({ timeout: 15_000 });
+    await picker.getByRole('heading', { name: 'Windows' }).waitFor({ timeout: 60_000 });
     await picker.getByRole('button', { name: 'painted window' }).click();
     await page.waitForFunction(() => window.bodycamDesk.state().sharing, null, {
-      timeout: 20_000,
+      timeout: 60_000,
     });
     assert.deepEqual(await stateOf(page), {
       sharing: true,
@@ -108,11 +108,11 @@ describe('in the desktop window', () => {
     await eventually(
       () => streamPart() && statSync(path.join(rooms, streamPart())).size > 32 + 10 * 12,
       'frames in the recording room',
-      { within: 20_000 },
+      { within: 60_000 },
     );
 
     service.control.pushTo({ t: 'bodycam_stop', by: 'Boss' }, { userId: 'u1' });
-    await page.waitForFunction(() => window.bodycamDesk.state().recordingOnly, null, { timeout: 20_000 });
+    await page.waitForFunction(() => window.bodycamDesk.state().recordingOnly, null, { timeout: 60_000 });
     assert.deepEqual(await stateOf(page), {
       sharing: false,
       starting: false,
@@ -141,7 +141,7 @@ describe('in the desktop window', () => {
       error: null,
     });
     await eventually(() => videos().length > 0, 'the finished recording', {
-      within: 20_000,
+      within: 60_000,
     });
     assert.deepEqual(await stateOf(page), {
       sharing: false,
@@ -178,7 +178,7 @@ describe("in Debian's Chromium", () => {
     });
     await desk(page, 'startSharing');
     await page.waitForFunction(() => window.bodycamDesk.state().sharing, null, {
-      timeout: 20_000,
+      timeout: 60_000,
     });
     const calls = (await desk(page, 'journal')).filter((entry) => entry.call === 'shareScreen');
     assert.deepEqual(

@@ -12,7 +12,7 @@ import { after, test } from 'node:test';
 import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, answerFileDialog, stopHelpers } = desktopTools(running);
+const { x, eventually, answerFileDialog, stopHelpers, startWindowManager } = desktopTools(running);
 const [chromium, desktop] = placesOf(running);
 const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-bodycam-settings-'));
 after(() => {
@@ -50,11 +50,7 @@ async function findSpaceLimit(page, bodycam) {
 }
 
 test('the desktop window opens the page at a row, finds the space limit and takes a folder from the dialog', async () => {
-  startHelper('openbox');
-  await eventually(
-    () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-    'openbox to manage the display',
-  );
+  await startWindowManager();
   // XTest types only what the keyboard map holds without remapping keys on the fly, which can lose a letter under
   // load, so the name's oddities stay in ASCII here (the page's own tests take other letters).
   const chosen = path.join(folder, 'Grabaciones de Ana & Bo (2)');

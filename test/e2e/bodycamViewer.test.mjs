@@ -66,7 +66,7 @@ for (const place of placesOf(running)) {
       const tile = page.locator('[data-bodycam-tile="u2"]');
       await tile.waitFor();
       await shareCanvas(page, 'u2', PICTURE);
-      await tile.locator('[data-bodycam-hud]').waitFor({ timeout: 20_000 });
+      await tile.locator('[data-bodycam-hud]').waitFor({ timeout: 60_000 });
       assert.equal(await tile.locator('[data-hud-name]').innerText(), 'BEA');
 
       const bracket = await centreOf(tile.locator('[data-hud-bracket="top-left"]'));

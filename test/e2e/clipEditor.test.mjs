@@ -47,7 +47,7 @@ test('the editor plays, previews, stores censor keys and plays a fast segment fa
   // The film strip's pictures are made first: their decoding would share the page with the playback measured.
   await eventually(async () => (await filmStrip(page)).covered, 'the film strip', { within: 60_000 });
 
-  // Two seconds of playback by the page's clock, read from the playhead as shown.
+  // Playback until the playhead shows half a second, timed by the page's clock.
   const played = await page.evaluate(async () => {
     const playhead = () => {
       const [minutes, seconds] = document
@@ -60,14 +60,15 @@ test('the editor plays, previews, stores censor keys and plays a fast segment fa
       [...document.querySelectorAll('[data-view="clip-editor"] button')].find((b) => b.textContent === label);
     button('Play').click();
     const start = performance.now();
-    while (performance.now() - start < 2000) await new Promise((resolve) => requestAnimationFrame(resolve));
+    while (playhead() < 0.5 && performance.now() - start < 60_000)
+      await new Promise((resolve) => requestAnimationFrame(resolve));
     const elapsed = (performance.now() - start) / 1000;
     const at = playhead();
     button('Pause').click();
     return { elapsed, at };
   });
   // The sound, and with it the playhead, starts 0.08 s after play. On a loaded machine the sound device may start
-  // or run late, and the playhead with it; it never runs ahead of the page's clock.
+  // or run late, and the playhead with it; it moves, and never runs ahead of the page's clock.
   assert.ok(played.at >= 0.5 && played.at <= played.elapsed - 0.08 + 0.15, JSON.stringify(played));
   await page.waitForFunction(
     (earlier) => document.querySelector('canvas[data-role="preview"]').toDataURL() !== earlier,

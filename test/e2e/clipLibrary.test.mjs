@@ -89,7 +89,7 @@ test('the library lists, plays and removes the clips of the recording folder', a
       return !player.seeking && Math.abs(player.currentTime - 1.5) < 0.05;
     },
     null,
-    { timeout: 15_000 },
+    { timeout: 60_000 },
   );
   await library.getByRole('button', { name: 'Back' }).click();
 

@@ -10,11 +10,12 @@ import {
   eventually as eventuallyWithin,
   startApp,
   startDisplay,
+  startOpenbox,
 } from "./harness.mjs";
 
 const eventually = (read, what) =>
   eventuallyWithin(read, what, {
-    within: 20_000,
+    within: 60_000,
     detail: () => app?.output() ?? "",
   });
 let display;
@@ -37,6 +38,7 @@ const x = (tool, ...args) =>
   execFileSync(tool, args, {
     env: { ...process.env, DISPLAY: display.display },
   }).toString();
+const startWindowManager = async () => helpers.push(await startOpenbox(display.display));
 const startHelper = (command, ...args) => {
   const child = spawn(command, args, {
     env: { ...process.env, DISPLAY: display.display },
@@ -106,7 +108,7 @@ async function sendToTray(main) {
 }
 
 test("with a tray the icon docks, hides and brings back main, and its menu quits", async () => {
-  startHelper("openbox");
+  await startWindowManager();
   startHelper(
     "trayer",
     "--edge",
@@ -154,7 +156,7 @@ test("with a tray the icon docks, hides and brings back main, and its menu quits
 });
 
 test('without a tray "Send to tray" minimises main, and a second start restores it', async () => {
-  startHelper("openbox");
+  await startWindowManager();
   const main = await startCorvane();
   const id = await eventually(mainWindow, "the main window");
   await sendToTray(main);
@@ -164,7 +166,7 @@ test('without a tray "Send to tray" minimises main, and a second start restores 
 });
 
 test('in "quit" mode a close ends the program with exit code 0', async () => {
-  startHelper("openbox");
+  await startWindowManager();
   const main = await startCorvane();
   const labels = { open: "Abrir Corvane", quit: "Salir", tooltip: "Corvane" };
   assert.deepEqual(

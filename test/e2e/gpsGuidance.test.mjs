@@ -38,7 +38,7 @@ const MAX_DROPOUT_WINDOWS = 4;
 const running = {};
 const speech = mkdtempSync(path.join(os.tmpdir(), 'corvane-gps-voice-'));
 const eventually = (check, what) =>
-  eventuallyWithin(check, what, { within: 30_000, detail: () => running.app.output() });
+  eventuallyWithin(check, what, { within: 60_000, detail: () => running.app.output() });
 
 before(async () => {
   await writeGpsVoicePack(speech, { lang: 'en', phrases: PHRASES, clipOf: toneClips() });

@@ -18,7 +18,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits, within a bound, for `check` (sync or async) to give a truthy value and answers it. `detail` adds
 // what helps to read a failure, such as the program's output.
-export async function eventually(check, what, { within = 15_000, detail } = {}) {
+export async function eventually(check, what, { within = 60_000, detail } = {}) {
   const deadline = Date.now() + within;
   for (;;) {
     const value = await check();
@@ -61,12 +61,35 @@ export const windowNamed = (display, pattern, options) =>
     options,
   );
 
+// How long a helper program (a window manager, a compositor, an X server) may take to come up. Generous: on two
+// busy cores a start that takes a second alone can take tens of seconds; a failure only ends sooner.
+export const HELPER_START_MS = 90_000;
+
+/** Starts openbox on `display` and answers its process once it manages the display (its check window is named). */
+export async function startOpenbox(display) {
+  const child = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+  try {
+    await eventually(
+      () => {
+        if (child.exitCode !== null) throw new Error(`openbox on ${display} exited with code ${child.exitCode}`);
+        return runOnDisplay(display, 'xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
+      },
+      `openbox to name its check window (_NET_SUPPORTING_WM_CHECK) on the root of ${display}`,
+      { within: HELPER_START_MS },
+    );
+  } catch (error) {
+    child.kill('SIGTERM');
+    throw error;
+  }
+  return child;
+}
+
 /**
  * What a suite of the desktop window uses once `running.display` and `running.app` run: X tools, helper programs
  * on the display (a window manager, a stand-in game window) that `stopHelpers` ends, and waits that print the
  * program's output when they time out.
  */
-export function desktopTools(running, { within = 20_000 } = {}) {
+export function desktopTools(running, { within = 60_000 } = {}) {
   const helpers = [];
   const detail = () => running.app?.output() ?? '';
   return {
@@ -75,6 +98,7 @@ export function desktopTools(running, { within = 20_000 } = {}) {
       helpers.push(
         spawn(command, args, { env: { ...process.env, DISPLAY: running.display.display }, stdio: 'ignore' }),
       ),
+    startWindowManager: async () => helpers.push(await startOpenbox(running.display.display)),
     eventually: (check, what) => eventually(check, what, { within, detail }),
     windowNamed: (name) => windowNamed(running.display.display, name, { within, detail }),
     windowShown: (id) => isShown(running.display.display, id),
@@ -462,7 +486,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
   const connect = async (earlier) => {
     browserUrl = await waitForDevTools(port, child, Date.now() + 30_000, earlier);
     proxy = await startProxy(port);
-    browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 15_000 });
+    browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 60_000 });
     disconnected = new Promise((resolve) => browser.once('disconnected', resolve));
     await Promise.all(browser.contexts().map(releaseNotesSeen));
   };

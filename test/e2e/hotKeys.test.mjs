@@ -8,12 +8,12 @@ import { startService } from '../service/service.mjs';
 import { call, desktopTools, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
 const running = {};
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, startHelper, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 
 before(async () => {
   running.service = await startService();
   running.display = await startDisplay();
-  startHelper('openbox');
+  await startWindowManager();
   running.app = await startCorvaneAgainst(running.service, running.display.display);
   startHelper('xmessage', '-title', 'game-window', 'the game');
 });

@@ -14,7 +14,7 @@ import {
 } from "./harness.mjs";
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, windowNamed, stopHelpers } =
+const { x, eventually, windowNamed, stopHelpers, startWindowManager } =
   desktopTools(running);
 after(stopHelpers);
 const [chromium, desktop] = placesOf(running);
@@ -39,11 +39,7 @@ const storedBind = (page, action) =>
   );
 
 test("the desktop window records keys and mouse buttons sent through XTest", async () => {
-  startHelper("openbox");
-  await eventually(
-    () => x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").includes("window id"),
-    "openbox to manage the display",
-  );
+  await startWindowManager();
   const { page, base, errors } = await keybindsPage(desktop);
   const windowId = await windowNamed("^Corvane$");
   x("xdotool", "windowactivate", "--sync", windowId);

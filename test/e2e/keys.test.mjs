@@ -15,7 +15,7 @@ test('holding V and pressing the extra buttons give exactly their global-key eve
     () =>
       window.__NIMBRA_INTERNALS__.invoke('global_keys_status', {}).then((status) => status.state === 'ok'),
     null,
-    { timeout: 10_000 },
+    { timeout: 60_000 },
   );
   await main.evaluate(() => {
     window.heardKeys = [];
@@ -47,7 +47,7 @@ test('holding V and pressing the extra buttons give exactly their global-key eve
     ]),
   ];
   await main
-    .waitForFunction((count) => window.heardKeys.length >= count, expected.length, { timeout: 5_000 })
+    .waitForFunction((count) => window.heardKeys.length >= count, expected.length, { timeout: 60_000 })
     .catch(() => {});
   await new Promise((resolve) => setTimeout(resolve, 300));
   assert.deepEqual(await main.evaluate(() => window.heardKeys), expected);

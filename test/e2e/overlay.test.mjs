@@ -91,13 +91,12 @@ test('the HUD stays above the game when the game is activated, out of the task b
   await clickLandsInTheHud(320, 270);
 });
 
-test('"overlay:tick" reaches the main page about every 100 ms and no other page', async () => {
+// The period itself is the tick task's unit test, on a fake clock.
+test('"overlay:tick" reaches the main page and no other page', async () => {
   const listen = (page) =>
     page.evaluate(() => {
       window.ticks = [];
-      window.__NIMBRA_INTERNALS__.listen('overlay:tick', (event) =>
-        window.ticks.push({ at: performance.now(), payload: event.payload }),
-      );
+      window.__NIMBRA_INTERNALS__.listen('overlay:tick', (event) => window.ticks.push({ payload: event.payload }));
     });
   await listen(desk.main);
   await listen(desk.hud);
@@ -106,12 +105,5 @@ test('"overlay:tick" reaches the main page about every 100 ms and no other page'
     'twenty ticks',
   );
   assert.ok(ticks.every((tick) => tick.payload === null));
-  const gaps = ticks
-    .slice(1)
-    .map((tick, i) => tick.at - ticks[i].at)
-    .sort((a, b) => a - b);
-  const median = gaps[Math.floor(gaps.length / 2)];
-  // Never sooner than the period; a busy machine may deliver late, not twice as slowly on the whole.
-  assert.ok(median >= 90 && median < 200, `median gap ${median} ms`);
   assert.deepEqual(await desk.hud.evaluate(() => window.ticks), []);
 });

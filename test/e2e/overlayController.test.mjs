@@ -11,6 +11,7 @@ import {
   runOnDisplay,
   startCorvaneAgainst,
   startDisplay,
+  startOpenbox,
   startSoundServer,
   windowNamed as windowNamedOn,
 } from "./harness.mjs";
@@ -20,6 +21,7 @@ const helpers = [];
 
 const x = (tool, ...args) =>
   runOnDisplay(running.display.display, tool, ...args);
+const startWindowManager = async () => helpers.push(await startOpenbox(running.display.display));
 const startHelper = (command, ...args) =>
   helpers.push(
     spawn(command, args, {
@@ -29,12 +31,12 @@ const startHelper = (command, ...args) =>
   );
 const eventually = (check, what) =>
   eventuallyWithin(check, what, {
-    within: 20_000,
+    within: 60_000,
     detail: () => running.app.output(),
   });
 const windowNamed = (name) =>
   windowNamedOn(running.display.display, name, {
-    within: 20_000,
+    within: 60_000,
     detail: () => running.app.output(),
   });
 const visibleWindows = (pattern) => {
@@ -90,7 +92,7 @@ before(async () => {
   control.setAccess({ team: "police" });
   running.token = control.setMember({ id: "u1", name: "Ana" });
   running.display = await startDisplay();
-  startHelper("openbox");
+  await startWindowManager();
   running.app = await startCorvaneAgainst(
     running.service,
     running.display.display,

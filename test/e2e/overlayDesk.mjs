@@ -7,7 +7,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { call, corvaneBinary, eventually, startApp, startDisplay } from './harness.mjs';
+import { call, corvaneBinary, eventually, startApp, startDisplay, startOpenbox } from './harness.mjs';
 
 const build = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/release');
 export const hudPlace = { x: 200, y: 150, width: 900, height: 600 };
@@ -70,11 +70,7 @@ export async function startOverlayDesk({ openHud = openTestHud } = {}) {
     }
   };
   try {
-    helpers.push(spawn('openbox', [], { env, stdio: 'ignore' }));
-    await eventually(
-      () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-      'openbox to manage the display',
-    );
+    helpers.push(await startOpenbox(display.display));
     app = await startApp({ binary: corvaneBinary, display: display.display });
     const main = await app.pageOf('main');
     await main.waitForFunction(() => document.readyState === 'complete');

@@ -8,7 +8,7 @@ import { after, describe, test } from 'node:test';
 import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 const [chromium, desktop] = placesOf(running);
 after(() => stopHelpers());
 
@@ -32,11 +32,7 @@ const aboveState = (id) => /_NET_WM_STATE_ABOVE/.test(x('xprop', '-id', id, '_NE
 
 describe('in the desktop window', () => {
   test('the map pop-out opens, is fed, pins and closes on its own', async () => {
-    startHelper('openbox');
-    await eventually(
-      () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-      'openbox to manage the display',
-    );
+    await startWindowManager();
     const control = running.service.control;
     control.setRoles([{ id: 'mapper', name: 'Mapper', position: 1, permissions: VIEW_MAP }]);
     const token = control.addMember({ id: 'u1', name: 'Ana' });

@@ -17,7 +17,7 @@ import {
 } from './harness.mjs';
 
 const running = {};
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, startHelper, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 
 const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'police', position });
 
@@ -36,7 +36,7 @@ before(async () => {
   running.service.control.setUserRoles('u1', ['staff']);
   running.service.control.setPlayers([{ Player: 'Bruno Díaz:77', Team: 'Police', Callsign: '1-A-12' }]);
   running.display = await startDisplay();
-  startHelper('openbox');
+  await startWindowManager();
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
     PULSE_SERVER: running.sound.server,
   });

@@ -7,16 +7,12 @@ import { startService } from '../service/service.mjs';
 import { decodePng, desktopTools, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
 
 const running = {};
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 
 before(async () => {
   running.service = await startService();
   running.display = await startDisplay();
-  startHelper('openbox');
-  await eventually(
-    () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-    'openbox to manage the display',
-  );
+  await startWindowManager();
   // Chromium keeps WebGL from GL drivers that name themselves software renderers, as Mesa's llvmpipe under
   // Xvfb does; Mesa's own option gives the driver another name for this run.
   running.app = await startCorvaneAgainst(running.service, running.display.display, {

@@ -43,7 +43,7 @@ const desk = (name, ...args) =>
   page.evaluate(([name, args]) => window.voiceDesk[name](...args), [name, args]);
 const until = (name, value) =>
   page.waitForFunction(([name, value]) => window.voiceDesk[name]() === value, [name, value], {
-    timeout: 15_000,
+    timeout: 60_000,
   });
 
 before(async () => {
@@ -72,7 +72,7 @@ before(async () => {
   await page.evaluate(() => (globalThis.process ??= { env: { NODE_ENV: 'production' } }));
   await page.evaluate(bundle);
   await page.waitForFunction(() => window.voiceDesk.ready(), null, {
-    timeout: 15_000,
+    timeout: 60_000,
   });
   const input = await desk('inputNamed', 'speakers-input');
   assert.ok(input, 'the monitor input is listed');

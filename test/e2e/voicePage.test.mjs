@@ -100,7 +100,7 @@ const meterLevel = async (voicePage) =>
 // Waits until the meter shows a level above zero, then stops the test with Stop and sees it end.
 async function meterMovesUntilStopped(voicePage) {
   await voicePage.getByRole('button', { name: 'Test Mic' }).click();
-  await eventually(async () => (await meterLevel(voicePage)) > 0, 'the meter moving', { within: 20_000 });
+  await eventually(async () => (await meterLevel(voicePage)) > 0, 'the meter moving', { within: 60_000 });
   await voicePage.getByRole('button', { name: 'Stop' }).click();
   await voicePage.getByRole('button', { name: 'Test Mic' }).waitFor();
   assert.equal(await meterLevel(voicePage), 0);

@@ -15,7 +15,7 @@ import {
 } from './harness.mjs';
 
 const running = {};
-const { x, startHelper, eventually, windowNamed, stopHelpers } = desktopTools(running);
+const { x, startHelper, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 
 const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'police', position });
 
@@ -24,7 +24,7 @@ before(async () => {
   running.service = await startService();
   running.browser = await startBrowser({ service: running.service });
   running.display = await startDisplay();
-  startHelper('openbox');
+  await startWindowManager();
   startHelper('xmessage', '-title', 'game-window', 'the game');
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
     PULSE_SERVER: running.sound.server,

@@ -11,7 +11,7 @@ import { after, test } from 'node:test';
 import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
 
 const running = useBothPlaces();
-const { x, startHelper, eventually, windowNamed, windowShown, answerFileDialog, stopHelpers } =
+const { x, eventually, windowNamed, windowShown, answerFileDialog, stopHelpers, startWindowManager } =
   desktopTools(running);
 const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-whispers-'));
 after(() => {
@@ -80,11 +80,7 @@ const storedSet = (page, profile) =>
   );
 
 test("the desktop window exports and imports through the shell's own dialogs", async () => {
-  startHelper('openbox');
-  await eventually(
-    () => x('xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'),
-    'openbox to manage the display',
-  );
+  await startWindowManager();
   const { page, errors } = await whispersPage(desktop);
   const file = path.join(folder, 'exported.json');
 
