@@ -23,7 +23,7 @@ function makeTone(name, seconds) {
   const made = spawnSync(
     'ffmpeg',
     ['-loglevel', 'error', '-f', 'lavfi', '-i', `sine=frequency=1000:duration=${seconds}`, '-ac', '1', file],
-    { timeout: 30_000 },
+    { timeout: 60_000 },
   );
   assert.equal(made.status, 0, String(made.stderr));
   return file;

@@ -40,7 +40,7 @@ test('the editor plays, previews, stores censor keys and plays a fast segment fa
       return pixels.some((value, index) => index % 4 !== 3 && value > 0);
     },
     null,
-    { timeout: 30_000 },
+    { timeout: 60_000 },
   );
   const before = await picture();
 

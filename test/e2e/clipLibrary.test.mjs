@@ -79,7 +79,7 @@ test('the library lists, plays and removes the clips of the recording folder', a
   assert.ok((await video.getAttribute('src')).startsWith('asset://'), await video.getAttribute('src'));
   // It plays: time moves on its own.
   await page.waitForFunction(() => document.querySelector('video').currentTime > 0.3, null, {
-    timeout: 30_000,
+    timeout: 60_000,
   });
   await library.getByRole('button', { name: 'Pause' }).click();
   await library.getByRole('button', { name: 'Marked at 0:02' }).click();

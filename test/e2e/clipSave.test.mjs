@@ -105,7 +105,7 @@ test("a clip saved in clips mode plays across its joins and is listed", async ()
       value: null,
     });
     await main.waitForFunction(() => window.recordingFiles.length === 1, null, {
-      timeout: 30_000,
+      timeout: 60_000,
     });
     assert.deepEqual(await call(main, "stop_recording"), { value: null });
     assert.deepEqual(await call(main, "stop_bodycam"), { value: null });

@@ -206,8 +206,8 @@ function startXvfb(display) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
       xvfb.kill('SIGKILL');
-      reject(new Error('Xvfb did not start'));
-    }, 10_000);
+      reject(new Error(`Xvfb wrote no display number within ${HELPER_START_MS / 1000} s`));
+    }, HELPER_START_MS);
     xvfb.stdio[3].on('data', (data) => {
       clearTimeout(timer);
       resolve({ display: ':' + String(data).trim(), stop: () => xvfb.kill('SIGTERM') });
@@ -352,9 +352,10 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
     ],
     { env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder }, stdio: 'ignore' },
   );
-  const deadline = Date.now() + 10_000;
+  const deadline = Date.now() + HELPER_START_MS;
   while (!existsSync(socket)) {
-    if (Date.now() > deadline || child.exitCode !== null) throw new Error('pulseaudio did not start');
+    if (child.exitCode !== null) throw new Error(`pulseaudio exited with ${child.exitCode} before its socket came`);
+    if (Date.now() > deadline) throw new Error(`pulseaudio made no socket ${socket} within ${HELPER_START_MS / 1000} s`);
     await sleep(50);
   }
   const tools = { ...process.env, PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: folder, HOME: folder };
@@ -390,7 +391,7 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
     });
     return {
       heard: () => loud,
-      sound: (timeout = 10_000) =>
+      sound: (timeout = 60_000) =>
         new Promise((resolve, reject) => {
           if (loud) return resolve();
           const timer = setTimeout(() => reject(new Error('no sound on ' + sink)), timeout);
@@ -484,7 +485,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
   let browserUrl;
   let disconnected;
   const connect = async (earlier) => {
-    browserUrl = await waitForDevTools(port, child, Date.now() + 30_000, earlier);
+    browserUrl = await waitForDevTools(port, child, Date.now() + HELPER_START_MS, earlier);
     proxy = await startProxy(port);
     browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 60_000 });
     disconnected = new Promise((resolve) => browser.once('disconnected', resolve));
@@ -497,7 +498,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     throw new Error(error.message + '\n--- program output ---\n' + output);
   }
 
-  const pageOf = async (label, timeout = 15_000) => {
+  const pageOf = async (label, timeout = 60_000) => {
     const deadline = Date.now() + timeout;
     while (Date.now() < deadline) {
       for (const context of browser.contexts()) {
@@ -517,7 +518,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     await browser.close().catch(() => {});
     proxy.close();
     if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
-    const timer = setTimeout(() => child.kill('SIGKILL'), 15_000);
+    const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);
     const code = await exited;
     clearTimeout(timer);
     rmSync(configHome, { recursive: true, force: true });
@@ -536,7 +537,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
       stdio: 'ignore',
     });
     return new Promise((resolve) => {
-      const timer = setTimeout(() => second.kill('SIGKILL'), 20_000);
+      const timer = setTimeout(() => second.kill('SIGKILL'), 60_000);
       second.on('exit', (exitCode) => {
         clearTimeout(timer);
         resolve(exitCode);

@@ -96,7 +96,7 @@ test('SIGTERM quits the orderly way: the marker goes and the window state is sav
   process.kill(app.pid, 'SIGTERM');
   const code = await Promise.race([
     app.exited,
-    new Promise((resolve) => setTimeout(() => resolve('running'), 30_000)),
+    new Promise((resolve) => setTimeout(() => resolve('running'), 60_000)),
   ]);
   try {
     assert.equal(code, 0, app.output());

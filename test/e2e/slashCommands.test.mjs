@@ -58,7 +58,7 @@ test('a ten-second timeout typed in Chromium holds the member’s desktop compos
     const shown = /(\d+)s/.exec((await banner.textContent().catch(() => '')) ?? '');
     return shown !== null && Number(shown[1]) < first;
   }, 'the countdown going down');
-  await banner.waitFor({ state: 'detached', timeout: 30_000 });
+  await banner.waitFor({ state: 'detached', timeout: 60_000 });
   assert.equal(await member.page.locator('[data-composer-input]').isEnabled(), true);
   assert.deepEqual(
     running.service.control

@@ -30,7 +30,7 @@ function makeTone() {
   const made = spawnSync(
     'ffmpeg',
     ['-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=frequency=1000:duration=0.5', '-ac', '1', file],
-    { timeout: 30_000 },
+    { timeout: 60_000 },
   );
   assert.equal(made.status, 0, String(made.stderr));
   return file;

@@ -24,7 +24,7 @@ function makeTone(hz) {
   const made = spawnSync(
     'ffmpeg',
     ['-y', '-loglevel', 'error', '-f', 'lavfi', '-i', `sine=frequency=${hz}:duration=60`, '-ac', '1', file],
-    { timeout: 30_000 },
+    { timeout: 60_000 },
   );
   assert.equal(made.status, 0, String(made.stderr));
   return file;

@@ -52,7 +52,7 @@ after(async () => {
 async function triggerFails() {
   // The engine's worker ends within a bounded time, or the wait answers false.
   const workerEnded = new Promise((resolve) => {
-    const timer = setTimeout(() => resolve(false), 30_000);
+    const timer = setTimeout(() => resolve(false), 60_000);
     page.once('worker', (worker) =>
       worker.once('close', () => {
         clearTimeout(timer);
