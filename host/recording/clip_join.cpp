@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/error_reports.h"
 #include "recording/av_output.h"
@@ -83,6 +84,10 @@ class ClipJoinRun {
       if (nimbra::Status copied = copy_segment(segment); !copied) return copied;
     }
     if (!mapped_) return nimbra::make_error("no buffered footage yet");
+    if (moved_ > 0) {
+      recorder_log(kDiagWarning,
+                   "clip join: moved " + std::to_string(moved_) + " packets that met the time of the one before them");
+    }
     Clock::time_point finishing = Clock::now();
     if (int code = av_write_trailer(output_.get()); code < 0) return av_step_error("clip finalize", code);
     finalizing_ = Clock::now() - finishing;
@@ -135,6 +140,7 @@ class ClipJoinRun {
       stream->time_base = input.streams[index]->time_base;
     }
     output_streams_ = input.nb_streams;
+    last_dts_.assign(output_streams_, AV_NOPTS_VALUE);
     if (int code = avformat_write_header(output_.get(), nullptr); code < 0) return av_step_error("clip begin", code);
     mapped_ = true;
     return {};
@@ -174,40 +180,104 @@ class ClipJoinRun {
   // overlap (a segment's audio priming would otherwise land on the last
   // audio of the one before). The encoder makes no reordered pictures, so
   // presentation and decode times move together.
+  //
+  // FFmpeg's reader gives the pictures of a fragmented file no durations,
+  // although the file holds them: each packet waits until the next one of
+  // its stream, and one without a duration lasts until that one, or, the
+  // last of its stream, until its track ends. A segment that ends on a
+  // picture thus ends at that picture's end, not at its start, where the
+  // next segment's first picture would land.
   nimbra::Status copy_packets(AVFormatContext& input) {
     const std::int64_t move = offset_ - segment_start(input);
+    std::vector<PacketPtr> held(output_streams_);
+    std::vector<std::int64_t> gaps(output_streams_, 0);
     PacketPtr packet(av_packet_alloc());
     if (!packet) return av_step_error("clip read", AVERROR(ENOMEM));
     int empty_reads = 0;
     while (empty_reads < kEmptyReadLimit) {
       int code = av_read_frame(&input, packet.get());
-      if (code == AVERROR_EOF) return {};
+      if (code == AVERROR_EOF) break;
       if (code == AVERROR(EAGAIN)) {
         ++empty_reads;
         continue;
       }
       if (code < 0) return av_step_error("clip read", code);
-      if (static_cast<unsigned>(packet->stream_index) >= output_streams_) {
+      unsigned index = static_cast<unsigned>(packet->stream_index);
+      if (index >= output_streams_) {
         av_packet_unref(packet.get());
         continue;
       }
-      AVStream* source = input.streams[packet->stream_index];
-      AVStream* target = output_->streams[packet->stream_index];
-      av_packet_rescale_ts(packet.get(), source->time_base, target->time_base);
-      std::int64_t shift = av_rescale_q(move, AV_TIME_BASE_Q, target->time_base);
-      if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
-      if (packet->dts != AV_NOPTS_VALUE) packet->dts += shift;
-      std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-      if (time != AV_NOPTS_VALUE) {
-        std::int64_t end = av_rescale_q_rnd(time + std::max<std::int64_t>(packet->duration, 0), target->time_base,
-                                            AV_TIME_BASE_Q, AV_ROUND_UP);
-        end_ = std::max(end_, end);
+      place(input, *packet, move);
+      PacketPtr& before = held[index];
+      if (!before) {
+        before.reset(av_packet_alloc());
+        if (!before) return av_step_error("clip read", AVERROR(ENOMEM));
+      } else {
+        if (packet->dts != AV_NOPTS_VALUE && before->dts != AV_NOPTS_VALUE) {
+          gaps[index] = packet->dts - before->dts;
+          if (before->duration <= 0) before->duration = gaps[index];
+        }
+        if (nimbra::Status written = write(*before); !written) return written;
       }
-      packet->pos = -1;
-      code = write_packet_(output_.get(), packet.get());
-      av_packet_unref(packet.get());
-      if (code < 0) return av_step_error("clip write", code);
+      av_packet_move_ref(before.get(), packet.get());
     }
+    for (unsigned index = 0; index < output_streams_; ++index) {
+      if (!held[index]) continue;
+      AVPacket& last = *held[index];
+      if (last.duration <= 0) {
+        // A track that does not say where it ends: its last sample lasts as
+        // long as the one before.
+        std::optional<std::int64_t> end = track_end(input, index, move);
+        bool ends_after = end && last.dts != AV_NOPTS_VALUE && *end > last.dts;
+        last.duration = ends_after ? *end - last.dts : gaps[index];
+      }
+      if (nimbra::Status written = write(last); !written) return written;
+    }
+    return {};
+  }
+
+  // Takes a packet into the clip's time: its stream's time base, moved by
+  // `move`, and after the packet before it on its stream, which the muxer
+  // demands; it meets that one only when neither segment says how long its
+  // samples last.
+  void place(const AVFormatContext& input, AVPacket& packet, std::int64_t move) {
+    AVStream* target = output_->streams[packet.stream_index];
+    av_packet_rescale_ts(&packet, input.streams[packet.stream_index]->time_base, target->time_base);
+    std::int64_t shift = av_rescale_q(move, AV_TIME_BASE_Q, target->time_base);
+    if (packet.dts != AV_NOPTS_VALUE) {
+      std::int64_t& last = last_dts_[packet.stream_index];
+      if (last != AV_NOPTS_VALUE && packet.dts + shift <= last) {
+        shift = last + 1 - packet.dts;
+        ++moved_;
+      }
+      last = packet.dts + shift;
+      packet.dts += shift;
+    }
+    if (packet.pts != AV_NOPTS_VALUE) packet.pts += shift;
+  }
+
+  // Where a stream's track ends in the clip's time, when the segment says.
+  std::optional<std::int64_t> track_end(const AVFormatContext& input, unsigned index, std::int64_t move) const {
+    const AVStream& source = *input.streams[index];
+    if (source.duration == AV_NOPTS_VALUE || source.duration <= 0) return std::nullopt;
+    std::int64_t start = source.start_time == AV_NOPTS_VALUE ? 0 : source.start_time;
+    AVRational time_base = output_->streams[index]->time_base;
+    return av_rescale_q(start + source.duration, source.time_base, time_base) +
+           av_rescale_q(move, AV_TIME_BASE_Q, time_base);
+  }
+
+  nimbra::Status write(AVPacket& packet) {
+    AVRational time_base = output_->streams[packet.stream_index]->time_base;
+    std::int64_t time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (time != AV_NOPTS_VALUE) {
+      std::int64_t end =
+          av_rescale_q_rnd(time + std::max<std::int64_t>(packet.duration, 0), time_base, AV_TIME_BASE_Q, AV_ROUND_UP);
+      end_ = std::max(end_, end);
+    }
+    packet.pos = -1;
+    int code = write_packet_(output_.get(), &packet);
+    av_packet_unref(&packet);
+    if (code < 0) return av_step_error("clip write", code);
     return {};
   }
 
@@ -224,6 +294,10 @@ class ClipJoinRun {
   // In AV_TIME_BASE units.
   std::int64_t offset_ = 0;
   std::int64_t end_ = 0;
+  // The last decode time given to a packet of each of the clip's streams,
+  // and how many packets had to be moved past it.
+  std::vector<std::int64_t> last_dts_;
+  int moved_ = 0;
   Clock::duration opening_{};
   Clock::duration copying_{};
   Clock::duration finalizing_{};

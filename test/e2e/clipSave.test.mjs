@@ -46,12 +46,14 @@ const packetTimes = (file, stream) =>
       "-select_streams",
       stream,
       "-show_entries",
-      "packet=pts_time,duration_time",
+      "packet=pts_time,duration_time,dts",
       file,
     ]),
   ).packets.map((packet) => ({
     at: Number(packet.pts_time),
     duration: Number(packet.duration_time),
+    // In whole ticks of the track's clock, which the printed times round.
+    dts: Number(packet.dts),
   }));
 
 test("a clip saved in clips mode plays across its joins and is listed", async () => {
@@ -137,15 +139,24 @@ test("a clip saved in clips mode plays across its joins and is listed", async ()
 
   // A busy machine may skip a frame or two of the capture; a join that loses time shows as a step of a whole
   // 2 s segment, and one that overlaps as a step backwards.
-  const video = packetTimes(clip, "v:0").map((packet) => packet.at);
+  const video = packetTimes(clip, "v:0");
   for (let i = 1; i < video.length; i++) {
     assert.ok(
-      video[i] > video[i - 1],
-      `video time ${video[i]} after ${video[i - 1]}`,
+      video[i].dts > video[i - 1].dts,
+      `picture ${i} decoded at ${video[i].dts} after ${video[i - 1].dts}`,
     );
     assert.ok(
-      video[i] - video[i - 1] <= 0.5,
-      `a ${video[i] - video[i - 1]} s step at ${video[i - 1]}`,
+      video[i].at - video[i - 1].at <= 0.5,
+      `a ${video[i].at - video[i - 1].at} s step at ${video[i - 1].at}`,
+    );
+  }
+  // A segment's last picture that the join ended at its own start lasts
+  // under a microsecond; a captured picture lasts at least the time the
+  // recorder takes to convert the next one, far longer.
+  for (const [i, picture] of video.entries()) {
+    assert.ok(
+      picture.duration >= 0.00001,
+      `picture ${i} at ${picture.at} lasts ${picture.duration} s`,
     );
   }
   const audio = packetTimes(clip, "a:0");

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "recording/clip_meta.h"
 #include "recording/recording_files.h"
+#include "recording/tests/media_packets.h"
 #include "recording/tests/media_probe.h"
 #include "recording/tests/sample_media.h"
 
@@ -28,6 +31,10 @@ class ClipJoinTest : public ::testing::Test {
 
   // A 2-second segment of `width` × `height` pictures with one audio track.
   fs::path segment(std::uint32_t width = kWidth, std::uint32_t height = kHeight) {
+    return segment_of(width, height, kFrameInterval, 60);
+  }
+  // 60 pictures `step` apart, with sound for the first `sounded` of them.
+  fs::path segment_of(std::uint32_t width, std::uint32_t height, SteadyClock::duration step, int sounded) {
     SteadyClock::time_point stamp = SteadyClock::time_point(std::chrono::hours(1));
     WriterEnvironment environment;
     environment.now = [&stamp] { return stamp; };
@@ -37,12 +44,42 @@ class ClipJoinTest : public ::testing::Test {
     std::vector<std::uint8_t> bgra(std::size_t{width} * height * 4, 90);
     for (int frame = 0; frame < 60; ++frame) {
       EXPECT_TRUE(writer->write_video(width == kWidth ? picture(frame) : bgra, width, height).ok());
-      writer->write_audio(sine(std::int64_t{frame} * kAudioFramesPerPicture, true, true));
-      stamp += kFrameInterval;
+      if (frame < sounded) writer->write_audio(sine(std::int64_t{frame} * kAudioFramesPerPicture, true, true));
+      stamp += step;
     }
     auto finished = writer->finish();
     EXPECT_TRUE(finished.ok()) << finished.error();
     return *finished;
+  }
+  // The first picture of `from` alone, in a fragmented file that gives it no
+  // duration, as an encoder that loses the durations leaves its pictures.
+  fs::path one_picture_without_duration(const fs::path& from) {
+    fs::path to = segments / ("bare-" + std::to_string(garbage_count++) + ".mp4");
+    AVFormatContext* input = nullptr;
+    EXPECT_GE(avformat_open_input(&input, from.c_str(), nullptr, nullptr), 0);
+    const AVStream& video = *input->streams[0];
+    AVFormatContext* output = nullptr;
+    EXPECT_GE(avformat_alloc_output_context2(&output, nullptr, "mp4", to.c_str()), 0);
+    AVStream* stream = avformat_new_stream(output, nullptr);
+    avcodec_parameters_copy(stream->codecpar, video.codecpar);
+    stream->time_base = video.time_base;
+    EXPECT_GE(avio_open(&output->pb, to.c_str(), AVIO_FLAG_WRITE), 0);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    EXPECT_GE(avformat_write_header(output, &options), 0);
+    av_dict_free(&options);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0 && packet->stream_index != video.index) av_packet_unref(packet);
+    av_packet_rescale_ts(packet, video.time_base, stream->time_base);
+    packet->duration = 0;
+    packet->pos = -1;
+    EXPECT_GE(av_write_frame(output, packet), 0);
+    EXPECT_GE(av_write_trailer(output), 0);
+    av_packet_free(&packet);
+    avio_closep(&output->pb);
+    avformat_free_context(output);
+    avformat_close_input(&input);
+    return to;
   }
   fs::path garbage() {
     fs::path path = segments / ("garbage-" + std::to_string(garbage_count++) + ".mp4");
@@ -134,6 +171,76 @@ TEST_F(ClipJoinTest, ThreeSegmentsFollowEachOtherInOnePlayableClip) {
   EXPECT_NEAR(times[first_count], end - start + lead, 0.001);
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
   EXPECT_EQ(run(std::string(FFMPEG) + " -v error -i '" + clip.string() + "' -f null - 2>&1"), "");
+}
+
+std::vector<std::int64_t> decode_times(const StreamTimes& stream) {
+  std::vector<std::int64_t> times;
+  for (const PacketTimes& packet : stream.packets) times.push_back(packet.dts);
+  return times;
+}
+
+bool strictly_increasing(const std::vector<std::int64_t>& times) {
+  return std::adjacent_find(times.begin(), times.end(), std::greater_equal<>()) == times.end();
+}
+
+// Three alike segments of 60 pictures 33.333 ms apart, so that the last one
+// starts on a whole microsecond, and their sound ending before, within or
+// after that picture. The next segment starts where the last picture or the
+// sound ends, whichever is later.
+TEST_F(ClipJoinTest, EachSegmentEndsWhereItsLastPictureOrItsSoundEnds) {
+  struct Case {
+    const char* name;
+    int sounded_pictures;
+  } cases[] = {
+      {"sound ends before the last picture", 50},
+      {"sound ends within the last picture", 59},
+      {"sound outlasts the last picture", 60},
+  };
+  constexpr std::chrono::microseconds kStep{33'333};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    fs::create_directories(join_folder);
+    fs::path part = segment_of(kWidth, kHeight, kStep, c.sounded_pictures);
+    std::vector<StreamTimes> own = read_stream_times(part);
+    const StreamTimes* own_video = stream_of(own, AVMEDIA_TYPE_VIDEO);
+    const StreamTimes* own_sound = stream_of(own, AVMEDIA_TYPE_AUDIO);
+    ASSERT_TRUE(own_video && own_sound);
+    ASSERT_EQ(own_video->packets.size(), 60u);
+    // The segment holds its last picture's duration: one step.
+    EXPECT_EQ(own_video->end - own_video->packets.back().dts,
+              av_rescale_q(kStep.count(), AVRational{1, 1'000'000}, own_video->time_base));
+    // The sound's packets tell their durations; its last one's is a whole
+    // frame of the codec.
+    const PacketTimes& last_sound = own_sound->packets.back();
+    double length =
+        std::max(end_seconds(*own_video), double(last_sound.dts + last_sound.duration) * av_q2d(own_sound->time_base));
+
+    clip_join_thread(job({part, part, part}));
+    fs::path clip = saved_clip();
+    std::vector<StreamTimes> joined = read_stream_times(clip);
+    const StreamTimes* video = stream_of(joined, AVMEDIA_TYPE_VIDEO);
+    ASSERT_TRUE(video);
+    ASSERT_EQ(video->packets.size(), 180u);
+    EXPECT_TRUE(strictly_increasing(decode_times(*video)));
+    for (std::size_t join = 1; join < 3; ++join) {
+      double at = double(video->packets[60 * join].dts - video->packets[0].dts) * av_q2d(video->time_base);
+      // Each join rounds its start up to a whole microsecond.
+      EXPECT_NEAR(at, double(join) * length, 2e-6 * double(join)) << "segment " << join;
+    }
+    fs::remove(clip);
+  }
+}
+
+// Segments that say nothing of where their one picture ends still join, each
+// picture after the one before.
+TEST_F(ClipJoinTest, PicturesWithoutDurationsStillGetGrowingTimes) {
+  fs::path bare = one_picture_without_duration(segment());
+  clip_join_thread(job({bare, bare, bare}));
+  std::vector<StreamTimes> joined = read_stream_times(saved_clip());
+  ASSERT_EQ(joined.size(), 1u);
+  ASSERT_EQ(joined[0].packets.size(), 3u);
+  EXPECT_TRUE(strictly_increasing(decode_times(joined[0])));
 }
 
 // Which segments make it into the clip, by the count of pictures.
