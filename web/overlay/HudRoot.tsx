@@ -3,6 +3,7 @@
 import { createSignal, For, onCleanup, Show } from 'solid-js';
 import { isDesktopHost } from '../platform/desktopHost';
 import { announceReady, overlayEvents, slotKinds, type HudLayout, type SlotKind } from './overlayEventBus';
+import { SlotShownContext } from './slotShown';
 import { slotViews } from './slotViews';
 import { onOverlayEvent } from './useOverlayEvent';
 
@@ -40,7 +41,9 @@ export function HudRoot() {
                   visibility: s().visible ? 'visible' : 'hidden',
                 }}
               >
-                <View />
+                <SlotShownContext.Provider value={() => s().visible}>
+                  <View />
+                </SlotShownContext.Provider>
               </div>
             )}
           </Show>
