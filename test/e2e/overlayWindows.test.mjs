@@ -62,10 +62,11 @@ const geometry = (id) => {
 test('the HUD opens at its bounds, translucent, frameless, above the game, out of the task bar, unfocused', async () => {
   assert.deepEqual(desk.origin(desk.hudWindow), [bounds.x, bounds.y]);
   assert.deepEqual(geometry(desk.hudWindow), [bounds.w, bounds.h, 32]);
-  assert.match(desk.x('xprop', '-id', desk.hudWindow, '_NET_FRAME_EXTENTS'), /= 0, 0, 0, 0/);
-  const states = desk.x('xprop', '-id', desk.hudWindow, '_NET_WM_STATE');
-  for (const state of ['_NET_WM_STATE_ABOVE', '_NET_WM_STATE_SKIP_TASKBAR'])
-    assert.match(states, new RegExp(state));
+  // Override-redirect: no frame, no place in the task bar or the window manager's stacking, no focus.
+  const hexId = new RegExp('0x' + Number(desk.hudWindow).toString(16) + '\\b');
+  assert.match(desk.x('xwininfo', '-id', desk.hudWindow), /Override Redirect State: yes/);
+  assert.doesNotMatch(desk.x('xprop', '-root', '_NET_CLIENT_LIST'), hexId);
+  assert.equal(await desk.ask(`above ${desk.hudWindow} ${desk.gameWindow}`), 'yes');
   assert.notEqual(activeWindow(), Number(desk.hudWindow));
 });
 
