@@ -39,6 +39,8 @@ export function HudRoot() {
                   width: css(s().w),
                   height: css(s().h),
                   visibility: s().visible ? 'visible' : 'hidden',
+                  // A long voice list at a large scale reaches down to the mini map: the list stays readable.
+                  'z-index': kind === 'voice' ? 1 : undefined,
                 }}
               >
                 <SlotShownContext.Provider value={() => s().visible}>

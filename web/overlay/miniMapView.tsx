@@ -270,7 +270,9 @@ export function miniMapView() {
           data-map-waiting
           style={{
             position: 'absolute',
-            inset: '0',
+            // Inside the compass letters at the edges, wrapping there instead of running over them.
+            inset: '16px 20px',
+            'text-align': 'center',
             display: 'flex',
             'align-items': 'center',
             'justify-content': 'center',
