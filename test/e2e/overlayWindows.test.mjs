@@ -104,6 +104,60 @@ test('with the pointer on the corner button the HUD takes clicks in that square 
   await eventually(async () => (await desk.region()).length === 0, 'the HUD letting every click through');
 });
 
+test("the merged map's search button is drawn in the corner square and takes the click through the HUD", async () => {
+  await desk.main.evaluate(() => {
+    window.mapCommands = [];
+    window.__NIMBRA_INTERNALS__.listen('overlay:map-command', (event) =>
+      window.mapCommands.push(event.payload),
+    );
+  });
+  const mapPayload = {
+    players: [],
+    alarms: [],
+    lostSignals: [],
+    qrrs: [],
+    me: null,
+    interactive: false,
+    follow: false,
+    followZoom: 3,
+    expanded: false,
+    compass: false,
+    callMaxAgeS: 180,
+    respondingTo: null,
+    selfId: 'me',
+    selfMarker: 'dot',
+    roadAlerts: [],
+    merged: true,
+  };
+  const buttonBox = () =>
+    desk.hud.evaluate(() => {
+      const box = document.querySelector('[data-gps-search]')?.getBoundingClientRect();
+      return box && [box.left, box.top, box.width, box.height];
+    });
+  const box = await eventually(async () => {
+    await desk.main.evaluate(
+      (payload) => window.__NIMBRA_INTERNALS__.emit('overlay:map', payload),
+      mapPayload,
+    );
+    return buttonBox();
+  }, 'the search button in the HUD');
+  const [left, top] = desk.origin(desk.hudWindow);
+  assert.deepEqual(
+    [left + box[0], top + box[1], box[2], box[3]],
+    [map.x + map.w - corner, map.y, corner, corner],
+    'the button fills the square the HUD takes clicks in',
+  );
+  const [x, y] = [left + box[0] + corner / 2, top + box[1] + corner / 2];
+  await desk.moveAndWait(x, y, 'taking');
+  await desk.click(x, y);
+  await eventually(
+    () => desk.main.evaluate(() => window.mapCommands.some((c) => c.type === 'search' && c.open === true)),
+    'the search to open',
+  );
+  assert.deepEqual(desk.presses(), []);
+  await desk.moveAndWait(map.x + 10, map.y + 10, 'through');
+});
+
 test('the layout editor opens focused over the area, takes clicks everywhere, and closes', async () => {
   const area = { x: 100.4, y: 80, w: 1000, h: 700.4 };
   await manage((area) => window.overlayWindowManager.openOverlayEditor(area), area);
