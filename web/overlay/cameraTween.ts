@@ -17,6 +17,9 @@ export function createCameraTween(target: Accessor<MapView>, animate: Accessor<b
   const loop = createAnimationLoop(step);
   createEffect(
     on(target, (to) => {
+      // A feed that repeats itself gives the same camera again: nothing to move.
+      const { to: heading } = move;
+      if (to.x === heading.x && to.y === heading.y && to.z === heading.z) return;
       if (!animate()) {
         move = { from: to, to, start: -Infinity };
         return void setShown(to);
