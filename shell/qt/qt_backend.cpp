@@ -22,6 +22,7 @@
 #include "qt_tray.h"
 #include "qt_window.h"
 #include "shell_page.h"
+#include "x11_stacking.h"
 #include "x11_window.h"
 
 namespace nimbra {
@@ -198,6 +199,9 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   // Through the window's input region, the one way clicks are switched later.
   if (options.ignore_cursor_events) InputRegion::of(*view).take_clicks_in({});
   if (options.skip_taskbar) keep_out_of_taskbar_and_pager(*view);
+  // A window that floats over everything and never takes the focus (the
+  // overlay over a game) is kept above fullscreen windows too.
+  if (options.always_on_top && !options.focus) keep_above_all_windows(*view);
   if (options.transparent) {
     view->setAttribute(Qt::WA_TranslucentBackground);
     page->setBackgroundColor(Qt::transparent);

@@ -159,18 +159,28 @@ Status QtWindow::set_focus() {
   });
 }
 
-Status QtWindow::set_ignore_cursor_events(bool ignore) {
-  return on_view([ignore](ShellView& view) {
+Status QtWindow::set_clicks(std::optional<std::vector<Rect>> screen_rects) {
+  if (!on_qt_main_thread()) {
+    std::shared_ptr<SharedInputRegion> region;
+    {
+      std::lock_guard lock(region_->mutex);
+      region = region_->region;
+    }
+    if (region && region->set_from_any_thread(screen_rects)) return Status::success();
+  }
+  return on_view([handle = region_, screen_rects = std::move(screen_rects)](ShellView& view) mutable {
     InputRegion& region = InputRegion::of(view);
-    ignore ? region.take_clicks_in({}) : region.take_clicks_everywhere();
+    screen_rects ? region.take_clicks_in(std::move(*screen_rects)) : region.take_clicks_everywhere();
+    std::lock_guard lock(handle->mutex);
+    handle->region = region.shared();
   });
 }
 
-Status QtWindow::set_input_region(std::vector<Rect> screen_rects) {
-  return on_view([screen_rects = std::move(screen_rects)](ShellView& view) mutable {
-    InputRegion::of(view).take_clicks_in(std::move(screen_rects));
-  });
+Status QtWindow::set_ignore_cursor_events(bool ignore) {
+  return set_clicks(ignore ? std::optional<std::vector<Rect>>(std::vector<Rect>{}) : std::nullopt);
 }
+
+Status QtWindow::set_input_region(std::vector<Rect> screen_rects) { return set_clicks(std::move(screen_rects)); }
 
 Status QtWindow::minimize() {
   return on_view([](ShellView& view) { view.showMinimized(); });

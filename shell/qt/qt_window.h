@@ -4,12 +4,17 @@
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "nimbra/window.h"
 
 class QCloseEvent;
 
 namespace nimbra {
+
+class SharedInputRegion;
 
 // The top-level web view of one window. Closing it only asks: the shell core
 // decides whether the window goes.
@@ -52,6 +57,18 @@ class QtWindow : public NativeWindow {
  private:
   // Runs `fn` with the view on the main thread: now when already there.
   Status on_view(std::function<void(ShellView&)> fn);
+  // Where the window takes clicks, from any thread: off the main thread it
+  // goes straight to the X server once the window has a region, so that a
+  // busy main loop cannot hold up the overlay's hit test.
+  Status set_clicks(std::optional<std::vector<Rect>> screen_rects);
+
+  // The window's input region, once the main thread has made one; shared
+  // with work posted to the main thread, which may outlive this object.
+  struct RegionHandle {
+    std::mutex mutex;
+    std::shared_ptr<SharedInputRegion> region;
+  };
+  std::shared_ptr<RegionHandle> region_ = std::make_shared<RegionHandle>();
 
   QPointer<ShellView> view_;
   std::shared_ptr<PermissionHandler> permissions_;

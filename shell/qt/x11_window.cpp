@@ -87,6 +87,40 @@ class SkipTaskbarAndPager : public QObject {
 
 }  // namespace
 
+void SharedInputRegion::write(xcb_connection_t* connection) const {
+  if (place_.window == 0) return;
+  if (!screen_rects_) {
+    // No input shape: the window's own outline takes clicks.
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, place_.window, 0, 0, XCB_PIXMAP_NONE);
+  } else {
+    std::vector<xcb_rectangle_t> rects;
+    for (const Rect& rect : *screen_rects_) {
+      auto x = pixel_span(rect.x - place_.x, rect.width);
+      auto y = pixel_span(rect.y - place_.y, rect.height);
+      if (x && y) rects.push_back(xcb_rectangle_t{x->first, y->first, x->second, y->second});
+    }
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, place_.window,
+                         0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
+  }
+  xcb_flush(connection);
+}
+
+bool SharedInputRegion::set_from_any_thread(std::optional<std::vector<Rect>> screen_rects) {
+  // One connection for each calling thread, for as long as the thread lives:
+  // opened once, it costs nothing per call.
+  thread_local xcb_connection_t* own = [] {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(connection)) return connection;
+    xcb_disconnect(connection);
+    return static_cast<xcb_connection_t*>(nullptr);
+  }();
+  std::lock_guard lock(mutex_);
+  screen_rects_ = std::move(screen_rects);
+  if (own == nullptr || place_.window == 0) return false;
+  write(own);
+  return true;
+}
+
 InputRegion::InputRegion(QWidget& window) : QObject(&window), window_(&window) { window.installEventFilter(this); }
 
 InputRegion& InputRegion::of(QWidget& window) {
@@ -95,12 +129,18 @@ InputRegion& InputRegion::of(QWidget& window) {
 }
 
 void InputRegion::take_clicks_everywhere() {
-  screen_rects_.reset();
+  {
+    std::lock_guard lock(shared_->mutex_);
+    shared_->screen_rects_.reset();
+  }
   apply();
 }
 
 void InputRegion::take_clicks_in(std::vector<Rect> screen_rects) {
-  screen_rects_ = std::move(screen_rects);
+  {
+    std::lock_guard lock(shared_->mutex_);
+    shared_->screen_rects_ = std::move(screen_rects);
+  }
   apply();
 }
 
@@ -121,22 +161,11 @@ void InputRegion::apply() {
   xcb_connection_t* connection = x11_connection();
   auto id = window_ ? x11_window_of(*window_) : std::nullopt;
   if (connection == nullptr || !id) return;
-  if (!screen_rects_) {
-    // No input shape: the window's own outline takes clicks.
-    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, *id, 0, 0, XCB_PIXMAP_NONE);
-  } else {
-    double scale = window_->devicePixelRatioF();
-    QPoint origin = window_->geometry().topLeft();
-    std::vector<xcb_rectangle_t> rects;
-    for (const Rect& rect : *screen_rects_) {
-      auto x = pixel_span(rect.x - origin.x() * scale, rect.width);
-      auto y = pixel_span(rect.y - origin.y() * scale, rect.height);
-      if (x && y) rects.push_back(xcb_rectangle_t{x->first, y->first, x->second, y->second});
-    }
-    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, *id, 0, 0,
-                         static_cast<std::uint32_t>(rects.size()), rects.data());
-  }
-  xcb_flush(connection);
+  double scale = window_->devicePixelRatioF();
+  QPoint origin = window_->geometry().topLeft();
+  std::lock_guard lock(shared_->mutex_);
+  shared_->place_ = SharedInputRegion::Place{*id, origin.x() * scale, origin.y() * scale};
+  shared_->write(connection);
 }
 
 void keep_out_of_taskbar_and_pager(QWidget& window) { window.installEventFilter(new SkipTaskbarAndPager(&window)); }

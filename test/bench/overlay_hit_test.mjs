@@ -1,7 +1,8 @@
 // From the pointer entering a hit rectangle of the overlay's HUD to the HUD taking clicks there, read back
 // from the X server as the window's input region: 200 entries, each from outside once the region is empty
 // again, at a random point of the hit test's 33 ms period. A wait of up to one period is the design's own
-// share.
+// share. Beside it, in the same run, the reference: a window command that the Qt main loop answers, timed from
+// the main page, once after each entry (what a switch that waited for the main loop would add to the wait).
 // Run after a release build: node test/bench/overlay_hit_test.mjs
 import { startOverlayDesk } from '../e2e/overlayDesk.mjs';
 
@@ -21,6 +22,7 @@ try {
   const set = await desk.setRegions([button]);
   if (set.error) throw new Error(set.error);
   const waits = [];
+  const hops = [];
   for (let i = 0; i < entries; i++) {
     // Different points of the rectangle, so that no entry repeats the one before.
     const [x, y] = [button.x + 10 + (i % 100), button.y + 10 + (i % 60)];
@@ -29,10 +31,23 @@ try {
     // The wait above ends just after a pass; a random pause spreads the entries over the period.
     await sleep(Math.random() * 40);
     waits.push(await desk.moveAndWait(x, y, 'taking'));
+    hops.push(
+      await desk.main.evaluate(async () => {
+        const start = performance.now();
+        await window.__NIMBRA_INTERNALS__.invoke('plugin:window|is_visible', { label: 'overlay-hud' });
+        return performance.now() - start;
+      }),
+    );
   }
   const figures = percentiles(waits);
   console.log(
-    JSON.stringify({ entries, ...figures, within_budget: figures.p99_ms < budgetMs, budget_ms: budgetMs }),
+    JSON.stringify({
+      entries,
+      ...figures,
+      within_budget: figures.p99_ms < budgetMs,
+      budget_ms: budgetMs,
+      reference_main_loop_command: percentiles(hops),
+    }),
   );
 } finally {
   await desk.stop();

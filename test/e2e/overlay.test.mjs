@@ -72,20 +72,17 @@ test('an empty list lets every click through, even with the pointer where a rect
   await clickReachesTheGame(700, 500);
 });
 
-test('the HUD stays above the game when the game is activated, out of the task bar and pager', async () => {
-  const states = desk.x('xprop', '-id', desk.hudWindow, '_NET_WM_STATE');
-  for (const state of ['_NET_WM_STATE_ABOVE', '_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_SKIP_PAGER']) {
-    assert.match(states, new RegExp(state), states);
-  }
+test("the HUD stays above the game when the game is activated, out of the window manager's hands", async () => {
+  // Override-redirect: never framed, focused, listed or stacked by the window manager.
+  const hexId = new RegExp('0x' + Number(desk.hudWindow).toString(16) + '\\b');
+  assert.match(desk.x('xwininfo', '-id', desk.hudWindow), /Override Redirect State: yes/);
+  assert.doesNotMatch(desk.x('xprop', '-root', '_NET_CLIENT_LIST_STACKING'), hexId);
   desk.x('xdotool', 'windowactivate', '--sync', desk.gameWindow);
-  const stacking = () =>
-    desk
-      .x('xprop', '-root', '_NET_CLIENT_LIST_STACKING')
-      .split('#')[1]
-      .split(',')
-      .map((id) => Number(id.trim()));
-  const order = stacking();
-  assert.ok(order.indexOf(Number(desk.hudWindow)) > order.indexOf(Number(desk.gameWindow)), String(order));
+  await eventually(
+    async () => (await desk.ask(`above ${desk.hudWindow} ${desk.gameWindow}`)) === 'yes',
+    'the HUD above the activated game',
+  );
+  assert.notEqual(Number(desk.x('xdotool', 'getwindowfocus').trim()), Number(desk.hudWindow));
   assert.deepEqual(await desk.setRegions([button]), { value: null });
   await desk.moveAndWait(320, 270, 'taking');
   await clickLandsInTheHud(320, 270);

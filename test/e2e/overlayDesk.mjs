@@ -54,8 +54,9 @@ async function openTestHud(main) {
   await call(main, 'plugin:window|set_ignore_cursor_events', { label: 'overlay-hud', value: true });
 }
 
-// `openHud` (given the main page) opens the HUD window; the desk then waits for its page and its window.
-export async function startOverlayDesk({ openHud = openTestHud } = {}) {
+// `openHud` (given the main page) opens the HUD window; the desk then waits for its page and its window. The game
+// fills the screen unless `gamePlace` ([x, y, width, height]) says otherwise.
+export async function startOverlayDesk({ openHud = openTestHud, gamePlace = [0, 0, 1600, 1000] } = {}) {
   const display = await startDisplay();
   const env = { ...process.env, DISPLAY: display.display };
   const x = (tool, ...args) => execFileSync(tool, args, { env }).toString();
@@ -78,7 +79,7 @@ export async function startOverlayDesk({ openHud = openTestHud } = {}) {
     // After Corvane, so that the game is above its main window, as a game the member plays is.
     const game = startLineProgram(
       path.join(build, 'host/overlay/overlay_game_window'),
-      ['0', '0', '1600', '1000'],
+      gamePlace.map(String),
       env,
     );
     helpers.push(game.child);
@@ -143,6 +144,14 @@ export async function startOverlayDesk({ openHud = openTestHud } = {}) {
       waitFor: (px, py, mode) => waitFor('wait', px, py, mode),
       moveAndWait: (px, py, mode) => waitFor('move-wait', px, py, mode),
       move: (px, py) => ask(`move ${px} ${py}`),
+      // The colour [r, g, b] the screen shows at (px, py).
+      pixel: async (px, py) => {
+        const answer = await ask(`pixel ${px} ${py}`);
+        if (!answer.startsWith('pixel ')) throw new Error(`the screen at ${px}, ${py}: ${answer}`);
+        return answer.split(' ').slice(1).map(Number);
+      },
+      // Has the game ask the window manager for states, as "add _NET_WM_STATE_FULLSCREEN".
+      askGame: (line) => game.child.stdin.write(line + '\n'),
       click: (px, py) => ask(`click ${px} ${py}`),
       stop,
     };

@@ -62,10 +62,11 @@ const geometry = (id) => {
 test('the HUD opens at its bounds, translucent, frameless, above the game, out of the task bar, unfocused', async () => {
   assert.deepEqual(desk.origin(desk.hudWindow), [bounds.x, bounds.y]);
   assert.deepEqual(geometry(desk.hudWindow), [bounds.w, bounds.h, 32]);
-  assert.match(desk.x('xprop', '-id', desk.hudWindow, '_NET_FRAME_EXTENTS'), /= 0, 0, 0, 0/);
-  const states = desk.x('xprop', '-id', desk.hudWindow, '_NET_WM_STATE');
-  for (const state of ['_NET_WM_STATE_ABOVE', '_NET_WM_STATE_SKIP_TASKBAR'])
-    assert.match(states, new RegExp(state));
+  // Override-redirect: no frame, no place in the task bar or the window manager's stacking, no focus.
+  const hexId = new RegExp('0x' + Number(desk.hudWindow).toString(16) + '\\b');
+  assert.match(desk.x('xwininfo', '-id', desk.hudWindow), /Override Redirect State: yes/);
+  assert.doesNotMatch(desk.x('xprop', '-root', '_NET_CLIENT_LIST'), hexId);
+  assert.equal(await desk.ask(`above ${desk.hudWindow} ${desk.gameWindow}`), 'yes');
   assert.notEqual(activeWindow(), Number(desk.hudWindow));
 });
 
@@ -101,6 +102,60 @@ test('with the pointer on the corner button the HUD takes clicks in that square 
   // That point lies outside the square, so it lets clicks through at once; the square goes at the host's next pass.
   await desk.moveAndWait(map.x + 10, map.y + 10, 'through');
   await eventually(async () => (await desk.region()).length === 0, 'the HUD letting every click through');
+});
+
+test("the merged map's search button is drawn in the corner square and takes the click through the HUD", async () => {
+  await desk.main.evaluate(() => {
+    window.mapCommands = [];
+    window.__NIMBRA_INTERNALS__.listen('overlay:map-command', (event) =>
+      window.mapCommands.push(event.payload),
+    );
+  });
+  const mapPayload = {
+    players: [],
+    alarms: [],
+    lostSignals: [],
+    qrrs: [],
+    me: null,
+    interactive: false,
+    follow: false,
+    followZoom: 3,
+    expanded: false,
+    compass: false,
+    callMaxAgeS: 180,
+    respondingTo: null,
+    selfId: 'me',
+    selfMarker: 'dot',
+    roadAlerts: [],
+    merged: true,
+  };
+  const buttonBox = () =>
+    desk.hud.evaluate(() => {
+      const box = document.querySelector('[data-gps-search]')?.getBoundingClientRect();
+      return box && [box.left, box.top, box.width, box.height];
+    });
+  const box = await eventually(async () => {
+    await desk.main.evaluate(
+      (payload) => window.__NIMBRA_INTERNALS__.emit('overlay:map', payload),
+      mapPayload,
+    );
+    return buttonBox();
+  }, 'the search button in the HUD');
+  const [left, top] = desk.origin(desk.hudWindow);
+  assert.deepEqual(
+    [left + box[0], top + box[1], box[2], box[3]],
+    [map.x + map.w - corner, map.y, corner, corner],
+    'the button fills the square the HUD takes clicks in',
+  );
+  const [x, y] = [left + box[0] + corner / 2, top + box[1] + corner / 2];
+  await desk.moveAndWait(x, y, 'taking');
+  await desk.click(x, y);
+  await eventually(
+    () => desk.main.evaluate(() => window.mapCommands.some((c) => c.type === 'search' && c.open === true)),
+    'the search to open',
+  );
+  assert.deepEqual(desk.presses(), []);
+  await desk.moveAndWait(map.x + 10, map.y + 10, 'through');
 });
 
 test('the layout editor opens focused over the area, takes clicks everywhere, and closes', async () => {

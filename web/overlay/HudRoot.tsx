@@ -3,6 +3,7 @@
 import { createSignal, For, onCleanup, Show } from 'solid-js';
 import { isDesktopHost } from '../platform/desktopHost';
 import { announceReady, overlayEvents, slotKinds, type HudLayout, type SlotKind } from './overlayEventBus';
+import { SlotShownContext } from './slotShown';
 import { slotViews } from './slotViews';
 import { onOverlayEvent } from './useOverlayEvent';
 
@@ -38,9 +39,13 @@ export function HudRoot() {
                   width: css(s().w),
                   height: css(s().h),
                   visibility: s().visible ? 'visible' : 'hidden',
+                  // A long voice list at a large scale reaches down to the mini map: the list stays readable.
+                  'z-index': kind === 'voice' ? 1 : undefined,
                 }}
               >
-                <View />
+                <SlotShownContext.Provider value={() => s().visible}>
+                  <View />
+                </SlotShownContext.Provider>
               </div>
             )}
           </Show>

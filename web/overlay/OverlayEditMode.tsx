@@ -68,8 +68,15 @@ export function OverlayEditMode() {
   const onResize = () => setArea(windowArea());
   const onKey = (event: KeyboardEvent) => {
     if (event.key === 'Escape') close();
-    // Ctrl and Meta switch snapping on and off mid-drag, so the box is placed again where the pointer is.
-    else if (event.key === 'Control' || event.key === 'Meta') moveDrag(event);
+    // Ctrl and Meta switch snapping on and off mid-drag, so the box is placed again where the pointer is. The
+    // engine reports the key itself still held on its own key-up.
+    else if (event.key === 'Control' || event.key === 'Meta') {
+      const released = event.type === 'keyup';
+      moveDrag({
+        ctrlKey: event.ctrlKey && !(released && event.key === 'Control'),
+        metaKey: event.metaKey && !(released && event.key === 'Meta'),
+      });
+    }
   };
   window.addEventListener('resize', onResize);
   window.addEventListener('keydown', onKey);

@@ -7,6 +7,9 @@ import { createFakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
 import { OverlaySettings } from './OverlaySettings';
 
+const voicePack = vi.hoisted(() => ({ loadVoicePack: vi.fn(async () => {}), playPhrases: vi.fn() }));
+vi.mock('../map/gpsVoicePack', () => ({ gpsVoicePack: () => voicePack }));
+
 const withRights = (...names: string[]): MemberRights => ({ permissions: toPermissionBits(names) });
 
 function setHost(on: boolean) {
@@ -181,5 +184,23 @@ describe('the page', () => {
     mountPage(null);
     fireEvent.click(screen.getByRole('button', { name: '15 s' }));
     expect(localStorage.getItem('tolvo-alert-overlay-duration')).toBe('15000');
+  });
+});
+
+describe('the spoken guidance', () => {
+  it.each([
+    ['en', 'Test'],
+    ['es', 'Probar'],
+  ])('tests the voice pack of the interface language %s at the volume set', async (locale, label) => {
+    voicePack.loadVoicePack.mockClear();
+    voicePack.playPhrases.mockClear();
+    setHost(true);
+    localStorage.setItem('tolvo-locale', locale);
+    localStorage.setItem('tolvo-gps-voice', 'true');
+    localStorage.setItem('tolvo-gps-voice-volume', '60');
+    mountPage(null);
+    fireEvent.click(screen.getByRole('button', { name: label }));
+    await vi.waitFor(() => expect(voicePack.playPhrases).toHaveBeenCalledWith(['turn.200.right.'], 0.6));
+    expect(voicePack.loadVoicePack.mock.calls).toEqual([[locale]]);
   });
 });

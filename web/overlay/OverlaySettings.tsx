@@ -13,6 +13,7 @@ import {
   Switch,
 } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
+import { gpsVoicePack } from '../map/gpsVoicePack';
 import { isDesktopHost } from '../platform/desktopHost';
 import { useTheme } from '../preferences/ThemeProvider';
 import type { SlotKind } from './overlayEventBus';
@@ -115,9 +116,18 @@ function Section(props: ParentProps<{ title: string; ref: (element: HTMLElement)
   );
 }
 
+// What the spoken-guidance test says: "in 200 metres, turn right", a prompt of the guidance itself.
+const gpsVoiceTestPhrases = ['turn.200.right.'];
+
 export function OverlaySettings(props: { member: MemberRights | null | undefined; onClose: () => void }) {
-  const { t } = useI18n();
+  const { t, locale } = useI18n();
   const theme = useTheme();
+  // The voice pack of the interface language says a turn at the volume set, as guidance would.
+  const testGpsVoice = async () => {
+    const pack = gpsVoicePack();
+    await pack.loadVoicePack(locale() === 'en' ? 'en' : 'es');
+    pack.playPhrases(gpsVoiceTestPhrases, theme.gpsVoiceVolume() / 100);
+  };
   const inHost = isDesktopHost();
   const sections: Partial<Record<SectionId, HTMLElement>> = {};
   const [advancedOpen, setAdvancedOpen] = createSignal(false);
@@ -422,6 +432,9 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
                 format={(value) => `${value}%`}
                 onInput={theme.setGpsVoiceVolume}
               />
+              <SecondaryButton onClick={() => void testGpsVoice()}>
+                {t('settings.voice.soundTest')}
+              </SecondaryButton>
             </SettingRow>
           </Show>
           <div class="py-2">

@@ -1,24 +1,31 @@
-// A camera that follows its target: at once, or, while `animate` holds, in a linear move of `ms` milliseconds.
-import { createEffect, createSignal, on, onCleanup, type Accessor } from 'solid-js';
+// A camera that follows its target: at once, or, while `animate` holds, in a linear move of `ms` milliseconds
+// drawn on the GPS view's frame loop (at most 30 frames a second).
+import { createEffect, createSignal, on, type Accessor } from 'solid-js';
 import type { MapView } from '../map/MapBaseLayer';
+import { createAnimationLoop } from './gpsAnimation';
 
 export function createCameraTween(target: Accessor<MapView>, animate: Accessor<boolean>, ms: number) {
   const [shown, setShown] = createSignal(target());
-  let frame = 0;
-  onCleanup(() => cancelAnimationFrame(frame));
+  let move = { from: target(), to: target(), start: -Infinity };
+  const step = () => {
+    const t = Math.min(1, (performance.now() - move.start) / ms);
+    const mix = (a: number, b: number) => a + (b - a) * t;
+    const { from, to } = move;
+    setShown({ x: mix(from.x, to.x), y: mix(from.y, to.y), z: mix(from.z, to.z) });
+    return t < 1;
+  };
+  const loop = createAnimationLoop(step);
   createEffect(
     on(target, (to) => {
-      cancelAnimationFrame(frame);
-      if (!animate()) return void setShown(to);
-      const from = shown();
-      const start = performance.now();
-      const step = () => {
-        const t = Math.min(1, (performance.now() - start) / ms);
-        const mix = (a: number, b: number) => a + (b - a) * t;
-        setShown({ x: mix(from.x, to.x), y: mix(from.y, to.y), z: mix(from.z, to.z) });
-        if (t < 1) frame = requestAnimationFrame(step);
-      };
-      frame = requestAnimationFrame(step);
+      // A feed that repeats itself gives the same camera again: nothing to move.
+      const { to: heading } = move;
+      if (to.x === heading.x && to.y === heading.y && to.z === heading.z) return;
+      if (!animate()) {
+        move = { from: to, to, start: -Infinity };
+        return void setShown(to);
+      }
+      move = { from: shown(), to, start: performance.now() };
+      loop.kick();
     }),
   );
   return shown;

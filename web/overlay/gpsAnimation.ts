@@ -1,26 +1,43 @@
-// The GPS view's animation: a loop that runs on animation frames, with a 100 ms timer standing in when frames are
-// throttled (an overlay window in the background), for as long as its step asks for more.
+// The GPS view's animation: a loop that runs on animation frames, at most FRAME_MS apart, with a 100 ms timer
+// standing in when frames are throttled (an overlay window in the background), for as long as its step asks for
+// more.
 import { onCleanup } from 'solid-js';
 
 export const FALLBACK_TICK_MS = 100;
+/** The shortest time between two steps: the HUD draws at most 30 frames a second. */
+export const FRAME_MS = 1000 / 30;
 
 /** Runs `step` on each frame or fallback tick while it answers true; `kick` starts it again. */
-export function createAnimationLoop(step: () => boolean): { kick: () => void } {
+export function createAnimationLoop(
+  step: () => boolean,
+  now: () => number = () => performance.now(),
+): { kick: () => void } {
   let frame = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  let fallback: ReturnType<typeof setTimeout> | undefined;
   let running = false;
+  let lastStep = -Infinity;
   const stop = () => {
     cancelAnimationFrame(frame);
     clearTimeout(timer);
+    clearTimeout(fallback);
   };
+  const run = () => {
+    stop();
+    lastStep = now();
+    running = step();
+    if (running) schedule();
+  };
+  // Waits out the rest of the frame time first, so that a display faster than 30 Hz does not wake the page for
+  // frames it would skip.
   const schedule = () => {
-    const run = () => {
-      stop();
-      running = step();
-      if (running) schedule();
-    };
-    frame = requestAnimationFrame(run);
-    timer = setTimeout(run, FALLBACK_TICK_MS);
+    timer = setTimeout(
+      () => {
+        frame = requestAnimationFrame(run);
+        fallback = setTimeout(run, FALLBACK_TICK_MS);
+      },
+      Math.max(0, lastStep + FRAME_MS - now()),
+    );
   };
   onCleanup(() => {
     running = false;

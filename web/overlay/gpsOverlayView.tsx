@@ -48,6 +48,7 @@ import {
 } from './gpsGuidance';
 import { GpsMapLayer, type GpsMarker } from './GpsMapLayer';
 import { createPoseFeed, type OwnFix } from './gpsPoseFeed';
+import { useSlotShown } from './slotShown';
 import { createRoadLookups } from './gpsRoadLookups';
 import { GpsPickBar, GpsPlaceList } from './GpsSearchPanel';
 import { MAP_CENTRE, navigateCommand } from './miniMapCamera';
@@ -166,6 +167,7 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
     network,
     hasDestination: () => destination() !== null,
     players,
+    shown: useSlotShown(),
   });
   const pose = () => feed.pose() ?? fix();
   const along = () => pose()?.along ?? num(payload().along) ?? null;

@@ -1,11 +1,14 @@
 // The GPS view's displayed pose: each new own position of the payload goes to a position tracker, and the
-// animation loop reads the pose to draw from it until the vehicle stands still, the tracker stops blending and
-// 1600 ms have passed since the last change. Other players glide to each new position over the same time.
+// animation loop reads the pose to draw from it while the view is shown and something in it moves: the tracker
+// blends, a change came less than 1600 ms ago, or the vehicle moves and the tracker still predicts ahead of the
+// last position (it holds the pose once its horizon has passed without a new one). Other players glide to each
+// new position over the same 1600 ms.
 import { createEffect, createSignal, on, type Accessor } from 'solid-js';
 import type { Maneuver } from '../map/maneuver';
 import { PositionTracker, type TrackerRoute } from '../map/positionTracker';
 import type { Point } from '../map/roadGeometry';
 import type { RoadNetwork } from '../map/roadNetwork';
+import { horizonS } from '../map/trackerPredict';
 import { poseOnRoute } from '../map/routeLine';
 import { createAnimationLoop } from './gpsAnimation';
 import type { MeasuredRoute } from './gpsGuidance';
@@ -43,8 +46,17 @@ export interface PoseFeedInputs {
   network: Accessor<RoadNetwork>;
   hasDestination: Accessor<boolean>;
   players: Accessor<readonly Glider[]>;
+  /** Whether the view is on the screen: a hidden one keeps its pose but runs no animation. */
+  shown: Accessor<boolean>;
   now?: () => number;
 }
+
+const sameTargets = (glides: Map<string, { to: Glider }>, players: readonly Glider[]) =>
+  glides.size === players.length &&
+  players.every((player) => {
+    const to = glides.get(player.id)?.to;
+    return to?.x === player.x && to.y === player.y;
+  });
 
 const sameFix = (a: OwnFix | null, b: OwnFix | null) =>
   a?.x === b?.x && a?.y === b?.y && a?.heading === b?.heading && a?.along === b?.along;
@@ -55,6 +67,7 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
   const [pose, setPose] = createSignal<ShownPose | null>(null);
   const [gliders, setGliders] = createSignal<Glider[]>([]);
   let lastChange = -Infinity;
+  let lastFixAt = -Infinity;
   let glides = new Map<string, { from: Glider; to: Glider; start: number }>();
 
   const trackerRoute = (): TrackerRoute | undefined => {
@@ -85,11 +98,11 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
       });
     }
     setGliders(glided(at));
-    return (
-      tracker.isMoving() || tracker.isBlending() || inputs.hasDestination() || at - lastChange < SETTLE_MS
-    );
+    const predicting = tracker.isMoving() && at - lastFixAt < horizonS(tracker.expectedGapMs()) * 1000;
+    return inputs.shown() && (predicting || tracker.isBlending() || at - lastChange < SETTLE_MS);
   };
-  const loop = createAnimationLoop(step);
+  const loop = createAnimationLoop(step, now);
+  const animate = () => inputs.shown() && loop.kick();
 
   createEffect(on(inputs.network, (network) => tracker.setNetwork(network)));
   createEffect(
@@ -107,13 +120,15 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
         },
         { route: trackerRoute(), followRoute: inputs.followRoute() && route !== null },
       );
-      lastChange = now();
+      lastChange = lastFixAt = now();
       step();
-      loop.kick();
+      animate();
     }),
   );
   createEffect(
     on(inputs.players, (players) => {
+      // The same places again (a feed that repeats itself) start no glide.
+      if (sameTargets(glides, players)) return;
       const at = now();
       const shown = new Map(glided(at).map((glider) => [glider.id, glider]));
       glides = new Map(
@@ -121,10 +136,12 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
       );
       lastChange = at;
       setGliders(glided(at));
-      loop.kick();
+      animate();
     }),
   );
-  createEffect(on(inputs.hasDestination, (destination) => destination && loop.kick()));
+  // A route to follow changes the pose to draw; a view shown again catches up with what moved meanwhile.
+  createEffect(on(inputs.hasDestination, (destination) => destination && animate()));
+  createEffect(on(inputs.shown, (shown) => shown && (step(), animate()), { defer: true }));
 
   return { pose, gliders };
 }

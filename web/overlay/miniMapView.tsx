@@ -12,6 +12,7 @@ import { isDesktopHost } from '../platform/desktopHost';
 import type { LostSignal } from '../voice/realtime/mapFeed';
 import { isFrame, num } from '../voice/realtime/fields';
 import { createCameraTween } from './cameraTween';
+import { useSlotShown } from './slotShown';
 import { gpsOverlayView } from './gpsOverlayView';
 import { MiniMapCallCard, type CallCardInfo } from './MiniMapCallCard';
 import {
@@ -33,6 +34,7 @@ import {
 } from './miniMapMarkers';
 import {
   announceReady,
+  mapCornerSide,
   overlayEvents,
   sendGpsCommand,
   sendMapCommand,
@@ -109,7 +111,9 @@ export function miniMapView() {
     manual: manual(),
   });
   const target = () => miniMapCamera(cameraInput());
-  const camera = createCameraTween(target, () => isFollowing(cameraInput()), FOLLOW_MOVE_MS);
+  // A hidden slot's camera jumps to its target instead of running frames.
+  const shown = useSlotShown();
+  const camera = createCameraTween(target, () => shown() && isFollowing(cameraInput()), FOLLOW_MOVE_MS);
 
   const local = (event: MouseEvent) => {
     const rect = box.getBoundingClientRect();
@@ -266,7 +270,9 @@ export function miniMapView() {
           data-map-waiting
           style={{
             position: 'absolute',
-            inset: '0',
+            // Inside the compass letters at the edges, wrapping there instead of running over them.
+            inset: '16px 20px',
+            'text-align': 'center',
             display: 'flex',
             'align-items': 'center',
             'justify-content': 'center',
@@ -290,21 +296,38 @@ export function miniMapView() {
         </button>
       </Show>
       <Show when={merged() && !gpsOpen()}>
+        {/* In the square at the top-right corner that the HUD takes clicks in while the GPS is merged. */}
         <button
           type="button"
           data-gps-search
+          aria-label={t('gps.whereTo')}
+          title={t('gps.whereTo')}
           onClick={openSearch}
           onPointerDown={(event) => event.stopPropagation()}
           style={{
             position: 'absolute',
-            left: '6px',
-            bottom: '6px',
-            'font-size': '11px',
+            right: '0',
+            top: '0',
+            width: `${mapCornerSide}px`,
+            height: `${mapCornerSide}px`,
+            display: 'flex',
+            'align-items': 'center',
+            'justify-content': 'center',
             'pointer-events': 'auto',
           }}
-          class="rounded bg-black/60 px-2 py-0.5 text-white"
+          class="rounded bg-black/60 text-white"
         >
-          {t('gps.whereTo')}
+          <svg
+            width="20"
+            height="20"
+            viewBox="0 0 24 24"
+            fill="none"
+            stroke="currentColor"
+            stroke-width="2.5"
+          >
+            <circle cx="10.5" cy="10.5" r="6.5" />
+            <path d="m15.5 15.5 5 5" stroke-linecap="round" />
+          </svg>
         </button>
       </Show>
       <Show when={gpsOpen()}>

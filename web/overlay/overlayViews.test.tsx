@@ -289,6 +289,34 @@ describe('layout editor', () => {
     vi.unstubAllGlobals();
   });
 
+  it.each([
+    ['Control', 'ctrlKey'],
+    ['Meta', 'metaKey'],
+  ])(
+    'places a dragged box freely while %s is held and snaps it again when the key is let go',
+    async (key, flag) => {
+      vi.stubGlobal('innerWidth', 1000);
+      vi.stubGlobal('innerHeight', 800);
+      const { container } = render(() => <OverlayPage kind="edit" />);
+      await flush();
+      await main.emit(overlayEvents.editInit, init);
+      const box = container.querySelector<HTMLElement>('[data-kind="voice"]')!;
+      const editor = screen.getByTestId('overlay-editor');
+      fireEvent.pointerDown(box, { clientX: 10, clientY: 10, pointerId: 1 });
+      fireEvent.pointerMove(editor, { clientX: 795, clientY: 110, pointerId: 1 });
+      const snapped = box.style.left;
+      fireEvent.keyDown(window, { key, [flag]: true });
+      expect(screen.queryByTestId('guide-x')).toBeNull();
+      expect(box.style.left).not.toBe(snapped);
+      // The key-up as the engine sends it: the released key still reported held.
+      fireEvent.keyUp(window, { key, [flag]: true });
+      expect(screen.getByTestId('guide-x')).toBeInTheDocument();
+      expect(box.style.left).toBe(snapped);
+      fireEvent.pointerUp(editor, { pointerId: 1 });
+      vi.unstubAllGlobals();
+    },
+  );
+
   it('closes with Escape and with the done button, and asks for a reset', async () => {
     render(() => <OverlayPage kind="edit" />);
     await flush();

@@ -258,6 +258,19 @@ describe('overlayWindowManager', () => {
     expect(changes()).toEqual([]);
   });
 
+  it('takes over a HUD left by an earlier page: hears its page load again and hides it when not wanted', async () => {
+    // The main page reloaded: its new manager finds the HUD the old one showed.
+    bus.openWindows.set('overlay-hud', { label: 'overlay-hud' });
+    await manager.setHudBounds(bounds);
+    await manager.registerSlot('map');
+    expect(callsOf('plugin:webview|create_webview_window')).toEqual([]);
+    expect(callsOf('plugin:window|hide')).toHaveLength(1);
+    layouts.length = 0;
+    await bus.window('overlay-hud').emit('overlay:ready', { kind: 'hud' });
+    await manager.syncHud();
+    expect(layouts).toEqual([{ slots: { map: { x: 0, y: 0, w: 0, h: 0, visible: false } } }]);
+  });
+
   it('sends hit rectangles again at the next pass when the host did not take them', async () => {
     await shownMap();
     bus.handle('set_overlay_hit_regions', () => {

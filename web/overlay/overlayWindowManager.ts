@@ -88,7 +88,8 @@ export function createOverlayWindowManager(): OverlayWindowManager {
   let bounds: PixelRect | null = null;
   // What the manager knows of the HUD window and last sent to it.
   let exists = false;
-  let shown = false;
+  // Null for a window whose state is not known: one that an earlier page of the main window left.
+  let shown: boolean | null = false;
   let sentBounds: string | null = null;
   let sentLayout: string | null = null;
   let sentRects: string | null = null;
@@ -155,9 +156,11 @@ export function createOverlayWindowManager(): OverlayWindowManager {
     );
   }
 
-  async function createHud(): Promise<void> {
-    if (await windowExists(hudLabel)) return;
+  // Answers whether a HUD window was already there: one an earlier page of the main window left (the page
+  // reloaded). It is taken over as it is; its page may load again later, so the listener comes first.
+  async function createHud(): Promise<boolean> {
     await listenForReadyHud();
+    if (await windowExists(hudLabel)) return true;
     const area = bounds ? rounded(bounds) : { x: 0, y: 0, w: 800, h: 600 };
     await openWebviewWindow(hudLabel, {
       ...overlayWindowOptions('overlay.html?overlay=hud', overlayTitleMark + ' — HUD', area),
@@ -166,6 +169,7 @@ export function createOverlayWindowManager(): OverlayWindowManager {
     });
     await quietly(() => windowOf(hudLabel).setIgnoreCursorEvents(true));
     await quietly(() => invokeHost('configure_overlay_window', { label: hudLabel, interactive: false }));
+    return false;
   }
 
   async function pass(): Promise<void> {
@@ -176,9 +180,8 @@ export function createOverlayWindowManager(): OverlayWindowManager {
       return;
     }
     if (!exists) {
-      await createHud();
+      shown = (await createHud()) ? null : false;
       exists = true;
-      shown = false;
       forgetSent();
     }
     if (!(await windowExists(hudLabel))) {
@@ -212,10 +215,10 @@ export function createOverlayWindowManager(): OverlayWindowManager {
       }
     }
     const wanted = bounds !== null && [...slots.values()].some((slot) => slot.visible);
-    if (wanted && !shown) {
+    if (wanted && shown !== true) {
       await quietly(() => (isMacOS() ? invokeHost('show_overlay_window', { label: hudLabel }) : hud.show()));
       shown = true;
-    } else if (!wanted && shown) {
+    } else if (!wanted && shown !== false) {
       await quietly(() => hud.hide());
       shown = false;
     }

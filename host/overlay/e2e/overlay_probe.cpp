@@ -12,11 +12,19 @@
 //                              <milliseconds>", or "timeout" after 5 s
 //   move-wait WINDOW X Y MODE  the pointer to (X, Y), then the wait there,
 //                              timed from the pointer's arrival
+//   pixel X Y                  the colour shown on the screen at (X, Y), as
+//                              the root window reads back: "pixel R G B"
+//   above WINDOW OTHER         whether WINDOW is stacked above OTHER, each
+//                              counted by its top-level window (the window
+//                              manager's frame around a managed one): "yes"
+//                              or "no", or "error" when either is gone
 // WINDOW is an X window id, decimal or 0x hexadecimal.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +62,52 @@ struct Probe {
     fake(XCB_BUTTON_PRESS, 1);
     fake(XCB_BUTTON_RELEASE, 1);
     sync();
+  }
+
+  // What the screen shows at the point: the root read back holds every
+  // window drawn there, a compositor's blend included.
+  std::optional<std::array<int, 3>> pixel(int x, int y) const {
+    auto* image = xcb_get_image_reply(connection,
+                                      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(x),
+                                                    static_cast<std::int16_t>(y), 1, 1, ~0u),
+                                      nullptr);
+    if (image == nullptr) return std::nullopt;
+    std::optional<std::array<int, 3>> rgb;
+    // A 24-bit screen keeps a pixel as blue, green, red and a pad byte.
+    if (xcb_get_image_data_length(image) >= 4) {
+      const std::uint8_t* bytes = xcb_get_image_data(image);
+      rgb = std::array<int, 3>{bytes[2], bytes[1], bytes[0]};
+    }
+    std::free(image);
+    return rgb;
+  }
+
+  // The root's child that holds the window: its frame, for a managed one.
+  std::optional<xcb_window_t> top_level(xcb_window_t window) const {
+    for (;;) {
+      auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+      if (tree == nullptr) return std::nullopt;
+      xcb_window_t parent = tree->parent;
+      std::free(tree);
+      if (parent == root) return window;
+      window = parent;
+    }
+  }
+
+  // Whether the window is above the other one among the root's children.
+  std::optional<bool> above(xcb_window_t window, xcb_window_t other) const {
+    auto top = top_level(window);
+    auto other_top = top_level(other);
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!top || !other_top || tree == nullptr) {
+      std::free(tree);
+      return std::nullopt;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    std::vector<xcb_window_t> bottom_to_top(children, children + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    auto place = [&](xcb_window_t w) { return std::find(bottom_to_top.begin(), bottom_to_top.end(), w); };
+    return place(*top) > place(*other_top);
   }
 
   std::optional<std::vector<xcb_rectangle_t>> region(xcb_window_t window) const {
@@ -101,6 +155,20 @@ std::string answer(const Probe& probe, const std::string& line) {
     if (!(words >> x >> y)) return "error";
     command == "move" ? probe.move(x, y) : probe.click(x, y);
     return "ok";
+  }
+  if (command == "pixel") {
+    int x = 0;
+    int y = 0;
+    if (!(words >> x >> y)) return "error";
+    auto rgb = probe.pixel(x, y);
+    if (!rgb) return "error";
+    return "pixel " + std::to_string((*rgb)[0]) + " " + std::to_string((*rgb)[1]) + " " + std::to_string((*rgb)[2]);
+  }
+  if (command == "above") {
+    xcb_window_t window = window_word();
+    auto answer = probe.above(window, window_word());
+    if (!answer) return "error";
+    return *answer ? "yes" : "no";
   }
   if (command == "region") {
     auto rects = probe.region(window_word());

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace nimbra {
+
+// Keeps the window above every other window of the screen, a game in
+// fullscreen included, without ever taking the input focus. A window manager
+// stacks a focused fullscreen window above its "always on top" layer, so the
+// window is not left to it: it is override-redirect (Qt's
+// X11BypassWindowManagerHint, given before the window first shows), and a
+// thread on an X connection of its own raises it again whenever another
+// shown window comes above it. Call once, before the window first shows.
+void keep_above_all_windows(QWidget& window);
+
+}  // namespace nimbra

@@ -1,0 +1,172 @@
+// What the HUD costs the machine, in one run under Xvfb, openbox and xcompmgr over a screen-sized game: the CPU
+// time of Corvane's processes (the host and its web engine's processes) and, beside it, of the X server, the
+// compositor and the other helpers, over 30 s windows (one core = 100 %), with the HUD hidden (overlays off), with the mini map and the GPS shown
+// and a 1 Hz feed that stands still (shown and idle), and with the same feed driving along a route (navigating).
+// Targets: navigating at most 2x shown and idle; shown and idle at most 1.5x overlays off.
+// Run after a release build and the web build: node test/bench/overlay_cost.mjs [seconds]
+import { spawn } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import { call } from '../e2e/harness.mjs';
+import { startOverlayDesk } from '../e2e/overlayDesk.mjs';
+
+const windowS = Number(process.argv[2] ?? 30);
+const ticksPerS = 100;
+
+// Every process's parent and its CPU time in clock ticks, from /proc.
+function processTable() {
+  const table = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      table.set(Number(name), {
+        parent: Number(fields[1]),
+        ticks: Number(fields[11]) + Number(fields[12]),
+      });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return table;
+}
+
+// The CPU ticks of the processes under each root (the roots included).
+function ticksUnder(roots) {
+  const table = processTable();
+  const inTree = (pid, root) => {
+    for (let at = pid; at > 1; at = table.get(at)?.parent ?? 0) if (at === root) return true;
+    return false;
+  };
+  return roots.map((root) =>
+    [...table].filter(([pid]) => inTree(pid, root)).reduce((sum, [, { ticks }]) => sum + ticks, 0),
+  );
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const route = {
+  id: 7,
+  points: [
+    [100, 500],
+    [1100, 500],
+    [1100, 900],
+  ],
+  limits: [50, 50],
+};
+const players = Array.from({ length: 20 }, (_, i) => ({
+  Player: `P${i} name:p${i}`,
+  Team: 'police',
+  Callsign: `1-${i}`,
+  Location: { LocationX: 200 + 40 * i, LocationY: 300 + 13 * i },
+}));
+
+function mapPayload(me) {
+  return {
+    players,
+    alarms: [],
+    lostSignals: [],
+    qrrs: [],
+    me,
+    interactive: false,
+    follow: true,
+    followZoom: 3,
+    expanded: false,
+    compass: false,
+    callMaxAgeS: 180,
+    respondingTo: null,
+    selfId: 'me',
+    selfMarker: 'dot',
+    roadAlerts: [],
+    merged: false,
+  };
+}
+
+// The GPS payload at second `s`: standing at the route's start without a destination, or driving along it.
+function gpsPayload(s, driving) {
+  const along = driving ? 20 + 15 * s : 20;
+  const me = {
+    x: 100 + along,
+    y: 500,
+    heading: 90,
+    speedKmh: driving ? 34 : 0,
+  };
+  return driving
+    ? {
+        mode: 'full',
+        status: 'active',
+        me,
+        route,
+        along,
+        followRoute: true,
+        dest: { x: 1100, y: 900, label: 'Harbour' },
+      }
+    : { mode: 'full', status: 'idle', me };
+}
+
+const desk = await startOverlayDesk();
+const compositor = spawn('xcompmgr', [], {
+  env: { ...process.env, DISPLAY: desk.display.display },
+  stdio: 'ignore',
+});
+const timer = setTimeout(() => {
+  console.error('the benchmark did not finish within 10 minutes');
+  process.exit(1);
+}, 600_000);
+try {
+  const emit = (event, payload) =>
+    desk.main.evaluate(
+      ([event, payload]) => window.__NIMBRA_INTERNALS__.emit(event, payload),
+      [event, payload],
+    );
+  await emit('overlay:hud-layout', {
+    slots: {
+      map: { x: 40, y: 40, w: 400, h: 300, visible: true },
+      gps: { x: 460, y: 40, w: 440, h: 220, visible: true },
+    },
+  });
+  let second = 0;
+  let driving = false;
+  const feed = setInterval(() => {
+    second += 1;
+    const gps = gpsPayload(second, driving);
+    void emit('overlay:map', mapPayload({ x: gps.me.x, y: gps.me.y, heading: 90 })).catch(() => {});
+    void emit('overlay:gps', gps).catch(() => {});
+  }, 1000);
+  const measure = async (what) => {
+    // A settling pause first, so that the last window's animations are over.
+    await sleep(5000);
+    // Everything this script started (the X server, the compositor, the window manager, the game) and Corvane.
+    const before = ticksUnder([desk.app.pid, process.pid]);
+    await sleep(windowS * 1000);
+    const after = ticksUnder([desk.app.pid, process.pid]);
+    const percent = (ticks) => +((100 * ticks) / ticksPerS / windowS).toFixed(1);
+    const corvane = after[0] - before[0];
+    return {
+      what,
+      corvane_percent: percent(corvane),
+      x_server_and_helpers_percent: percent(after[1] - before[1] - corvane),
+    };
+  };
+
+  await call(desk.main, 'plugin:window|hide', { label: 'overlay-hud' });
+  const off = await measure('overlays off');
+  await call(desk.main, 'plugin:window|show', { label: 'overlay-hud' });
+  const idle = await measure('HUD shown and idle');
+  driving = true;
+  const navigating = await measure('HUD shown and navigating');
+  clearInterval(feed);
+  const ratio = (a, b) => +(a.corvane_percent / b.corvane_percent).toFixed(2);
+  console.log(
+    JSON.stringify({
+      window_s: windowS,
+      windows: [off, idle, navigating],
+      navigating_over_idle: ratio(navigating, idle),
+      idle_over_off: ratio(idle, off),
+      within_targets: ratio(navigating, idle) <= 2 && ratio(idle, off) <= 1.5,
+    }),
+  );
+} finally {
+  clearTimeout(timer);
+  compositor.kill('SIGTERM');
+  await desk.stop();
+}
