@@ -336,6 +336,17 @@ describe('presence', () => {
       ['voice.movedByToast', { name: 'Mod', from: 'A', to: 'B' }],
     ]);
   });
+
+  it('kicked, the member leaves the channel and is told by whom', () => {
+    harness = storeOnFakeSockets();
+    harness.greet();
+    harness.setChannel('c1');
+    harness.last().receive({ t: 'kicked', from: 'Dispatch', by: 'Mod', byId: 'u9' });
+    expect(harness.voice.currentChannelId()).toBeNull();
+    expect(toasts.map((toast) => [toast.key, toast.params])).toEqual([
+      ['voice.kickedToast', { name: 'Mod', from: 'Dispatch' }],
+    ]);
+  });
 });
 
 describe('map feed', () => {

@@ -715,6 +715,8 @@ export function createChatStore(options: ChatStoreOptions) {
       ts: num(frame.ts) ?? Date.now(),
     });
     voiceCue('moved');
+    // Out of the channel: the service drops the member's room connection too.
+    void voice.leaveChannel();
     if (from) pushToast({ kind: 'info', key: 'voice.kickedToast', params: { name: by, from } });
     else pushToast({ kind: 'info', key: 'voice.kickedToastNoChannel', params: { name: by } });
   }
