@@ -248,5 +248,7 @@ test("the member's flags come from the control, and a channel the member may not
     body: { error: 'Missing permission to connect' },
   });
   assert.equal((await call('/api/livekit/token?channelId=c2')).status, 200);
+  service.control.setChannelFlags('c2', { locked: true });
+  assert.equal((await call('/api/livekit/token?channelId=c2')).status, 403);
   page.socket.close();
 });
