@@ -1,4 +1,6 @@
-// A member talking in a channel of the desktop window while the community service is gone for 30 s: nothing
+// What another member wrote or a failing service cannot throw a member out of the desktop window: the channel's
+// system message, nested 400 quotes deep, shows beside the sidebar with its deeper levels as text. And a member
+// talking in a channel while the community service is gone for 30 s: nothing
 // listens on its port, the access checks and the realtime socket fail, and the member stays in the channel with
 // the microphone live; when the service is back the chat socket comes back and the member is still there. An
 // answer that refuses closes the application, and one that lets the member in again takes them back to the channel.
@@ -18,6 +20,7 @@ import {
 const running = {};
 const { eventually } = desktopTools(running);
 const OUTAGE_MS = 30_000;
+const DEEP_QUOTE = '> '.repeat(400) + 'x';
 
 before(async () => {
   running.sound = await startSoundServer({
@@ -42,6 +45,7 @@ before(async () => {
         name: 'Dispatch',
         categoryId: 'police',
         position: 0,
+        systemMessage: DEEP_QUOTE,
       }),
     ],
   );
@@ -66,7 +70,7 @@ const inChannel = (page) =>
     return room?.state() === 'connected' && !!track && track.enabled && track.readyState === 'live';
   });
 
-test('a 30 s outage under a talking member ends with the member still in the channel', async () => {
+test('a deep system message and a 30 s outage under a talking member leave the member in the channel', async () => {
   const { control } = running.service;
   const page = await running.app.pageOf('main');
   await page.waitForSelector('[data-view="main"]');
@@ -80,6 +84,19 @@ test('a 30 s outage under a talking member ends with the member still in the cha
   await page.click('[data-view="channel-sidebar"] #channel-item-dispatch');
   await eventually(() => inChannel(page), 'the member talks in the channel');
 
+  // The system message came with the join: quotes as deep as the page draws them, then the rest as text.
+  const message = await page.waitForSelector('[data-channel-system]', { timeout: 60_000 });
+  assert.deepEqual(
+    await message.evaluate((element) => {
+      const quotes = [...element.querySelectorAll('blockquote')];
+      return {
+        quotes: quotes.length,
+        text: quotes.find((quote) => !quote.querySelector('blockquote'))?.textContent,
+      };
+    }),
+    { quotes: 16, text: '> '.repeat(400 - 16) + 'x' },
+  );
+  assert.equal(await page.locator('[data-view="channel-sidebar"] #channel-item-dispatch').count(), 1);
   assert.equal(await page.locator('[data-region-failed]').count(), 0);
 
   await running.service.pause();
