@@ -5,6 +5,7 @@ import { once } from 'node:events';
 import { after, before, beforeEach, test } from 'node:test';
 import { WebSocket } from 'ws';
 import { channelRecord } from './routes/channels.mjs';
+import { permissionMask } from './rights.mjs';
 import { startService } from './service.mjs';
 import { callService } from './serviceCall.mjs';
 
@@ -16,6 +17,7 @@ after(() => service.stop());
 beforeEach(() => {
   service.control.reset();
   token = service.control.setMember({ id: 'u1', name: 'Ana' });
+  grantManageChannels('u1');
   service.control.setChannels(
     [
       { id: 'a', name: 'Police', icon: null, color: 0, parentId: null, position: 0 },
@@ -26,6 +28,45 @@ beforeEach(() => {
 });
 
 const call = (route, method = 'GET', body) => callService(service.origin, token, method, route, body);
+
+function grantManageChannels(userId) {
+  service.control.setRoles([
+    {
+      id: 'staff',
+      name: 'Staff',
+      color: 0,
+      position: 0,
+      permissions: permissionMask(['Manage Channels']),
+      groupId: null,
+    },
+  ]);
+  service.control.setUserRoles(userId, ['staff']);
+}
+
+test('a member without the right to manage channels changes nothing of the tree', async () => {
+  service.control.setUserRoles('u1', []);
+  const override = { targetId: 'r', type: 'role', allow: '1', deny: '0' };
+  for (const [method, route, body] of [
+    ['POST', '/api/channels', { name: 'New', categoryId: 'a' }],
+    ['PUT', '/api/channels/c1', { name: 'Renamed' }],
+    ['PUT', '/api/channels/reorder', { categoryId: 'a', orderedIds: ['c2', 'c1'] }],
+    ['DELETE', '/api/channels/c1'],
+    ['POST', '/api/categories', { name: 'New' }],
+    ['PUT', '/api/categories/a', { name: 'Renamed' }],
+    ['DELETE', '/api/categories/a1'],
+    ['PUT', '/api/channels/c1/overrides', override],
+    ['PUT', '/api/categories/a/overrides', override],
+    ['DELETE', '/api/categories/a/overrides'],
+  ]) {
+    assert.equal((await call(route, method, body)).status, 403, `${method} ${route}`);
+  }
+  const tree = (await call('/api/channels')).body;
+  assert.deepEqual(
+    tree.channels.map((channel) => channel.name),
+    ['One', 'Two'],
+  );
+  assert.deepEqual((await call('/api/channels/c1/overrides')).body, []);
+});
 
 // A greeted realtime socket of the member, collecting its "channels" messages.
 async function listen() {
@@ -207,5 +248,7 @@ test("the member's flags come from the control, and a channel the member may not
     body: { error: 'Missing permission to connect' },
   });
   assert.equal((await call('/api/livekit/token?channelId=c2')).status, 200);
+  service.control.setChannelFlags('c2', { locked: true });
+  assert.equal((await call('/api/livekit/token?channelId=c2')).status, 403);
   page.socket.close();
 });

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { once } from "node:events";
 import { after, before, beforeEach, test } from "node:test";
 import { WebSocket } from "ws";
+import { channelRecord } from "./routes/channels.mjs";
 import { permissionMask } from "./rights.mjs";
 import { startService } from "./service.mjs";
 
@@ -90,6 +91,39 @@ test("chat reaches the room members with a service id, and a direct room both of
   const blocked = ana.next("dmBlocked");
   ana.send({ t: "msg", room: "dm_bot_b_u1", content: "otra" });
   await blocked;
+  ana.socket.close();
+  bea.socket.close();
+});
+
+test("entering a channel's room brings its system message to that member alone", async () => {
+  service.control.setChannels(
+    [{ id: "police", name: "Police", parentId: null, position: 0 }],
+    [
+      channelRecord({ id: "dispatch", name: "Dispatch", categoryId: "police", systemMessage: "**Rules**" }),
+      channelRecord({ id: "patrol", name: "Patrol", categoryId: "police" }),
+    ],
+  );
+  const { ana, bea } = await twoMembers();
+  bea.send({ t: "sub", room: "channel_dispatch" });
+  ana.send({ t: "sub", room: "channel_patrol" });
+  ana.send({ t: "sub", room: "channel_dispatch" });
+  const message = await ana.next("msg");
+  assert.deepEqual(
+    [message.room, message.userId, message.content, message.system],
+    ["channel_dispatch", "system", "**Rules**", true],
+  );
+  assert.equal((await bea.next("msg")).room, "channel_dispatch");
+  // One message each, and none for the channel without one: a later message of Ana's reaches both after it.
+  ana.send({ t: "msg", room: "global", content: "after" });
+  assert.equal((await bea.next("msg")).content, "after");
+  assert.equal((await ana.next("msg")).content, "after");
+  assert.deepEqual(
+    [ana, bea].map((socket) => socket.of("msg").map((frame) => frame.room)),
+    [
+      ["channel_dispatch", "global"],
+      ["channel_dispatch", "global"],
+    ],
+  );
   ana.socket.close();
   bea.socket.close();
 });

@@ -242,10 +242,8 @@ export async function startService({ port = 0, timeout = 5_000, speechFolder } =
     clearTimeout(timer);
   }
 
-  const stop = async () => {
-    for (const client of socketServer.clients) client.terminate();
-    socketServer.close();
-    await Promise.all(
+  const closeServers = () =>
+    Promise.all(
       servers.map(
         (server) =>
           new Promise((resolve) => {
@@ -254,8 +252,22 @@ export async function startService({ port = 0, timeout = 5_000, speechFolder } =
           }),
       ),
     );
+  const stop = async () => {
+    for (const client of socketServer.clients) client.terminate();
+    socketServer.close();
+    await closeServers();
+  };
+  // An outage: nothing listens on the port and every connection and socket is dropped, while the state stays;
+  // `resume` listens on the same port again.
+  const pause = async () => {
+    for (const client of socketServer.clients) client.terminate();
+    await closeServers();
+  };
+  const resume = async () => {
+    await listen(servers[0], chosen, '127.0.0.1');
+    if (servers[1]) await listen(servers[1], chosen, '::1');
   };
 
   origin = `http://localhost:${chosen}`;
-  return { origin, port: chosen, control, stop };
+  return { origin, port: chosen, control, stop, pause, resume };
 }

@@ -1,6 +1,7 @@
 // The chat header's clip library button, shown in the desktop app where the member can record, and the
 // full-window panel it opens. The library and the media library load only when it is first opened.
 import { createSignal, lazy, Show, Suspense } from 'solid-js';
+import { RegionBoundary } from '../foundation/RegionBoundary';
 import { Portal } from 'solid-js/web';
 import { useBodycam } from '../bodycam/BodycamProvider';
 import { EmptyState } from '../foundation/uiKit';
@@ -47,14 +48,22 @@ export function ClipLibraryButton() {
                   when={editing()}
                   keyed
                   fallback={
-                    <ClipLibrary
-                      onClose={() => setOpen(false)}
-                      onEdit={(clip, window) => setEditing({ clip, window })}
-                    />
+                    <RegionBoundary region="clip-library" class="h-full">
+                      <ClipLibrary
+                        onClose={() => setOpen(false)}
+                        onEdit={(clip, window) => setEditing({ clip, window })}
+                      />
+                    </RegionBoundary>
                   }
                 >
                   {(edit) => (
-                    <ClipEditor clip={edit.clip} window={edit.window} onClose={() => setEditing(undefined)} />
+                    <RegionBoundary region="clip-editor" class="h-full">
+                      <ClipEditor
+                        clip={edit.clip}
+                        window={edit.window}
+                        onClose={() => setEditing(undefined)}
+                      />
+                    </RegionBoundary>
                   )}
                 </Show>
               </Suspense>

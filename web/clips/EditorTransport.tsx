@@ -5,6 +5,7 @@ import { useI18n } from '../i18n/I18nProvider';
 import type { CensorKind } from './editDocument';
 import { censorColours } from './EditorPreview';
 import { formatTimeline } from './thumbnails';
+import { useMenuKeys } from '../foundation/uiKit/menuKeys';
 
 const censorKinds: CensorKind[] = ['blur', 'pixelate', 'box'];
 
@@ -27,6 +28,11 @@ export function EditorTransport(props: EditorTransportProps) {
   const { t } = useI18n();
   const [menuOpen, setMenuOpen] = createSignal(false);
   let menuPlace!: HTMLDivElement;
+  let menu: HTMLDivElement | undefined;
+  useMenuKeys(
+    () => (menuOpen() ? menu : undefined),
+    () => setMenuOpen(false),
+  );
 
   // A press anywhere outside the menu and its button closes it.
   const onOutsidePress = (event: PointerEvent) => {
@@ -58,6 +64,7 @@ export function EditorTransport(props: EditorTransportProps) {
         </SecondaryButton>
         <Show when={menuOpen()}>
           <div
+            ref={menu}
             role="menu"
             class="absolute bottom-full left-0 z-10 mb-1 min-w-40 rounded-md border border-black/10 bg-white py-1 shadow-lg dark:border-white/10 dark:bg-neutral-900"
           >

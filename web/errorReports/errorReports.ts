@@ -95,10 +95,10 @@ export function setErrorReportUser(id: string | null): void {
   Sentry.setUser(id === null ? null : { id });
 }
 
-/** Sends an error that the page caught itself; nothing before reporting started. */
-export function reportException(error: unknown): void {
+/** Sends an error that the page caught itself, with tags for where; nothing before reporting started. */
+export function reportException(error: unknown, tags?: Record<string, string>): void {
   if (!started) return;
-  Sentry.captureException(error);
+  Sentry.captureException(error, tags ? { tags } : undefined);
 }
 
 /** Sends a warning with extra fields; nothing before reporting started. */

@@ -7,14 +7,15 @@ import { RoleProvider } from '../channels/roles/RoleProvider';
 import { GpsSessionProvider } from '../map/GpsSessionProvider';
 import { MapAreasProvider } from '../map/mapAreasStore';
 import { RoadNetworkProvider } from '../map/roadNetworkStore';
+import type { ChannelToRejoin } from '../voice/channelToRejoin';
 import { KeybindsProvider } from '../voice/keybinds';
 import { ChatProvider } from '../voice/realtime/ChatProvider';
 import { VoiceProvider } from '../voice/VoiceProvider';
 
-export function FeatureStores(props: ParentProps) {
+export function FeatureStores(props: ParentProps<{ channelToRejoin?: ChannelToRejoin }>) {
   return (
     <VoiceProvider>
-      <ChatProvider>
+      <ChatProvider channelToRejoin={props.channelToRejoin}>
         <RoleProvider>
           <BodycamProvider>
             <ChannelProvider>

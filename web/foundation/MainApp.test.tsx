@@ -93,7 +93,7 @@ describe('MainApp signing in', () => {
   it('signs a stored session in on the first check, and a later sign-in event changes nothing', async () => {
     localStorage.setItem(SESSION_TOKEN_KEY, 'stored-token');
     service.visibleFrom = 1;
-    service.accessStatus = 500;
+    service.access = { ...allowed, allowed: false };
     const { container } = render(() => <MainApp />);
     await vi.advanceTimersByTimeAsync(0);
     expect(viewName(container)).toBe('restricted');
@@ -192,7 +192,8 @@ describe('MainApp gates', () => {
     ],
     ['a refusal with pending legal texts', { allowed: false, currentLegalVersion: '3' }, 200, 'legal-gate'],
     ['a refusal', { ...allowed, allowed: false }, 200, 'restricted'],
-    ['a failed check', allowed, 503, 'restricted'],
+    // A failed check is no answer: the checks go on.
+    ['a failed check', allowed, 503, 'checking-access'],
   ])('after %s shows the %s place', async (_, answer, status, expected) => {
     service.visibleFrom = 1;
     Object.assign(service, { access: answer, accessStatus: status });

@@ -28,6 +28,7 @@ import { initDeepLinks } from './auth/deepLinks';
 import { LoginScreen } from './auth/LoginScreen';
 import { SmokeTransition } from './auth/SmokeTransition';
 import { CloseDialog } from './close';
+import { createChannelToRejoin } from '../voice/channelToRejoin';
 import { FeatureStores } from './FeatureStores';
 import { ConfirmHost } from './feedback';
 import { DesktopLayout } from './layout/DesktopLayout';
@@ -68,11 +69,13 @@ function SignedInGates(props: {
   setSignedIn: (signedIn: boolean) => void;
 }) {
   const checks = props.checks;
+  // A member the access check closes out goes back to their channel when it lets them in again.
+  const channelToRejoin = createChannelToRejoin();
   return (
     <Switch
       fallback={
         <div data-view="application" class="absolute inset-0">
-          <FeatureStores>
+          <FeatureStores channelToRejoin={channelToRejoin}>
             <Show when={isMobileRoute()} fallback={<DesktopLayout setIsLoggedIn={props.setSignedIn} />}>
               <MobileLayout onLogout={props.onLogout} />
             </Show>

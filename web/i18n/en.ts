@@ -8,6 +8,8 @@ export const enTexts: TextTable = {
   ...communityTexts,
   ...enFieldTexts,
   'app.checkingAccess': 'Checking access…',
+  'app.regionFailed': 'This part could not be shown.',
+  'app.regionRetry': 'Try again',
   'changelog.title': "What's new",
   'changelog.close': 'Got it',
   'changelog.allTitle': 'All versions',

@@ -8,6 +8,8 @@ export const esTexts: TextTable = {
   ...communityTexts,
   ...esFieldTexts,
   'app.checkingAccess': 'Comprobando el acceso…',
+  'app.regionFailed': 'Esta parte no se ha podido mostrar.',
+  'app.regionRetry': 'Reintentar',
   'changelog.title': 'Novedades',
   'changelog.close': 'Entendido',
   'changelog.allTitle': 'Todas las versiones',

@@ -6,8 +6,10 @@ export const textKeys = {
   'alert.alert': [],
   'alert.respondHint': [],
   'alert.responding': [],
-  // app: the access check while the app starts (application root).
+  // app: the access check while the app starts and a region that failed (application root).
   'app.checkingAccess': [],
+  'app.regionFailed': [],
+  'app.regionRetry': [],
   // badges: profile badges: name, description and grant toast of each badge id.
   'badges.beta.name': [],
   'badges.beta.desc': [],

@@ -1,6 +1,7 @@
 // The HUD window's page: every slot's view in a box at the place the main window's layout gives it. The
 // layout is in physical pixels of the HUD window; the page lays out in CSS pixels.
 import { createSignal, For, onCleanup, Show } from 'solid-js';
+import { RegionBoundary } from '../foundation/RegionBoundary';
 import { isDesktopHost } from '../platform/desktopHost';
 import { announceReady, overlayEvents, slotKinds, type HudLayout, type SlotKind } from './overlayEventBus';
 import { SlotShownContext } from './slotShown';
@@ -44,7 +45,9 @@ export function HudRoot() {
                 }}
               >
                 <SlotShownContext.Provider value={() => s().visible}>
-                  <View />
+                  <RegionBoundary region={'hud:' + kind} class="h-full">
+                    <View />
+                  </RegionBoundary>
                 </SlotShownContext.Provider>
               </div>
             )}

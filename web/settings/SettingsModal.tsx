@@ -3,6 +3,7 @@
 // shows the account page alone and cannot be closed.
 import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Show } from 'solid-js';
 import { Dynamic } from 'solid-js/web';
+import { RegionBoundary } from '../foundation/RegionBoundary';
 import { PermissionFlag } from '../channels/permissions';
 import { apiClient } from '../foundation/api/apiClient';
 import { authClient, endSession } from '../foundation/auth/authSession';
@@ -370,13 +371,15 @@ export function SettingsModal(props: SettingsModalProps) {
           <div ref={body} id={bodyId} role="tabpanel" class="min-h-0 flex-1 overflow-y-auto px-6 py-4">
             <Show when={pages()[page()]}>
               {(entry) => (
-                <Dynamic
-                  component={entry().component}
-                  devices={devices}
-                  showSettingsPage={showSettingsPage}
-                  forceLinkRoblox={props.forceLinkRoblox}
-                  onClose={props.onClose}
-                />
+                <RegionBoundary region={'settings:' + page()}>
+                  <Dynamic
+                    component={entry().component}
+                    devices={devices}
+                    showSettingsPage={showSettingsPage}
+                    forceLinkRoblox={props.forceLinkRoblox}
+                    onClose={props.onClose}
+                  />
+                </RegionBoundary>
               )}
             </Show>
           </div>

@@ -5,6 +5,9 @@ import { randomUUID } from 'node:crypto';
 import { broadcast } from './chat.mjs';
 import { bad, done, notFound, readChanges } from './replies.mjs';
 
+// Changing the tree or its overrides takes the right to manage channels, as at the real service.
+const MANAGE_CHANNELS = 'Manage Channels';
+
 /** The member's flags of a channel no test has set. */
 const defaultFlags = () => ({
   canConnect: true,
@@ -87,6 +90,7 @@ function overrideRoutes(kind, listOf) {
       method: 'PUT',
       path: `/api/${kind === 'channel' ? 'channels' : 'categories'}/:id/overrides`,
       signedIn: true,
+      right: MANAGE_CHANNELS,
       handle: ({ state, params, body }) => {
         const tree = treeOf(state);
         if (!find(listOf(tree), params.id)) return notFound;
@@ -133,6 +137,7 @@ export const routes = [
     method: 'POST',
     path: '/api/channels',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, body }) => {
       const tree = treeOf(state);
       const { name, categoryId = null, userLimit = 0 } = body ?? {};
@@ -155,6 +160,7 @@ export const routes = [
     method: 'PUT',
     path: '/api/channels/reorder',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, body }) => {
       const tree = treeOf(state);
       const { categoryId, orderedIds } = body ?? {};
@@ -171,6 +177,7 @@ export const routes = [
     method: 'PUT',
     path: '/api/channels/:id',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, params, body }) => {
       const channel = find(treeOf(state).channels, params.id);
       if (!channel) return notFound;
@@ -185,6 +192,7 @@ export const routes = [
     method: 'DELETE',
     path: '/api/channels/:id',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, params }) => {
       const tree = treeOf(state);
       if (!find(tree.channels, params.id)) return notFound;
@@ -199,6 +207,7 @@ export const routes = [
     method: 'POST',
     path: '/api/categories',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, body }) => {
       const tree = treeOf(state);
       const { name, parentId = null, color = 0, icon = null } = body ?? {};
@@ -223,6 +232,7 @@ export const routes = [
     method: 'PUT',
     path: '/api/categories/reorder',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, body }) => {
       const tree = treeOf(state);
       const { parentId, orderedIds } = body ?? {};
@@ -243,6 +253,7 @@ export const routes = [
     method: 'PUT',
     path: '/api/categories/:id',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, params, body }) => {
       const tree = treeOf(state);
       const category = find(tree.categories, params.id);
@@ -263,6 +274,7 @@ export const routes = [
     method: 'DELETE',
     path: '/api/categories/:id',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, params }) => {
       const tree = treeOf(state);
       if (!find(tree.categories, params.id)) return notFound;
@@ -280,6 +292,7 @@ export const routes = [
     method: 'DELETE',
     path: '/api/categories/:id/overrides',
     signedIn: true,
+    right: MANAGE_CHANNELS,
     handle: ({ state, params }) => {
       const tree = treeOf(state);
       if (!find(tree.categories, params.id)) return notFound;

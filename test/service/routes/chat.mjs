@@ -257,6 +257,27 @@ function markMember(list, member, on) {
   else list.delete(member.id);
 }
 
+// A member who enters a channel's room gets the channel's system message, for them alone.
+function sendChannelSystemMessage(state, socket, room) {
+  if (!room.startsWith("channel_")) return;
+  const channelId = room.slice("channel_".length);
+  const channel = state.channels?.channels.find((entry) => entry.id === channelId);
+  if (!channel?.systemMessage) return;
+  socket.send(
+    JSON.stringify({
+      t: "msg",
+      id: randomUUID(),
+      room,
+      userId: "system",
+      name: "System",
+      avatar: "",
+      content: channel.systemMessage,
+      ts: Date.now(),
+      system: true,
+    }),
+  );
+}
+
 function receive(state, socket, connection, frame) {
   const chat = chatOf(state);
   connection.received.push(frame);
@@ -285,8 +306,10 @@ function receive(state, socket, connection, frame) {
     );
   }
   if (!connection.active) return;
-  if (frame.t === "sub" && isText(frame.room)) connection.rooms.add(frame.room);
-  else if (frame.t === "unsub" && isText(frame.room))
+  if (frame.t === "sub" && isText(frame.room)) {
+    connection.rooms.add(frame.room);
+    sendChannelSystemMessage(state, socket, frame.room);
+  } else if (frame.t === "unsub" && isText(frame.room))
     connection.rooms.delete(frame.room);
   else if (frame.t === "submap") connection.map = true;
   else if (frame.t === "unsubmap") connection.map = false;

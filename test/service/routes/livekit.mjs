@@ -20,7 +20,9 @@ export const routes = [
           body: refusal.error === null ? undefined : { error: refusal.error },
         };
       }
-      if (!channelFlags(state, channelId).canConnect) {
+      const flags = channelFlags(state, channelId);
+      // A locked channel refuses the member as one they may not connect to does.
+      if (!flags.canConnect || flags.locked) {
         return { status: 403, body: { error: 'Missing permission to connect' } };
       }
       state.voice.tokens.push({ channelId, reserve: url.searchParams.get('reserve') === '1' });

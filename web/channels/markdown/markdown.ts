@@ -1,7 +1,9 @@
 // The chat's markdown, read into blocks and inline spans. Chat and system-message texts come from other
 // members, so nothing here ever treats the text as markup: the result is a tree of plain values that
 // MarkdownText turns into DOM nodes one by one, and the only attribute taken from the text is a link's
-// address, which must parse as an http or https URL.
+// address, which must parse as an http or https URL. Nesting stops at MAX_NESTING levels and every rule
+// finds its closing marker through a table built once per text, so no text can run the parser out of stack
+// or make it rescan the rest of the text at every character.
 
 export type Inline =
   | { type: 'text'; text: string }
@@ -25,16 +27,27 @@ const bullet = /^[-*+] (.*)$/;
 const numbered = /^(\d{1,3})[.)] (.*)$/;
 const blank = /^\s*$/;
 
+/** How many quotes and spans nest inside each other; what lies deeper is drawn as its plain text. */
+export const MAX_NESTING = 16;
+
+/** Link addresses longer than this stay text. */
+export const MAX_ADDRESS = 2048;
+
 /** The blocks of a text; line endings of any kind count as line feeds. */
 export function parseMarkdown(source: string): Block[] {
-  return parseBlocks(source.replace(/\r\n?/g, '\n').split('\n'));
+  return parseBlocks(source.replace(/\r\n?/g, '\n').split('\n'), 0);
 }
 
-function parseBlocks(lines: string[]): Block[] {
+function parseBlocks(lines: string[], depth: number): Block[] {
+  if (depth >= MAX_NESTING) {
+    const text = lines.join('\n');
+    return blank.test(text) ? [] : [{ type: 'paragraph', inlines: [{ type: 'text', text }] }];
+  }
   const blocks: Block[] = [];
   let paragraph: string[] = [];
   const endParagraph = () => {
-    if (paragraph.length) blocks.push({ type: 'paragraph', inlines: parseInline(paragraph.join('\n')) });
+    if (paragraph.length)
+      blocks.push({ type: 'paragraph', inlines: parseInline(paragraph.join('\n'), depth) });
     paragraph = [];
   };
   // Takes the run of lines from `at` that match `pattern`, each as its first captured part.
@@ -70,14 +83,24 @@ function parseBlocks(lines: string[]): Block[] {
     const title = heading.exec(line);
     if (title) {
       endParagraph();
-      blocks.push({ type: 'heading', level: title[1].length as 1 | 2 | 3, inlines: parseInline(title[2]) });
+      blocks.push({
+        type: 'heading',
+        level: title[1].length as 1 | 2 | 3,
+        inlines: parseInline(title[2], depth),
+      });
       at++;
       continue;
     }
     const quoted = run(at, quote);
     if (quoted.length) {
       endParagraph();
-      blocks.push({ type: 'quote', blocks: parseBlocks(quoted.map((match) => match[1])) });
+      blocks.push({
+        type: 'quote',
+        blocks: parseBlocks(
+          quoted.map((match) => match[1]),
+          depth + 1,
+        ),
+      });
       at += quoted.length;
       continue;
     }
@@ -88,7 +111,7 @@ function parseBlocks(lines: string[]): Block[] {
         type: 'list',
         ordered: false,
         start: 1,
-        items: bullets.map((match) => parseInline(match[1])),
+        items: bullets.map((match) => parseInline(match[1], depth)),
       });
       at += bullets.length;
       continue;
@@ -101,7 +124,7 @@ function parseBlocks(lines: string[]): Block[] {
         type: 'list',
         ordered: true,
         start,
-        items: numbers.map((match) => parseInline(match[2])),
+        items: numbers.map((match) => parseInline(match[2], depth)),
       });
       at += numbers.length;
       continue;
@@ -116,13 +139,11 @@ function parseBlocks(lines: string[]): Block[] {
 const escapable = new Set('\\`*_~[]()#>+-.!|');
 const wordCharacter = /[\p{L}\p{N}_]/u;
 const isBlank = (character: string | undefined) => character !== undefined && /\s/.test(character);
-const bareUrl = /^https?:\/\/[^\s<]+/;
-const trailing = /[.,:;"')\]!?]+$/;
-const linked = /^\[([^\]]*)\]\(([^\s)]*)\)/;
+const trailing = new Set('.,:;"\')]!?');
 
 /** The address when it parses as an http or https URL, else null. */
 export function checkedUrl(text: string): string | null {
-  if (!/^https?:\/\//i.test(text)) return null;
+  if (text.length > MAX_ADDRESS || !/^https?:\/\//i.test(text)) return null;
   try {
     const url = new URL(text);
     return url.protocol === 'http:' || url.protocol === 'https:' ? url.href : null;
@@ -141,18 +162,44 @@ const withoutLinks = (spans: Inline[]): Inline[] =>
         : [span],
   );
 
+// One text as the rules read it: `next(name, test, from)` is the first index from `from` on where `test`
+// holds (-1 when none), answered from a table built on the first question under that name.
+class Scan {
+  private readonly tables = new Map<string, Int32Array>();
+  constructor(
+    readonly text: string,
+    readonly depth: number,
+  ) {}
+
+  next(name: string, test: (at: number) => boolean, from: number): number {
+    let table = this.tables.get(name);
+    if (!table) {
+      table = new Int32Array(this.text.length + 1);
+      table[this.text.length] = -1;
+      for (let at = this.text.length - 1; at >= 0; at--) table[at] = test(at) ? at : table[at + 1];
+      this.tables.set(name, table);
+    }
+    return from < this.text.length ? table[from] : -1;
+  }
+
+  inner(from: number, to: number): Inline[] {
+    return parseInline(this.text.slice(from, to), this.depth + 1);
+  }
+}
+
 type Match = { inline: Inline; length: number };
-type Rule = (text: string, at: number) => Match | null;
+type Rule = (scan: Scan, at: number) => Match | null;
 
 // A span between two equal markers, with non-empty content parsed again.
 const enclosed =
   (marker: string, type: 'bold' | 'underline' | 'strike'): Rule =>
-  (text, at) => {
+  (scan, at) => {
+    const { text } = scan;
     if (!text.startsWith(marker, at)) return null;
-    const end = text.indexOf(marker, at + marker.length + 1);
+    const end = scan.next(marker, (index) => text.startsWith(marker, index), at + marker.length + 1);
     if (end < 0) return null;
     return {
-      inline: { type, children: parseInline(text.slice(at + marker.length, end)) },
+      inline: { type, children: scan.inner(at + marker.length, end) },
       length: end + marker.length - at,
     };
   };
@@ -160,74 +207,81 @@ const enclosed =
 // An italic span: no blank just inside either marker; for "_" the closing one is not followed by a word character.
 const italic =
   (marker: '*' | '_'): Rule =>
-  (text, at) => {
+  (scan, at) => {
+    const { text } = scan;
     if (text[at] !== marker || text[at + 1] === undefined || isBlank(text[at + 1])) return null;
-    for (let end = text.indexOf(marker, at + 2); end > 0; end = text.indexOf(marker, end + 1)) {
-      if (isBlank(text[end - 1])) continue;
-      if (marker === '_' && text[end + 1] !== undefined && wordCharacter.test(text[end + 1])) continue;
-      return {
-        inline: { type: 'italic', children: parseInline(text.slice(at + 1, end)) },
-        length: end + 1 - at,
-      };
-    }
-    return null;
+    const closes = (end: number) =>
+      text[end] === marker &&
+      !isBlank(text[end - 1]) &&
+      !(marker === '_' && text[end + 1] !== undefined && wordCharacter.test(text[end + 1]));
+    const end = scan.next('italic' + marker, closes, at + 2);
+    return end < 0
+      ? null
+      : { inline: { type: 'italic', children: scan.inner(at + 1, end) }, length: end + 1 - at };
   };
 
+const escaped: Rule = ({ text }, at) =>
+  text[at] === '\\' && escapable.has(text[at + 1] ?? '')
+    ? { inline: { type: 'text', text: text[at + 1] }, length: 2 }
+    : null;
+
+const code: Rule = (scan, at) => {
+  const { text } = scan;
+  if (text[at] !== '`') return null;
+  const end = scan.next('`', (index) => text[index] === '`', at + 1);
+  return end > at + 1
+    ? { inline: { type: 'code', text: text.slice(at + 1, end) }, length: end + 1 - at }
+    : null;
+};
+
+// "[text](address)": text without "]", an address without blanks or ")".
+const bracketed: Rule = (scan, at) => {
+  const { text } = scan;
+  if (text[at] !== '[') return null;
+  const close = scan.next(']', (index) => text[index] === ']', at + 1);
+  if (close < 0 || close === at + 1 || text[close + 1] !== '(') return null;
+  const end = scan.next('address end', (index) => text[index] === ')' || isBlank(text[index]), close + 2);
+  if (end < 0 || text[end] !== ')') return null;
+  const href = checkedUrl(text.slice(close + 2, end));
+  if (!href) return null;
+  return {
+    inline: { type: 'link', href, children: withoutLinks(scan.inner(at + 1, close)) },
+    length: end + 1 - at,
+  };
+};
+
+// "http://" or "https://" and what follows up to a blank or "<", less trailing punctuation.
+const bareUrl: Rule = (scan, at) => {
+  const { text } = scan;
+  const scheme = text.startsWith('https://', at) ? 8 : text.startsWith('http://', at) ? 7 : 0;
+  if (!scheme) return null;
+  const stop = scan.next('url end', (index) => text[index] === '<' || isBlank(text[index]), at + scheme);
+  let end = stop < 0 ? text.length : stop;
+  while (end > at + scheme && trailing.has(text[end - 1])) end--;
+  if (end === at + scheme) return null;
+  const written = text.slice(at, end);
+  const href = checkedUrl(written);
+  return href
+    ? { inline: { type: 'link', href, children: [{ type: 'text', text: written }] }, length: end - at }
+    : null;
+};
+
 const rules: { rule: Rule; atWordStart: boolean }[] = [
-  {
-    rule: (text, at) =>
-      text[at] === '\\' && escapable.has(text[at + 1] ?? '')
-        ? { inline: { type: 'text', text: text[at + 1] }, length: 2 }
-        : null,
-    atWordStart: false,
-  },
-  {
-    rule: (text, at) => {
-      if (text[at] !== '`') return null;
-      const end = text.indexOf('`', at + 1);
-      return end > at + 1
-        ? { inline: { type: 'code', text: text.slice(at + 1, end) }, length: end + 1 - at }
-        : null;
-    },
-    atWordStart: false,
-  },
+  { rule: escaped, atWordStart: false },
+  { rule: code, atWordStart: false },
   { rule: enclosed('**', 'bold'), atWordStart: false },
   { rule: enclosed('__', 'underline'), atWordStart: true },
   { rule: enclosed('~~', 'strike'), atWordStart: false },
   { rule: italic('*'), atWordStart: false },
   { rule: italic('_'), atWordStart: true },
-  {
-    rule: (text, at) => {
-      const match = linked.exec(text.slice(at));
-      const href = match && match[1] !== '' ? checkedUrl(match[2]) : null;
-      return href && match
-        ? {
-            inline: { type: 'link', href, children: withoutLinks(parseInline(match[1])) },
-            length: match[0].length,
-          }
-        : null;
-    },
-    atWordStart: false,
-  },
-  {
-    rule: (text, at) => {
-      const match = bareUrl.exec(text.slice(at));
-      if (!match) return null;
-      const written = match[0].replace(trailing, '');
-      const href = checkedUrl(written);
-      return href && written.length > written.indexOf('//') + 2
-        ? {
-            inline: { type: 'link', href, children: [{ type: 'text', text: written }] },
-            length: written.length,
-          }
-        : null;
-    },
-    atWordStart: true,
-  },
+  { rule: bracketed, atWordStart: false },
+  { rule: bareUrl, atWordStart: true },
 ];
 
 /** The inline spans of a text; anything that matches no rule stays text, character for character. */
-export function parseInline(text: string): Inline[] {
+export function parseInline(text: string, depth = 0): Inline[] {
+  if (depth >= MAX_NESTING) return text ? [{ type: 'text', text }] : [];
+  const scan = new Scan(text, depth);
   const spans: Inline[] = [];
   let plain = '';
   for (let at = 0; at < text.length;) {
@@ -235,7 +289,7 @@ export function parseInline(text: string): Inline[] {
     let found: Match | null = null;
     for (const { rule, atWordStart } of rules) {
       if (atWordStart && !wordStart) continue;
-      found = rule(text, at);
+      found = rule(scan, at);
       if (found) break;
     }
     if (!found) {

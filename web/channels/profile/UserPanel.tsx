@@ -12,6 +12,7 @@ import { authClient } from '../../foundation/auth/authSession';
 import { appVersion } from '../../foundation/identity';
 import { openChangelog } from '../../foundation/update/updateState';
 import { Avatar } from '../../foundation/uiKit/Avatar';
+import { useMenuKeys } from '../../foundation/uiKit/menuKeys';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
 import { Switch } from '../../foundation/uiKit/toggles';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -91,6 +92,8 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
   const roles = useRoles();
   const bodycam = useBodycam();
   const [version] = createResource(appVersion);
+  let panel!: HTMLDivElement;
+  useMenuKeys(() => panel, props.onClose);
   const disk = createDiskSpace(() => (bodycam.recording() ? recordingFolder() : null), PANEL_DISK_POLL_MS);
   const dutyStatus = () => {
     const userId = chat.me()?.userId;
@@ -110,6 +113,7 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
 
   return (
     <div
+      ref={panel}
       data-user-panel-menu
       role="menu"
       class="fixed z-[200] w-72 overflow-y-auto rounded-lg border border-black/10 bg-white py-1 text-neutral-800 shadow-xl dark:border-white/10 dark:bg-neutral-900 dark:text-neutral-100"

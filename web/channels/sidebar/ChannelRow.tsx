@@ -1,10 +1,14 @@
 // A channel: its icon, name, lock, spinner, count and status line. Joining, pre-warming and dropping members
 // are the sidebar's; this row only reports the gestures.
 import { Show } from 'solid-js';
+import { PathIcon } from '../../foundation/uiKit/layout';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { ChannelIcon } from '../ChannelIcon';
 import type { ChannelItem } from '../channelTree';
+
+// A padlock drawn as a path: the fonts may have no glyph for it.
+const lockPath = 'M7 11V8a5 5 0 0 1 10 0v3M5 11h14v10H5z';
 import { cutStatus } from './participantLook';
 
 // The default channel symbol: a speaker.
@@ -72,7 +76,7 @@ export function ChannelRow(props: {
         </span>
         <Show when={c().locked}>
           <span data-lock aria-hidden="true">
-            🔒
+            <PathIcon d={lockPath} class="size-3" />
           </span>
         </Show>
         <Show when={props.connecting}>

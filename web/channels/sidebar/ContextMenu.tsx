@@ -1,7 +1,8 @@
 // The floating list of a context menu, placed at the pointer. A mouse down outside closes it; choosing an
-// item runs it and closes, unless the item keeps the menu open.
+// item runs it and closes, unless the item keeps the menu open. Escape, the arrows and Enter work it from the keyboard.
 import { createSignal, For, onCleanup, onMount, Show, type JSX } from 'solid-js';
 import { Portal } from 'solid-js/web';
+import { useMenuKeys } from '../../foundation/uiKit/menuKeys';
 import { cx } from '../../foundation/uiKit/styles';
 import { placeAtPoint, type Placement } from './placement';
 
@@ -41,6 +42,7 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
     document.addEventListener('mousedown', onDown, true);
   });
   onCleanup(() => document.removeEventListener('mousedown', onDown, true));
+  useMenuKeys(() => panel, props.onClose);
 
   return (
     <Portal>

@@ -65,9 +65,9 @@ export function readAccessAnswer(answer: unknown): AccessReading | null {
 }
 
 /**
- * A refusal that names no reason. Linked stays true so that a failed request
- * shows the generic restricted screen, not the one asking for a link; a
- * running role preview stays shown.
+ * A refusal that names no reason, as the realtime service's notice is. Linked
+ * stays true so that it shows the generic restricted screen, not the one
+ * asking for a link; a running role preview stays shown.
  */
 export function denyAccess(previous: AccessInfo | null): AccessInfo {
   return {

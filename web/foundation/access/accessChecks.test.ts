@@ -1,7 +1,13 @@
 import { createRoot } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { currentRobloxId, currentTeam } from '../../map/currentPlayer';
-import { ACCESS_CHECK_INTERVAL_MS, createAccessChecks, type AccessChecks } from './accessChecks';
+import {
+  ACCESS_ANSWER_TIMEOUT_MS,
+  ACCESS_CHECK_INTERVAL_MS,
+  createAccessChecks,
+  retryDelay,
+  type AccessChecks,
+} from './accessChecks';
 
 // Each call of the fake service waits until the test answers it.
 function fakeService() {
@@ -70,22 +76,48 @@ describe('access checks', () => {
     expect(checks.legal()).toEqual({ accepted: '2', current: '2' });
   });
 
-  it.each([
-    ['a network failure', (call: (typeof service.calls)[0]) => call.reject(new TypeError('Failed to fetch'))],
-    ['an answer that is no object', (call: (typeof service.calls)[0]) => call.resolve('nope')],
-  ])('refuse on %s, with linked true', async (_, fail) => {
+  type Call = (typeof service.calls)[0];
+  const failures: [string, (call: Call) => Promise<void> | void][] = [
+    ['a network failure', (call) => call.reject(new TypeError('Failed to fetch'))],
+    ['an error status', (call) => call.reject(new Error('access check failed (503)'))],
+    ['an answer that is no object', (call) => call.resolve('nope')],
+    ['no answer in time', async () => void (await vi.advanceTimersByTimeAsync(ACCESS_ANSWER_TIMEOUT_MS))],
+  ];
+
+  it.each(failures)('%s keeps what was shown and is tried again before the next round', async (_, fail) => {
     service.calls[0].resolve(allowed);
     await settle();
+    const shown = checks.access();
     void checks.check();
-    fail(service.calls[1]);
+    await fail(service.calls[1]);
     await settle();
-    expect(checks.access()).toEqual({
-      allowed: false,
-      linked: true,
-      appBlocked: false,
-      team: null,
-      rolePreview: null,
-    });
+    expect(checks.access()).toBe(shown);
+    expect(service.calls).toHaveLength(2);
+    await vi.advanceTimersByTimeAsync(retryDelay(1));
+    expect(service.calls).toHaveLength(3);
+    expect(checks.access()).toBe(shown);
+  });
+
+  it('failures in a row are tried again less and less often, and an answer ends the retries', async () => {
+    const gaps: number[] = [];
+    let last = Date.now();
+    for (let failure = 0; failure < 7; failure++) {
+      service.calls[service.calls.length - 1].reject(new TypeError('Failed to fetch'));
+      const count = service.calls.length;
+      while (service.calls.length === count) await vi.advanceTimersByTimeAsync(100);
+      gaps.push(Date.now() - last);
+      last = Date.now();
+    }
+    expect(gaps).toEqual([1_000, 2_000, 4_000, 8_000, 16_000, 30_000, 30_000]);
+    // The first answer after the outage is shown, and the checks go back to their round.
+    service.calls[service.calls.length - 1].resolve(refused);
+    await settle();
+    expect(checks.access()?.allowed).toBe(false);
+    const count = service.calls.length;
+    await vi.advanceTimersByTimeAsync(ACCESS_CHECK_INTERVAL_MS - 100);
+    expect(service.calls).toHaveLength(count);
+    await vi.advanceTimersByTimeAsync(100);
+    expect(service.calls).toHaveLength(count + 1);
   });
 
   it('a late answer never replaces a newer one', async () => {
@@ -97,7 +129,7 @@ describe('access checks', () => {
     await settle();
     expect(checks.access()?.allowed).toBe(false);
 
-    // And a late failure does not close the app after a newer success.
+    // And a late failure does not undo a newer success.
     void checks.check();
     void checks.check();
     service.calls[3].resolve(allowed);

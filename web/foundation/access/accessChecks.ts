@@ -2,8 +2,10 @@
 // every 10 s and whenever something that may change the answer happened.
 // Checks overlap freely, so each one takes a turn when it starts and its
 // outcome is shown only when nothing that started later was shown first: a
-// slow "allowed" cannot let a member back in after a newer refusal, and a slow
-// failure cannot close the app after a newer success.
+// slow "allowed" cannot let a member back in after a newer refusal.
+// Only an answer restricts: a check that fails (no answer in time, a network
+// error, an error status, a body that is no answer) leaves the member where
+// they are and is tried again, sooner at first and then less and less often.
 import { batch, createSignal, onCleanup, type Accessor } from 'solid-js';
 import { setCurrentRobloxId, setCurrentTeam } from '../../map/currentPlayer';
 import { authHeaders } from '../auth/authSession';
@@ -17,13 +19,22 @@ import {
 } from './accessAnswer';
 
 export const ACCESS_CHECK_INTERVAL_MS = 10_000;
+/** A check without an answer by then has failed; shorter than the round, so its retry comes first. */
+export const ACCESS_ANSWER_TIMEOUT_MS = 8_000;
+const RETRY_FIRST_MS = 1_000;
+const RETRY_LONGEST_MS = 30_000;
+
+/** The wait before the next try after `failures` failed checks in a row. */
+export const retryDelay = (failures: number) =>
+  Math.min(RETRY_FIRST_MS * 2 ** Math.max(0, failures - 1), RETRY_LONGEST_MS);
 const recheckEvents = ['tolvo:link-done', 'tolvo:role-preview-changed', 'tolvo:me-updated'] as const;
 
 /** The service's access answer as JSON; rejects on a failed request, status or body. */
-export async function fetchAccessAnswer(): Promise<unknown> {
+export async function fetchAccessAnswer(signal?: AbortSignal): Promise<unknown> {
   const response = await fetch(`${serviceOrigin()}/access`, {
     credentials: 'include',
     headers: authHeaders(),
+    signal,
   });
   if (!response.ok) throw new Error(`access check failed (${response.status})`);
   return response.json();
@@ -44,13 +55,17 @@ export interface AccessChecks {
  * Starts the checks for the current owner's lifetime (the signed-in part of
  * the app); when it is disposed they stop and late answers are dropped.
  */
-export function createAccessChecks(fetchAnswer: () => Promise<unknown> = fetchAccessAnswer): AccessChecks {
+export function createAccessChecks(
+  fetchAnswer: (signal: AbortSignal) => Promise<unknown> = fetchAccessAnswer,
+): AccessChecks {
   const [access, setAccess] = createSignal<AccessInfo | null>(null);
   const [legal, setLegal] = createSignal<LegalState | null>(null);
   const [acceptedNow, setAcceptedNow] = createSignal<string | null>(null);
   let started = 0;
   let shown = 0;
   let stopped = false;
+  let failures = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
 
   const show = (turn: number, change: () => void) => {
     if (stopped || turn <= shown) return;
@@ -67,27 +82,58 @@ export function createAccessChecks(fetchAnswer: () => Promise<unknown> = fetchAc
     });
   };
 
+  const answerInTime = () =>
+    new Promise<unknown>((resolve, reject) => {
+      const abort = new AbortController();
+      const late = setTimeout(() => {
+        abort.abort();
+        reject(new Error('no access answer in time'));
+      }, ACCESS_ANSWER_TIMEOUT_MS);
+      fetchAnswer(abort.signal)
+        .then(resolve, reject)
+        .finally(() => clearTimeout(late));
+    });
+
+  const nextCheckIn = (ms: number) => {
+    clearTimeout(timer);
+    if (!stopped) timer = setTimeout(scheduledCheck, ms);
+  };
+  const scheduledCheck = () => {
+    nextCheckIn(ACCESS_CHECK_INTERVAL_MS);
+    void check();
+  };
+
   const check = async () => {
     const turn = ++started;
     let reading: AccessReading | null = null;
     try {
-      reading = readAccessAnswer(await fetchAnswer());
+      reading = readAccessAnswer(await answerInTime());
     } catch {
-      // Any failure refuses, below.
+      // No answer: handled below like a body that is none.
     }
-    show(turn, () => (reading ? showReading(reading) : deny()));
+    if (stopped) return;
+    if (!reading) {
+      failures++;
+      nextCheckIn(retryDelay(failures));
+      return;
+    }
+    if (failures) {
+      failures = 0;
+      nextCheckIn(ACCESS_CHECK_INTERVAL_MS);
+    }
+    const answer = reading;
+    show(turn, () => showReading(answer));
   };
   // The realtime service said the account is refused: no request needed.
   const restricted = () => show(++started, deny);
   const recheck = () => void check();
 
-  void check();
-  const timer = setInterval(recheck, ACCESS_CHECK_INTERVAL_MS);
+  scheduledCheck();
   for (const name of recheckEvents) window.addEventListener(name, recheck);
   window.addEventListener('tolvo:restricted', restricted);
   onCleanup(() => {
     stopped = true;
-    clearInterval(timer);
+    clearTimeout(timer);
     for (const name of recheckEvents) window.removeEventListener(name, recheck);
     window.removeEventListener('tolvo:restricted', restricted);
   });

@@ -34,12 +34,19 @@ import { authClient } from '../auth/authSession';
 import { ToastHost } from '../feedback';
 import { PopoutFeeder } from '../popout/PopoutFeeder';
 import { createSettingsPlace } from './settingsPlace';
+import { RegionBoundary } from '../RegionBoundary';
 import { ShaderBackground } from './ShaderBackground';
 import { ChangelogDialog } from '../update/ChangelogDialog';
 import { UpdateBanner } from '../update/UpdateBanner';
 
 // The first-run tutorial starts again with every signed-in application.
 const TUTORIAL_SEEN_KEY = 'tolvo-tutorial-seen';
+
+const GuardedVoiceStatus = () => (
+  <RegionBoundary region="voice-status">
+    <VoiceStatusPanel />
+  </RegionBoundary>
+);
 
 export interface DesktopLayoutProps {
   /** `MainApp`'s signed-in setter: a sign-out in the settings ends the session with it. */
@@ -77,7 +84,10 @@ export function DesktopLayout(props: DesktopLayoutProps) {
     >
       <ShaderBackground />
       <ToastHost />
-      <MicConsentPrompt />
+      {/* The microphone question waits for the account link, so the two never stand over each other. */}
+      <Show when={!settings.robloxMissing()}>
+        <MicConsentPrompt />
+      </Show>
       <ModerationLayer />
       <ProfileCardHost />
       <KeybindController />
@@ -108,25 +118,29 @@ export function DesktopLayout(props: DesktopLayoutProps) {
         class="relative flex h-full w-full transition duration-300"
         classList={{ 'scale-[0.98] opacity-50 blur-sm': settings.shown() }}
       >
-        <ChannelSidebar
-          onOpenSettings={() => settings.open()}
-          VoiceStatus={VoiceStatusPanel}
-          UserPanel={UserPanel}
-          openers={{ ...moderation.sidebar, profileCard: openMemberCard }}
-        />
+        <RegionBoundary region="sidebar" class="w-60 shrink-0">
+          <ChannelSidebar
+            onOpenSettings={() => settings.open()}
+            VoiceStatus={GuardedVoiceStatus}
+            UserPanel={UserPanel}
+            openers={{ ...moderation.sidebar, profileCard: openMemberCard }}
+          />
+        </RegionBoundary>
         {/* The main panel: for now the chat view alone, with the bodycam grid, the clip library, the MDT and the
             live map behind its header buttons. */}
-        <ChatView
-          header={{
-            bodycams: { Button: BodycamsButton },
-            clips: { Button: ClipLibraryButton },
-            mdt: { Button: MdtButton },
-            map: { Button: LiveMapButton },
-          }}
-          openers={{ ...moderation.chat, profileCard: openChatCard, NameText: StyledName }}
-          GifPicker={GifPicker}
-          commands={commands}
-        />
+        <RegionBoundary region="chat" class="flex-1">
+          <ChatView
+            header={{
+              bodycams: { Button: BodycamsButton },
+              clips: { Button: ClipLibraryButton },
+              mdt: { Button: MdtButton },
+              map: { Button: LiveMapButton },
+            }}
+            openers={{ ...moderation.chat, profileCard: openChatCard, NameText: StyledName }}
+            GifPicker={GifPicker}
+            commands={commands}
+          />
+        </RegionBoundary>
       </div>
     </div>
   );

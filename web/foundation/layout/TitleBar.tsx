@@ -7,6 +7,7 @@ import { isDesktopHost } from '../../platform/desktopHost';
 import { isMacOS } from '../../platform/platform';
 import { windowOf } from '../../shell/window';
 import { pendingUpdateVersion } from '../update/updateState';
+import { RegionBoundary } from '../RegionBoundary';
 
 // A window call that fails leaves the window as it is; there is nothing the bar could say about it.
 const windowCall = (call: (window: ReturnType<typeof windowOf>) => Promise<void>) => () =>
@@ -124,9 +125,11 @@ export function TitleBar() {
           (isMacOS() ? 'grid grid-cols-3' : 'flex')
         }
       >
-        <Show when={isMacOS()} fallback={<OtherLayout />}>
-          <MacLayout />
-        </Show>
+        <RegionBoundary region="title-bar" class="h-full flex-1 !py-0">
+          <Show when={isMacOS()} fallback={<OtherLayout />}>
+            <MacLayout />
+          </Show>
+        </RegionBoundary>
       </header>
     </Show>
   );

@@ -1,5 +1,6 @@
 import { createRoot } from 'solid-js';
 import { describe, expect, it } from 'vitest';
+import { LINK_DONE_EVENT } from '../auth/deepLinks';
 import { createSettingsPlace, OPEN_SETTINGS_EVENT, type SettingsPlace } from './settingsPlace';
 
 const account = (providerId: string) => ({ id: 'a-' + providerId, providerId, accountId: '1' });
@@ -22,6 +23,16 @@ async function placeWith(
   return { ...made, asked: seen.asked };
 }
 
+// A place whose account list answers the next of `answers` at each call.
+async function placeWithAnswers(answers: unknown[]) {
+  const made = createRoot((dispose) => ({
+    place: createSettingsPlace(() => Promise.resolve(answers.shift())),
+    dispose,
+  }));
+  await new Promise((resolve) => setTimeout(resolve));
+  return made;
+}
+
 const openSettings = (detail?: unknown) =>
   window.dispatchEvent(new CustomEvent(OPEN_SETTINGS_EVENT, { detail }));
 
@@ -41,6 +52,23 @@ describe('the settings place', () => {
     place.close();
     expect(place.shown()).toBe(forced);
     dispose();
+  });
+
+  it('unlocks the forced settings once a link is made and the list holds a Roblox account', async () => {
+    const discordOnly = { data: [account('discord')] };
+    const answers = [discordOnly, discordOnly, { data: [account('roblox')] }, discordOnly];
+    const { place, dispose } = await placeWithAnswers(answers);
+    expect(place.shown()).toBe(true);
+    // A link that did not take keeps them forced; the one that did unlocks them.
+    for (const forced of [true, false]) {
+      window.dispatchEvent(new Event(LINK_DONE_EVENT));
+      await new Promise((resolve) => setTimeout(resolve));
+      expect([place.robloxMissing(), place.shown()]).toEqual([forced, forced]);
+    }
+    dispose();
+    window.dispatchEvent(new Event(LINK_DONE_EVENT));
+    // Gone with its owner: the last answer is never asked for.
+    expect(answers).toHaveLength(1);
   });
 
   it('forces nothing while the list is loading', () => {

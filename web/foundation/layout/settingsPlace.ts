@@ -1,8 +1,9 @@
 // When the desktop layout shows the settings, and at which page. A member
 // without a linked Roblox account gets them forced open on the link request
-// and cannot close them; the account list that tells is fetched once, when
-// the layout mounts.
+// and cannot close them; the account list that tells is fetched when the
+// layout mounts and again when a link is made, which unlocks them at once.
 import { createSignal, onCleanup } from 'solid-js';
+import { LINK_DONE_EVENT } from '../auth/deepLinks';
 
 export const OPEN_SETTINGS_EVENT = 'tolvo:open-settings';
 
@@ -33,7 +34,10 @@ function lacksRoblox(answer: unknown): boolean {
   return !data.some((account) => (account as { providerId?: unknown } | null)?.providerId === 'roblox');
 }
 
-/** Asks `listAccounts` (the sign-in client's) at once, and hears "tolvo:open-settings" until its owner goes. */
+/**
+ * Asks `listAccounts` (the sign-in client's) at once and after each "tolvo:link-done", and hears
+ * "tolvo:open-settings" until its owner goes.
+ */
 export function createSettingsPlace(listAccounts: () => Promise<unknown>): SettingsPlace {
   const [isOpen, setOpen] = createSignal(false);
   const [tab, setTab] = createSignal<string>();
@@ -41,12 +45,19 @@ export function createSettingsPlace(listAccounts: () => Promise<unknown>): Setti
   const [robloxMissing, setRobloxMissing] = createSignal(false);
 
   let current = true;
+  let asked = 0;
   onCleanup(() => (current = false));
-  // A call that throws at once fails like one that rejects.
-  void new Promise((resolve) => resolve(listAccounts())).then(
-    (answer) => current && setRobloxMissing(lacksRoblox(answer)),
-    () => {},
-  );
+  // A call that throws at once fails like one that rejects; only the latest answer counts.
+  const askAccounts = () => {
+    const turn = ++asked;
+    void new Promise((resolve) => resolve(listAccounts())).then(
+      (answer) => current && turn === asked && setRobloxMissing(lacksRoblox(answer)),
+      () => {},
+    );
+  };
+  askAccounts();
+  window.addEventListener(LINK_DONE_EVENT, askAccounts);
+  onCleanup(() => window.removeEventListener(LINK_DONE_EVENT, askAccounts));
 
   const open = (nextTab?: string, nextSetting?: string) => {
     setTab(nextTab);

@@ -4,6 +4,7 @@
 // own.
 import { HeaderDialogButton } from '../../channels/chat/HeaderDialogButton';
 import { PopoutButton } from '../../foundation/popout/PopoutButton';
+import { RegionBoundary } from '../../foundation/RegionBoundary';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useTheme } from '../../preferences/ThemeProvider';
@@ -20,7 +21,9 @@ export function LiveMapButton() {
       <HeaderDialogButton label={t('chat.map')} title={t('chat.openMap')} dialogLabel={t('map.liveMap')}>
         {(close) => (
           <MapDataProvider data={data}>
-            <MapView onClose={close} />
+            <RegionBoundary region="map" class="h-full">
+              <MapView onClose={close} />
+            </RegionBoundary>
           </MapDataProvider>
         )}
       </HeaderDialogButton>

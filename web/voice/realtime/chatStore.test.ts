@@ -5,6 +5,7 @@ import { onToast, type Toast } from '../../foundation/feedback/toasts';
 import { SESSION_TOKEN_KEY } from '../../foundation/auth/authSession';
 import { reconnectDelay } from './reconnectDelay';
 import { realtimeUrl } from './realtimeUrl';
+import { createChannelToRejoin } from '../channelToRejoin';
 import { dmPeer } from './rooms';
 import { storeOnFakeSockets } from './testSockets';
 
@@ -155,6 +156,18 @@ describe('take-over', () => {
     harness.store.reconnect();
     harness.greet();
     expect(harness.store.takenOverBy()).toBeNull();
+    expect(harness.joins).toEqual([{ channelId: 'c1', silent: undefined }]);
+  });
+
+  it('closed in a channel, a store of the same sign-in joins that channel again after its greeting', () => {
+    const channelToRejoin = createChannelToRejoin();
+    harness = storeOnFakeSockets({ channelToRejoin });
+    harness.greet();
+    harness.setChannel('c1');
+    harness.stop();
+    harness = storeOnFakeSockets({ channelToRejoin });
+    expect(harness.joins).toEqual([]);
+    harness.greet();
     expect(harness.joins).toEqual([{ channelId: 'c1', silent: undefined }]);
   });
 });
@@ -321,6 +334,17 @@ describe('presence', () => {
     expect(harness.joins).toEqual([{ channelId: 'c2', silent: true }]);
     expect(toasts.map((toast) => [toast.key, toast.params])).toEqual([
       ['voice.movedByToast', { name: 'Mod', from: 'A', to: 'B' }],
+    ]);
+  });
+
+  it('kicked, the member leaves the channel and is told by whom', () => {
+    harness = storeOnFakeSockets();
+    harness.greet();
+    harness.setChannel('c1');
+    harness.last().receive({ t: 'kicked', from: 'Dispatch', by: 'Mod', byId: 'u9' });
+    expect(harness.voice.currentChannelId()).toBeNull();
+    expect(toasts.map((toast) => [toast.key, toast.params])).toEqual([
+      ['voice.kickedToast', { name: 'Mod', from: 'Dispatch' }],
     ]);
   });
 });

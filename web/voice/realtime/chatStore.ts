@@ -9,6 +9,7 @@ import { confirmDialog } from '../../foundation/feedback/confirm';
 import { defaultCallMaxAgeS } from '../../map/callExpiry';
 import { DEFAULT_ROAD_ALERT_OPTIONS, type RoadAlertOption } from '../../map/roadAlerts';
 import { getShell } from '../../shell/shell';
+import type { ChannelToRejoin } from '../channelToRejoin';
 import type { VoiceLogEntry } from '../engine/voiceEngine';
 import { playCue, playSound } from '../sounds/cues';
 import type { SoundEvent } from '../sounds/soundEvents';
@@ -120,6 +121,8 @@ export interface ChatStoreOptions {
   /** The CAD call age limit in seconds that the map feed asks for. */
   callMaxAgeS?: Accessor<number>;
   random?: () => number;
+  /** Where the channel the member was in waits while the application is closed during a sign-in. */
+  channelToRejoin?: ChannelToRejoin;
 }
 
 const ROOM_CAP = 200;
@@ -224,7 +227,7 @@ export function createChatStore(options: ChatStoreOptions) {
   let reconnectAttempt = 0;
   let reconnectSuppressed = false;
   let takeoverRequested = false;
-  let rejoinChannel: string | null = null;
+  let rejoinChannel: string | null = options.channelToRejoin?.take() ?? null;
   let baselinePending = true;
   let opens = 0;
   let disposed = false;
@@ -712,6 +715,8 @@ export function createChatStore(options: ChatStoreOptions) {
       ts: num(frame.ts) ?? Date.now(),
     });
     voiceCue('moved');
+    // Out of the channel: the service drops the member's room connection too.
+    void voice.leaveChannel();
     if (from) pushToast({ kind: 'info', key: 'voice.kickedToast', params: { name: by, from } });
     else pushToast({ kind: 'info', key: 'voice.kickedToastNoChannel', params: { name: by } });
   }
@@ -952,6 +957,7 @@ export function createChatStore(options: ChatStoreOptions) {
 
   function dispose() {
     disposed = true;
+    options.channelToRejoin?.keep(voice.currentChannelId() ?? rejoinChannel);
     reconnectSuppressed = true;
     clearTimeout(reconnectTimer);
     clearTimeout(speakingOffTimer);

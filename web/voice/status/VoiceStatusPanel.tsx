@@ -4,6 +4,7 @@
 import { createEffect, createSignal, For, Match, onCleanup, onMount, Show, Switch, type JSX } from 'solid-js';
 import { useChannels } from '../../channels/ChannelProvider';
 import { Avatar } from '../../foundation/uiKit/Avatar';
+import { PathIcon } from '../../foundation/uiKit/layout';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useDesign } from '../../preferences/ThemeProvider';
@@ -142,7 +143,7 @@ export function VoiceStatusPanel() {
               label={t('vs.disconnect')}
               name="disconnect"
               onClick={() => void voice.leaveChannel()}
-              glyph="⏻"
+              glyph={<PathIcon d={powerPath} class="inline size-3.5" />}
             />
           </div>
         )}
@@ -213,7 +214,10 @@ export function VoiceStatusPanel() {
   );
 }
 
-function BarButton(props: { label: string; name: string; glyph: string; onClick: () => void }) {
+// A power symbol drawn as a path: the fonts may have no glyph for it.
+const powerPath = 'M12 3v8M6.3 6.3a8 8 0 1 0 11.4 0';
+
+function BarButton(props: { label: string; name: string; glyph: JSX.Element; onClick: () => void }) {
   return (
     <button
       type="button"
