@@ -445,7 +445,14 @@ function markReleaseNotesSeen() {
     // Pages without storage (blank and data pages) open no release notes either.
   }
 }
-async function releaseNotesSeen(context) {
+// Playwright's own waits (30 s) are too short for a page on a loaded machine; every context the suites use waits
+// as long as the other waits on real work.
+const PAGE_WAIT_MS = 60_000;
+
+// Readies a context of either engine for the suites: its pages wait PAGE_WAIT_MS and open no release notes.
+async function prepareContext(context) {
+  context.setDefaultTimeout(PAGE_WAIT_MS);
+  context.setDefaultNavigationTimeout(PAGE_WAIT_MS);
   await context.addInitScript(markReleaseNotesSeen);
   await Promise.all(context.pages().map((page) => page.evaluate(markReleaseNotesSeen).catch(() => {})));
 }
@@ -489,7 +496,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     proxy = await startProxy(port);
     browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 60_000 });
     disconnected = new Promise((resolve) => browser.once('disconnected', resolve));
-    await Promise.all(browser.contexts().map(releaseNotesSeen));
+    await Promise.all(browser.contexts().map(prepareContext));
   };
   try {
     await connect();
@@ -704,7 +711,7 @@ export async function startBrowser({ folder = webDist, service, args = [], conte
     args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
   });
   const context = await browser.newContext(contextOptions);
-  await releaseNotesSeen(context);
+  await prepareContext(context);
   // Nothing leaves the machine: what the pages send elsewhere (error reports)
   // is answered here, empty.
   await context.route(
