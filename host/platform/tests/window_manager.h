@@ -1,41 +1,53 @@
 #pragma once
 
-// Include gtest before this header: Xlib's macros (None, Bool, Status) break
-// it.
-#include <X11/Xlib.h>
+// Include before Xlib, whose Status macro breaks the xcb helpers.
+#include <sys/wait.h>
 
-#include <chrono>
-#include <thread>
+#include <string>
 
 #include "platform/tests/child_program.h"
+#include "platform/tests/x_watch.h"
 
 namespace corvane {
 
-// Starts openbox on the display and waits until it manages windows, which it
-// tells by listing its clients on the root window. Windows mapped while it is
-// still starting may be left unmanaged. Answers -1 when it never got there.
-inline pid_t start_openbox(Display* display) {
-  using namespace std::chrono_literals;
-  auto manages = [display] {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024,
-                       False, AnyPropertyType, &type, &format, &count, &after, &data);
-    if (data) XFree(data);
-    return type != 0;
-  };
-  pid_t openbox = start_program({"openbox", "--sm-disable"});
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; !manages();) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      stop_program(openbox);
-      return -1;
+// openbox on a test's display, without a session manager to look for,
+// stopped at the end. It has started once its check window is up: the root's
+// _NET_SUPPORTING_WM_CHECK names a window whose own property names itself.
+// By then it redirects every window mapped later to itself, and adopts those
+// mapped before.
+class Openbox {
+ public:
+  explicit Openbox(const std::string& display_name) : pid_(start_program({"openbox", "--sm-disable"})) {
+    XWatch watch(display_name);
+    xcb_connection_t* connection = watch.connection();
+    watch.select(watch.root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    xcb_atom_t check = XCB_ATOM_NONE;
+    if (watch.connected()) check = intern_atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    bool ended = false;
+    failure_ = watch.wait("openbox's check window (_NET_SUPPORTING_WM_CHECK)", [&] {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return ended = true;
+      auto named = property_values(connection, watch.root(), check, XCB_ATOM_WINDOW);
+      if (!named || named->size() != 1) return false;
+      auto itself = property_values(connection, named->front(), check, XCB_ATOM_WINDOW);
+      return itself && *itself == *named;
+    });
+    if (ended) {
+      pid_ = -1;
+      failure_ = "openbox ended before it put up its check window";
     }
-    std::this_thread::sleep_for(20ms);
   }
-  return openbox;
-}
+  ~Openbox() {
+    if (pid_ > 0) stop_program(pid_);
+  }
+  Openbox(const Openbox&) = delete;
+  Openbox& operator=(const Openbox&) = delete;
+
+  // Why it does not manage the display; empty when it does.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  pid_t pid_;
+  std::string failure_;
+};
 
 }  // namespace corvane
