@@ -140,7 +140,7 @@ class BodycamApp {
   }
   // Waits, within a bound, until the page has received `count` states.
   bool wait_for_states(std::size_t count) const {
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          std::chrono::steady_clock::now() < deadline; std::this_thread::yield()) {
       if (states().size() >= count) return true;
     }

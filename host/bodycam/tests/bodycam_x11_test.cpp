@@ -1,12 +1,13 @@
 // gtest and our headers before Xlib, whose macros would break them.
 // clang-format off
 #include <gtest/gtest.h>
-#include <thread>
+#include <optional>
 #include "bodycam/tests/bodycam_fixture.h"
 #include "bodycam/tests/thumbnail_png.h"
 #include "screencap/capture_source_id.h"
-#include "screencap/tests/xvfb_display.h"
 #include "platform/tests/window_manager.h"
+#include "platform/tests/window_waits.h"
+#include "screencap/tests/xvfb_display.h"
 #include <X11/Xutil.h>
 // clang-format on
 
@@ -39,29 +40,16 @@ using nimbra::Json;
   return window;
 }
 
-// Lists the sources until both windows are there (a window manager maps
-// them a moment after the program asked).
-Json wait_for_sources(BodycamApp& bodycam, std::size_t count) {
-  Json sources;
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(50ms)) {
-    nimbra::Answer answer = bodycam.call("list_capture_sources", Json::object());
-    if (auto* json = std::get_if<Json>(&answer)) sources = *json;
-    if (sources.size() >= count) break;
-  }
-  return sources;
-}
-
 class ThumbnailX11Test : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ThumbnailX11Test, ListsMonitorsAndWindowsAndPicturesThemWithoutTheCursor) {
   screencap::XvfbDisplay xvfb;
   Display* display = xvfb.display();
-  ASSERT_NE(display, nullptr) << "Xvfb did not start";
-  pid_t openbox = -1;
+  ASSERT_EQ(xvfb.failure(), "");
+  std::optional<Openbox> openbox;
   if (GetParam()) {
-    openbox = start_openbox(display);
-    ASSERT_GT(openbox, 0) << "openbox did not start";
+    openbox.emplace(xvfb.name());
+    ASSERT_EQ(openbox->failure(), "");
   }
   auto made = screencap::make_x11_capture_backend(10ms);
   ASSERT_TRUE(made.ok()) << made.error();
@@ -71,6 +59,10 @@ TEST_P(ThumbnailX11Test, ListsMonitorsAndWindowsAndPicturesThemWithoutTheCursor)
 
   ::Window red = titled_window(display, 40, 0xff0000, "Red desk", false);
   ::Window blue = titled_window(display, 700, 0x0000ff, "Bl\u00e9u map", true);
+  // Under a window manager they show a moment after the program mapped them.
+  for (::Window window : {red, blue}) {
+    ASSERT_EQ(wait_for_window(xvfb.name(), window, openbox ? WindowWait::Managed : WindowWait::Viewable), "");
+  }
   auto id = [](::Window w) { return screencap::source_id_text(screencap::window_source_id(w)); };
   Json expected = Json::array({
       {{"id", "screen:0"}, {"kind", "screen"}, {"title", "Screen 1 (640\u00d7720)"}, {"thumbnail", ""}},
@@ -78,7 +70,9 @@ TEST_P(ThumbnailX11Test, ListsMonitorsAndWindowsAndPicturesThemWithoutTheCursor)
       {{"id", id(red)}, {"kind", "window"}, {"title", "Red desk"}, {"thumbnail", ""}},
       {{"id", id(blue)}, {"kind", "window"}, {"title", "Bl\u00e9u map"}, {"thumbnail", ""}},
   });
-  EXPECT_EQ(wait_for_sources(bodycam, 4), expected);
+  nimbra::Answer listed = bodycam.call("list_capture_sources", Json::object());
+  ASSERT_TRUE(std::holds_alternative<Json>(listed)) << BodycamApp::rejection(listed);
+  EXPECT_EQ(std::get<Json>(listed), expected);
 
   // The pointer rests on the red window: no pixel of it may show.
   XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, 100, 150);
@@ -102,14 +96,13 @@ TEST_P(ThumbnailX11Test, ListsMonitorsAndWindowsAndPicturesThemWithoutTheCursor)
     }
     EXPECT_EQ(other, 0u) << c.source;
   }
-  if (openbox > 0) stop_program(openbox);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, ThumbnailX11Test, ::testing::Values(false, true));
 
 TEST(BodycamX11Test, ARecordOnlySessionEndsOnceWhenItsWindowIsDestroyed) {
   screencap::XvfbDisplay xvfb;
-  ASSERT_NE(xvfb.display(), nullptr) << "Xvfb did not start";
+  ASSERT_EQ(xvfb.failure(), "");
   auto made = screencap::make_x11_capture_backend(std::chrono::milliseconds(10));
   ASSERT_TRUE(made.ok()) << made.error();
   std::unique_ptr<screencap::CaptureBackend> capture = std::move(made.value());

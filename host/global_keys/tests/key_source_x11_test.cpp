@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -20,46 +21,19 @@
 #include "global_keys/key_listener.h"
 #include "global_keys/key_source.h"
 #include "platform/tests/child_program.h"
+#include "platform/tests/x_watch.h"
+#include "platform/tests/xvfb_server.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Xvfb on a free display number; answers its pid and sets DISPLAY.
-pid_t start_xvfb(const std::string& number) {
-  // A killed server leaves its socket and lock behind.
-  std::string socket = "/tmp/.X11-unix/X" + number;
-  unlink(socket.c_str());
-  unlink(("/tmp/.X" + number + "-lock").c_str());
-  pid_t xvfb = start_program({"Xvfb", ":" + number, "-nolisten", "tcp"});
-  for (int i = 0; i < 100 && access(socket.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(50ms);
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return xvfb;
-}
-
-std::vector<std::string> pump_for(KeySource& source, std::chrono::milliseconds duration) {
-  std::vector<std::string> seen;
-  auto deadline = std::chrono::steady_clock::now() + duration;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto pumped =
-        source.pump(50ms, [&](const std::string& code, bool down) { seen.push_back(code + (down ? " down" : " up")); });
-    if (!pumped) break;
-  }
-  return seen;
-}
-
-// Stops the X server also when an assertion ends the test early.
-struct ServerGuard {
-  pid_t server;
-  ~ServerGuard() { stop_program(server); }
-};
-
-// Pumps until `done` holds for what arrived, or 10 s have passed.
+// Pumps until `done` holds for what arrived, or the bound has passed.
 template <typename Done>
 std::vector<std::string> pump_until(KeySource& source, Done done) {
   std::vector<std::string> seen;
-  auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto deadline = std::chrono::steady_clock::now() + kXWaitBound;
   while (!done(seen) && std::chrono::steady_clock::now() < deadline) {
     auto pumped =
         source.pump(50ms, [&](const std::string& code, bool down) { seen.push_back(code + (down ? " down" : " up")); });
@@ -84,10 +58,10 @@ class Typist {
   std::FILE* pipe_;
 };
 
-// Waits up to 10 s for the server's keyboard and pointer state to agree.
+// Waits, bounded, for the server's keyboard and pointer state to agree.
 template <typename Holds>
 bool wait_for_state(SystemInput& input, Holds holds) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto deadline = std::chrono::steady_clock::now() + kXWaitBound;
   while (std::chrono::steady_clock::now() < deadline) {
     if (auto state = input.state(); state && holds(*state)) return true;
     std::this_thread::sleep_for(20ms);
@@ -113,7 +87,8 @@ constexpr unsigned kKeyV = 55;  // X key codes of V and B
 constexpr unsigned kKeyB = 56;
 
 TEST(X11KeySource, ReleasesWhatWentUpWhileItsConnectionWasGone) {
-  ServerGuard xvfb{start_xvfb(std::to_string(90 + getpid() % 100))};
+  XvfbServer xvfb;
+  ASSERT_EQ(xvfb.failure(), "");
   auto input = make_x11_system_input();
   ASSERT_TRUE(input->state());
   std::set<int> before = socket_fds();
@@ -171,7 +146,8 @@ class WatchedInput : public SystemInput {
 };
 
 TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASilentSource) {
-  ServerGuard xvfb{start_xvfb(std::to_string(90 + getpid() % 100))};
+  XvfbServer xvfb;
+  ASSERT_EQ(xvfb.failure(), "");
   auto source = make_x11_key_source();
   auto x11_input = make_x11_system_input();
   ListenerShared shared;
@@ -197,7 +173,10 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   source_env.stopping = [&] { return source_stops.load(); };
   watchdog_env.stopping = [&] { return watchdog_stops.load(); };
   std::thread source_thread([&] { key_source_loop(*source, shared, source_env); });
-  for (int i = 0; i < 500 && !shared.listening; ++i) std::this_thread::sleep_for(20ms);
+  for (auto deadline = std::chrono::steady_clock::now() + kXWaitBound;
+       !shared.listening && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(20ms);
+  }
   // No assertion ends the test before the threads are joined.
   EXPECT_TRUE(shared.listening);
   std::thread watchdog_thread([&] { key_watchdog_loop(input, shared, watchdog_env); });
@@ -225,7 +204,7 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   source_stops = true;
   source_thread.join();
   EXPECT_TRUE(shared.listening);
-  auto deadline = std::chrono::steady_clock::now() + 30s;
+  auto deadline = std::chrono::steady_clock::now() + kXWaitBound;
   for (int x = 0; std::chrono::steady_clock::now() < deadline; x = (x + 7) % 500) {
     typist.send("mousemove " + std::to_string(x) + " 10\n");
     std::unique_lock lock(mutex);
@@ -237,37 +216,45 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
 }
 
 TEST(X11KeySource, HearsKeysAndButtonsAndSurvivesTheDisplayGoing) {
-  std::string number = std::to_string(90 + getpid() % 100);
-  pid_t xvfb = start_xvfb(number);
+  XvfbServer xvfb;
+  ASSERT_EQ(xvfb.failure(), "");
   auto source = make_x11_key_source();
   ASSERT_TRUE(source->open().ok());
   auto idle = make_x11_system_input();
 
+  auto typed_from = std::chrono::steady_clock::now();
   pid_t typing = start_program({"xdotool", "keydown", "v", "sleep", "0.3", "keyup", "v", "click", "2", "click", "3",
                                 "click", "8", "click", "9", "click", "1"});
-  auto seen = pump_for(*source, 1500ms);
+  const std::vector<std::string> typed{"KeyV down", "KeyV up",   "Mouse1 down", "Mouse1 up", "Mouse2 down",
+                                       "Mouse2 up", "Mouse3 down", "Mouse3 up", "Mouse4 down", "Mouse4 up"};
+  auto seen = pump_until(*source, [&](const auto& seen) { return seen.size() >= typed.size(); });
   waitpid(typing, nullptr, 0);
-  EXPECT_EQ(seen, (std::vector<std::string>{"KeyV down", "KeyV up", "Mouse1 down", "Mouse1 up", "Mouse2 down",
-                                            "Mouse2 up", "Mouse3 down", "Mouse3 up", "Mouse4 down", "Mouse4 up"}));
+  EXPECT_EQ(seen, typed);
+  // The server counts its idle time from the typing, which began after
+  // typed_from on the same clock: the idle time cannot be longer than the
+  // time since, but for the milliseconds both sides round to.
   auto idle_ms = idle->idle_ms();
   ASSERT_TRUE(idle_ms);
-  EXPECT_LT(*idle_ms, 5000u);
+  auto since_typing = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - typed_from);
+  EXPECT_LE(*idle_ms, static_cast<std::uint64_t>(since_typing.count()) + 2);
 
-  // The display goes away: an error, not the end of the process.
-  stop_program(xvfb);
+  // The display goes away, its number kept from other servers: an error, not
+  // the end of the process.
+  std::string gone = xvfb.name();
+  ASSERT_EQ(xvfb.stop_and_hold_the_number(), "");
   auto lost = source->pump(500ms, [](const std::string&, bool) {});
   EXPECT_FALSE(lost.ok());
   source->close();
   auto reopened = source->open();
   ASSERT_FALSE(reopened.ok());
-  EXPECT_NE(reopened.error().find("cannot connect to the X display :" + number), std::string::npos);
+  EXPECT_NE(reopened.error().find("cannot connect to the X display " + gone), std::string::npos);
   EXPECT_FALSE(idle->idle_ms());
 
-  // It comes back with the display.
-  xvfb = start_xvfb(number);
+  // It comes back with a display.
+  XvfbServer again;
+  ASSERT_EQ(again.failure(), "");
   EXPECT_TRUE(source->open().ok());
   EXPECT_TRUE(idle->idle_ms());
-  stop_program(xvfb);
 }
 
 }  // namespace

@@ -4,49 +4,29 @@
 #include <gtest/gtest.h>
 #include "screencap/capture_stream.h"
 #include "screencap/tests/stream_recorder.h"
+#include "platform/tests/window_manager.h"
+#include "platform/tests/window_waits.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/foreground_window.h"
-#include "platform/tests/child_program.h"
-#include "platform/tests/window_manager.h"
+#include "platform/tests/xvfb_server.h"
 
 namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A display of our own for the test, started on a free number.
+// A display of our own for the test.
 class XvfbTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    xvfb = start_program(
-        {"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, ends[1]);
-    close(ends[1]);
-    char number[16] = {};
-    ASSERT_GT(read(ends[0], number, sizeof number - 1), 0) << "Xvfb did not start";
-    close(ends[0]);
-    display_name = ":" + std::string(number, strcspn(number, "\n"));
-    setenv("DISPLAY", display_name.c_str(), 1);
-    display = XOpenDisplay(display_name.c_str());
-    ASSERT_NE(display, nullptr);
-  }
-  void TearDown() override {
-    if (display) XCloseDisplay(display);
-    if (openbox > 0) stop_program(openbox);
-    stop_program(xvfb);
-  }
+  void SetUp() override { ASSERT_EQ(xvfb.failure(), ""); }
 
   Window open_window(const std::string& title, const char* app_class, int x, int y) {
     Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, 300, 200, 0, 0, 0);
@@ -58,12 +38,15 @@ class XvfbTest : public ::testing::Test {
     XSetClassHint(display, window, &hint);
     XMapWindow(display, window);
     XSync(display, False);
+    EXPECT_EQ(wait_for_window(xvfb.name(), window, openbox ? WindowWait::Managed : WindowWait::Viewable), "");
     return window;
   }
 
+  // Asks until the foreground window has the title (a window manager makes
+  // a new window the active one a moment after it manages it).
   std::optional<WindowInfo> wait_for_title(ForegroundWindowSource& source, const std::string& title) {
     std::optional<WindowInfo> info;
-    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + kXWaitBound; std::chrono::steady_clock::now() < deadline;) {
       info = source.current();
       if (info && info->title == title) break;
       std::this_thread::sleep_for(50ms);
@@ -71,10 +54,9 @@ class XvfbTest : public ::testing::Test {
     return info;
   }
 
-  pid_t xvfb = -1;
-  pid_t openbox = -1;
-  std::string display_name;
-  Display* display = nullptr;
+  XvfbServer xvfb{{"-screen", "0", "1280x720x24"}};
+  Display* display = xvfb.display();
+  std::optional<Openbox> openbox;
 };
 
 // The capture's requests fail now and then (a window that no compositor
@@ -109,8 +91,8 @@ TEST_F(XvfbTest, NamesTheFocusedWindowWithAndWithoutAWindowManagerWhileACaptureR
   EXPECT_EQ(info->height, 200);
 
   // With one, its active window, frame included.
-  openbox = start_openbox(display);
-  ASSERT_GT(openbox, 0) << "openbox did not start";
+  openbox.emplace(xvfb.name());
+  ASSERT_EQ(openbox->failure(), "");
   open_window("Notes", "Mousepad", 400, 300);
   info = wait_for_title(*source, "Notes");
   ASSERT_TRUE(info);

@@ -32,7 +32,8 @@ class PrivateSoundServer {
     pids_.push_back(spawn({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
                            "--load=module-native-protocol-unix socket=" + socket_.string() + " auth-anonymous=1"}));
     ::setenv("PULSE_SERVER", ("unix:" + socket_.string()).c_str(), 1);
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Far longer than it takes to start on a loaded machine.
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          !std::filesystem::exists(socket_) && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -3,6 +3,7 @@
 // 48 kHz stereo one, each playing a sine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <regex>
@@ -27,7 +28,7 @@ constexpr double kMicTone = 440.0;
 class PulseAudioCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.started());
+    ASSERT_TRUE(server.started()) << "pulseaudio made no socket within 60 s";
     mic_module = server.add_null_sink("mic", 44100, 1, "s16le");
     server.add_null_sink("desktop", 48000, 2, "float32le");
     server.pactl("set-default-sink desktop");
@@ -103,25 +104,30 @@ class PulseAudioCaptureTest : public ::testing::Test {
     if (!std::regex_search(report, found, std::regex("max_volume: (-?[0-9.]+) dB"))) return -1000;
     return std::stod(found[1]);
   }
-  // The frequency of the tone on audio track `track`, from the rising zero
-  // crossings of its left channel after the first half second.
+  // The frequency of the tone on audio track `track`: 48 kHz over the
+  // median length of its periods, from one rising zero crossing of the left
+  // channel to the next, each placed between its two samples. A loaded
+  // machine may leave a gap in the sound, which makes a few periods long
+  // and leaves the median alone; a wrong resampling moves them all.
   double tone_frequency(const fs::path& file, int track) {
     std::string raw = run(std::string(FFMPEG) + " -v error -i '" + file.string() +
                           "' -map 0:a:" + std::to_string(track) + " -f s16le -ac 2 -ar 48000 -");
     std::vector<std::int16_t> samples(raw.size() / 2);
     std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    std::size_t first = 48000 * 2 / 2, crossings = 0, first_crossing = 0, last_crossing = 0;
+    std::vector<double> crossings;
     bool below = false;
-    for (std::size_t i = first; i < samples.size(); i += 2) {
+    for (std::size_t i = 2; i < samples.size(); i += 2) {
       if (samples[i] < -1000) below = true;
-      if (below && samples[i] > 1000) {
+      if (below && samples[i - 2] < 0 && samples[i] >= 0) {
         below = false;
-        if (crossings++ == 0) first_crossing = i / 2;
-        last_crossing = i / 2;
+        crossings.push_back(static_cast<double>(i / 2 - 1) + samples[i - 2] / double(samples[i - 2] - samples[i]));
       }
     }
-    if (crossings < 2) return 0;
-    return (crossings - 1) * 48000.0 / static_cast<double>(last_crossing - first_crossing);
+    if (crossings.size() < 3) return 0;
+    std::vector<double> periods;
+    for (std::size_t i = 1; i < crossings.size(); ++i) periods.push_back(crossings[i] - crossings[i - 1]);
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    return 48000.0 / periods[periods.size() / 2];
   }
 
   PrivateSoundServer server;

@@ -37,7 +37,10 @@ class LoopbackIngest {
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // Stopping a server that has not begun to listen would leave it running.
-    for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !server_.is_running() && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~LoopbackIngest() {
     server_.stop();

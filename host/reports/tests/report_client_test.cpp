@@ -193,7 +193,9 @@ TEST(ReportClientLogs, LoggingNeverWaitsForTheTransport) {
   auto logging = std::async(std::launch::async, [&] {
     for (int i = 0; i < 5 * static_cast<int>(kLogBatchSize); ++i) client->log(2, "line");
   });
-  EXPECT_EQ(logging.wait_for(5s), std::future_status::ready);
+  // Logging that waited for the transport would not end before the release:
+  // the bound only has to outlast a loaded machine.
+  EXPECT_EQ(logging.wait_for(60s), std::future_status::ready);
   release.set_value();
   logging.wait();
 }

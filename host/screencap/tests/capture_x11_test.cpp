@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include "platform/foreground_window.h"
 #include "screencap/capturable_content.h"
 #include "screencap/capture_stream.h"
 #include "screencap/tests/stream_recorder.h"
-#include "screencap/tests/xvfb_display.h"
 #include "platform/tests/window_manager.h"
+#include "platform/tests/window_waits.h"
+#include "screencap/tests/xvfb_display.h"
 // clang-format on
 
 namespace corvane::screencap {
@@ -21,13 +23,12 @@ using namespace std::chrono_literals;
 class X11CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(xvfb.display(), nullptr) << "Xvfb did not start";
+    ASSERT_EQ(xvfb.failure(), "");
     auto made = make_x11_capture_backend(10ms);
     ASSERT_TRUE(made.ok()) << made.error();
     backend = std::move(made.value());
   }
   void TearDown() override {
-    if (openbox > 0) stop_program(openbox);
     if (compositor > 0) stop_program(compositor);
   }
 
@@ -36,25 +37,35 @@ class X11CaptureTest : public ::testing::Test {
     ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, rgb);
     XMapWindow(display, window);
     XSync(display, False);
+    EXPECT_EQ(wait_until_shown(window), "");
     return window;
   }
 
   void start_openbox() {
-    openbox = corvane::start_openbox(xvfb.display());
-    ASSERT_GT(openbox, 0) << "openbox did not start";
+    openbox.emplace(xvfb.name());
+    ASSERT_EQ(openbox->failure(), "");
   }
 
-  // Waits until both windows are listed as visible (a window manager maps
-  // them a moment after the program asked).
-  CapturableContent wait_for_windows(::Window a, ::Window b) {
-    CapturableContent content;
-    for (int i = 0; i < 100; ++i) {
-      content = enumerate_capturable_content(*backend, {{}, WindowFilter{false, true}, true});
-      auto listed = [&](::Window w) { return std::ranges::find(content.windows, w) != content.windows.end(); };
-      if (listed(a) && listed(b)) break;
-      std::this_thread::sleep_for(50ms);
+  // Waits until the window shows: under a window manager, once that manages
+  // it, which is a moment after the program mapped it. Empty then, else what
+  // never came.
+  std::string wait_until_shown(::Window window) {
+    return wait_for_window(xvfb.name(), window, openbox ? WindowWait::Managed : WindowWait::Viewable);
+  }
+
+  // The windows, listed once both show.
+  CapturableContent listed_once_shown(::Window a, ::Window b) {
+    for (::Window window : {a, b}) EXPECT_EQ(wait_until_shown(window), "");
+    return enumerate_capturable_content(*backend, {{}, WindowFilter{false, true}, true});
+  }
+
+  // Waits until the stream has ended.
+  static bool wait_for_end(StreamRecorder& recorder) {
+    for (auto deadline = std::chrono::steady_clock::now() + kXWaitBound; recorder.events().back() != "end";) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      recorder.wait_for(recorder.events().size() + 1, 100ms);
     }
-    return content;
+    return true;
   }
 
   // Without the pointer unless asked: it would spoil the colour checks.
@@ -109,7 +120,7 @@ class X11CaptureTest : public ::testing::Test {
   // Waits until a compositor redirects the window: then the point (x, y),
   // under a green cover on the screen, shows the window's own red.
   void expect_whole_once_composited(::Window window, int x, int y) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (auto deadline = std::chrono::steady_clock::now() + kXWaitBound; std::chrono::steady_clock::now() < deadline;) {
       auto frame = first_frame(window);
       ASSERT_TRUE(frame);
       if (!green_at(*frame, x, y)) {
@@ -118,7 +129,7 @@ class X11CaptureTest : public ::testing::Test {
       }
       std::this_thread::sleep_for(50ms);
     }
-    ADD_FAILURE() << "the window was never captured from its own pixmap";
+    ADD_FAILURE() << "the window was not captured from its own pixmap within 60 s";
   }
 
   // Closing the window ends its stream once; no frame follows the end.
@@ -129,7 +140,8 @@ class X11CaptureTest : public ::testing::Test {
     ASSERT_TRUE(recorder.wait_for(1));
     XDestroyWindow(xvfb.display(), window);
     XSync(xvfb.display(), False);
-    for (int i = 0; i < 100 && recorder.events().back() != "end"; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(wait_for_end(recorder)) << "the stream did not end within 60 s";
+    // Time for a frame that wrongly follows the end to show.
     std::this_thread::sleep_for(100ms);
     stream->stop();
     stream.reset();
@@ -140,14 +152,14 @@ class X11CaptureTest : public ::testing::Test {
 
   XvfbDisplay xvfb;
   std::unique_ptr<CaptureBackend> backend;
-  pid_t openbox = -1;
+  std::optional<Openbox> openbox;
   pid_t compositor = -1;
 };
 
 TEST_F(X11CaptureTest, ListsMonitorsAndWindowsAndCapturesThemWithoutAWindowManager) {
   ::Window red = open_window(0xff0000, 100, 100);
   ::Window blue = open_window(0x0000ff, 800, 300);
-  auto content = wait_for_windows(red, blue);
+  auto content = listed_once_shown(red, blue);
   EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, blue}));
   EXPECT_EQ(content.displays, (std::vector<DisplayArea>{{0, {0, 0, 640, 720}}, {1, {640, 0, 1280, 720}}}));
   auto rect = window_rect(*backend, blue);
@@ -180,7 +192,7 @@ TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
   ::Window red = open_window(0xff0000, 100, 100);
   ::Window green = open_window(0x00ff00, 800, 300);
   start_openbox();
-  auto content = wait_for_windows(red, green);
+  auto content = listed_once_shown(red, green);
   EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, green}));
   EXPECT_EQ(content.displays.size(), 2u);
 
@@ -189,13 +201,8 @@ TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
 
   // A minimised window is off the screen but still listed.
   XIconifyWindow(xvfb.display(), red, DefaultScreen(xvfb.display()));
-  XWindowAttributes attributes{};
-  for (int i = 0; i < 100; ++i) {
-    XGetWindowAttributes(xvfb.display(), red, &attributes);
-    if (attributes.map_state == IsUnmapped) break;
-    std::this_thread::sleep_for(20ms);
-  }
-  ASSERT_EQ(attributes.map_state, IsUnmapped);
+  XFlush(xvfb.display());
+  ASSERT_EQ(wait_for_window(xvfb.name(), red, WindowWait::Unmapped), "");
   content = enumerate_capturable_content(*backend, {{}, WindowFilter{false, true}, true});
   EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, green}));
 
@@ -218,7 +225,7 @@ TEST_F(X11CaptureTest, UnderAWindowManagerTheClientIsCutFromItsFramesPixmap) {
   ::Window red = open_window(0xff0000, 100, 100);
   ::Window other = open_window(0x0000ff, 800, 300);
   start_openbox();
-  wait_for_windows(red, other);
+  listed_once_shown(red, other);
   // A cover the window manager leaves where it is put: over the client.
   auto rect = window_rect(*backend, red);
   XSetWindowAttributes attributes{};
@@ -265,9 +272,10 @@ TEST_F(X11CaptureTest, AResizedWindowIsCroppedOrPaddedIntoThePoolSize) {
   ASSERT_TRUE(recorder.wait_for(1));
   XResizeWindow(xvfb.display(), red, 100, 300);
   XSync(xvfb.display(), False);
-  std::this_thread::sleep_for(100ms);
+  // A frame under way may have read the window before the resize; the one
+  // after it began once the server had made it.
   size_t seen = recorder.events().size();
-  ASSERT_TRUE(recorder.wait_for(seen + 1));
+  ASSERT_TRUE(recorder.wait_for(seen + 2));
   stream->stop();
   auto frame = recorder.frames().back();
   auto& bitmap = std::get<Bgra8Bitmap>(*frame.bitmap);
@@ -302,10 +310,7 @@ TEST_F(X11CaptureTest, AWindowThatVanishesWhileCapturedEndsItsStreamAndNothingEl
       ASSERT_TRUE(recorder.wait_for(1));
       XDestroyWindow(xvfb.display(), window);
       XSync(xvfb.display(), False);
-      for (auto deadline = std::chrono::steady_clock::now() + 5s;
-           recorder.events().back() != "end" && std::chrono::steady_clock::now() < deadline;) {
-        recorder.wait_for(recorder.events().size() + 1, 100ms);
-      }
+      wait_for_end(recorder);
       stream->stop();
       auto events = recorder.events();
       ASSERT_EQ(events.back(), "end") << "round " << round << (composited ? " composited" : "");

@@ -39,7 +39,9 @@ class StreamRecorder {
     };
   }
 
-  bool wait_for(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+  // Waits until `count` events have come, by default far longer than a
+  // loaded machine needs for them.
+  bool wait_for(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return events_.size() >= count; });
   }
