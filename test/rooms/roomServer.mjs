@@ -45,7 +45,8 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
 
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
-    const answer = (status, text) => response.writeHead(status, { 'Content-Type': 'text/plain' }).end(text);
+    const answer = (status, text) =>
+      response.writeHead(status, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' }).end(text);
     if (url.pathname !== '/rtc/validate') return answer(404, 'not found');
     try {
       check(url);

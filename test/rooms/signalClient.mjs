@@ -29,6 +29,12 @@ export class SignalClient {
     this.socket = new WebSocket(`${url}/rtc?access_token=${token}&auto_subscribe=${autoSubscribe ? 1 : 0}&protocol=15`);
     this.socket.binaryType = 'arraybuffer';
     this.messages = [];
+    this.answering = Promise.resolve();
+    // What fails once the client is closed does not matter; before, it is the test's error.
+    this.failed = (error) => {
+      if (!this.isClosed) this.errors.push(error);
+    };
+    this.errors = [];
     this.waiters = new Set();
     /** track sid -> { kind, participantSid, packets } for what the subscriber connection receives */
     this.received = new Map();
@@ -71,10 +77,11 @@ export class SignalClient {
   onMessage(response) {
     const { case: kind, value } = response.message;
     this.messages.push(response.message);
-    if (kind === 'offer') void this.answer(value);
+    // One offer is answered after the other, as a browser's connection does.
+    if (kind === 'offer') this.answering = this.answering.then(() => this.answer(value)).catch(this.failed);
     if (kind === 'trickle') {
       const pc = value.target === SignalTarget.SUBSCRIBER ? this.subscriber : this.publisher;
-      void pc.addIceCandidate(JSON.parse(value.candidateInit));
+      pc.addIceCandidate(JSON.parse(value.candidateInit)).catch(this.failed);
     }
     for (const waiter of this.waiters) waiter(response.message);
   }
@@ -122,11 +129,15 @@ export class SignalClient {
     return {
       info: published.track,
       transceiver,
-      /** Writes `count` packets of a few bytes each. */
-      send(count) {
+      /** Writes `count` packets of a few bytes each; with `level` (dB under full scale) they carry it. */
+      send(count, { level } = {}) {
+        const levelId = transceiver.sender.headerExtensions.find((e) => e.uri.endsWith('ssrc-audio-level'))?.id;
+        const extensions = level === undefined || !levelId ? [] : [{ id: levelId, payload: Buffer.from([0x80 | level]) }];
         for (let i = 0; i < count; i += 1) {
           sequenceNumber += 1;
           const header = new RtpHeader({ payloadType: 96, sequenceNumber, timestamp: sequenceNumber * 960, ssrc, marker: true });
+          header.extensions = extensions;
+          header.extension = extensions.length > 0;
           local.writeRtp(new RtpPacket(header, Buffer.from([0xf8, 0xff, 0xfe, i & 0xff])));
         }
       },
@@ -149,6 +160,8 @@ export class SignalClient {
 
   /** Sends `text` as a reliable user data packet, to `destinations` (identities) or to everyone. */
   async sendData(text, destinations = []) {
+    // As livekit-client does, the publisher connection is negotiated for data if no track did it.
+    if (!this.publisher.remoteDescription) await this.negotiatePublisher();
     if (this.reliable.readyState !== 'open') await this.reliable.stateChanged.watch((state) => state === 'open');
     const packet = new DataPacket({
       kind: DataPacket_Kind.RELIABLE,
@@ -159,6 +172,7 @@ export class SignalClient {
   }
 
   async close() {
+    this.isClosed = true;
     if (this.socket.readyState === WebSocket.OPEN) this.send('leave', {});
     this.socket.close();
     await Promise.all([this.publisher.close(), this.subscriber.close()]);
