@@ -7,17 +7,12 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { buildTestBundle } from '../e2e/testBundle.mjs';
+import { chromiumRoomFlags } from './chromiumFlags.mjs';
 import { startRoomServer } from './roomServer.mjs';
 import { signRoomToken } from './token.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const keys = { apiKey: 'APIpages', apiSecret: 'the-page-tests-secret-0123456789abcdef' };
-// Chromium leaves loopback out of its candidates and hides host addresses behind mDNS names unless told.
-export const chromiumRoomFlags = [
-  '--allow-loopback-in-peer-connection',
-  '--disable-features=WebRtcHideLocalIpsWithMdns',
-  '--autoplay-policy=no-user-gesture-required',
-];
 const TONE = 880;
 const OTHER = 440;
 let server;
