@@ -51,7 +51,7 @@ async function eventually(check, what, within = 60_000) {
 }
 
 /** One page per identity, each connected to a new room with its grants; answers them by identity. */
-async function pagesIn(t, identities, grants = {}) {
+async function pagesIn(t, identities, grants = {}, url = server.url) {
   const room = `page-room-${(roomCount += 1)}`;
   const context = await browser.newContext();
   t.after(() => context.close());
@@ -61,7 +61,7 @@ async function pagesIn(t, identities, grants = {}) {
     await page.goto(`http://127.0.0.1:${web.address().port}/`);
     await page.addScriptTag({ content: bundle });
     const token = signRoomToken({ ...keys, identity, room, ...grants[identity] });
-    await page.evaluate(([url, given]) => roomPage.connect(url, given), [server.url, token]);
+    await page.evaluate(([at, given]) => roomPage.connect(at, given), [url, token]);
     pages[identity] = page;
   }
   return pages;
@@ -99,4 +99,20 @@ test('a publisher that allows one listener is heard by that one alone; a member 
   await eventually(() => ben.evaluate(() => roomPage.data().some((d) => d.text === 'after')), 'ben to get the data');
   assert.deepEqual(await ben.evaluate(() => roomPage.heard()), []);
   assert.deepEqual(await cai.evaluate(() => roomPage.heard()), ['ana']);
+});
+
+test('pages in a room whose server restarts reconnect, hear each other again, and their data messages cross', async (t) => {
+  let restarting = await startRoomServer(keys);
+  t.after(() => restarting.stop());
+  const { ana, ben } = await pagesIn(t, ['ana', 'ben'], {}, restarting.url);
+  await ana.evaluate((frequency) => roomPage.publishTone(frequency), TONE);
+  await eventually(() => hears(ben, 'ana'), 'ben to hear ana');
+
+  await restarting.stop();
+  restarting = await startRoomServer({ ...keys, port: restarting.port });
+  await eventually(() => ben.evaluate(() => roomPage.events().includes('reconnected')), 'ben to reconnect');
+  await eventually(() => ana.evaluate(() => roomPage.events().includes('reconnected')), 'ana to reconnect');
+  await eventually(() => hears(ben, 'ana'), 'ben to hear ana again');
+  await ana.evaluate(() => roomPage.send('after the restart'));
+  await eventually(() => ben.evaluate(() => roomPage.data().some((d) => d.text === 'after the restart')), 'the message');
 });
