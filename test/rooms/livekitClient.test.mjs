@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { buildTestBundle } from '../e2e/testBundle.mjs';
 import { chromiumRoomFlags } from './chromiumFlags.mjs';
+import { eventually } from './eventually.mjs';
 import { startRoomServer } from './roomServer.mjs';
 import { signRoomToken } from './token.mjs';
 
@@ -40,15 +41,6 @@ after(async () => {
   await server?.stop();
 });
 
-async function eventually(check, what, within = 60_000) {
-  const deadline = Date.now() + within;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 /** One page per identity, each connected to a new room with its grants; answers them by identity. */
 async function pagesIn(t, identities, grants = {}, url = server.url) {

@@ -64,7 +64,10 @@ export class Participant {
       });
     }
     socket.on('message', (data, isBinary) => this.onMessage(data, isBinary));
-    socket.on('close', () => this.close());
+    socket.on('close', (code) => {
+      if (!this.closed) this.log(`${this.identity}: signalling closed (${code}) in ${this.room.name}`);
+      this.close();
+    });
     socket.on('error', () => this.close());
   }
 
@@ -165,6 +168,7 @@ export class Participant {
         if (value.requestId) this.send('requestResponse', { requestId: value.requestId, reason: RequestResponse_Reason.OK });
         return;
       case 'leave':
+        this.log(`${this.identity}: left ${this.room.name}`);
         this.socket.close(1000);
         return this.close();
       case 'ping':

@@ -93,7 +93,8 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
   });
   const chosen = server.address().port;
   return {
-    url: `ws://127.0.0.1:${chosen}`,
+    // By name: the desktop's page policy lets its pages reach loopback servers as "localhost" only.
+    url: `ws://localhost:${chosen}`,
     port: chosen,
     rooms,
     async stop() {

@@ -4,6 +4,7 @@ import { after, before, test } from 'node:test';
 import { DisconnectReason, ParticipantInfo_State, RequestResponse_Reason } from '@livekit/protocol';
 import { WebSocket } from 'ws';
 import { startRoomServer } from './roomServer.mjs';
+import { eventually } from './eventually.mjs';
 import { SignalClient } from './signalClient.mjs';
 import { signRoomToken } from './token.mjs';
 
@@ -13,15 +14,6 @@ let roomCount = 0;
 before(async () => (server = await startRoomServer(keys)));
 after(() => server.stop());
 
-async function eventually(check, what, within = 60_000) {
-  const deadline = Date.now() + within;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 /** Joins `identities` to a new room; answers the clients by identity, closed after the test. */
 async function roomOf(t, identities, grants = {}) {
