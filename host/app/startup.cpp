@@ -147,6 +147,11 @@ int run(int& argc, char** argv, const StartupParts& parts) {
   // The TLS stack of our HTTPS clients (libcurl) sets itself up; there is no
   // process-wide provider to install first.
   std::string browser_args = webview_browser_args(read_performance_mode(settings_file_path()));
+  // A room server on this machine (the one the tests and scripts/run start) is reachable only through
+  // loopback candidates, which the page engine leaves out unless told.
+  if (const char* loopback = std::getenv("CORVANE_WEBRTC_LOOPBACK"); loopback && std::string(loopback) == "1") {
+    browser_args += " --allow-loopback-in-peer-connection";
+  }
   // Our web view reads the first; the second keeps the name the rest of the
   // system knows the arguments by.
   setenv("QTWEBENGINE_CHROMIUM_FLAGS", browser_args.c_str(), 1);

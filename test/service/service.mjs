@@ -147,10 +147,12 @@ function listen(server, port, host) {
 
 /**
  * Starts the service on `port` (0: any free port), serving "/speech/<name>" from `speechFolder` when given.
+ * With `roomServer` ({ url, apiKey, apiSecret }), the room tokens are that room server's.
  * Resolves within `timeout` ms to { origin, port, control, stop() }, or rejects.
  */
-export async function startService({ port = 0, timeout = 5_000, speechFolder } = {}) {
+export async function startService({ port = 0, timeout = 5_000, speechFolder, roomServer = null } = {}) {
   const state = createState();
+  state.roomServer = roomServer;
   const control = createControl(state);
   const routes = [
     ...areas.flatMap((area) => area.routes ?? []),

@@ -1,9 +1,9 @@
-// The bodycam: the stream configuration, room tokens for sharing and viewing (each names a memory room, as
-// the voice tokens do), and an administrator's stop of another member's bodycam, which reaches that member as
-// the realtime "bodycam_stop". Controls set the configuration, replace a token answer, give view tokens an
+// The bodycam: the stream configuration, room tokens for sharing and viewing (the room server's bodycam
+// room, or a memory room, as the voice tokens do), and an administrator's stop of another member's bodycam,
+// which reaches that member as the realtime "bodycam_stop". Controls set the configuration, replace a token answer, give view tokens an
 // expiry, and take both endpoints down as an outage.
-import { randomUUID } from 'node:crypto';
 import { broadcast, chatControl, emptyChat } from './chat.mjs';
+import { roomToken } from '../roomTokens.mjs';
 import { bad } from './replies.mjs';
 
 export const emptyBodycam = () => ({
@@ -59,12 +59,16 @@ export const routes = [
       if (bodycam.outage) return replyOf(outage);
       const replaced = bodycam.tokenReplies.get(role);
       if (replaced) return replyOf(replaced);
-      const plain = `memory-bodycam-${role}-${member.id}-${randomUUID()}`;
-      const expiring = role === 'view' && bodycam.viewTokenExp !== null;
-      const answer = {
-        token: expiring ? withClaims(plain, { sub: member.id, exp: bodycam.viewTokenExp }) : plain,
-        url: 'memory:bodycam',
-      };
+      const issued = roomToken(state, member, {
+        room: 'bodycam',
+        memoryUrl: 'memory:bodycam',
+        memoryPrefix: `memory-bodycam-${role}`,
+        rights: { canPublish: role === 'share', canSubscribe: role === 'view' },
+      });
+      const expiring = role === 'view' && bodycam.viewTokenExp !== null && !state.roomServer;
+      const answer = expiring
+        ? { ...issued, token: withClaims(issued.token, { sub: member.id, exp: bodycam.viewTokenExp }) }
+        : issued;
       return bodycam.tokenConfig ? { ...answer, config: bodycam.tokenConfig } : answer;
     },
   },

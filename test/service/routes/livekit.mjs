@@ -1,8 +1,9 @@
-// Voice room tokens. The fake service hosts no LiveKit server: every token names a room of the page's own
-// in-memory kind (a "memory:" url), which the front end runs inside the page. A test can make a channel
-// refuse its tokens with a status and a reason; a channel of the tree that the member may not connect to
-// refuses them as the service does.
-import { randomUUID } from 'node:crypto';
+// Voice room tokens: for the room server's room of the channel when the service runs with one, else for a
+// room of the page's own in-memory kind (a "memory:" url). A test can make a channel refuse its tokens with
+// a status and a reason, or name another url for it; a channel of the tree that the member may not connect
+// to refuses them as the service does, and a member who may not speak in it gets a token without the
+// right to publish.
+import { roomToken } from '../roomTokens.mjs';
 import { channelFlags } from './channels.mjs';
 
 export const routes = [
@@ -26,8 +27,14 @@ export const routes = [
         return { status: 403, body: { error: 'Missing permission to connect' } };
       }
       state.voice.tokens.push({ channelId, reserve: url.searchParams.get('reserve') === '1' });
-      const roomUrl = state.voice.urls.get(channelId) ?? 'memory:' + encodeURIComponent(channelId);
-      return { token: `memory-${member.id}-${randomUUID()}`, url: roomUrl };
+      const issued = roomToken(state, member, {
+        room: 'channel-' + channelId,
+        memoryUrl: 'memory:' + encodeURIComponent(channelId),
+        memoryPrefix: 'memory',
+        rights: { canPublish: flags.canSpeak !== false },
+      });
+      const given = state.voice.urls.get(channelId);
+      return given ? { ...issued, url: given } : issued;
     },
   },
 ];

@@ -1,10 +1,11 @@
-// Whispers: the whisper room's token (a "memory:" room of the page) and the whisper control. The service
+// Whispers: the whisper room's token (the room server's whisper room, or a "memory:" room of the page) and
+// the whisper control. The service
 // decides which asked targets the member may reach: channels whose `canWhisper` flag is on, members in
 // voice when the member holds "Whisper User"; listeners are the members in voice there. Each listener's
 // sockets hear "whispered", unless the listener blocks the member's whispers. A reply goes to the last
 // member who whispered into the member's channel. A test can make the next start answer
 // "no-source-channel" once.
-import { randomUUID } from 'node:crypto';
+import { roomToken } from '../roomTokens.mjs';
 import { channelFlags } from './channels.mjs';
 import { sendToMember, voiceStates } from './chat.mjs';
 import { preferencesOf } from './preferences.mjs';
@@ -83,10 +84,14 @@ export const routes = [
     method: 'GET',
     path: '/api/livekit/whisper-token',
     signedIn: true,
-    handle: ({ member }) => ({
-      token: `memory-whisper-${member.id}-${randomUUID()}`,
-      url: 'memory:whisper-' + encodeURIComponent(member.id),
-    }),
+    // With a room server every member's whisper room is the community's one: each member publishes there
+    // and lets only its listeners receive.
+    handle: ({ state, member }) =>
+      roomToken(state, member, {
+        room: 'whisper',
+        memoryUrl: 'memory:whisper-' + encodeURIComponent(member.id),
+        memoryPrefix: 'memory-whisper',
+      }),
   },
   {
     method: 'POST',

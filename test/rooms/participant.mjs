@@ -1,0 +1,363 @@
+// One member in a room, over its signalling socket: the publisher connection (the client offers, the server
+// answers and receives its tracks), the subscriber connection (the server offers the tracks it forwards and
+// its data channels), and the signalling requests of livekit-client and the LiveKit SDK.
+import {
+  DataPacket,
+  LeaveRequest_Action,
+  ParticipantInfo,
+  ParticipantInfo_State,
+  ParticipantPermission,
+  RequestResponse_Reason,
+  SessionDescription,
+  SignalRequest,
+  SignalResponse,
+  SignalTarget,
+  TrackInfo,
+  TrackType,
+} from '@livekit/protocol';
+import { MediaStream, MediaStreamTrack } from 'werift';
+import { createPeer, isLoopbackCandidate, loopbackOnly, mediaSections } from './peer.mjs';
+import { newSid } from './room.mjs';
+
+const DATA_LABELS = ['_reliable', '_lossy'];
+
+export class Participant {
+  constructor({ socket, grant, room, autoSubscribe, log }) {
+    this.socket = socket;
+    this.grant = grant;
+    this.room = room;
+    this.identity = grant.identity;
+    this.name = grant.name;
+    this.metadata = grant.metadata;
+    this.sid = newSid('PA_');
+    this.joinedAt = Date.now();
+    this.autoSubscribe = autoSubscribe;
+    this.log = log;
+    this.closed = false;
+    /** track sid -> true (subscribed) / false (unsubscribed), by the participant's own requests */
+    this.choices = new Map();
+    /** null: everybody may receive this participant's tracks; else the identities that may */
+    this.allowed = null;
+    /** client track id -> TrackInfo, for the tracks announced and not received yet */
+    this.announced = new Map();
+    /** mid of the publisher connection -> the published track */
+    this.published = new Map();
+    this.dataOut = new Map();
+    this.offerId = 0;
+    this.negotiating = false;
+    this.renegotiate = false;
+    this.publisher = this.peer(SignalTarget.PUBLISHER);
+    this.subscriber = this.peer(SignalTarget.SUBSCRIBER);
+    this.publisher.ontrack = ({ track, transceiver, receiver }) => this.received(track, transceiver, receiver);
+    this.publisher.onDataChannel.subscribe((channel) =>
+      channel.onMessage.subscribe((message) => this.dataFromClient(channel.label, message)),
+    );
+    for (const label of DATA_LABELS) {
+      const channel = this.subscriber.createDataChannel(
+        label,
+        label === '_lossy' ? { ordered: false, maxRetransmits: 0 } : { ordered: true },
+      );
+      const queue = [];
+      this.dataOut.set(label, { channel, queue });
+      channel.stateChanged.subscribe((state) => {
+        if (state === 'open') queue.splice(0).forEach((bytes) => channel.send(bytes));
+      });
+    }
+    socket.on('message', (data, isBinary) => this.onMessage(data, isBinary));
+    socket.on('close', (code) => {
+      if (!this.closed) this.log(`${this.identity}: signalling closed (${code}) in ${this.room.name}`);
+      this.close();
+    });
+    socket.on('error', () => this.close());
+  }
+
+  peer(target) {
+    const pc = createPeer();
+    pc.onIceCandidate.subscribe((candidate) => {
+      if (!candidate?.candidate || !isLoopbackCandidate(candidate.candidate)) return;
+      this.send('trickle', { candidateInit: JSON.stringify(candidate.toJSON()), target });
+    });
+    return pc;
+  }
+
+  info(state = ParticipantInfo_State.ACTIVE) {
+    return new ParticipantInfo({
+      sid: this.sid,
+      identity: this.identity,
+      name: this.name,
+      metadata: this.metadata,
+      state,
+      joinedAt: BigInt(Math.floor(this.joinedAt / 1000)),
+      joinedAtMs: BigInt(this.joinedAt),
+      tracks: [...this.published.values()].map((track) => track.info),
+      permission: new ParticipantPermission({
+        canSubscribe: this.grant.canSubscribe,
+        canPublish: this.grant.canPublish,
+        canPublishData: this.grant.canPublishData,
+        canUpdateMetadata: true,
+      }),
+      isPublisher: this.published.size > 0,
+      version: Date.now() % 2 ** 31,
+    });
+  }
+
+  send(kind, value) {
+    if (this.closed || this.socket.readyState !== 1) return;
+    this.socket.send(new SignalResponse({ message: { case: kind, value } }).toBinary());
+  }
+
+  /** Starts the session: the join answer, then the subscriber connection's first offer. */
+  start(serverInfo, pingSeconds) {
+    this.send('join', {
+      room: this.room.info(),
+      participant: this.info(),
+      otherParticipants: this.room.others(this).map((other) => other.info()),
+      serverVersion: serverInfo.version,
+      serverInfo,
+      subscriberPrimary: true,
+      pingInterval: pingSeconds.interval,
+      pingTimeout: pingSeconds.timeout,
+      iceServers: [],
+    });
+    this.room.add(this);
+    this.negotiate();
+  }
+
+  onMessage(data, isBinary) {
+    let request;
+    try {
+      request = isBinary
+        ? SignalRequest.fromBinary(new Uint8Array(data))
+        : SignalRequest.fromJson(JSON.parse(data.toString()), { ignoreUnknownFields: true });
+    } catch {
+      this.log(`${this.identity}: malformed signalling message, closing its connection`);
+      this.socket.close(1007, 'malformed message');
+      this.close();
+      return;
+    }
+    this.handle(request.message).catch((error) => {
+      if (!this.closed) this.log(`${this.identity}: ${request.message.case} failed: ${error.message}`);
+    });
+  }
+
+  async handle({ case: kind, value }) {
+    switch (kind) {
+      case 'offer':
+        return this.publisherOffer(value);
+      case 'answer':
+        return this.subscriberAnswer(value);
+      case 'trickle':
+        return this.trickle(value);
+      case 'addTrack':
+        return this.announce(value);
+      case 'mute':
+        return this.mute(value);
+      case 'subscription':
+        for (const sid of [...value.trackSids, ...value.participantTracks.flatMap((p) => p.trackSids)])
+          this.choices.set(sid, value.subscribe);
+        return this.room.refreshAll(this);
+      case 'subscriptionPermission':
+        this.allowed = value.allParticipants
+          ? null
+          : new Set(value.trackPermissions.map((permission) => permission.participantIdentity));
+        return this.room.refreshAll(this);
+      case 'updateMetadata':
+        this.metadata = value.metadata || this.metadata;
+        this.name = value.name || this.name;
+        this.room.broadcastUpdate([this.info()]);
+        if (value.requestId) this.send('requestResponse', { requestId: value.requestId, reason: RequestResponse_Reason.OK });
+        return;
+      case 'leave':
+        this.log(`${this.identity}: left ${this.room.name}`);
+        this.socket.close(1000);
+        return this.close();
+      case 'ping':
+        return this.send('pong', value);
+      case 'pingReq':
+        return this.send('pongResp', { lastPingTimestamp: value.timestamp, timestamp: BigInt(Date.now()) });
+      default:
+        return;
+    }
+  }
+
+  /** Kicks the participant out with a leave request, as for a second connection of the same identity. */
+  kick(reason) {
+    this.send('leave', { canReconnect: false, reason, action: LeaveRequest_Action.DISCONNECT });
+    this.socket.close(1000);
+    this.close();
+  }
+
+  close() {
+    if (this.closed) return;
+    this.closed = true;
+    this.room.remove(this);
+    this.publisher.close().catch(() => {});
+    this.subscriber.close().catch(() => {});
+  }
+
+  // ---- Publishing ----
+
+  announce(request) {
+    const type = request.type;
+    if (!this.grant.canPublish) {
+      this.send('requestResponse', {
+        reason: RequestResponse_Reason.NOT_ALLOWED,
+        message: 'the participant may not publish',
+        request: { case: 'addTrack', value: request },
+      });
+      return;
+    }
+    const info = new TrackInfo({
+      sid: newSid('TR_'),
+      type,
+      name: request.name,
+      source: request.source,
+      muted: request.muted,
+      width: request.width,
+      height: request.height,
+      disableDtx: request.disableDtx,
+      stereo: request.stereo,
+      mimeType: type === TrackType.AUDIO ? 'audio/opus' : 'video/VP8',
+    });
+    this.announced.set(request.cid, info);
+    this.send('trackPublished', { cid: request.cid, track: info });
+  }
+
+  async publisherOffer(description) {
+    this.offeredSections = mediaSections(description.sdp);
+    await this.publisher.setRemoteDescription({ type: 'offer', sdp: description.sdp });
+    for (const section of this.offeredSections) {
+      const track = this.published.get(section.mid);
+      if (track && (section.direction === 'recvonly' || section.direction === 'inactive')) {
+        this.published.delete(section.mid);
+        this.room.unpublish(track);
+      }
+    }
+    const answer = await this.publisher.createAnswer();
+    await this.publisher.setLocalDescription(answer);
+    if (this.closed) return;
+    this.send(
+      'answer',
+      new SessionDescription({ type: 'answer', sdp: loopbackOnly(this.publisher.localDescription.sdp), id: description.id }),
+    );
+  }
+
+  received(remote, transceiver, receiver) {
+    const section = this.offeredSections?.find((s) => s.mid === transceiver.mid);
+    let cid = section?.trackId;
+    if (!this.announced.has(cid)) {
+      // A client whose offer names its tracks otherwise: the oldest announced track of the same kind.
+      const kind = remote.kind === 'audio' ? TrackType.AUDIO : TrackType.VIDEO;
+      cid = [...this.announced.entries()].find(([, info]) => info.type === kind)?.[0];
+    }
+    const info = this.announced.get(cid);
+    if (!info || this.closed) return;
+    this.announced.delete(cid);
+    info.mid = transceiver.mid;
+    const track = { info, owner: this, remote, receiver };
+    this.published.set(transceiver.mid, track);
+    this.room.publish(track);
+  }
+
+  mute({ sid, muted }) {
+    const track = [...this.published.values()].find((t) => t.info.sid === sid);
+    if (!track) return;
+    track.info.muted = muted;
+    this.room.broadcastUpdate([this.info()]);
+  }
+
+  allows(subscriber) {
+    return this.allowed === null || this.allowed.has(subscriber.identity);
+  }
+
+  // ---- Subscribing ----
+
+  subscribes(trackSid) {
+    return this.choices.get(trackSid) ?? this.autoSubscribe;
+  }
+
+  /** Adds a sending transceiver for `track` and renegotiates; answers the subscription. */
+  receive(track, onKeyFrameRequest) {
+    const local = new MediaStreamTrack({ kind: track.remote.kind });
+    const transceiver = this.subscriber.addTransceiver(local, {
+      direction: 'sendonly',
+      streams: [new MediaStream({ id: `${track.owner.sid}|${track.info.sid}` })],
+    });
+    transceiver.sender.trackId = track.info.sid;
+    transceiver.sender.onPictureLossIndication.subscribe(onKeyFrameRequest);
+    this.negotiate();
+    return { local, transceiver };
+  }
+
+  stopReceiving({ transceiver }) {
+    if (this.closed) return;
+    this.subscriber.removeTrack(transceiver.sender);
+    this.negotiate();
+  }
+
+  negotiate() {
+    if (this.negotiating) {
+      this.renegotiate = true;
+      return;
+    }
+    this.negotiating = true;
+    this.renegotiate = false;
+    (async () => {
+      const offer = await this.subscriber.createOffer();
+      await this.subscriber.setLocalDescription(offer);
+      this.offerId += 1;
+      this.send(
+        'offer',
+        new SessionDescription({ type: 'offer', sdp: loopbackOnly(this.subscriber.localDescription.sdp), id: this.offerId }),
+      );
+    })().catch((error) => {
+      this.negotiating = false;
+      if (!this.closed) this.log(`${this.identity}: subscriber offer failed: ${error.message}`);
+    });
+  }
+
+  async subscriberAnswer(description) {
+    if (!this.negotiating) return;
+    await this.subscriber.setRemoteDescription({ type: 'answer', sdp: description.sdp });
+    this.negotiating = false;
+    if (this.renegotiate) this.negotiate();
+  }
+
+  async trickle({ candidateInit, target }) {
+    const candidate = JSON.parse(candidateInit);
+    if (!candidate?.candidate || !isLoopbackCandidate(candidate.candidate)) return;
+    const pc = target === SignalTarget.SUBSCRIBER ? this.subscriber : this.publisher;
+    await pc.addIceCandidate(candidate);
+  }
+
+  // ---- Data ----
+
+  dataFromClient(label, message) {
+    if (!this.grant.canPublishData || typeof message === 'string') return;
+    let packet;
+    try {
+      packet = DataPacket.fromBinary(new Uint8Array(message));
+    } catch {
+      return;
+    }
+    packet.participantIdentity = this.identity;
+    packet.participantSid = this.sid;
+    let destinations = packet.destinationIdentities;
+    if (packet.value.case === 'user') {
+      packet.value.value.participantIdentity = this.identity;
+      packet.value.value.participantSid = this.sid;
+      if (destinations.length === 0) destinations = packet.value.value.destinationIdentities;
+    }
+    const bytes = Buffer.from(packet.toBinary());
+    for (const other of this.room.others(this))
+      if (destinations.length === 0 || destinations.includes(other.identity)) other.sendData(label, bytes);
+  }
+
+  sendData(label, bytes) {
+    const out = this.dataOut.get(label);
+    if (!out || this.closed) return;
+    if (out.channel.readyState === 'open') out.channel.send(bytes);
+    else if (label === '_reliable') out.queue.push(bytes);
+  }
+}
+

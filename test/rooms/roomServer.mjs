@@ -1,0 +1,112 @@
+// A room server for the tests and for running the program on this machine: LiveKit's signalling over a
+// WebSocket on 127.0.0.1 ("/rtc", a publisher and a subscriber connection per participant) with the media
+// forwarded between the participants of each room. The single-connection path ("/rtc/v1") is not served:
+// its validation answers 404, on which livekit-client falls back to "/rtc", as it does with older servers.
+import http from 'node:http';
+import {
+  DisconnectReason,
+  LeaveRequest_Action,
+  ServerInfo,
+  ServerInfo_Edition,
+  SignalResponse,
+} from '@livekit/protocol';
+import { WebSocketServer } from 'ws';
+import { Participant } from './participant.mjs';
+import { Room } from './room.mjs';
+import { TokenRefusal, verifyRoomToken } from './token.mjs';
+
+const SERVER_INFO = new ServerInfo({ edition: ServerInfo_Edition.Standard, version: '1.8.0', protocol: 15 });
+const PING = { interval: 5, timeout: 15 };
+
+function refuse(socket, status, text) {
+  const body = Buffer.from(text);
+  socket.end(
+    `HTTP/1.1 ${status} ${http.STATUS_CODES[status]}\r\nContent-Type: text/plain\r\nContent-Length: ${body.length}\r\n` +
+      `Connection: close\r\n\r\n${text}`,
+  );
+}
+
+/**
+ * Starts the server on 127.0.0.1:`port` (0: a free one). Tokens are checked against `apiKey` and `apiSecret`.
+ * Answers { url, port, rooms, stop() }; `rooms` maps each open room's name to its Room.
+ */
+export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () => {} }) {
+  if (!apiKey || !apiSecret) throw new Error('room server: an API key and secret are needed');
+  const rooms = new Map();
+  const roomNamed = (name) => {
+    let room = rooms.get(name);
+    if (!room) {
+      room = new Room(name, (closed) => rooms.get(name) === closed && rooms.delete(name));
+      rooms.set(name, room);
+    }
+    return room;
+  };
+  const check = (url) => verifyRoomToken(url.searchParams.get('access_token'), { apiKey, apiSecret });
+
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const answer = (status, text) =>
+      response.writeHead(status, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' }).end(text);
+    if (url.pathname !== '/rtc/validate') return answer(404, 'not found');
+    try {
+      check(url);
+      answer(200, 'success');
+    } catch (error) {
+      if (!(error instanceof TokenRefusal)) throw error;
+      answer(error.status, error.message);
+    }
+  });
+  const sockets = new WebSocketServer({ noServer: true, maxPayload: 1 << 20 });
+  server.on('upgrade', (request, socket, head) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    if (url.pathname !== '/rtc') return refuse(socket, 404, 'not found');
+    let grant;
+    try {
+      grant = check(url);
+    } catch (error) {
+      if (!(error instanceof TokenRefusal)) throw error;
+      return refuse(socket, error.status, error.message);
+    }
+    sockets.handleUpgrade(request, socket, head, (ws) => {
+      // A participant that lost its connection comes back with "reconnect": this server keeps no session
+      // across connections, so it asks for a full reconnection, as LiveKit does for a session it no longer has.
+      if (url.searchParams.get('reconnect') === '1') {
+        const leave = { canReconnect: true, reason: DisconnectReason.STATE_MISMATCH, action: LeaveRequest_Action.RECONNECT };
+        ws.send(new SignalResponse({ message: { case: 'leave', value: leave } }).toBinary());
+        ws.close(1000);
+        return;
+      }
+      rooms.get(grant.room)?.participants.get(grant.identity)?.kick(DisconnectReason.DUPLICATE_IDENTITY);
+      const participant = new Participant({
+        socket: ws,
+        grant,
+        room: roomNamed(grant.room),
+        autoSubscribe: url.searchParams.get('auto_subscribe') !== '0',
+        log,
+      });
+      participant.start(SERVER_INFO, PING);
+    });
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  const chosen = server.address().port;
+  return {
+    // By name: the desktop's page policy lets its pages reach loopback servers as "localhost" only.
+    url: `ws://localhost:${chosen}`,
+    port: chosen,
+    rooms,
+    async stop() {
+      for (const room of [...rooms.values()])
+        for (const participant of [...room.participants.values()]) {
+          participant.send('leave', { canReconnect: true, reason: DisconnectReason.SERVER_SHUTDOWN, action: LeaveRequest_Action.RECONNECT });
+          participant.socket.terminate();
+          participant.close();
+        }
+      sockets.close();
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}

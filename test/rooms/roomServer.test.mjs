@@ -1,0 +1,192 @@
+// The room server against participants that speak the protocol as livekit-client does on "/rtc".
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { DisconnectReason, ParticipantInfo_State, RequestResponse_Reason } from '@livekit/protocol';
+import { WebSocket } from 'ws';
+import { startRoomServer } from './roomServer.mjs';
+import { eventually } from './eventually.mjs';
+import { SignalClient } from './signalClient.mjs';
+import { signRoomToken } from './token.mjs';
+
+const keys = { apiKey: 'APIrooms', apiSecret: 'the-room-servers-test-secret-0123456789' };
+let server;
+let roomCount = 0;
+before(async () => (server = await startRoomServer(keys)));
+after(() => server.stop());
+
+
+/** Joins `identities` to a new room; answers the clients by identity, closed after the test. */
+async function roomOf(t, identities, grants = {}) {
+  const room = `room-${(roomCount += 1)}`;
+  const clients = {};
+  for (const identity of identities) {
+    const token = signRoomToken({ ...keys, identity, room, ...grants[identity] });
+    clients[identity] = await SignalClient.connect(server.url, token);
+  }
+  t.after(async () => {
+    await Promise.all(Object.values(clients).map((client) => client.close()));
+    for (const client of Object.values(clients)) assert.deepEqual(client.errors, []);
+  });
+  return { room, clients };
+}
+
+/** Sends packets of `track` (with `options` for their header) until `check` holds. */
+async function sendUntil(track, check, what, options) {
+  await eventually(() => {
+    track.send(1, options);
+    return check();
+  }, what);
+}
+
+const packetsOf = (client, track) => client.received.get(track.info.sid)?.packets ?? 0;
+const updateOf = (client, identity, accept) =>
+  client.next('update', (u) => u.participants.some((p) => p.identity === identity && accept(p)), { fromNow: false });
+
+test('tokens and paths the server does not take are refused before a session starts', async () => {
+  const cases = [
+    ['a token of another secret', signRoomToken({ ...keys, apiSecret: 'x'.repeat(32), identity: 'u', room: 'r' }), '/rtc', 401],
+    ['an expired token', signRoomToken({ ...keys, identity: 'u', room: 'r', ttlSeconds: 1, now: Date.now() - 5000 }), '/rtc', 401],
+    ['a token that names no room', signRoomToken({ ...keys, identity: 'u', room: '' }), '/rtc', 401],
+    ['the single connection path', signRoomToken({ ...keys, identity: 'u', room: 'r' }), '/rtc/v1', 404],
+  ];
+  for (const [what, token, path, status] of cases) {
+    const socket = new WebSocket(`${server.url}${path}?access_token=${token}`);
+    const [refusal] = await new Promise((resolve) => socket.once('unexpected-response', (...args) => resolve(args.slice(1))));
+    assert.equal(refusal.statusCode, status, what);
+    const validation = await fetch(`${server.url.replace('ws', 'http')}${path}/validate?access_token=${token}`);
+    assert.equal(validation.status, status, what);
+  }
+  const good = signRoomToken({ ...keys, identity: 'u', room: 'r' });
+  const validation = await fetch(`${server.url.replace('ws', 'http')}/rtc/validate?access_token=${good}`);
+  assert.equal(validation.status, 200);
+});
+
+test('a published track reaches every other participant, tagged with its publisher and track', async (t) => {
+  const { clients } = await roomOf(t, ['ana', 'ben', 'cai']);
+  const { ana, ben, cai } = clients;
+  assert.deepEqual(cai.join.otherParticipants.map((p) => p.identity).sort(), ['ana', 'ben']);
+  const track = await ana.publish('audio');
+  await sendUntil(track, () => packetsOf(ben, track) > 5 && packetsOf(cai, track) > 5, 'both subscribers to receive');
+  for (const client of [ben, cai]) assert.equal(client.received.get(track.info.sid).participantSid, ana.join.participant.sid);
+  assert.equal(packetsOf(ana, track), 0, 'the publisher does not get its own track back');
+  const published = await updateOf(ben, 'ana', (p) => p.tracks.some((info) => info.sid === track.info.sid));
+  assert.ok(published);
+
+  ana.send('mute', { sid: track.info.sid, muted: true });
+  await updateOf(cai, 'ana', (p) => p.tracks.some((info) => info.sid === track.info.sid && info.muted));
+
+  await ana.unpublish(track);
+  await ben.next('update', (u) => u.participants.some((p) => p.identity === 'ana' && p.tracks.length === 0), { fromNow: true });
+});
+
+test('a late joiner receives what is already published, and a video track is forwarded too', async (t) => {
+  const { clients, room } = await roomOf(t, ['ana']);
+  const video = await clients.ana.publish('video');
+  const late = await SignalClient.connect(server.url, signRoomToken({ ...keys, identity: 'dan', room }));
+  t.after(() => late.close());
+  await sendUntil(video, () => packetsOf(late, video) > 5, 'the late joiner to receive the video');
+  assert.equal(late.received.get(video.info.sid).kind, 'video');
+});
+
+test('what a participant may not do is refused, and the others are not touched', async (t) => {
+  const { clients } = await roomOf(t, ['ana', 'ben', 'cai'], { ben: { canPublish: false, canPublishData: false } });
+  const { ana, ben, cai } = clients;
+  ben.send('addTrack', { cid: 'mic', type: 0, name: 'mic' });
+  const refusal = await ben.next('requestResponse', (r) => r.request.case === 'addTrack');
+  assert.equal(refusal.reason, RequestResponse_Reason.NOT_ALLOWED);
+  assert.ok(!ben.messages.some((m) => m.case === 'trackPublished'));
+  await ben.sendData('from ben');
+  await ana.sendData('from ana');
+  await eventually(() => cai.data.length === 1, 'the data message of the one who may send');
+  assert.equal(Buffer.from(cai.data[0].value.value.payload).toString(), 'from ana');
+  assert.equal(cai.data[0].participantIdentity, 'ana');
+});
+
+test('a publisher decides who receives its tracks, and data goes only where it is addressed', async (t) => {
+  const { clients } = await roomOf(t, ['ana', 'ben', 'cai']);
+  const { ana, ben, cai } = clients;
+  ana.send('subscriptionPermission', { allParticipants: false, trackPermissions: [{ participantIdentity: 'cai', allTracks: true }] });
+  const track = await ana.publish('audio');
+  await sendUntil(track, () => packetsOf(cai, track) > 20, 'the allowed participant to receive');
+  assert.equal(packetsOf(ben, track), 0);
+
+  await ana.sendData('for cai', ['cai']);
+  await eventually(() => cai.data.length === 1, 'the addressed participant to get the data');
+  ana.send('subscriptionPermission', { allParticipants: true, trackPermissions: [] });
+  await sendUntil(track, () => packetsOf(ben, track) > 5, 'everyone to receive once all are allowed');
+  assert.equal(ben.data.length, 0);
+});
+
+test('a subscriber that unsubscribes from a track is offered it no more', async (t) => {
+  const { clients } = await roomOf(t, ['ana', 'ben']);
+  const { ana, ben } = clients;
+  const track = await ana.publish('audio');
+  await sendUntil(track, () => packetsOf(ben, track) > 0, 'the subscriber to receive');
+  // The server's offer sends the track in a section whose msid names it.
+  const sends = (offer) =>
+    offer.sdp.split('\r\nm=').some((m) => m.includes(`|${track.info.sid} ${track.info.sid}`) && m.includes('a=sendonly'));
+  assert.ok(sends(await ben.next('offer', sends)));
+  ben.send('subscription', { trackSids: [track.info.sid], subscribe: false, participantTracks: [] });
+  await ben.next('offer', (offer) => !sends(offer), { fromNow: true });
+});
+
+test('speakers: a participant sending loud audio becomes active, and inactive when it stops', async (t) => {
+  const { clients } = await roomOf(t, ['ana', 'ben']);
+  const { ana, ben } = clients;
+  const track = await ana.publish('audio');
+  const sid = ana.join.participant.sid;
+  const isActive = (s) => s.speakers.some((x) => x.sid === sid && x.active);
+  await sendUntil(track, () => ben.messages.some((m) => m.case === 'speakersChanged' && isActive(m.value)), 'ana to speak', { level: 10 });
+  await ben.next('speakersChanged', (s) => s.speakers.some((x) => x.sid === sid && !x.active));
+});
+
+test('ping, leave and a second connection of the same identity', async (t) => {
+  const { clients, room } = await roomOf(t, ['ana', 'ben']);
+  const { ana, ben } = clients;
+  ana.send('ping', 1234n);
+  assert.equal(await ana.next('pong'), 1234n);
+  ana.send('pingReq', { timestamp: 99n, rtt: 0n });
+  assert.equal((await ana.next('pongResp')).lastPingTimestamp, 99n);
+
+  const again = await SignalClient.connect(server.url, signRoomToken({ ...keys, identity: 'ben', room }));
+  t.after(() => again.close());
+  const leave = await ben.next('leave');
+  assert.equal(leave.reason, DisconnectReason.DUPLICATE_IDENTITY);
+  assert.deepEqual([...server.rooms.get(room).participants.keys()].sort(), ['ana', 'ben']);
+
+  again.send('leave', {});
+  await updateOf(ana, 'ben', (p) => p.state === ParticipantInfo_State.DISCONNECTED && p.sid === again.join.participant.sid);
+  assert.deepEqual([...server.rooms.get(room).participants.keys()], ['ana']);
+});
+
+test('a malformed message or a client gone mid-offer costs only that client its session', async (t) => {
+  const { clients, room } = await roomOf(t, ['ana', 'ben']);
+  const { ana, ben } = clients;
+  const track = await ana.publish('audio');
+
+  const garbled = await SignalClient.connect(server.url, signRoomToken({ ...keys, identity: 'eve', room }));
+  garbled.socket.send(Buffer.from([0xff, 0xff, 0xff, 0x0f]));
+  const [code] = await garbled.closed;
+  assert.equal(code, 1007);
+  await garbled.close();
+
+  const vanishing = await SignalClient.connect(server.url, signRoomToken({ ...keys, identity: 'fay', room }));
+  const offer = await vanishing.publisher.createOffer();
+  vanishing.send('offer', { type: 'offer', sdp: offer.sdp, id: 1 });
+  vanishing.socket.terminate();
+  await vanishing.close();
+  await eventually(() => server.rooms.get(room).participants.size === 2, 'the two to be cleaned up');
+
+  const before = packetsOf(ben, track);
+  await sendUntil(track, () => packetsOf(ben, track) > before + 5, 'the others to be served still');
+  const last = await SignalClient.connect(server.url, signRoomToken({ ...keys, identity: 'gus', room }));
+  t.after(() => last.close());
+  assert.deepEqual(last.join.otherParticipants.map((p) => p.identity).sort(), ['ana', 'ben']);
+});
+
+test('the last participant to leave closes the room', async (t) => {
+  const { clients, room } = await roomOf(t, ['ana']);
+  assert.ok(server.rooms.has(room));
+  await clients.ana.close();
+  await eventually(() => !server.rooms.has(room), 'the room to close');
+});

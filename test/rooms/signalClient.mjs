@@ -1,0 +1,180 @@
+// A participant for the room server's tests, speaking the protocol as livekit-client does on "/rtc": the
+// server offers on the subscriber connection, this client offers on the publisher connection, candidates
+// are trickled both ways. It publishes RTP it makes itself and counts what it receives.
+import { once } from 'node:events';
+import {
+  AddTrackRequest,
+  DataPacket,
+  DataPacket_Kind,
+  SignalRequest,
+  SignalResponse,
+  SignalTarget,
+  TrackSource,
+  TrackType,
+  UserPacket,
+} from '@livekit/protocol';
+import { MediaStreamTrack, RtpHeader, RtpPacket } from 'werift';
+import { WebSocket } from 'ws';
+import { createPeer, isLoopbackCandidate } from './peer.mjs';
+
+export class SignalClient {
+  /** Connects with `token`; resolves with the client once the server answered the join. */
+  static async connect(url, token, { autoSubscribe = true } = {}) {
+    const client = new SignalClient(url, token, autoSubscribe);
+    await client.joined;
+    return client;
+  }
+
+  constructor(url, token, autoSubscribe) {
+    this.socket = new WebSocket(`${url}/rtc?access_token=${token}&auto_subscribe=${autoSubscribe ? 1 : 0}&protocol=15`);
+    this.socket.binaryType = 'arraybuffer';
+    this.messages = [];
+    this.answering = Promise.resolve();
+    // What fails once the client is closed does not matter; before, it is the test's error.
+    this.failed = (error) => {
+      if (!this.isClosed) this.errors.push(error);
+    };
+    this.errors = [];
+    this.waiters = new Set();
+    /** track sid -> { kind, participantSid, packets } for what the subscriber connection receives */
+    this.received = new Map();
+    this.data = [];
+    this.publisher = this.peer(SignalTarget.PUBLISHER);
+    this.subscriber = this.peer(SignalTarget.SUBSCRIBER);
+    this.subscriber.ontrack = ({ track, streams }) => {
+      const [participantSid, trackSid] = (streams[0]?.id ?? '').split('|');
+      const entry = { kind: track.kind, participantSid, packets: 0 };
+      this.received.set(trackSid, entry);
+      track.onReceiveRtp.subscribe(() => (entry.packets += 1));
+    };
+    this.subscriber.onDataChannel.subscribe((channel) =>
+      channel.onMessage.subscribe((bytes) => this.data.push(DataPacket.fromBinary(new Uint8Array(bytes)))),
+    );
+    this.reliable = this.publisher.createDataChannel('_reliable', { ordered: true });
+    this.socket.on('message', (data) => this.onMessage(SignalResponse.fromBinary(new Uint8Array(data))));
+    this.closed = once(this.socket, 'close');
+    this.joined = Promise.race([
+      this.next('join').then((join) => (this.join = join)),
+      once(this.socket, 'unexpected-response').then(([, response]) => {
+        throw Object.assign(new Error(`refused: ${response.statusCode}`), { status: response.statusCode });
+      }),
+    ]);
+  }
+
+  peer(target) {
+    const pc = createPeer();
+    pc.onIceCandidate.subscribe((candidate) => {
+      if (candidate?.candidate && isLoopbackCandidate(candidate.candidate))
+        this.send('trickle', { candidateInit: JSON.stringify(candidate.toJSON()), target });
+    });
+    return pc;
+  }
+
+  send(kind, value) {
+    this.socket.send(new SignalRequest({ message: { case: kind, value } }).toBinary());
+  }
+
+  onMessage(response) {
+    const { case: kind, value } = response.message;
+    this.messages.push(response.message);
+    // One offer is answered after the other, as a browser's connection does.
+    if (kind === 'offer') this.answering = this.answering.then(() => this.answer(value)).catch(this.failed);
+    if (kind === 'trickle') {
+      const pc = value.target === SignalTarget.SUBSCRIBER ? this.subscriber : this.publisher;
+      pc.addIceCandidate(JSON.parse(value.candidateInit)).catch(this.failed);
+    }
+    for (const waiter of this.waiters) waiter(response.message);
+  }
+
+  async answer(offer) {
+    await this.subscriber.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
+    const answer = await this.subscriber.createAnswer();
+    await this.subscriber.setLocalDescription(answer);
+    this.send('answer', { type: 'answer', sdp: this.subscriber.localDescription.sdp, id: offer.id });
+  }
+
+  /** The next signalling message of `kind` that `accept` takes (one already received counts too). */
+  next(kind, accept = () => true, { fromNow = false } = {}) {
+    const seen = fromNow ? undefined : this.messages.find((m) => m.case === kind && accept(m.value));
+    if (seen) return Promise.resolve(seen.value);
+    return new Promise((resolve) => {
+      const waiter = (message) => {
+        if (message.case !== kind || !accept(message.value)) return;
+        this.waiters.delete(waiter);
+        resolve(message.value);
+      };
+      this.waiters.add(waiter);
+    });
+  }
+
+  /** Announces and publishes a track of `kind`; answers { info, send(packets) }. */
+  async publish(kind, cid = `${kind}-${Math.random().toString(36).slice(2)}`) {
+    this.send(
+      'addTrack',
+      new AddTrackRequest({
+        cid,
+        name: kind,
+        type: kind === 'audio' ? TrackType.AUDIO : TrackType.VIDEO,
+        source: kind === 'audio' ? TrackSource.MICROPHONE : TrackSource.SCREEN_SHARE,
+      }),
+    );
+    const published = await this.next('trackPublished', (value) => value.cid === cid);
+    const local = new MediaStreamTrack({ kind });
+    const transceiver = this.publisher.addTransceiver(local, { direction: 'sendonly', streams: [] });
+    transceiver.sender.trackId = cid;
+    transceiver.sender.streamIds = [cid];
+    await this.negotiatePublisher();
+    let sequenceNumber = 0;
+    const ssrc = transceiver.sender.ssrc;
+    return {
+      info: published.track,
+      transceiver,
+      /** Writes `count` packets of a few bytes each; with `level` (dB under full scale) they carry it. */
+      send(count, { level } = {}) {
+        const levelId = transceiver.sender.headerExtensions.find((e) => e.uri.endsWith('ssrc-audio-level'))?.id;
+        const extensions = level === undefined || !levelId ? [] : [{ id: levelId, payload: Buffer.from([0x80 | level]) }];
+        for (let i = 0; i < count; i += 1) {
+          sequenceNumber += 1;
+          const header = new RtpHeader({ payloadType: 96, sequenceNumber, timestamp: sequenceNumber * 960, ssrc, marker: true });
+          header.extensions = extensions;
+          header.extension = extensions.length > 0;
+          local.writeRtp(new RtpPacket(header, Buffer.from([0xf8, 0xff, 0xfe, i & 0xff])));
+        }
+      },
+    };
+  }
+
+  async unpublish(track) {
+    this.publisher.removeTrack(track.transceiver.sender);
+    await this.negotiatePublisher();
+  }
+
+  async negotiatePublisher() {
+    const offer = await this.publisher.createOffer();
+    await this.publisher.setLocalDescription(offer);
+    const id = (this.offerId = (this.offerId ?? 0) + 1);
+    this.send('offer', { type: 'offer', sdp: this.publisher.localDescription.sdp, id });
+    const answer = await this.next('answer', (value) => value.id === id);
+    await this.publisher.setRemoteDescription({ type: 'answer', sdp: answer.sdp });
+  }
+
+  /** Sends `text` as a reliable user data packet, to `destinations` (identities) or to everyone. */
+  async sendData(text, destinations = []) {
+    // As livekit-client does, the publisher connection is negotiated for data if no track did it.
+    if (!this.publisher.remoteDescription) await this.negotiatePublisher();
+    if (this.reliable.readyState !== 'open') await this.reliable.stateChanged.watch((state) => state === 'open');
+    const packet = new DataPacket({
+      kind: DataPacket_Kind.RELIABLE,
+      destinationIdentities: destinations,
+      value: { case: 'user', value: new UserPacket({ payload: Buffer.from(text) }) },
+    });
+    this.reliable.send(Buffer.from(packet.toBinary()));
+  }
+
+  async close() {
+    this.isClosed = true;
+    if (this.socket.readyState === WebSocket.OPEN) this.send('leave', {});
+    this.socket.close();
+    await Promise.all([this.publisher.close(), this.subscriber.close()]);
+  }
+}
