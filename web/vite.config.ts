@@ -23,6 +23,8 @@ export default defineConfig({
     },
   },
   test: {
+    // A jsdom window costs every file that gets one seconds on a busy machine: files whose code needs no
+    // DOM say `// @vitest-environment node` at their top.
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],
     setupFiles: ['./vitest.setup.ts'],

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The one viewer connection over an in-page memory room: reference counts per member, subscriptions only for
 // wanted bodycams, and the connection's life.
 import { createRoot } from 'solid-js';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { clipDate, importSource, markerTimes } from './clipMeta';
 import { clipEntry } from './libraryFixtures';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Live playback over a recording audio context, a stand-in video element and animation frames the test runs.
 import { createRoot, createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';

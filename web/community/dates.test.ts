@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The community pages' dates: the two locales, the unit boundaries of an age,
 // and texts that are no date.
 import { describe, expect, it } from 'vitest';

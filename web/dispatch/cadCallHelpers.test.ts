@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { createRoot, createSignal } from 'solid-js';
 import { describe, expect, it } from 'vitest';
 import { nearAreaText, type MapRegion } from '../map/mapAreas';

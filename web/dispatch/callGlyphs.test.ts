@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { callGlyphs } from './callGlyphs';
 import { callKinds } from './callKindRules';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { createRoot, createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createLoginTransition } from './loginTransition';

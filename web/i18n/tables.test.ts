@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { enTexts } from './en';
 import { esTexts } from './es';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { chainBearing, chainOf, chainPoint, extendChain } from './arcChain';
 import { buildRoadGraph, outArcs } from './roadGraph';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { createCachedRoadNetworkReader } from './cachedRoadNetwork';
 import { memoryTextStore } from './fixtures/memoryTextStore';

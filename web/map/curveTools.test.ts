@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { curveOffsets, dragCurvePoint, fitCubic, innerTangent, splitCubic } from './curveTools';
 import { cubicOf, cubicPoint, type Cubic, type Point } from './roadGeometry';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { roadFixture, withoutSpeeds } from './fixtures/roadFixture';
 import { findRoute, type AlertCosts } from './findRoute';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The router steers its search with estimates of the cost still to pay; a
 // single estimate that is too high makes it return a route that is not the
 // cheapest. These tests hold it against a plain Dijkstra over the same arcs

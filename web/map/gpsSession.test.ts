@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { findRoute } from './findRoute';
 import { AVENUE_END, ISLAND } from './fixtures/guidanceFixture';

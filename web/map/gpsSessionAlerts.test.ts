@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { AVENUE_END } from './fixtures/guidanceFixture';
 import { guidedDrive } from './fixtures/guidedDrive';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { translate, type Locale, type TextParams } from '../i18n/I18nProvider';
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { intersectionBox, EAST_EXIT, NORTH_EXIT, WEST_ENTRY } from './fixtures/intersectionBoxFixture';
 import {

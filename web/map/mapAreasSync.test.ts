@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { portAreas } from './fixtures/mapAreasFixture';
 import { deferred, memoryTextStore } from './fixtures/memoryTextStore';

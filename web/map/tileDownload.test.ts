@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createFakeBus } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { kmhOf, pxPerSecond } from './trackerConstants';
 import { expectedGapMs, newMotion, recordGap, sampleSpeed } from './trackerSpeed';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { MAP_TILE_SPECS, type MapTileSpec, type TiledMap } from './tileSpecs';
 import { visibleTiles } from './visibleTiles';

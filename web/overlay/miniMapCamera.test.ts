@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { MAP_SIZE } from '../map/MapBaseLayer';
 import { mapPointAt, miniMapCamera, navigateCommand, wheelCamera } from './miniMapCamera';

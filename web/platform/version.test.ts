@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { APP_VERSION, compareVersions, isBetaBuild, isPrerelease, parseVersion } from './version';
 

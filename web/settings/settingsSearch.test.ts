@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { enTexts } from '../i18n/en';
 import { esTexts } from '../i18n/es';

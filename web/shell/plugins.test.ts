@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it } from 'vitest';
 import { appVersion } from './app';
 import { ask, open, save } from './dialog';

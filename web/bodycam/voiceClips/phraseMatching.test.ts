@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { findPhrase, normalizePhrase, phraseSimilarity, wordSimilarity } from './phraseMatching';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { formatDuration } from './duration';
 import { completions, mentionQuery, pickCompletion, type CompletionSources } from './mentionCompletion';

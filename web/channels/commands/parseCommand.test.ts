@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { availableCommands, COMMANDS } from './commandTable';
 import { parse, type CommandSources } from './parseCommand';

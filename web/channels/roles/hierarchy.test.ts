@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { canManageRole } from './hierarchy';
 import { readGroup, readMember, readRole, roleChanges, type RoleGroup } from './roleModel';

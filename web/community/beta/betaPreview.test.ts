@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The board's preview line: each mark the list takes out of a post's body, and what it leaves.
 import { expect, it } from 'vitest';
 import { previewText } from './betaPreview';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The polls' arithmetic: shares of the voters, selections compared as sets, the unread count, and the
 // options the form may publish.
 import { describe, expect, it } from 'vitest';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { NAME_COLOR_PAIRS } from '../../channels/profile/nameStyle';
 import {

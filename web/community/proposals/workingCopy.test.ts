@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { buildDetails, hasChanges } from './proposalDetails';
 import { category, channel, liveRoles, liveTree } from './simulatorTestKit';

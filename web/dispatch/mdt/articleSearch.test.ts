@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { ARTICLE_LIMIT, chapterTitle, searchArticles } from './articleSearch';
 import { fineCatalogue, type FineCatalogue } from './fineCatalogue';

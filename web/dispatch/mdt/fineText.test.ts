@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { fineCatalogue, type FineArticle } from './fineCatalogue';
 import { fineTotal, formatEuros, parseFineText } from './fineText';

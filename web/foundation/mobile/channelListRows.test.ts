@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { flattenTree, readTree } from '../../channels/channelTree';
 import { mobileChannelRows, type MobileChannelRowsInput } from './channelListRows';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The pop-out's viewer connection over in-page memory rooms whose connections the test records, on fake timers.
 import { createRoot } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { ApiError } from '../../foundation/api/errors';
 import type { MapArea, MapRegion } from '../mapAreas';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { cubicOf, cubicPoint, edgeShape, projectOntoShape, type Point } from '../roadGeometry';
 import type { RoadEdge, RoadNetwork } from '../roadNetwork';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { Point } from '../roadGeometry';
 import type { RoadNetwork } from '../roadNetwork';

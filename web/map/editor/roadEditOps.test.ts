@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Random sequences of editor operations: none may change the network it was
 // given, every result must be a valid network, undo must give back each
 // earlier network, and the statistics must match a plain recount.

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { roundabout as fixture } from '../fixtures/roundaboutFixture';
 import { findRoute } from '../findRoute';

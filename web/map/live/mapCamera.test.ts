@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { MAP_SIZE } from '../MapBaseLayer';
 import { fitCamera, MAX_ZOOM, MIN_ZOOM, resizedCamera, wheelFactor, zoomAbout } from './mapCamera';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The whisper file's writer and reader: what a file must hold to import, what of an item survives, and the
 // exact text the writer makes.
 import { describe, expect, it } from 'vitest';

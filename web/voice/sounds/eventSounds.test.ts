@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { distance, findEventSound, zoneSoundUrl } from './eventSounds';
 import type { EventSound } from './soundEvents';
