@@ -23,7 +23,8 @@ import {
 import { listenForTone } from './roomListener.mjs';
 
 const TONE = 440;
-const PRESSES = 50;
+// A few presses show the behaviour; the mouth-to-ear figures are taken over CORVANE_E2E_PRESSES=50 or more.
+const PRESSES = Number(process.env.CORVANE_E2E_PRESSES) || 3;
 const running = {};
 const { x, startHelper, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'police', position });
