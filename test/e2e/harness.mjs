@@ -65,21 +65,47 @@ export const windowNamed = (display, pattern, options) =>
 // busy cores a start that takes a second alone can take tens of seconds; a failure only ends sooner.
 export const HELPER_START_MS = 90_000;
 
-/** Starts openbox on `display` and answers its process once it manages the display (its check window is named). */
+// Whether a window named `name` on `display` is managed: its window manager gave it a WM_STATE.
+const managed = (display, name) => {
+  try {
+    return /window state: (Normal|Iconic)/.test(runOnDisplay(display, 'xprop', '-name', name, 'WM_STATE'));
+  } catch {
+    return false; // not mapped yet
+  }
+};
+
+/**
+ * Starts openbox on `display` and answers its process once it manages windows. openbox names its check window
+ * (_NET_SUPPORTING_WM_CHECK) while it still starts, and a window mapped before it listens is never managed; so the
+ * start waits until a probe window of its own is managed, mapping a fresh probe while one stays unmanaged.
+ */
 export async function startOpenbox(display) {
-  const child = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+  const env = { ...process.env, DISPLAY: display };
+  const child = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
+  const name = `openbox-probe-${process.pid}`;
+  let probe;
+  let probeSince = 0;
   try {
     await eventually(
       () => {
         if (child.exitCode !== null) throw new Error(`openbox on ${display} exited with code ${child.exitCode}`);
-        return runOnDisplay(display, 'xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id');
+        if (!runOnDisplay(display, 'xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id')) return false;
+        if (managed(display, name)) return true;
+        if (!probe || Date.now() - probeSince > 3000) {
+          probe?.kill('SIGKILL');
+          probe = spawn('xmessage', ['-name', name, '-title', name, name], { env, stdio: 'ignore' });
+          probeSince = Date.now();
+        }
+        return false;
       },
-      `openbox to name its check window (_NET_SUPPORTING_WM_CHECK) on the root of ${display}`,
+      `openbox to name its check window (_NET_SUPPORTING_WM_CHECK) on the root of ${display} and manage a window`,
       { within: HELPER_START_MS },
     );
   } catch (error) {
     child.kill('SIGTERM');
     throw error;
+  } finally {
+    probe?.kill('SIGKILL');
   }
   return child;
 }
