@@ -110,6 +110,13 @@ function visibleTexts() {
     const stack = document.elementsFromPoint(x, y);
     const at = stack.findIndex((e) => e.contains(element));
     const covering = (at < 0 ? stack : stack.slice(0, at)).find((e) => !element.contains(e) && opaque(e));
+    // A dialog, and a layer over the whole window (a dialog's backdrop), hide what lies under them on purpose.
+    const whole = (e) => {
+      const box = e.getBoundingClientRect();
+      return box.width * box.height >= 0.9 * innerWidth * innerHeight;
+    };
+    const dialog = (e) => !!e.closest('[role="dialog"], [role="alertdialog"], [aria-modal="true"], dialog');
+    if (covering && (whole(covering) || (dialog(covering) && !dialog(element)))) continue;
     if (covering || at < 0) {
       faults.push(`hidden under ${covering ? describe(covering) : 'another element'}: ${name}`);
       continue;
@@ -145,11 +152,19 @@ const hideTexts = () => {
   const style = document.createElement('style');
   style.id = 'readability-hidden-texts';
   style.textContent = `*, *::placeholder { color: transparent !important; -webkit-text-fill-color: transparent !important;
-    text-shadow: none !important; caret-color: transparent !important; transition: none !important; }`;
+    text-shadow: none !important; caret-color: transparent !important; }`;
   document.head.append(style);
   return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 };
 const showTexts = () => document.getElementById('readability-hidden-texts')?.remove();
+// While the page is looked at, colours change at once: a transition would show the texts half hidden.
+const holdTransitions = () => {
+  const style = document.createElement('style');
+  style.id = 'readability-no-transitions';
+  style.textContent = '*, *::before, *::after { transition: none !important; }';
+  document.head.append(style);
+};
+const releaseTransitions = () => document.getElementById('readability-no-transitions')?.remove();
 
 const luminance = (c) => {
   const [r, g, b] = c.slice(0, 3).map((v) => {
@@ -186,14 +201,18 @@ function contrastBehind(text, picture, scale) {
 
 /** The readability faults of what `page` shows now (see above). */
 export async function readabilityFaults(page) {
-  const { faults, texts, scale } = await page.evaluate(visibleTexts);
-  await page.evaluate(hideTexts);
+  await page.evaluate(holdTransitions);
+  let found;
   let picture;
   try {
+    found = await page.evaluate(visibleTexts);
+    await page.evaluate(hideTexts);
     picture = decodePng(await page.screenshot());
   } finally {
     await page.evaluate(showTexts);
+    await page.evaluate(releaseTransitions);
   }
+  const { faults, texts, scale } = found;
   for (const text of texts) {
     const needed = text.large ? 3 : 4.5;
     const ratio = contrastBehind(text, picture, scale);
