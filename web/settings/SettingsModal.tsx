@@ -234,7 +234,7 @@ export function SettingsModal(props: SettingsModalProps) {
   const iconOf = (id: string) => pages()[id]?.icon;
   const current = () => settingsPage(page());
 
-  const pageTab = (id: string, label: string) => {
+  const pageTab = (id: string, label: () => string) => {
     const counter = pageCounters[id];
     // Structure proposals are counted only for the members who review them.
     const counted = () => id !== 'proposals' || roles.can(PermissionFlag.MANAGE_STRUCTURE_PROPOSALS);
@@ -250,7 +250,7 @@ export function SettingsModal(props: SettingsModalProps) {
         class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-neutral-600 hover:bg-black/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-fg dark:hover:bg-white/5 dark:aria-selected:text-white"
       >
         <Show when={iconOf(id)}>{(icon) => <PathIcon d={icon()} class="size-4 shrink-0" />}</Show>
-        <span class="min-w-0 flex-1 truncate">{label}</span>
+        <span class="min-w-0 flex-1 truncate">{label()}</span>
         <Show when={count() > 0}>
           <span class="rounded-full bg-sky-500 px-1.5 text-[11px] font-semibold text-white">{count()}</span>
         </Show>
@@ -314,7 +314,7 @@ export function SettingsModal(props: SettingsModalProps) {
                               {t(`settings.group.${group}`)}
                             </div>
                           </Show>
-                          <For each={visibleIn(group)}>{(info) => pageTab(info.id, t(info.label))}</For>
+                          <For each={visibleIn(group)}>{(info) => pageTab(info.id, () => t(info.label))}</For>
                         </div>
                       </Show>
                     )}
@@ -339,7 +339,7 @@ export function SettingsModal(props: SettingsModalProps) {
             aria-label={t('settings.nav')}
             class="flex flex-col gap-0.5 pt-2"
           >
-            <For each={visibleIn('footer')}>{(info) => pageTab(info.id, t(info.label))}</For>
+            <For each={visibleIn('footer')}>{(info) => pageTab(info.id, () => t(info.label))}</For>
           </div>
           <button
             type="button"
