@@ -16,7 +16,7 @@ mkdirSync(folder, { recursive: true });
 // Each screen: its name and how to bring it up from the seeded main window.
 const screens = [
   { name: 'main window', show: async () => {} },
-  ...['Appearance', 'Sounds', 'Overlays'].map((tab) => ({
+  ...['Appearance', 'Sounds', 'Keybinds'].map((tab) => ({
     name: `settings ${tab}`,
     show: async (page) => {
       await openSettings(page, { tab });
