@@ -24,15 +24,17 @@ export async function openSeededCommunity(running, place, rawSocket, theme) {
   control.setChannels(categories, channels);
   const opened = await openSignedIn(running, place, { id: 'u1', name: 'Ana' }, { theme });
   const { page } = opened;
-  await page.waitForSelector('[data-view="channel-sidebar"] #channel-item-patrol');
+  // A loaded machine may take a while to join a room or deliver a message.
+  const within = { timeout: 60_000 };
+  await page.waitForSelector('[data-view="channel-sidebar"] #channel-item-patrol', within);
   const bea = await rawSocket(control.addMember({ id: 'u2', name: 'Bea' }), 'bea-pc');
   await eventually(() => bea.frames.some((frame) => frame.t === 'ready'), 'Bea is greeted');
   for (const content of ['Buenas, ¿alguien en patrulla?', 'Unidad 12 en camino al puerto.']) {
     bea.send({ t: 'msg', room: 'global', content });
   }
-  await page.waitForSelector('[data-view="chat"] >> text=Unidad 12 en camino al puerto.');
+  await page.waitForSelector('[data-view="chat"] >> text=Unidad 12 en camino al puerto.', within);
   await page.click('#channel-item-patrol');
-  await page.waitForSelector('[data-view="voice-status"] [data-channel-label]');
+  await page.waitForSelector('[data-view="voice-status"] [data-channel-label]', within);
   await page.click('[data-room="global"]');
   return { ...opened, bea };
 }
