@@ -1,11 +1,10 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 import solid from 'vite-plugin-solid';
-import tailwindcss from '@tailwindcss/vite';
-import { layerStatementsAsBlocks } from './build/layerStatements';
+import { engineCssCheck } from './build/engineCss';
 
 export default defineConfig({
-  plugins: [solid(), tailwindcss(), layerStatementsAsBlocks()],
+  plugins: [solid(), engineCssCheck()],
   build: {
     // The host's web view may be as old as Chromium 102.
     target: 'es2020',

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 import { buildGallery } from './kitGallery/build.mjs';
-import { placesOf, useBothPlaces } from './harness.mjs';
+import { decodePng, eventually, placesOf, useBothPlaces } from './harness.mjs';
 
 let gallery;
 before(async () => {
@@ -123,8 +123,54 @@ async function checkControls(page) {
   assert.equal(await page.getByRole('button', { name: 'Deny' }).getAttribute('aria-pressed'), 'true');
 }
 
+// Where a switch's knob is drawn, in pixels from the switch's left edge: the middle of the white pixels on
+// the picture's middle row (where the round track fills the width, so no page shows beside it), and its box
+// as the page lays it out.
+async function knobAt(page, toggle) {
+  const box = await toggle.boundingBox();
+  const { width, height, rgba } = decodePng(await page.screenshot({ clip: box }));
+  const columns = [];
+  const row = Math.floor(height / 2) * width * 4;
+  for (let x = 0; x < width; x++) {
+    const i = row + x * 4;
+    if (rgba[i] > 235 && rgba[i + 1] > 235 && rgba[i + 2] > 235) columns.push(x);
+  }
+  const drawn = columns.reduce((sum, x) => sum + x, 0) / columns.length / (width / box.width);
+  const laidOut = await toggle.evaluate(
+    (element) => element.firstElementChild.getBoundingClientRect().left - element.getBoundingClientRect().left,
+  );
+  return { drawn, laidOut };
+}
+
+// The knob moves across the track when the switch turns on: more than half its width (the track is 36 px
+// wide, the knob 16 px).
+async function checkSwitchKnob(page) {
+  const toggle = page.getByRole('switch', { name: 'Overlay' });
+  const off = await knobAt(page, toggle);
+  const offColour = await style(toggle, 'backgroundColor');
+  await toggle.click();
+  assert.equal(await toggle.getAttribute('aria-checked'), 'true');
+  // The knob slides over a short transition.
+  let on;
+  await eventually(
+    async () => {
+      on = await knobAt(page, toggle);
+      return on.drawn - off.drawn > 12 && on.laidOut - off.laidOut > 12;
+    },
+    'the knob to move right',
+    { detail: () => `off at ${JSON.stringify(off)}, on at ${JSON.stringify(on)}` },
+  );
+  // Back off, once the knob and the track's colour are back where they were.
+  await toggle.click();
+  await eventually(async () => {
+    const back = await knobAt(page, toggle);
+    return back.drawn === off.drawn && (await style(toggle, 'backgroundColor')) === offColour;
+  }, 'the knob to move back');
+}
+
 async function exercise(page, errors) {
   await openGallery(page);
+  await checkSwitchKnob(page);
   await checkControls(page);
   await checkConfirmation(page);
   await checkToasts(page);

@@ -162,18 +162,18 @@ describe('the trigger status', () => {
   const status = () => document.querySelector<HTMLElement>('[data-view="voice-clip-status"]')!;
 
   it.each<[string, string[], VoiceClipStatus, string, string]>([
-    ['no phrase', ['', ' ! '], 'listening', 'Write a phrase to start saving clips by voice.', 'neutral'],
+    ['no phrase', ['', ' ! '], 'listening', 'Write a phrase to start saving clips by voice.', 'fg'],
     [
       'loading',
       ['Clip that'],
       'loading',
       'Loading speech recognition (about 40 MB the first time)…',
-      'neutral',
+      'fg',
     ],
     ['one phrase', ['Clip that!', ''], 'listening', 'Listening for "clip that"', 'green'],
     ['several', ['Clip that', 'save it'], 'listening', 'Listening for 2 phrases', 'green'],
     ['error', ['Clip that'], 'error', "Speech recognition couldn't start.", 'red'],
-    ['idle', ['Clip that'], 'idle', 'Listens while you record in the Clips mode.', 'neutral'],
+    ['idle', ['Clip that'], 'idle', 'Listens while you record in the Clips mode.', 'fg'],
   ])('%s', (_name, texts, state, text, colour) => {
     setRecordingEnabled(true);
     setRecordingMode('clips');

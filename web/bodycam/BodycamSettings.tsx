@@ -89,9 +89,7 @@ function ModeLine() {
               label={t(modeLabels[mode])}
               class="p-3"
             >
-              <span class="text-sm font-medium text-neutral-900 dark:text-neutral-100">
-                {t(modeLabels[mode])}
-              </span>
+              <span class="text-sm font-medium text-fg">{t(modeLabels[mode])}</span>
               <Show when={recordingMode() === mode}>
                 <SelectedMark />
               </Show>
@@ -138,9 +136,7 @@ function VoiceClipLine() {
         <SettingSubLine id="bodycam.voiceClipPhrase" stacked>
           <div class="space-y-2">
             <PhraseEditor />
-            <p class="text-xs text-neutral-500 dark:text-neutral-400">
-              {t('settings.bodycam.voiceClipPhraseHint')}
-            </p>
+            <p class="text-xs text-fg-muted">{t('settings.bodycam.voiceClipPhraseHint')}</p>
             <VoiceClipStatusLine />
           </div>
         </SettingSubLine>
@@ -298,7 +294,7 @@ export function BodycamSettings() {
             />
           </Show>
           <Show when={mode() === 'clips' || mode() === 'manual'}>
-            <p data-view="keybind-hint" class="py-3 text-xs text-neutral-500 dark:text-neutral-400">
+            <p data-view="keybind-hint" class="py-3 text-xs text-fg-muted">
               {t('settings.bodycam.keybindHint')}
             </p>
           </Show>

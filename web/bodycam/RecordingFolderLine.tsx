@@ -42,7 +42,7 @@ function DiskBar(props: { space: DiskSpace }) {
           style={{ width: `${usedPercent()}%` }}
         />
       </div>
-      <p class={cx('text-xs', low() ? 'text-amber-600 dark:text-amber-400' : 'text-neutral-500')}>{text()}</p>
+      <p class={cx('text-xs', low() ? 'text-amber-600 dark:text-amber-400' : 'text-fg-muted')}>{text()}</p>
     </div>
   );
 }
@@ -70,10 +70,7 @@ export function RecordingFolderLine() {
           <span
             data-view="recording-folder"
             title={blank() ? undefined : recordingFolder()}
-            class={cx(
-              'min-w-0 flex-1 truncate font-mono text-xs',
-              blank() ? 'text-neutral-500' : 'text-neutral-800 dark:text-neutral-200',
-            )}
+            class={cx('min-w-0 flex-1 truncate font-mono text-xs', blank() ? 'text-fg-muted' : 'text-fg')}
           >
             {blank() ? t('settings.bodycam.folderNone') : recordingFolder()}
           </span>

@@ -17,12 +17,12 @@ export function VoiceClipStatusLine() {
       .filter((text) => text !== '');
   return (
     <p data-view="voice-clip-status" class="flex items-center gap-1.5 text-xs">
-      <Switch fallback={<span class="text-neutral-500">{t('settings.bodycam.voiceClipIdle')}</span>}>
+      <Switch fallback={<span class="text-fg-muted">{t('settings.bodycam.voiceClipIdle')}</span>}>
         <Match when={texts().length === 0}>
-          <span class="text-neutral-500">{t('settings.bodycam.voiceClipNoPhrase')}</span>
+          <span class="text-fg-muted">{t('settings.bodycam.voiceClipNoPhrase')}</span>
         </Match>
         <Match when={voiceClipStatus() === 'loading'}>
-          <span class="text-neutral-500">{t('settings.bodycam.voiceClipLoading', { mb: MODEL_MB })}</span>
+          <span class="text-fg-muted">{t('settings.bodycam.voiceClipLoading', { mb: MODEL_MB })}</span>
         </Match>
         <Match when={voiceClipStatus() === 'listening'}>
           <span class="size-2 shrink-0 animate-pulse rounded-full bg-green-500" aria-hidden="true" />

@@ -107,7 +107,7 @@ export function ClipCard(props: ClipCardProps) {
       aria-label={props.clip.name}
       class={cx(
         'group flex flex-col overflow-hidden rounded-lg border bg-white dark:bg-neutral-900',
-        props.selected ? 'border-sky-500 ring-2 ring-sky-500/40' : 'border-black/10 dark:border-white/10',
+        props.selected ? 'border-sky-500 ring-2 ring-sky-500/40' : 'border-fg/10',
         props.selecting && 'cursor-pointer',
       )}
       onClick={(event) => props.selecting && props.onToggle(event.shiftKey)}
@@ -176,17 +176,17 @@ export function ClipCard(props: ClipCardProps) {
       </div>
       <div class="flex items-start gap-2 p-2.5">
         <div class="min-w-0 flex-1 text-xs">
-          <p class="truncate font-medium text-neutral-800 dark:text-neutral-100">
+          <p class="truncate font-medium text-fg">
             {t('clips.kind.' + props.clip.kind)} · {date()}
           </p>
-          <p class="truncate text-neutral-500 dark:text-neutral-400">{details()}</p>
+          <p class="truncate text-fg-muted">{details()}</p>
         </div>
         <button
           type="button"
           title={t('clips.reveal')}
           aria-label={t('clips.reveal')}
           class={cx(
-            'flex size-7 shrink-0 items-center justify-center rounded-md text-neutral-500 hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
+            'flex size-7 shrink-0 items-center justify-center rounded-md text-fg-muted hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
             focusRing,
           )}
           onClick={(event) => {

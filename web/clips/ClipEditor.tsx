@@ -80,7 +80,7 @@ export function ClipEditor(props: ClipEditorProps) {
   };
 
   return (
-    <div data-view="clip-editor" class="flex h-full flex-col text-neutral-900 dark:text-neutral-100">
+    <div data-view="clip-editor" class="flex h-full flex-col text-fg">
       <Switch>
         <Match when={ready()}>
           {(state) => (

@@ -115,7 +115,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
       <h2 class="min-w-0 truncate text-base font-semibold">{viewing()?.name ?? t('clips.title')}</h2>
       <div class="ml-auto flex items-center gap-2">
         <Show when={!viewing() && selecting()}>
-          <span class="text-sm text-neutral-600 dark:text-neutral-300">
+          <span class="text-sm text-fg-muted">
             {t('clips.selected', { n: library.selectedShown().length })}
           </span>
           <Show when={!allSelected()}>
@@ -200,7 +200,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
   return (
     <div
       data-view="clip-library"
-      class="relative flex h-full flex-col text-neutral-900 dark:text-neutral-100"
+      class="relative flex h-full flex-col text-fg"
       onDragEnter={onDragEnter}
       onDragOver={onDragOver}
       onDragLeave={onDragLeave}
@@ -236,7 +236,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
       <Show when={dragOver() && library.hasFolder()}>
         <div class="pointer-events-none absolute inset-2 z-30 flex flex-col items-center justify-center gap-1 rounded-xl border-2 border-dashed border-sky-500 bg-sky-500/10 text-center backdrop-blur-sm">
           <p class="text-lg font-semibold">{t('clips.import.drop')}</p>
-          <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('clips.import.dropHint')}</p>
+          <p class="text-sm text-fg-muted">{t('clips.import.dropHint')}</p>
         </div>
       </Show>
       <ImportPanel />

@@ -119,7 +119,7 @@ export function ClipPlayer(props: ClipPlayerProps) {
         <IconButton title={t(playing() ? 'clips.pause' : 'clips.play')} onClick={togglePlay}>
           <PathIcon d={playing() ? pausePath : playPath} class="size-4" />
         </IconButton>
-        <span class="shrink-0 text-xs tabular-nums text-neutral-500 dark:text-neutral-400">
+        <span class="shrink-0 text-xs tabular-nums text-fg-muted">
           {formatClock(current())} / {formatClock(duration())}
         </span>
         <div
@@ -159,9 +159,7 @@ export function ClipPlayer(props: ClipPlayerProps) {
             <PathIcon d={backPath} />
             {t('clips.prevMark')}
           </SecondaryButton>
-          <span class="text-xs text-neutral-500 dark:text-neutral-400">
-            {t('clips.marks', { n: markers().length })}
-          </span>
+          <span class="text-xs text-fg-muted">{t('clips.marks', { n: markers().length })}</span>
           <SecondaryButton onClick={() => jumpToMark(1)}>
             {t('clips.nextMark')}
             <PathIcon d={chevronPath} />
@@ -169,7 +167,7 @@ export function ClipPlayer(props: ClipPlayerProps) {
         </Show>
         <div class="ml-auto flex items-center gap-3">
           <Show when={long()}>
-            <p class="max-w-md text-xs text-neutral-500 dark:text-neutral-400">
+            <p class="max-w-md text-xs text-fg-muted">
               {t('clips.longHint', { min: EDIT_WINDOW_LENGTH / 60 })}
             </p>
           </Show>

@@ -67,7 +67,7 @@ export function EditorInspector(props: EditorInspectorProps) {
     <>
       <span class="font-semibold">{t('clips.partN', { n: segmentIndex() + 1 })}</span>
       <span class="tabular-nums">{formatTimeline(segmentLength(entry))}</span>
-      <span class="text-neutral-500">{t('clips.speedLabel')}</span>
+      <span class="text-fg-muted">{t('clips.speedLabel')}</span>
       <For each={segmentSpeeds}>
         {(speed) => (
           <Choice
@@ -106,7 +106,7 @@ export function EditorInspector(props: EditorInspectorProps) {
         {kindChoices(entry.kind, censorKinds, 'clips.censor.', (kind) =>
           props.store.change((edit) => patchEntry(edit, 'censor', entry.id, { kind })),
         )}
-        <span class="text-neutral-500">
+        <span class="text-fg-muted">
           {inside() ? t('clips.censorMoveHint', { n: entry.keys.length }) : t('clips.censorOutside')}
         </span>
       </>
@@ -120,7 +120,7 @@ export function EditorInspector(props: EditorInspectorProps) {
       {kindChoices(entry.kind, rangeKinds, 'clips.range.', (kind) =>
         props.store.change((edit) => patchEntry(edit, 'ranges', entry.id, { kind })),
       )}
-      <span class="text-neutral-500">{t('clips.rangeHint')}</span>
+      <span class="text-fg-muted">{t('clips.rangeHint')}</span>
     </>
   );
 
@@ -142,7 +142,7 @@ export function EditorInspector(props: EditorInspectorProps) {
         }
       />
       <span class="tabular-nums">{Math.round(entry.gain * 100)} %</span>
-      <span class="text-neutral-500">{t('clips.musicHint')}</span>
+      <span class="text-fg-muted">{t('clips.musicHint')}</span>
     </>
   );
 
@@ -153,7 +153,7 @@ export function EditorInspector(props: EditorInspectorProps) {
     >
       <Switch
         fallback={
-          <span class="text-neutral-500">{t(props.cropMode ? 'clips.zoomHelp' : 'clips.selectHint')}</span>
+          <span class="text-fg-muted">{t(props.cropMode ? 'clips.zoomHelp' : 'clips.selectHint')}</span>
         }
       >
         <Match when={props.selection?.kind === 'segment' && find(document.segments)}>

@@ -160,10 +160,7 @@ export function EditorTimeline(props: EditorTimelineProps) {
       data-scale={scale()}
       class="flex shrink-0 select-none border-t border-black/10 text-xs dark:border-white/10"
     >
-      <div
-        class="shrink-0 border-r border-black/10 dark:border-white/10"
-        style={{ width: `${LABEL_WIDTH}px` }}
-      >
+      <div class="shrink-0 border-r border-fg/10" style={{ width: `${LABEL_WIDTH}px` }}>
         <div class="flex items-center gap-1 px-2" style={{ height: `${ROW_HEIGHT.ruler}px` }}>
           <ZoomButton title={t('clips.zoomOut')} glyph="−" onClick={() => zoomAtPlayhead(ZOOM_OUT)} />
           <ZoomButton

@@ -28,7 +28,7 @@ export function EditorToolbar(props: EditorToolbarProps) {
         {t('clips.back')}
       </SecondaryButton>
       <h2 class="min-w-0 truncate text-base font-semibold">{props.name}</h2>
-      <span data-role="save-state" class="shrink-0 text-sm text-neutral-500 dark:text-neutral-400">
+      <span data-role="save-state" class="shrink-0 text-sm text-fg-muted">
         {'· ' + t(props.saveState === 'saved' ? 'clips.autosaved' : 'clips.saving')}
       </span>
       <div class="ml-auto flex items-center gap-1">

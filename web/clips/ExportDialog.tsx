@@ -101,7 +101,7 @@ export function ExportDialog(props: ExportDialogProps) {
             <option value={String(quality.height)}>{quality.key ? t(quality.key) : quality.label}</option>
           ))}
         </Select>
-        <p data-role="export-size" class="tabular-nums text-neutral-600 dark:text-neutral-300">
+        <p data-role="export-size" class="tabular-nums text-fg-muted">
           {`${size().width}×${size().height} · ${formatClock(totalLength(document.segments))}`}
         </p>
         <Show
@@ -114,7 +114,7 @@ export function ExportDialog(props: ExportDialogProps) {
                   {t('clips.exportReplace')}
                 </Button>
               </div>
-              <p class="text-neutral-500 dark:text-neutral-400">{t('clips.exportHelp')}</p>
+              <p class="text-fg-muted">{t('clips.exportHelp')}</p>
             </>
           }
         >

@@ -61,7 +61,7 @@ function ImportRow(props: { job: ImportJob }) {
         </Show>
       </div>
       <ProgressBar job={props.job} />
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">{t(...statusText(props.job))}</p>
+      <p class="text-xs text-fg-muted">{t(...statusText(props.job))}</p>
     </li>
   );
 }

@@ -12,7 +12,7 @@ export function TimelineLane(props: {
   return (
     <div
       data-role={props.role}
-      class="relative border-b border-black/10 dark:border-white/10"
+      class="relative border-b border-fg/10"
       style={{ height: `${props.height}px` }}
       onPointerDown={(event) => event.target === event.currentTarget && props.geometry.seekDrag(event)}
     >

@@ -23,7 +23,7 @@ export function TimelineRuler(props: TimelineRulerProps) {
   return (
     <div
       data-role="ruler"
-      class="relative cursor-text border-b border-black/10 dark:border-white/10"
+      class="relative cursor-text border-b border-fg/10"
       style={{ height: `${props.height}px` }}
       onPointerDown={(event) => props.geometry.seekDrag(event)}
     >
@@ -35,7 +35,7 @@ export function TimelineRuler(props: TimelineRulerProps) {
             style={{ left: `${props.geometry.x(tick().t)}px`, height: tick().label ? '10px' : '5px' }}
           >
             <Show when={tick().label}>
-              <span class="absolute bottom-2.5 left-1 whitespace-nowrap text-[10px] tabular-nums text-neutral-500">
+              <span class="absolute bottom-2.5 left-1 whitespace-nowrap text-[10px] tabular-nums text-fg-muted">
                 {tick().label}
               </span>
             </Show>

@@ -23,8 +23,10 @@ export function TrackLabel(props: TrackLabelProps) {
       style={{ height: `${props.height}px` }}
     >
       <div class="flex items-center gap-1.5">
-        <span class="min-w-0 flex-1 truncate font-medium">{name()}</span>
-        <span class="tabular-nums text-neutral-500">{Math.round(props.track.gain * 100)} %</span>
+        <span class="min-w-0 flex-1 truncate font-medium" title={name()}>
+          {name()}
+        </span>
+        <span class="tabular-nums text-fg-muted">{Math.round(props.track.gain * 100)} %</span>
         <button
           type="button"
           class="rounded px-1 text-[10px] hover:bg-black/10 dark:hover:bg-white/10"

@@ -49,7 +49,7 @@ export function BoloBoard(props: {
             'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1 text-xs font-bold uppercase tracking-wide',
             count() > 0
               ? 'bg-amber-500 text-white hover:bg-amber-400'
-              : 'text-neutral-500 hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
+              : 'text-fg-muted hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
             focusRing,
           )}
         >
@@ -75,10 +75,7 @@ export function BoloBoard(props: {
                 onDone={() => setComposing(false)}
               />
             </Show>
-            <For
-              each={props.chat.bolos()}
-              fallback={<p class="text-sm text-neutral-500">{t('bolo.none')}</p>}
-            >
+            <For each={props.chat.bolos()} fallback={<p class="text-sm text-fg-muted">{t('bolo.none')}</p>}>
               {(bolo) => (
                 <BoloCard
                   bolo={bolo}

@@ -50,17 +50,17 @@ export function BoloCard(props: { bolo: Frame; onClear?: () => void }) {
           <span class="font-bold uppercase tracking-wide text-amber-600 dark:text-amber-400">
             {t('bolo.overlayLabel')}
           </span>
-          <span class="text-xs text-neutral-500" data-testid="bolo-age">
+          <span class="text-xs text-fg-muted" data-testid="bolo-age">
             {boloAge(num(props.bolo.since) ?? now(), now())}
           </span>
         </header>
-        <p class="text-xs text-neutral-500">{t('bolo.by', { name: text(props.bolo.createdByName) ?? '' })}</p>
+        <p class="text-xs text-fg-muted">{t('bolo.by', { name: text(props.bolo.createdByName) ?? '' })}</p>
         <dl class="mt-1.5 grid grid-cols-[auto_1fr] gap-x-2 gap-y-0.5">
           <For each={rowsBefore()}>{(row) => <Row label={t(row.key)} value={row.value} />}</For>
           <Show when={colorLabel()}>
             {(label) => (
               <>
-                <dt class="text-neutral-500">{t('bolo.color')}</dt>
+                <dt class="text-fg-muted">{t('bolo.color')}</dt>
                 <dd class="flex items-center gap-1.5">
                   <Show when={color()}>
                     {(hex) => (
@@ -92,7 +92,7 @@ export function BoloCard(props: { bolo: Frame; onClear?: () => void }) {
 function Row(props: { label: string; value: string; mono?: boolean }) {
   return (
     <>
-      <dt class="text-neutral-500">{props.label}</dt>
+      <dt class="text-fg-muted">{props.label}</dt>
       <dd class={props.mono ? 'font-mono' : undefined}>{props.value}</dd>
     </>
   );

@@ -147,7 +147,7 @@ export function DutyForm(props: {
       <Show when={color()}>
         {(shown) => (
           <div data-testid="duty-color" class="flex items-center gap-2 text-sm">
-            <span class="text-xs text-neutral-500">{t('duty.color')}</span>
+            <span class="text-xs text-fg-muted">{t('duty.color')}</span>
             <Show when={shown().hex}>
               {(hex) => <span class="size-4 rounded border border-black/20" style={{ background: hex() }} />}
             </Show>

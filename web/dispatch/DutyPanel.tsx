@@ -52,7 +52,7 @@ export function DutyPanel(props: {
           'inline-flex size-8 items-center justify-center rounded-full transition-colors',
           ownEntry()
             ? 'bg-amber-500/20 text-amber-600 dark:text-amber-400'
-            : 'text-neutral-500 hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
+            : 'text-fg-muted hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
           focusRing,
         )}
       >

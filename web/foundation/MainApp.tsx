@@ -219,7 +219,7 @@ export function MainApp() {
     <I18nProvider>
       <ThemeProvider>
         {/* The frame has the surface of the theme, as the dialogs have. */}
-        <div data-view="main" class="fixed inset-0 flex flex-col bg-white dark:bg-black">
+        <div data-view="main" class="fixed inset-0 flex flex-col bg-surface text-fg">
           <TitleBar />
           <Show when={preview()}>{(active) => <RolePreviewBanner preview={active()} />}</Show>
           <Show when={signedIn()}>

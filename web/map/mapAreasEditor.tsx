@@ -33,17 +33,15 @@ function AreaRow(props: { area: EditedArea; open: boolean; onOpen: () => void })
         style={{ 'background-color': zone() ? zone()!.color || ZONE_DEFAULT_COLOUR : REGION_COLOUR }}
       />
       <span class="min-w-0 flex-1">
-        <span class="block truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-          {props.area.name}
-        </span>
+        <span class="block truncate text-sm font-medium text-fg">{props.area.name}</span>
         <Show when={zone()}>
           {(shown) => (
             <>
-              <span data-area-text="" class="block truncate text-xs text-neutral-500">
+              <span data-area-text="" class="block truncate text-xs text-fg-muted">
                 {shown().text}
               </span>
               <Show when={shown().exitText}>
-                <span data-area-exit-text="" class="block truncate text-xs text-neutral-500">
+                <span data-area-exit-text="" class="block truncate text-xs text-fg-muted">
                   {shown().exitText}
                 </span>
               </Show>
@@ -108,7 +106,7 @@ export function MapAreasEditor(props: { service?: MapAreasAdminService }) {
   return (
     <div data-view="map-areas" class="flex flex-col gap-4">
       <div class="flex items-end gap-3">
-        <div role="tablist" class="flex flex-1 border-b border-black/10 dark:border-white/10">
+        <div role="tablist" class="flex flex-1 border-b border-fg/10">
           {tabButton('regions')}
           {tabButton('zones')}
         </div>

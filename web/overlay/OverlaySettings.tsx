@@ -109,7 +109,7 @@ function Section(props: ParentProps<{ title: string; ref: (element: HTMLElement)
   return (
     <section ref={props.ref} data-overlay-section={props.id} class="scroll-mt-4">
       <Card>
-        <h3 class="mb-1 text-sm font-semibold text-neutral-900 dark:text-neutral-100">{props.title}</h3>
+        <h3 class="mb-1 text-sm font-semibold text-fg">{props.title}</h3>
         <div class="divide-y divide-black/5 dark:divide-white/5">{props.children}</div>
       </Card>
     </section>
@@ -209,7 +209,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
   };
   const column = (title: string, control: JSX.Element) => (
     <div class="py-3">
-      <div class="mb-2 text-sm font-medium text-neutral-900 dark:text-neutral-100">{title}</div>
+      <div class="mb-2 text-sm font-medium text-fg">{title}</div>
       {control}
     </div>
   );
@@ -238,12 +238,8 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
   return (
     <div class="flex flex-col gap-4">
       <Card>
-        <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.overlays.previewTitle')}
-        </h3>
-        <p class="mb-3 mt-0.5 text-xs text-neutral-500 dark:text-neutral-400">
-          {t('settings.overlays.previewControls')}
-        </p>
+        <h3 class="text-sm font-semibold text-fg">{t('settings.overlays.previewTitle')}</h3>
+        <p class="mb-3 mt-0.5 text-xs text-fg-muted">{t('settings.overlays.previewControls')}</p>
         <OverlayPreview items={items()} boxes={boxes()} />
         <div class="mt-3 flex flex-wrap items-center gap-2">
           <Button onClick={editLayout}>{t('settings.appearance.editLayoutBtn')}</Button>
@@ -347,9 +343,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
                 { value: 'interactive', label: t('settings.overlays.mapInteractive') },
               ]}
             />
-            <p class="mt-1.5 text-xs text-neutral-500 dark:text-neutral-400">
-              {t(`settings.overlays.mapModeDesc.${mapMode()}`)}
-            </p>
+            <p class="mt-1.5 text-xs text-fg-muted">{t(`settings.overlays.mapModeDesc.${mapMode()}`)}</p>
           </>,
         )}
         <Show when={mapMode() === 'follow'}>
@@ -384,7 +378,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
                   { value: 'mapInGps', label: t('settings.overlays.gpsLayoutMapInGps') },
                 ]}
               />
-              <p class="mt-1.5 text-xs text-neutral-500 dark:text-neutral-400">
+              <p class="mt-1.5 text-xs text-fg-muted">
                 {t(`settings.overlays.gpsLayoutDesc.${gpsLayout()}`)}
               </p>
             </>,

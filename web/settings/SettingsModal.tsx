@@ -235,7 +235,7 @@ export function SettingsModal(props: SettingsModalProps) {
   const iconOf = (id: string) => pages()[id]?.icon;
   const current = () => settingsPage(page());
 
-  const pageTab = (id: string, label: string) => {
+  const pageTab = (id: string, label: () => string) => {
     const counter = pageCounters[id];
     // Structure proposals are counted only for the members who review them.
     const counted = () => id !== 'proposals' || roles.can(PermissionFlag.MANAGE_STRUCTURE_PROPOSALS);
@@ -248,10 +248,10 @@ export function SettingsModal(props: SettingsModalProps) {
         aria-controls={bodyId}
         disabled={locked(id)}
         onClick={() => showSettingsPage(id)}
-        class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-neutral-600 hover:bg-black/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-neutral-900 dark:text-neutral-300 dark:hover:bg-white/5 dark:aria-selected:text-white"
+        class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-neutral-600 hover:bg-black/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-fg dark:hover:bg-white/5 dark:aria-selected:text-white"
       >
         <Show when={iconOf(id)}>{(icon) => <PathIcon d={icon()} class="size-4 shrink-0" />}</Show>
-        <span class="min-w-0 flex-1 truncate">{label}</span>
+        <span class="min-w-0 flex-1 truncate">{label()}</span>
         <Show when={count() > 0}>
           <span class="rounded-full bg-sky-500 px-1.5 text-[11px] font-semibold text-white">{count()}</span>
         </Show>
@@ -315,7 +315,7 @@ export function SettingsModal(props: SettingsModalProps) {
                               {t(`settings.group.${group}`)}
                             </div>
                           </Show>
-                          <For each={visibleIn(group)}>{(info) => pageTab(info.id, t(info.label))}</For>
+                          <For each={visibleIn(group)}>{(info) => pageTab(info.id, () => t(info.label))}</For>
                         </div>
                       </Show>
                     )}
@@ -340,7 +340,7 @@ export function SettingsModal(props: SettingsModalProps) {
             aria-label={t('settings.nav')}
             class="flex flex-col gap-0.5 pt-2"
           >
-            <For each={visibleIn('footer')}>{(info) => pageTab(info.id, t(info.label))}</For>
+            <For each={visibleIn('footer')}>{(info) => pageTab(info.id, () => t(info.label))}</For>
           </div>
           <button
             type="button"
@@ -355,12 +355,10 @@ export function SettingsModal(props: SettingsModalProps) {
           <header class="flex items-start gap-3 border-b border-black/5 px-6 py-4 dark:border-white/5">
             <Show when={iconOf(page())}>{(icon) => <PathIcon d={icon()} class="mt-1 size-5" />}</Show>
             <div class="min-w-0 flex-1">
-              <h2 class="text-lg font-semibold text-neutral-900 dark:text-white">
+              <h2 class="text-lg font-semibold text-fg">
                 {current() ? t(current()!.label) : t('settings.title')}
               </h2>
-              <Show when={current()?.desc}>
-                {(desc) => <p class="text-sm text-neutral-500">{t(desc())}</p>}
-              </Show>
+              <Show when={current()?.desc}>{(desc) => <p class="text-sm text-fg-muted">{t(desc())}</p>}</Show>
             </div>
             <Show when={mayClose()}>
               <IconButton title={t('settings.close')} onClick={close}>

@@ -37,7 +37,7 @@ export function SettingsSearchResults(props: Props) {
   return (
     <Show
       when={props.results.length > 0}
-      fallback={<p class="px-3 py-4 text-sm text-neutral-500">{t('settings.search.empty')}</p>}
+      fallback={<p class="px-3 py-4 text-sm text-fg-muted">{t('settings.search.empty')}</p>}
     >
       <div
         id={props.id}
@@ -59,7 +59,7 @@ export function SettingsSearchResults(props: Props) {
             >
               <PathIcon d={props.iconOf(result.page) ?? searchIconPath} class="mt-0.5 size-4 shrink-0" />
               <div class="min-w-0">
-                <div class="truncate text-neutral-800 dark:text-neutral-100">
+                <div class="truncate text-fg">
                   <For each={markMatches(t(result.title), props.query)}>
                     {(run) =>
                       run.marked ? <strong class="font-semibold text-sky-500">{run.text}</strong> : run.text
@@ -67,7 +67,7 @@ export function SettingsSearchResults(props: Props) {
                   </For>
                 </div>
                 <Show when={'setting' in result && (result as SettingsEntryResult)}>
-                  {(entry) => <div class="truncate text-xs text-neutral-500">{breadcrumb(entry())}</div>}
+                  {(entry) => <div class="truncate text-xs text-fg-muted">{breadcrumb(entry())}</div>}
                 </Show>
               </div>
             </div>

@@ -73,7 +73,7 @@ export function PhraseEditor() {
                   const value = event.currentTarget.value;
                   setPhraseSeconds(index, value === '' ? undefined : Number(value));
                 }}
-                class={cx(fieldClass, 'w-auto')}
+                class={cx(fieldClass, '!w-auto shrink-0')}
               >
                 <option value="">
                   {t('settings.bodycam.voiceClipSecondsDefault', { seconds: clipSeconds() })}

@@ -133,7 +133,7 @@ export function TrainingDialog(props: {
               </p>
             )}
           </Show>
-          <p class="text-neutral-500">
+          <p class="text-fg-muted">
             {partial()
               ? t('settings.bodycam.voiceClipTrainHearing', { text: partial() })
               : t('settings.bodycam.voiceClipTrainListening')}

@@ -27,8 +27,8 @@ export function ChatTabs(props: {
             aria-selected={props.active === tab.room}
             class="flex shrink-0 cursor-pointer items-center gap-1.5 rounded px-2 py-1 text-sm"
             classList={{
-              'bg-white/10 font-semibold': props.active === tab.room,
-              'hover:bg-white/5': props.active !== tab.room,
+              'bg-fg/10 font-semibold': props.active === tab.room,
+              'hover:bg-fg/5': props.active !== tab.room,
             }}
             onClick={() => props.onSelect(tab.room)}
           >

@@ -179,7 +179,7 @@ describe('the chat view', () => {
     type('x'.repeat(2500));
     expect(input().value).toHaveLength(2000);
     const counter = document.querySelector('[data-counter]')!;
-    expect([counter.textContent, counter.classList.contains('text-red-500')]).toEqual(['2000/2000', true]);
+    expect([counter.textContent, counter.classList.contains('text-danger')]).toEqual(['2000/2000', true]);
   });
 
   it('refuses a sixth send within five seconds and counts the oldest down every 100 ms', () => {

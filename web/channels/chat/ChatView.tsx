@@ -257,14 +257,14 @@ export function ChatView(props: ChatViewProps) {
 
   return (
     <section data-view="chat" class="flex min-w-0 flex-1 flex-col">
-      <header class="flex shrink-0 items-center gap-2 border-b border-white/10 px-3 py-2">
+      <header class="flex shrink-0 items-center gap-2 border-b border-fg/10 px-3 py-2">
         <ChatTabs tabs={tabs()} active={room()} onSelect={chat.setActiveRoom} onClose={chat.closeDm} />
         <div class="ml-auto flex shrink-0 items-center gap-1">
           <For each={shownSlots()}>{(slot) => <Dynamic component={slot.Button} />}</For>
         </div>
       </header>
       <Show when={!chat.connected()}>
-        <div data-reconnecting class="bg-amber-500/20 px-3 py-1 text-center text-xs text-amber-200">
+        <div data-reconnecting class="bg-amber-500/20 px-3 py-1 text-center text-xs text-warn">
           {t('chat.reconnecting')}
         </div>
       </Show>
@@ -319,7 +319,7 @@ export function ChatView(props: ChatViewProps) {
         <p class="text-sm">{t('chat.removeConfirm')}</p>
         <Show when={removing()}>
           {(message) => (
-            <blockquote class="mt-2 rounded bg-black/20 px-3 py-2 text-sm">
+            <blockquote class="mt-2 rounded bg-fg/5 px-3 py-2 text-sm">
               <span class="font-semibold">{sender(message()).name}</span>:{' '}
               {message().content || (message().gif ? 'GIF' : '')}
             </blockquote>

@@ -238,7 +238,7 @@ export function Composer(props: ComposerProps) {
         <ul
           data-completions
           role="listbox"
-          class="absolute bottom-full left-3 right-3 mb-1 rounded bg-gray-900 py-1 shadow-lg"
+          class="absolute bottom-full left-3 right-3 mb-1 rounded bg-raised py-1 shadow-lg"
         >
           <For each={entries()}>
             {(entry, index) => (
@@ -246,7 +246,7 @@ export function Composer(props: ComposerProps) {
                 role="option"
                 aria-selected={index() === active()}
                 class="cursor-pointer px-3 py-1 text-sm"
-                classList={{ 'bg-white/10': index() === active() }}
+                classList={{ 'bg-fg/10': index() === active() }}
                 onMouseDown={(event) => {
                   event.preventDefault();
                   pick(entry);
@@ -254,7 +254,7 @@ export function Composer(props: ComposerProps) {
               >
                 <div style={{ color: entry.color }}>@{entry.name}</div>
                 <Show when={entry.detail}>
-                  <div class="text-xs text-gray-400">{entry.detail}</div>
+                  <div class="text-xs text-fg-muted">{entry.detail}</div>
                 </Show>
               </li>
             )}
@@ -273,9 +273,9 @@ export function Composer(props: ComposerProps) {
       </Show>
       <Show when={props.reply}>
         {(reply) => (
-          <div data-replying class="mb-1 flex items-center gap-2 truncate text-xs text-gray-400">
+          <div data-replying class="mb-1 flex items-center gap-2 truncate text-xs text-fg-muted">
             <span>{t('chat.replyingTo')}</span>
-            <span class="font-semibold text-gray-200">{reply().name}</span>
+            <span class="font-semibold text-fg">{reply().name}</span>
             <span class="truncate">{reply().content}</span>
           </div>
         )}
@@ -289,8 +289,8 @@ export function Composer(props: ComposerProps) {
           value={text()}
           disabled={disabled()}
           placeholder={placeholder()}
-          class="min-w-0 flex-1 rounded border bg-black/30 px-3 py-2 text-sm outline-none"
-          classList={{ 'border-red-500': limited(), 'border-white/10': !limited() }}
+          class="min-w-0 flex-1 rounded border bg-surface/60 text-fg placeholder:text-fg-faint px-3 py-2 text-sm outline-none"
+          classList={{ 'border-red-500': limited(), 'border-fg/10': !limited() }}
           onInput={(event) => {
             update(event.currentTarget.value, event.currentTarget.selectionStart ?? undefined);
             setCompletionClosed(false);
@@ -303,7 +303,7 @@ export function Composer(props: ComposerProps) {
           <button
             type="button"
             data-gif-button
-            class="rounded px-2 py-1 text-xs font-bold hover:bg-white/10 disabled:opacity-40"
+            class="rounded px-2 py-1 text-xs font-bold hover:bg-fg/10 disabled:opacity-40"
             title={t('gif.open')}
             disabled={!props.connected || props.offlinePeer !== null}
             onClick={() => setGifOpen((open) => !open)}
@@ -314,12 +314,12 @@ export function Composer(props: ComposerProps) {
       </div>
       <div class="flex justify-between text-xs">
         <Show when={limited()}>
-          <span data-rate-limited class="text-red-400">
+          <span data-rate-limited class="text-danger">
             {t('chat.rateLimited', { seconds: (wait() / 1000).toFixed(1) })}
           </span>
         </Show>
         <Show when={text().length >= COUNTER_FROM}>
-          <span data-counter class="ml-auto" classList={{ 'text-red-500': text().length >= MESSAGE_LIMIT }}>
+          <span data-counter class="ml-auto" classList={{ 'text-danger': text().length >= MESSAGE_LIMIT }}>
             {text().length}/{MESSAGE_LIMIT}
           </span>
         </Show>

@@ -111,7 +111,7 @@ export function MessageList(props: {
         <Show
           when={props.messages.length > 0}
           fallback={
-            <div data-empty-room class="m-auto max-w-sm px-4 text-center text-sm text-gray-400">
+            <div data-empty-room class="m-auto max-w-sm px-4 text-center text-sm text-fg-muted">
               <div class="font-semibold">{t('chat.noMessages')}</div>
               <div>{t('chat.liveOnly', { label: props.label })}</div>
             </div>

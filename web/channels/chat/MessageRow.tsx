@@ -36,7 +36,7 @@ export interface RowContext {
 
 function SystemLine(props: { message: ChatMessage; text: string }) {
   return (
-    <div data-message-id={props.message.id} data-system-line class="py-1 text-center text-xs text-gray-400">
+    <div data-message-id={props.message.id} data-system-line class="py-1 text-center text-xs text-fg-muted">
       {props.text} <span class="opacity-60">{clockTime(props.message.ts)}</span>
     </div>
   );
@@ -51,12 +51,12 @@ function ChannelSystemMessage(props: { message: ChatMessage; ctx: RowContext }) 
       class="my-1 rounded border border-sky-500/30 bg-sky-500/10 px-3 py-2"
     >
       <div class="flex items-center gap-2 text-sm">
-        <span class="font-semibold text-sky-300">{t('chat.systemName')}</span>
+        <span class="font-semibold text-link">{t('chat.systemName')}</span>
         <span class="rounded bg-sky-500/30 px-1 text-[10px] uppercase">{t('chat.systemBadge')}</span>
-        <span class="text-xs text-gray-400">{clockTime(props.message.ts)}</span>
+        <span class="text-xs text-fg-muted">{clockTime(props.message.ts)}</span>
       </div>
       <MarkdownText source={props.message.content} />
-      <div class="mt-1 flex items-center gap-2 text-xs text-gray-400">
+      <div class="mt-1 flex items-center gap-2 text-xs text-fg-muted">
         <span>{t('chat.systemOnlyYou')}</span>
         <button type="button" class="underline" onClick={() => props.ctx.dismiss(props.message)}>
           {t('chat.systemDismiss')}
@@ -73,7 +73,7 @@ function ReplyPreview(props: { replyToId: string; ctx: RowContext }) {
     <button
       type="button"
       data-reply-preview
-      class="mb-0.5 flex max-w-full items-center gap-1 truncate text-left text-xs text-gray-400 hover:text-gray-200"
+      class="mb-0.5 flex max-w-full items-center gap-1 truncate text-left text-xs text-fg-muted hover:text-fg"
       onClick={() => target() && props.ctx.jumpTo(props.replyToId)}
     >
       <Show when={target()} fallback={<span class="italic">{t('chat.replyUnavailable')}</span>}>
@@ -95,12 +95,9 @@ function ReplyPreview(props: { replyToId: string; ctx: RowContext }) {
 function HoverActions(props: { message: ChatMessage; ctx: RowContext }) {
   const { t } = useI18n();
   const own = () => props.message.userId === props.ctx.ownId();
-  const action = 'rounded px-1.5 py-0.5 text-xs hover:bg-white/10';
+  const action = 'rounded px-1.5 py-0.5 text-xs hover:bg-fg/10';
   return (
-    <div
-      data-hover-actions
-      class="absolute right-2 top-0 hidden gap-1 rounded bg-gray-900/90 group-hover:flex"
-    >
+    <div data-hover-actions class="absolute right-2 top-0 hidden gap-1 rounded bg-raised/90 group-hover:flex">
       <button type="button" class={action} onClick={() => props.ctx.reply(props.message)}>
         {t('chat.reply')}
       </button>
@@ -115,7 +112,7 @@ function HoverActions(props: { message: ChatMessage; ctx: RowContext }) {
         <button
           type="button"
           data-remove
-          class={action + ' text-red-400'}
+          class={action + ' text-danger'}
           title={t('chat.removeHint')}
           onClick={(event) => props.ctx.remove(props.message, event)}
         >
@@ -177,7 +174,7 @@ function MemberMessage(props: { message: ChatMessage; ctx: RowContext }) {
   const badge = () => (
     <Show when={timeout()}>
       {(left) => (
-        <span data-timeout-badge class="rounded bg-orange-500/20 px-1 text-[10px] text-orange-300">
+        <span data-timeout-badge class="rounded bg-orange-500/20 px-1 text-[10px] text-notice">
           {t('chat.mutedBadge', { time: left() })}
         </span>
       )}
@@ -186,7 +183,7 @@ function MemberMessage(props: { message: ChatMessage; ctx: RowContext }) {
   const body = () => (
     <Show
       when={!props.message.deleted}
-      fallback={<span class="italic text-gray-500">{t('chat.removed')}</span>}
+      fallback={<span class="italic text-fg-faint">{t('chat.removed')}</span>}
     >
       <span class="whitespace-pre-wrap break-words" classList={{ italic: props.message.action === true }}>
         <MessageContent pieces={pieces()} onMember={ctx.openMember} />
@@ -219,7 +216,7 @@ function MemberMessage(props: { message: ChatMessage; ctx: RowContext }) {
         'py-1.5': !ctx.compact(),
         'border-l-2 border-amber-400 bg-amber-500/10': mentioned(),
         'bg-purple-500/20': ctx.highlighted() === props.message.id,
-        'hover:bg-white/5': !mentioned(),
+        'hover:bg-fg/5': !mentioned(),
       }}
     >
       <Show when={props.message.replyToId}>{(id) => <ReplyPreview replyToId={id()} ctx={ctx} />}</Show>
@@ -234,15 +231,15 @@ function MemberMessage(props: { message: ChatMessage; ctx: RowContext }) {
               <div class="flex items-baseline gap-2">
                 {nameButton()}
                 {badge()}
-                <span class="text-xs text-gray-400">{clockTime(props.message.ts)}</span>
+                <span class="text-xs text-fg-muted">{clockTime(props.message.ts)}</span>
               </div>
-              <div class="text-sm text-gray-100">{body()}</div>
+              <div class="text-sm text-fg">{body()}</div>
             </div>
           </div>
         }
       >
-        <div class="text-sm text-gray-100">
-          <span class="mr-1 text-xs text-gray-500">{clockTime(props.message.ts)}</span>
+        <div class="text-sm text-fg">
+          <span class="mr-1 text-xs text-fg-faint">{clockTime(props.message.ts)}</span>
           {badge()} {props.message.action ? nameButton('* ') : nameButton()}
           <Show when={!props.message.action}>:</Show> {body()}
         </div>

@@ -34,9 +34,10 @@ export function clockTime(ts: number): string {
   return `${pad(date.getHours())}:${pad(date.getMinutes())}`;
 }
 
-export const OWN_NAME_COLOUR = '#a855f7';
-export const OTHER_NAME_COLOUR = '#ffffff';
-export const OTHER_NAME_COLOUR_COMPACT = '#38bdf8';
+// The theme's colours (themes.css): purple, white and sky blue in the dark themes, deeper in the light ones.
+export const OWN_NAME_COLOUR = 'rgb(var(--c-own-name))';
+export const OTHER_NAME_COLOUR = 'rgb(var(--c-fg))';
+export const OTHER_NAME_COLOUR_COMPACT = 'rgb(var(--c-link))';
 
 export interface NameLook {
   color: string;

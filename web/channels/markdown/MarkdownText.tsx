@@ -67,7 +67,7 @@ function BlockView(props: { block: Block }): JSX.Element {
         </p>
       );
     case 'rule':
-      return <hr class="border-black/10 dark:border-white/10" />;
+      return <hr class="border-fg/10" />;
     case 'heading':
       return (
         <Dynamic component={`h${block.level}`} class={headingClasses[block.level - 1]}>

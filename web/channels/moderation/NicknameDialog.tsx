@@ -74,9 +74,7 @@ function NicknameForm(props: { userId: string; name: string }) {
       }
     >
       <div data-dialog="nickname" class="space-y-4">
-        <p class="text-sm text-neutral-600 dark:text-neutral-300">
-          {t(hasProfile() ? 'nickname.desc' : 'nickname.descNoProfile')}
-        </p>
+        <p class="text-sm text-fg-muted">{t(hasProfile() ? 'nickname.desc' : 'nickname.descNoProfile')}</p>
         <TextInput
           label={t('nickname.label')}
           value={name()}
@@ -90,7 +88,7 @@ function NicknameForm(props: { userId: string; name: string }) {
           <div data-nickname-lock class="flex items-center justify-between gap-3">
             <div>
               <div class="text-sm font-medium">{t('nickname.lock')}</div>
-              <div class="text-xs text-neutral-500">{t('nickname.lockDesc')}</div>
+              <div class="text-xs text-fg-muted">{t('nickname.lockDesc')}</div>
             </div>
             <Switch checked={lock()} label={t('nickname.lock')} onChange={() => setLock(!lock())} />
           </div>

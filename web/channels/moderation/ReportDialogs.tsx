@@ -56,7 +56,7 @@ export function ReportUserDialog() {
             <Avatar name={user.name} src={user.avatar} size={28} />
             <div class="min-w-0">
               <div class="text-sm font-semibold">{user.name}</div>
-              <div class="truncate text-xs text-neutral-500">{user.userId}</div>
+              <div class="truncate text-xs text-fg-muted">{user.userId}</div>
             </div>
           </div>
         </ReportForm>
@@ -113,7 +113,7 @@ function ReportForm(props: {
                   class="!p-3"
                 >
                   <div class="text-sm font-semibold">{t('report.reason.' + option)}</div>
-                  <div class="text-xs text-neutral-500">{t('report.reasonDesc.' + option)}</div>
+                  <div class="text-xs text-fg-muted">{t('report.reasonDesc.' + option)}</div>
                 </OptionCard>
               )}
             </For>

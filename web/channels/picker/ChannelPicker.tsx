@@ -93,7 +93,7 @@ export function ChannelPicker(props: {
         <ChannelIcon channel={rowProps.channel} />
         <span class="min-w-0 flex-1 truncate">{rowProps.channel.name}</span>
         <Show when={locked()}>
-          <span class="flex shrink-0 items-center gap-1 text-xs text-neutral-500">
+          <span class="flex shrink-0 items-center gap-1 text-xs text-fg-muted">
             <PathIcon d={lockPath} class="size-3" />
             {t('settings.whispers.noAccess')}
           </span>
@@ -127,7 +127,7 @@ export function ChannelPicker(props: {
             aria-expanded={open()}
             disabled={searching()}
             onClick={() => toggleCollapsed(nodeProps.node.id)}
-            class="flex size-4 items-center justify-center text-neutral-500 disabled:opacity-40"
+            class="flex size-4 items-center justify-center text-fg-muted disabled:opacity-40"
           >
             <PathIcon d={chevronPath} class={cx('size-3 transition-transform', open() && 'rotate-90')} />
           </button>
@@ -144,7 +144,7 @@ export function ChannelPicker(props: {
           />
           <ChannelIcon
             channel={nodeProps.node}
-            fallback={<PathIcon d={folderPath} class="size-4 shrink-0 text-neutral-500" />}
+            fallback={<PathIcon d={folderPath} class="size-4 shrink-0 text-fg-muted" />}
           />
           <span
             class="min-w-0 flex-1 truncate"
@@ -152,7 +152,7 @@ export function ChannelPicker(props: {
           >
             {nodeProps.node.label}
           </span>
-          <span class="shrink-0 text-xs tabular-nums text-neutral-500">
+          <span class="shrink-0 text-xs tabular-nums text-fg-muted">
             {selectedCount()}/{selectable().length}
           </span>
         </li>
@@ -179,7 +179,7 @@ export function ChannelPicker(props: {
           onInput={(event) => setQuery(event.currentTarget.value)}
           class={cx(fieldClass, 'min-w-0 flex-1')}
         />
-        <span class="shrink-0 text-xs text-neutral-500">
+        <span class="shrink-0 text-xs text-fg-muted">
           {t('settings.whispers.selectedCount', { count: props.selected.length })}
         </span>
         <SecondaryButton
@@ -191,15 +191,11 @@ export function ChannelPicker(props: {
       </div>
       <Show
         when={hasChannels()}
-        fallback={
-          <p class="py-4 text-center text-sm text-neutral-500">{t('settings.whispers.noChannels')}</p>
-        }
+        fallback={<p class="py-4 text-center text-sm text-fg-muted">{t('settings.whispers.noChannels')}</p>}
       >
         <Show
           when={shown().nodes.size > 0}
-          fallback={
-            <p class="py-4 text-center text-sm text-neutral-500">{t('settings.whispers.noMatches')}</p>
-          }
+          fallback={<p class="py-4 text-center text-sm text-fg-muted">{t('settings.whispers.noMatches')}</p>}
         >
           <ul class="flex flex-col">
             <For each={nodes()}>{(node) => <NodeRows node={node} depth={0} />}</For>

@@ -239,7 +239,7 @@ export function ProfileCard(props: {
             </h3>
             <Show
               when={channel()}
-              fallback={<p class="text-xs text-neutral-500">{t('profilemodal.notInVoice')}</p>}
+              fallback={<p class="text-xs text-fg-muted">{t('profilemodal.notInVoice')}</p>}
             >
               {(shown) => (
                 <button

@@ -37,7 +37,7 @@ export function ProfileRoles(props: {
         {(section) => (
           <div class="space-y-1">
             <Show when={groups().length > 1 || section.group !== null}>
-              <div class="text-[11px] text-neutral-500">{groupName(section.group)}</div>
+              <div class="text-[11px] text-fg-muted">{groupName(section.group)}</div>
             </Show>
             <div class="flex flex-wrap gap-1">
               <For each={section.roles}>
@@ -83,11 +83,11 @@ export function ProfileRoles(props: {
           <div class="max-h-48 space-y-1 overflow-y-auto">
             <For
               each={assignment.assignableSections()}
-              fallback={<p class="text-xs text-neutral-500">{t('profilemodal.noAssignable')}</p>}
+              fallback={<p class="text-xs text-fg-muted">{t('profilemodal.noAssignable')}</p>}
             >
               {(section) => (
                 <div style={{ 'padding-left': `${8 * (section.group?.depth ?? 0)}px` }}>
-                  <div class="text-[11px] text-neutral-500">{groupName(section.group)}</div>
+                  <div class="text-[11px] text-fg-muted">{groupName(section.group)}</div>
                   <For each={section.roles}>
                     {(role) => (
                       <button

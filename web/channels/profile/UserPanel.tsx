@@ -57,7 +57,7 @@ function Identity(props: { user: SessionUser | null; size: number }) {
         <span data-panel-name class="block truncate text-sm font-semibold">
           {name()}
         </span>
-        <span data-panel-id class="block truncate text-[11px] text-neutral-500">
+        <span data-panel-id class="block truncate text-[11px] text-fg-muted">
           {props.user?.id ?? 'N/A'}
         </span>
       </span>
@@ -74,7 +74,7 @@ function MenuRow(props: { label: string; description?: string; badge?: JSX.Eleme
           {props.badge}
         </div>
         <Show when={props.description}>
-          <div class="text-xs text-neutral-500">{props.description}</div>
+          <div class="text-xs text-fg-muted">{props.description}</div>
         </Show>
       </div>
       {props.children}
@@ -172,7 +172,7 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
             data-low={line().low ? '' : undefined}
             class={cx(
               'px-3 pb-2 text-xs',
-              line().low ? 'text-amber-600 dark:text-amber-400' : 'text-neutral-500',
+              line().low ? 'text-amber-600 dark:text-amber-400' : 'text-fg-muted',
             )}
           >
             {line().text}
@@ -180,7 +180,7 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
         )}
       </Show>
       <PanelUpdateButton />
-      <div class="flex items-center justify-between border-t border-black/10 px-3 py-2 text-xs text-neutral-500 dark:border-white/10">
+      <div class="flex items-center justify-between border-t border-black/10 px-3 py-2 text-xs text-fg-muted dark:border-white/10">
         <span data-panel-version>
           {t('userpanel.version')} {version() ?? ''}
         </span>
@@ -240,7 +240,7 @@ function PanelButton(props: {
 const iconButton = (on: boolean) =>
   cx(
     'inline-flex size-8 items-center justify-center rounded-md',
-    on ? 'bg-red-500/20 text-red-500' : 'text-neutral-500 hover:bg-black/5 dark:hover:bg-white/10',
+    on ? 'bg-red-500/20 text-red-500' : 'text-fg-muted hover:bg-black/5 dark:hover:bg-white/10',
     focusRing,
   );
 

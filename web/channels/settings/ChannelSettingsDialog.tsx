@@ -77,7 +77,7 @@ export function ChannelSettingsDialog(
               value={message()}
               onInput={(text) => setMessage(text.slice(0, SYSTEM_MESSAGE_MAX))}
             />
-            <p class="mt-1 text-right text-xs tabular-nums text-neutral-500">
+            <p class="mt-1 text-right text-xs tabular-nums text-fg-muted">
               {message().length}/{SYSTEM_MESSAGE_MAX}
             </p>
             <Show when={message().trim() !== ''}>

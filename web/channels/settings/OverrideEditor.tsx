@@ -150,7 +150,7 @@ export function OverrideEditor(props: OverrideEditorProps): JSX.Element {
         </Show>
         <span class="min-w-0 flex-1 truncate">{entryProps.name}</span>
         <Show when={!overrideOf(entryProps)}>
-          <span class="text-xs text-neutral-500">{t('chcfg.add')}</span>
+          <span class="text-xs text-fg-muted">{t('chcfg.add')}</span>
         </Show>
       </ListTab>
     );
@@ -180,14 +180,14 @@ export function OverrideEditor(props: OverrideEditorProps): JSX.Element {
       <div id="override-flags" role="tabpanel" class="min-w-0 flex-1">
         <Show
           when={current()}
-          fallback={<p class="py-6 text-center text-sm text-neutral-500">{t('chcfg.selectRole')}</p>}
+          fallback={<p class="py-6 text-center text-sm text-fg-muted">{t('chcfg.selectRole')}</p>}
         >
           {(override) => (
             <>
               <SectionHeader>{t('chcfg.advanced')}</SectionHeader>
               <table class="w-full text-sm">
                 <thead>
-                  <tr class="text-left text-xs text-neutral-500">
+                  <tr class="text-left text-xs text-fg-muted">
                     <th class="py-1 font-medium">{t('chcfg.colPermission')}</th>
                     <th class="py-1 text-center font-medium">{t('chcfg.colInherit')}</th>
                     <th class="py-1 text-center font-medium">{t('chcfg.colAllow')}</th>

@@ -42,7 +42,7 @@ export function SettingsFrame(props: {
         </>
       }
     >
-      <div role="tablist" class="-mt-2 mb-3 flex gap-1 border-b border-black/10 dark:border-white/10">
+      <div role="tablist" class="-mt-2 mb-3 flex gap-1 border-b border-fg/10">
         {tabButton('overview')}
         {tabButton('permissions')}
       </div>
@@ -66,7 +66,8 @@ export function IconField(props: {
   texts?: { label: TextKey; placeholder: TextKey; hint: TextKey };
 }): JSX.Element {
   const { t } = useI18n();
-  const texts = () => props.texts ?? { label: 'chcfg.icon', placeholder: 'chcfg.iconPh', hint: 'chcfg.iconHelp' };
+  const texts = () =>
+    props.texts ?? { label: 'chcfg.icon', placeholder: 'chcfg.iconPh', hint: 'chcfg.iconHelp' };
   return (
     <div class="flex items-end gap-3">
       <TextInput

@@ -87,7 +87,7 @@ export function ChannelRow(props: {
           />
         </Show>
         <Show when={c().userLimit > 0}>
-          <span data-count class="ml-auto text-xs tabular-nums text-neutral-500">
+          <span data-count class="ml-auto text-xs tabular-nums text-fg-muted">
             {props.count}/{c().userLimit}
           </span>
         </Show>
@@ -96,7 +96,7 @@ export function ChannelRow(props: {
         {(status) => (
           <div
             data-status
-            class="truncate pl-5 text-xs text-neutral-500"
+            class="truncate pl-5 text-xs text-fg-muted"
             title={t('sidebar.statusBy', { name: status().byName })}
           >
             {cutStatus(status().text)}

@@ -400,7 +400,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
         type="button"
         data-category-id={category().id}
         aria-expanded={!rowProps.collapsed}
-        class="flex w-full items-center gap-1 py-1 pr-2 text-left text-xs font-semibold uppercase tracking-wide text-neutral-500 hover:text-neutral-800 dark:hover:text-neutral-200"
+        class="flex w-full items-center gap-1 py-1 pr-2 text-left text-xs font-semibold uppercase tracking-wide text-fg-muted hover:text-neutral-800 dark:hover:text-neutral-200"
         style={{ 'padding-left': `${12 * category().depth + 4}px`, color: category().color ?? undefined }}
         onClick={() => toggleCategory(category().id)}
         onContextMenu={(event) => {
@@ -439,10 +439,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
     <aside
       data-view="channel-sidebar"
       data-design={compact() ? 'ts3' : 'default'}
-      class={cx(
-        'flex h-full min-h-0 shrink-0 flex-col border-r border-black/10 dark:border-white/10',
-        compact() && 'text-[13px]',
-      )}
+      class={cx('flex h-full min-h-0 shrink-0 flex-col border-r border-fg/10', compact() && 'text-[13px]')}
       style={{ width: `${width()}px` }}
     >
       <Show when={rights().editMode}>

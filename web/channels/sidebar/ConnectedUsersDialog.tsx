@@ -60,7 +60,7 @@ export function ConnectedUsersDialog(props: {
   return (
     <Modal isOpen onClose={props.onClose} title={t('connected.title')}>
       <div class="flex flex-col gap-3" data-dialog="connected-users">
-        <div class="text-sm text-neutral-500">
+        <div class="text-sm text-fg-muted">
           {t('connected.count', { total: users.list().length, inChannel: inChannel() })}
         </div>
         <TextInput placeholder={t('connected.searchPh')} value={query()} onInput={setQuery} />
@@ -70,7 +70,7 @@ export function ConnectedUsersDialog(props: {
         >
           <Show
             when={shown().length > 0}
-            fallback={<p class="text-sm text-neutral-500">{t('connected.empty')}</p>}
+            fallback={<p class="text-sm text-fg-muted">{t('connected.empty')}</p>}
           >
             <ul class="flex flex-col">
               <For each={shown()}>
@@ -83,7 +83,7 @@ export function ConnectedUsersDialog(props: {
                     <Avatar name={user.name} src={user.avatar ?? undefined} size={28} />
                     <span style={{ color: roles.topRoleColor(user.roleIds) ?? '#ffffff' }}>{user.name}</span>
                     <CopyButton text={user.name} label={t('connected.copyName')} />
-                    <span class="flex-1 truncate text-xs text-neutral-500">
+                    <span class="flex-1 truncate text-xs text-fg-muted">
                       <Show when={user.channelId !== null} fallback={t('connected.noChannel')}>
                         <span class="mr-1 inline-block size-2 rounded-full bg-green-500" aria-hidden="true" />
                         {channelName(user.channelId)}
@@ -94,7 +94,7 @@ export function ConnectedUsersDialog(props: {
                         <span class="rounded bg-black/10 px-1.5 text-[10px] dark:bg-white/10">{badge}</span>
                       )}
                     </For>
-                    <span data-connected-for class="text-xs tabular-nums text-neutral-500">
+                    <span data-connected-for class="text-xs tabular-nums text-fg-muted">
                       {connectedFor(user.since, now())}
                     </span>
                   </li>

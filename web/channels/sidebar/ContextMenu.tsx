@@ -75,9 +75,7 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
                     role="menuitem"
                     class={cx(
                       'flex flex-1 items-center gap-2 px-3 py-1.5 text-left hover:bg-black/5 dark:hover:bg-white/10',
-                      item.danger
-                        ? 'text-red-600 dark:text-red-400'
-                        : 'text-neutral-800 dark:text-neutral-100',
+                      item.danger ? 'text-red-600 dark:text-red-400' : 'text-fg',
                     )}
                     onClick={() => {
                       if (!item.keepOpen) props.onClose();

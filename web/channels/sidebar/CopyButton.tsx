@@ -29,7 +29,7 @@ export function CopyButton(props: { text: string; label: string }) {
       data-copy={props.text}
       title={copied() ? t('common.copied') : props.label}
       aria-label={copied() ? t('common.copied') : props.label}
-      class="shrink-0 rounded px-1 text-xs text-neutral-500 hover:bg-black/5 hover:text-neutral-800 dark:hover:bg-white/10 dark:hover:text-neutral-100"
+      class="shrink-0 rounded px-1 text-xs text-fg-muted hover:bg-black/5 hover:text-neutral-800 dark:hover:bg-white/10 dark:hover:text-neutral-100"
       onClick={(event) => void copy(event)}
     >
       <Show when={copied()} fallback="⧉">

@@ -29,15 +29,15 @@ export function ServerUsersDialog(props: { onClose: () => void; service?: Player
   return (
     <Modal isOpen onClose={props.onClose} title={t('server.title')}>
       <div class="flex flex-col gap-3" data-dialog="server-users">
-        <div class="text-sm text-neutral-500">{t('server.inServer', { count: players.list().length })}</div>
+        <div class="text-sm text-fg-muted">{t('server.inServer', { count: players.list().length })}</div>
         <TextInput placeholder={t('server.searchPh')} value={query()} onInput={setQuery} />
         <Show when={!players.failed()} fallback={<p class="text-sm text-red-500">{t('server.loadError')}</p>}>
           <Show
             when={shown().length > 0}
-            fallback={<p class="text-sm text-neutral-500">{t('server.noPlayers')}</p>}
+            fallback={<p class="text-sm text-fg-muted">{t('server.noPlayers')}</p>}
           >
             <table class="w-full text-left text-sm">
-              <thead class="text-xs uppercase text-neutral-500">
+              <thead class="text-xs uppercase text-fg-muted">
                 <tr>
                   <th class={cell}>{t('server.colPlayer')}</th>
                   <th class={cell}>{t('server.colTeam')}</th>

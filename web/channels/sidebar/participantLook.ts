@@ -26,7 +26,7 @@ export const toneClasses: Record<ParticipantTone, string> = {
   deafened: 'text-red-500',
   muted: 'text-orange-400',
   speaking: 'text-green-500',
-  neutral: 'text-neutral-700 dark:text-neutral-300',
+  neutral: 'text-fg',
 };
 
 /** In the current channel the engine's own meters decide while fresh; elsewhere the presence does. */

@@ -137,11 +137,9 @@ export function BackupsPage() {
 
   return (
     <div data-page="backups" class="space-y-4">
-      <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
-        {t('settings.backups.title')}
-      </h2>
+      <h2 class="text-base font-semibold text-fg">{t('settings.backups.title')}</h2>
       <Card>
-        <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.backups.desc')}</p>
+        <p class="text-sm text-fg-muted">{t('settings.backups.desc')}</p>
         <div class="mt-4 flex flex-wrap gap-2">
           <Button disabled={busy()} onClick={() => void create()}>
             {t(running() === 'create' ? 'settings.backups.creating' : 'settings.backups.create')}
@@ -150,14 +148,11 @@ export function BackupsPage() {
             {t('settings.backups.upload')}
           </SecondaryButton>
         </div>
-        <p class="mt-3 text-xs text-neutral-500 dark:text-neutral-400">{t('settings.backups.notIncluded')}</p>
+        <p class="mt-3 text-xs text-fg-muted">{t('settings.backups.notIncluded')}</p>
       </Card>
 
       <SectionHeader count={backups().length}>{t('settings.backups.list')}</SectionHeader>
-      <Show
-        when={!loading()}
-        fallback={<p class="text-sm text-neutral-500 dark:text-neutral-400">{t('common.loading')}</p>}
-      >
+      <Show when={!loading()} fallback={<p class="text-sm text-fg-muted">{t('common.loading')}</p>}>
         <Show
           when={backups().length > 0}
           fallback={
@@ -177,8 +172,8 @@ export function BackupsPage() {
                     {t('settings.backups.kind.' + entry.kind)}
                   </span>
                   <div class="min-w-0 flex-1">
-                    <div class="text-sm text-neutral-900 dark:text-neutral-100">{when(entry)}</div>
-                    <div class="truncate text-xs text-neutral-500 dark:text-neutral-400">
+                    <div class="text-sm text-fg">{when(entry)}</div>
+                    <div class="truncate text-xs text-fg-muted">
                       {backupSizeText(entry.size)} · {entry.name}
                     </div>
                   </div>
@@ -250,7 +245,7 @@ export function BackupsPage() {
         <p class="text-sm text-red-600 dark:text-red-400">
           {restoring() ? t('settings.backups.restoreWarning', { date: when(restoring()!) }) : ''}
         </p>
-        <label class="mt-3 block text-xs font-semibold text-neutral-500 dark:text-neutral-400">
+        <label class="mt-3 block text-xs font-semibold text-fg-muted">
           {t('settings.backups.restoreType', { word: restoreWord })}
           <input
             type="text"

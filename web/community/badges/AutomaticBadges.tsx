@@ -37,7 +37,7 @@ export function AutomaticBadges(props: {
           <BadgeIcon id="veteran" size={16} />
           {t('badges.veteran.name')}
         </div>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.badges.veteranDesc')}</p>
+        <p class="text-xs text-fg-muted">{t('settings.badges.veteranDesc')}</p>
         <PresetChips
           label={t('badges.veteran.name')}
           presets={presets()}
@@ -52,13 +52,13 @@ export function AutomaticBadges(props: {
           <BadgeIcon id="staff" size={16} />
           {t('badges.staff.name')}
         </div>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.badges.staffDesc')}</p>
+        <p class="text-xs text-fg-muted">{t('settings.badges.staffDesc')}</p>
         <Show when={props.config.staffRoleIds.length === 0}>
           <p class="text-xs text-amber-600 dark:text-amber-400">{t('settings.badges.staffNone')}</p>
         </Show>
         <Show
           when={props.roles.length > 0}
-          fallback={<p class="text-sm text-neutral-500">{t('common.loading')}</p>}
+          fallback={<p class="text-sm text-fg-muted">{t('common.loading')}</p>}
         >
           <ul class="space-y-1">
             <For each={props.roles}>

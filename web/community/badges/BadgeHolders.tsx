@@ -29,22 +29,17 @@ function HolderRow(props: {
       <Avatar name={props.grant.userName} src={props.grant.userImage ?? undefined} size={28} />
       <div class="min-w-0 flex-1">
         <div class="flex items-baseline gap-2">
-          <span class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-            {props.grant.userName}
-          </span>
-          <span class="shrink-0 text-xs text-neutral-500">{longDate(props.grant.grantedAt, locale())}</span>
+          <span class="truncate text-sm font-medium text-fg">{props.grant.userName}</span>
+          <span class="shrink-0 text-xs text-fg-muted">{longDate(props.grant.grantedAt, locale())}</span>
         </div>
         <Show
           when={editing() !== null}
           fallback={
             <Show
               when={props.grant.note}
-              fallback={<p class="text-xs italic text-neutral-500">{t('settings.badges.noNote')}</p>}
+              fallback={<p class="text-xs italic text-fg-muted">{t('settings.badges.noNote')}</p>}
             >
-              <p
-                data-holder-note
-                class="whitespace-pre-wrap break-words text-xs text-neutral-600 dark:text-neutral-300"
-              >
+              <p data-holder-note class="whitespace-pre-wrap break-words text-xs text-fg-muted">
                 {props.grant.note}
               </p>
             </Show>
@@ -94,15 +89,13 @@ export function BadgeHolders(props: {
   const { t } = useI18n();
   return (
     <div class="space-y-2">
-      <h4 class="text-sm font-medium text-neutral-900 dark:text-neutral-100">
+      <h4 class="text-sm font-medium text-fg">
         {t('settings.badges.holders', { count: props.grants.length })}
       </h4>
       <Show
         when={props.grants.length > 0}
         fallback={
-          <p class="text-sm text-neutral-500">
-            {t(props.loading ? 'common.loading' : 'settings.badges.none')}
-          </p>
+          <p class="text-sm text-fg-muted">{t(props.loading ? 'common.loading' : 'settings.badges.none')}</p>
         }
       >
         <ul class="divide-y divide-black/10 rounded-xl border border-black/10 dark:divide-white/10 dark:border-white/10">

@@ -116,9 +116,7 @@ export function BadgesPage() {
   return (
     <div data-page="badges" class="space-y-4">
       <div class="flex items-center gap-2">
-        <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.badges.title')}
-        </h2>
+        <h2 class="text-base font-semibold text-fg">{t('settings.badges.title')}</h2>
         <span data-grant-count class="text-sm tabular-nums text-neutral-400">
           {grants().length}
         </span>
@@ -131,7 +129,7 @@ export function BadgesPage() {
           <PathIcon d={reloadIcon} class={cx('size-4', loading() && 'animate-spin')} />
         </IconButton>
       </div>
-      <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.badges.desc')}</p>
+      <p class="text-sm text-fg-muted">{t('settings.badges.desc')}</p>
 
       <SectionHeader>{t('settings.badges.given')}</SectionHeader>
       <div data-setting-id="badges.list" role="tablist" class="grid grid-cols-2 gap-1.5 sm:grid-cols-4">
@@ -154,7 +152,7 @@ export function BadgesPage() {
               <BadgeIcon id={badge} size={18} />
               <span class="min-w-0">
                 <span class="block truncate font-medium">{t(`badges.${badge}.name`)}</span>
-                <span class="block text-neutral-500">
+                <span class="block text-fg-muted">
                   {t('settings.badges.holderCount', { count: grantsOf(badge).length })}
                 </span>
               </span>
@@ -172,7 +170,7 @@ export function BadgesPage() {
                 <BadgeIcon id={badge} size={32} />
                 <div>
                   <h3 class="text-sm font-semibold">{t(`badges.${badge}.name`)}</h3>
-                  <p class="text-xs text-neutral-500 dark:text-neutral-400">{t(`badges.${badge}.desc`)}</p>
+                  <p class="text-xs text-fg-muted">{t(`badges.${badge}.desc`)}</p>
                 </div>
               </div>
               <GiveBadge

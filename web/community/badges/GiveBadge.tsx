@@ -47,7 +47,7 @@ export function GiveBadge(props: {
 
   return (
     <div class="space-y-2">
-      <h4 class="text-sm font-medium text-neutral-900 dark:text-neutral-100">{t('settings.badges.give')}</h4>
+      <h4 class="text-sm font-medium text-fg">{t('settings.badges.give')}</h4>
       <input
         type="text"
         class={fieldClass}
@@ -64,11 +64,11 @@ export function GiveBadge(props: {
         <div data-member-results class="rounded-lg border border-black/10 p-1 dark:border-white/10">
           <Show
             when={props.members !== null}
-            fallback={<p class="px-2 py-1.5 text-sm text-neutral-500">{t('common.loading')}</p>}
+            fallback={<p class="px-2 py-1.5 text-sm text-fg-muted">{t('common.loading')}</p>}
           >
             <For
               each={matches()}
-              fallback={<p class="px-2 py-1.5 text-sm text-neutral-500">{t('settings.badges.noMatch')}</p>}
+              fallback={<p class="px-2 py-1.5 text-sm text-fg-muted">{t('settings.badges.noMatch')}</p>}
             >
               {(member) => (
                 <button
@@ -113,7 +113,7 @@ export function GiveBadge(props: {
               <Button disabled={props.busy} onClick={() => void give(member())}>
                 {t(grantOf(member().id) ? 'settings.badges.saveNote' : 'settings.badges.giveButton')}
               </Button>
-              <span class="text-xs text-neutral-500">{t('settings.badges.previewHint')}</span>
+              <span class="text-xs text-fg-muted">{t('settings.badges.previewHint')}</span>
               <BadgeRow
                 badges={[{ id: props.badge, note: grantNote(note()), since: new Date().toISOString() }]}
                 max={6}

@@ -59,14 +59,14 @@ export function BannerReviewCard(props: BannerReviewCardProps) {
         <div class="text-sm font-semibold">{props.entry.userName}</div>
         <Show when={props.entry.submittedAt}>
           {(at) => (
-            <div class="text-xs text-neutral-500">
+            <div class="text-xs text-fg-muted">
               {t('settings.banners.sent', { date: longDate(at(), locale()) })}
             </div>
           )}
         </Show>
         <Show when={props.entry.currentId}>
           {(currentId) => (
-            <div class="space-y-1 text-xs text-neutral-500">
+            <div class="space-y-1 text-xs text-fg-muted">
               <div>{t('settings.banners.replaces')}</div>
               <BannerFrame style={{ ...colours(), bannerId: currentId() }} class="w-32 rounded" />
             </div>

@@ -121,14 +121,12 @@ export function BannersReviewPage() {
   return (
     <div data-page="banners" data-setting-id="banners.list" class="space-y-4">
       <div class="flex items-center gap-2">
-        <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.banners.title')}
-        </h2>
-        <span data-pending-count class="text-sm tabular-nums text-neutral-500">
+        <h2 class="text-base font-semibold text-fg">{t('settings.banners.title')}</h2>
+        <span data-pending-count class="text-sm tabular-nums text-fg-muted">
           {pending()}
         </span>
       </div>
-      <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.banners.desc')}</p>
+      <p class="text-sm text-fg-muted">{t('settings.banners.desc')}</p>
       <div class="flex items-center gap-2">
         <SegmentedControl
           label={t('settings.banners.title')}

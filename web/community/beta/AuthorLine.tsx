@@ -14,9 +14,9 @@ export function AuthorLine(props: {
 }) {
   const { t, locale } = useI18n();
   return (
-    <div class="flex min-w-0 items-center gap-2 text-xs text-neutral-500 dark:text-neutral-400">
+    <div class="flex min-w-0 items-center gap-2 text-xs text-fg-muted">
       <Avatar name={props.author.name} src={props.author.image ?? undefined} size={props.avatarSize} />
-      <span class="truncate font-medium text-neutral-700 dark:text-neutral-200">{props.author.name}</span>
+      <span class="truncate font-medium text-fg">{props.author.name}</span>
       <span class="shrink-0">
         {dateTimeWithYear(props.createdAt, locale())}
         <Show when={props.edited}>{' · ' + t('settings.betaBoard.edited')}</Show>

@@ -32,10 +32,8 @@ export const applicantName = (application: BetaApplication) => application.userN
 function Answer(props: { label: string; children: JSX.Element }) {
   return (
     <div>
-      <dt class="text-xs font-medium text-neutral-500 dark:text-neutral-400">{props.label}</dt>
-      <dd class="whitespace-pre-wrap break-words text-sm text-neutral-800 dark:text-neutral-100">
-        {props.children}
-      </dd>
+      <dt class="text-xs font-medium text-fg-muted">{props.label}</dt>
+      <dd class="whitespace-pre-wrap break-words text-sm text-fg">{props.children}</dd>
     </div>
   );
 }
@@ -53,10 +51,8 @@ export function BetaApplicationCard(props: BetaApplicationCardProps) {
       <div class="flex flex-wrap items-center gap-3">
         <Avatar name={applicantName(application())} src={application().userImage ?? undefined} size={32} />
         <div class="min-w-0 flex-1">
-          <div class="truncate text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-            {applicantName(application())}
-          </div>
-          <div class="text-xs text-neutral-500 dark:text-neutral-400">
+          <div class="truncate text-sm font-semibold text-fg">{applicantName(application())}</div>
+          <div class="text-xs text-fg-muted">
             {t('settings.betaProgram.sent', { date: longDate(application().createdAt, locale()) })}
             <Show when={application().appVersion}>{(version) => <> · v{version()}</>}</Show>
             <Show when={application().status !== 'pending' && application().reviewedAt}>
@@ -91,9 +87,7 @@ export function BetaApplicationCard(props: BetaApplicationCardProps) {
           onConfirm={props.onReject}
         />
       </Show>
-      <p class="whitespace-pre-wrap break-words text-sm text-neutral-800 dark:text-neutral-100">
-        {application().motivation}
-      </p>
+      <p class="whitespace-pre-wrap break-words text-sm text-fg">{application().motivation}</p>
       <dl class="grid gap-2 sm:grid-cols-2">
         <Answer label={t('settings.betaProgram.platform')}>
           {choice('platform', application().platform)}

@@ -25,7 +25,7 @@ import {
 function Question(props: ParentProps<{ number: number; title: string }>): JSX.Element {
   return (
     <div class="space-y-2">
-      <h4 class="text-sm font-medium text-neutral-800 dark:text-neutral-100">
+      <h4 class="text-sm font-medium text-fg">
         {props.number}. {props.title}
       </h4>
       {props.children}
@@ -81,7 +81,7 @@ export function BetaApplicationForm(props: {
       <Show when={props.previouslyRejected}>
         <p class="text-sm text-rose-600 dark:text-rose-300">{t('settings.beta.previouslyRejected')}</p>
       </Show>
-      <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.beta.formIntro')}</p>
+      <p class="text-sm text-fg-muted">{t('settings.beta.formIntro')}</p>
       <TextArea
         label={numbered(1, 'settings.beta.q.motivation')}
         value={form().motivation}
@@ -128,10 +128,10 @@ export function BetaApplicationForm(props: {
         onInput={(text) => change('extra', text)}
       />
       <Question number={8} title={t('settings.beta.q.rules')}>
-        <ul class="list-disc space-y-1 pl-5 text-sm text-neutral-600 dark:text-neutral-300">
+        <ul class="list-disc space-y-1 pl-5 text-sm text-fg-muted">
           <For each={[1, 2, 3, 4]}>{(rule) => <li>{t(`settings.beta.rule${rule}`)}</li>}</For>
         </ul>
-        <label class="flex items-center gap-2 text-sm text-neutral-800 dark:text-neutral-100">
+        <label class="flex items-center gap-2 text-sm text-fg">
           <Checkbox
             label={t('settings.beta.acceptRules')}
             checked={form().acceptRules}

@@ -139,13 +139,13 @@ function PostCard(props: { post: BetaPost; onOpen: () => void }) {
         )}
       >
         <PostTags post={props.post} />
-        <div class="flex items-center gap-1.5 text-sm font-semibold text-neutral-900 dark:text-neutral-100">
+        <div class="flex items-center gap-1.5 text-sm font-semibold text-fg">
           <span class="truncate">{props.post.title}</span>
           <Show when={props.post.locked}>
-            <PathIcon d={lockIcon} class="size-3.5 shrink-0 text-neutral-500" />
+            <PathIcon d={lockIcon} class="size-3.5 shrink-0 text-fg-muted" />
           </Show>
         </div>
-        <p class="truncate text-xs text-neutral-600 dark:text-neutral-300">
+        <p class="truncate text-xs text-fg-muted">
           {previewText(props.post.body) + (props.post.truncated ? '…' : '')}
         </p>
         <div class="flex items-center gap-2">
@@ -157,7 +157,7 @@ function PostCard(props: { post: BetaPost; onOpen: () => void }) {
             avatarSize={18}
           />
           <div class="flex-1" />
-          <span class="inline-flex items-center gap-1 text-xs tabular-nums text-neutral-500">
+          <span class="inline-flex items-center gap-1 text-xs tabular-nums text-fg-muted">
             <PathIcon d={betaBoardIcon} class="size-3.5" />
             {props.post.comments}
           </span>

@@ -29,7 +29,7 @@ function NoteItem(props: { item: ChangelogItem }) {
   const { t, locale } = useI18n();
   const kind = () => props.item.kind ?? 'new';
   return (
-    <li class="flex gap-2 text-sm text-neutral-800 dark:text-neutral-100">
+    <li class="flex gap-2 text-sm text-fg">
       <span
         class={cx('h-fit shrink-0 rounded px-1.5 py-px text-[0.6875rem] font-semibold', kindStyles[kind()])}
       >
@@ -38,7 +38,7 @@ function NoteItem(props: { item: ChangelogItem }) {
       <div class="min-w-0">
         <p>{textIn(props.item, locale())}</p>
         <Show when={props.item.sub?.length}>
-          <ul class="mt-1 list-disc space-y-0.5 pl-5 text-neutral-600 dark:text-neutral-300">
+          <ul class="mt-1 list-disc space-y-0.5 pl-5 text-fg-muted">
             <For each={props.item.sub}>{(sub) => <li>{textIn(sub, locale())}</li>}</For>
           </ul>
         </Show>
@@ -57,7 +57,7 @@ function UpdateNotes(props: { update: BetaUpdate; latest: boolean }) {
   };
   return (
     <section data-beta-update class="space-y-2">
-      <h4 class="flex items-center gap-2 text-sm font-semibold text-neutral-900 dark:text-neutral-100">
+      <h4 class="flex items-center gap-2 text-sm font-semibold text-fg">
         {heading()}
         <Show when={props.latest}>
           <span class="rounded-full bg-violet-500/20 px-1.5 py-px text-[0.625rem] font-semibold text-violet-600 dark:text-violet-300">
@@ -93,17 +93,15 @@ export function BetaNewsPage() {
       <Card class="space-y-1 p-4">
         <Show when={shown()}>
           {(entry) => (
-            <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
+            <h2 class="text-base font-semibold text-fg">
               {t('settings.betaNews.version', { version: entry().version })}
             </h2>
           )}
         </Show>
-        <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.betaNews.intro')}</p>
+        <p class="text-sm text-fg-muted">{t('settings.betaNews.intro')}</p>
         <Show when={version()}>
           {(known) => (
-            <p class="text-xs text-neutral-500 dark:text-neutral-400">
-              {t('settings.beta.installed', { version: known() })}
-            </p>
+            <p class="text-xs text-fg-muted">{t('settings.beta.installed', { version: known() })}</p>
           )}
         </Show>
       </Card>
@@ -112,13 +110,11 @@ export function BetaNewsPage() {
           <>
             <EntryUpdates entry={entry()} markLatest />
             <Show when={earlierBetaNews(entry(), betaNotes).length > 0}>
-              <h3 class="pt-2 text-sm font-semibold text-neutral-500 dark:text-neutral-400">
-                {t('settings.betaNews.earlier')}
-              </h3>
+              <h3 class="pt-2 text-sm font-semibold text-fg-muted">{t('settings.betaNews.earlier')}</h3>
               <For each={earlierBetaNews(entry(), betaNotes)}>
                 {(earlier) => (
                   <details class="rounded-xl border border-black/10 p-3 dark:border-white/10">
-                    <summary class="cursor-pointer text-sm font-medium text-neutral-800 dark:text-neutral-100">
+                    <summary class="cursor-pointer text-sm font-medium text-fg">
                       {t('settings.betaNews.version', { version: earlier.version })}
                     </summary>
                     <div class="pt-3">

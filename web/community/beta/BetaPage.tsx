@@ -149,7 +149,7 @@ export function BetaPage() {
           <BetaTag />
         </Show>
       </div>
-      <p class="mt-1 text-xs text-neutral-500 dark:text-neutral-400">
+      <p class="mt-1 text-xs text-fg-muted">
         {t(channel === 'beta' ? 'settings.beta.betaDesc' : 'settings.beta.stableDesc')}
       </p>
     </OptionCard>
@@ -168,13 +168,11 @@ export function BetaPage() {
     <div data-page="beta" data-beta-state={pageState()} class="space-y-4">
       <Card class="space-y-1 p-4">
         <div data-setting-id="beta.program">
-          <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
-            {t('settings.beta.title')}
-          </h2>
-          <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.beta.subtitle')}</p>
+          <h2 class="text-base font-semibold text-fg">{t('settings.beta.title')}</h2>
+          <p class="text-sm text-fg-muted">{t('settings.beta.subtitle')}</p>
           <Show when={version()}>
             {(known) => (
-              <p class="mt-2 flex items-center gap-2 text-xs text-neutral-500 dark:text-neutral-400">
+              <p class="mt-2 flex items-center gap-2 text-xs text-fg-muted">
                 {t('settings.beta.installed', { version: known() })}
                 <Show when={isBetaBuild} fallback={<span>{t('settings.beta.stable')}</span>}>
                   <BetaTag />
@@ -186,11 +184,11 @@ export function BetaPage() {
       </Card>
       <Switch>
         <Match when={pageState() === 'loading'}>
-          <p class="text-sm text-neutral-500 dark:text-neutral-400">{t('common.loading')}</p>
+          <p class="text-sm text-fg-muted">{t('common.loading')}</p>
         </Match>
         <Match when={pageState() === 'error'}>
           <div class="flex items-center gap-3">
-            <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.beta.loadFailed')}</p>
+            <p class="text-sm text-fg-muted">{t('settings.beta.loadFailed')}</p>
             <Button onClick={() => void load()}>{t('common.retry')}</Button>
           </div>
         </Match>
@@ -199,10 +197,8 @@ export function BetaPage() {
             <p>{t('settings.beta.memberText')}</p>
           </Box>
           <section data-setting-id="beta.channel" class="space-y-2">
-            <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-              {t('settings.beta.channel')}
-            </h3>
-            <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.beta.channelDesc')}</p>
+            <h3 class="text-sm font-semibold text-fg">{t('settings.beta.channel')}</h3>
+            <p class="text-xs text-fg-muted">{t('settings.beta.channelDesc')}</p>
             <RadioGroup label={t('settings.beta.channel')} class="flex gap-3">
               {channelCard('stable')}
               {channelCard('beta')}
@@ -210,9 +206,7 @@ export function BetaPage() {
             <Show when={switching() || updateInstalling()}>
               <p class="text-sm text-sky-700 dark:text-sky-300">{t('settings.beta.switching')}</p>
             </Show>
-            <Show when={note()}>
-              {(key) => <p class="text-sm text-neutral-600 dark:text-neutral-300">{t(key())}</p>}
-            </Show>
+            <Show when={note()}>{(key) => <p class="text-sm text-fg-muted">{t(key())}</p>}</Show>
           </section>
           <Show when={status()?.discord.enabled ? status()!.discord : null}>
             {(discord) => (
@@ -220,10 +214,8 @@ export function BetaPage() {
                 data-setting-id="beta.discord"
                 class="space-y-2 rounded-xl border border-black/10 p-4 dark:border-white/10"
               >
-                <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-                  {t('settings.beta.discordTitle')}
-                </h3>
-                <p class="text-sm text-neutral-600 dark:text-neutral-300">{discordText(discord())}</p>
+                <h3 class="text-sm font-semibold text-fg">{t('settings.beta.discordTitle')}</h3>
+                <p class="text-sm text-fg-muted">{discordText(discord())}</p>
                 <Show
                   when={discord().joined}
                   fallback={

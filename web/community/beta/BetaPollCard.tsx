@@ -104,7 +104,7 @@ export function BetaPollCard(props: {
       class="space-y-3 rounded-xl border border-black/10 p-4 dark:border-white/10"
     >
       <div class="flex items-start gap-2">
-        <h3 class="flex-1 text-sm font-semibold text-neutral-900 dark:text-neutral-100">
+        <h3 class="flex-1 text-sm font-semibold text-fg">
           {props.poll.question}
           <Show when={props.poll.closed}>
             <span class="ml-2 rounded-full bg-neutral-500/15 px-2 py-0.5 text-[0.6875rem] font-semibold">
@@ -122,7 +122,7 @@ export function BetaPollCard(props: {
         </Show>
       </div>
       <Show when={props.poll.description}>
-        {(description) => <p class="text-sm text-neutral-600 dark:text-neutral-300">{description()}</p>}
+        {(description) => <p class="text-sm text-fg-muted">{description()}</p>}
       </Show>
       <div
         role={props.poll.multiple ? 'group' : 'radiogroup'}
@@ -142,7 +142,7 @@ export function BetaPollCard(props: {
                   'relative flex w-full items-center gap-2 overflow-hidden rounded-lg border px-3 py-2 text-left text-sm',
                   selection().includes(option.id)
                     ? 'border-sky-500 text-sky-700 dark:text-sky-300'
-                    : 'border-black/10 dark:border-white/10',
+                    : 'border-fg/10',
                 )}
               >
                 <Show when={shown()}>
@@ -155,7 +155,7 @@ export function BetaPollCard(props: {
                 </Show>
                 <span class="relative flex-1">{option.label}</span>
                 <Show when={shown()}>
-                  <span class="relative tabular-nums text-xs text-neutral-500">
+                  <span class="relative tabular-nums text-xs text-fg-muted">
                     {percent()}% ({option.votes})
                   </span>
                 </Show>
@@ -165,7 +165,7 @@ export function BetaPollCard(props: {
         </For>
       </div>
       <div class="flex flex-wrap items-center gap-2">
-        <p class="flex-1 text-xs text-neutral-500 dark:text-neutral-400">{footer()}</p>
+        <p class="flex-1 text-xs text-fg-muted">{footer()}</p>
         <Show when={!props.poll.closed}>
           <Show when={voted()}>
             <SecondaryButton disabled={busy()} onClick={() => void vote([])}>

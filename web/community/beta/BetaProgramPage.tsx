@@ -125,7 +125,7 @@ export function BetaProgramPage() {
       <Show
         when={shown().length > 0}
         fallback={
-          <p class="text-sm text-neutral-500 dark:text-neutral-400">
+          <p class="text-sm text-fg-muted">
             {loading() && !loaded() ? t('common.loading') : t(`settings.betaProgram.empty.${filter()}`)}
           </p>
         }

@@ -121,9 +121,7 @@ export function BetaTopic(props: {
               <article class="space-y-3 rounded-xl border border-black/10 p-4 dark:border-white/10">
                 <PostTags post={current()} showLocked />
                 <div class="flex items-start gap-2">
-                  <h3 class="flex-1 text-lg font-semibold text-neutral-900 dark:text-neutral-100">
-                    {current().title}
-                  </h3>
+                  <h3 class="flex-1 text-lg font-semibold text-fg">{current().title}</h3>
                   <Show when={current().mine}>
                     <IconButton title={t('settings.betaBoard.edit')} onClick={() => props.onEdit(current())}>
                       <PathIcon d={editIcon} class="size-4" />
@@ -158,7 +156,7 @@ export function BetaTopic(props: {
               <SectionHeader count={comments().length}>{t('settings.betaBoard.comments')}</SectionHeader>
               <Show
                 when={comments().length > 0}
-                fallback={<p class="text-sm text-neutral-500">{t('settings.betaBoard.noComments')}</p>}
+                fallback={<p class="text-sm text-fg-muted">{t('settings.betaBoard.noComments')}</p>}
               >
                 <ul class="space-y-3">
                   <For each={comments()}>
@@ -191,7 +189,7 @@ export function BetaTopic(props: {
 
               <Show
                 when={!current().locked || props.owner}
-                fallback={<p class="text-sm text-neutral-500">{t('settings.betaBoard.lockedHint')}</p>}
+                fallback={<p class="text-sm text-fg-muted">{t('settings.betaBoard.lockedHint')}</p>}
               >
                 <div class="space-y-2">
                   <TextArea

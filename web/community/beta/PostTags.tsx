@@ -27,7 +27,7 @@ export function PostTags(props: { post: BetaPost; showLocked?: boolean }) {
           </span>
         </Show>
         <Show when={props.showLocked && props.post.locked}>
-          <span class={`${tagClass} bg-neutral-500/15 text-neutral-700 dark:text-neutral-300`}>
+          <span class={`${tagClass} bg-neutral-500/15 text-fg`}>
             <PathIcon d={lockIcon} class="size-3" />
             {t('settings.betaBoard.locked')}
           </span>

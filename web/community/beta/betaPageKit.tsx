@@ -45,7 +45,7 @@ export function BetaPageHeader(
   return (
     <div class="space-y-1">
       <div class="flex items-center gap-2">
-        <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">{props.title}</h2>
+        <h2 class="text-base font-semibold text-fg">{props.title}</h2>
         <Show when={props.count !== undefined}>
           <span class="text-xs tabular-nums text-neutral-400">{props.count}</span>
         </Show>
@@ -56,7 +56,7 @@ export function BetaPageHeader(
         </IconButton>
       </div>
       <Show when={props.intro}>
-        <p class="text-sm text-neutral-600 dark:text-neutral-300">{props.intro}</p>
+        <p class="text-sm text-fg-muted">{props.intro}</p>
       </Show>
     </div>
   );
@@ -67,7 +67,7 @@ export function BetaLoadPanel(
   props: ParentProps<{ state: LoadState; empty: boolean; emptyTitle: string; emptyHint?: string }>,
 ): JSX.Element {
   const { t } = useI18n();
-  const note = (text: string) => <p class="text-sm text-neutral-500 dark:text-neutral-400">{text}</p>;
+  const note = (text: string) => <p class="text-sm text-fg-muted">{text}</p>;
   return (
     <Switch fallback={props.children}>
       <Match when={props.state === 'loading'}>{note(t('common.loading'))}</Match>

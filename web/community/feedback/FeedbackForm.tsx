@@ -33,7 +33,7 @@ const kinds: { kind: FeedbackKind; label: TextKey; desc: TextKey; tint: string }
 function Step(props: ParentProps<{ number: number; title: string }>) {
   return (
     <section class="space-y-3">
-      <h4 class="flex items-center gap-2 text-sm font-semibold text-neutral-800 dark:text-neutral-100">
+      <h4 class="flex items-center gap-2 text-sm font-semibold text-fg">
         <span class="flex size-5 items-center justify-center rounded-full bg-sky-500 text-[0.6875rem] text-white">
           {props.number}
         </span>
@@ -56,10 +56,8 @@ export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }
     <Card>
       <div data-setting-id="feedback.report" class="space-y-6">
         <div>
-          <h3 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
-            {t('settings.feedback.title')}
-          </h3>
-          <p class="mt-1 text-sm text-neutral-500 dark:text-neutral-400">{t('settings.feedback.subtitle')}</p>
+          <h3 class="text-base font-semibold text-fg">{t('settings.feedback.title')}</h3>
+          <p class="mt-1 text-sm text-fg-muted">{t('settings.feedback.subtitle')}</p>
         </div>
         <Step number={1} title={t('settings.feedback.kind')}>
           <RadioGroup label={t('settings.feedback.kind')} class="grid gap-3 sm:grid-cols-2">
@@ -75,9 +73,7 @@ export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }
                     <KindIcon kind={option.kind} />
                     {t(option.label)}
                   </span>
-                  <span class="mt-1 block text-xs text-neutral-500 dark:text-neutral-400">
-                    {t(option.desc)}
-                  </span>
+                  <span class="mt-1 block text-xs text-fg-muted">{t(option.desc)}</span>
                 </OptionCard>
               )}
             </For>
@@ -87,12 +83,8 @@ export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }
           <CategoryChips value={draft.category} onChange={(category) => setDraft('category', category)} />
           <Show when={draft.category === 'gps'}>
             <div>
-              <p class="text-sm font-medium text-neutral-700 dark:text-neutral-200">
-                {t('settings.feedback.gpsSpot')}
-              </p>
-              <p class="mb-2 text-xs text-neutral-500 dark:text-neutral-400">
-                {t('settings.feedback.gpsSpotHint')}
-              </p>
+              <p class="text-sm font-medium text-fg">{t('settings.feedback.gpsSpot')}</p>
+              <p class="mb-2 text-xs text-fg-muted">{t('settings.feedback.gpsSpotHint')}</p>
               <MapSpotPicker
                 value={draft.spot}
                 onChange={(spot) => setDraft('spot', spot)}
@@ -123,7 +115,7 @@ export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }
           />
           <Show when={images.enabled()}>
             <div>
-              <p class="mb-1.5 text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400">
+              <p class="mb-1.5 text-xs font-semibold uppercase tracking-wide text-fg-muted">
                 {t('uploads.label')}
               </p>
               <ImageAttachmentField images={images} disabled={sending()} pasteAnywhere />
@@ -131,7 +123,7 @@ export function FeedbackForm(props: { onSent: (report: FeedbackReport) => void }
           </Show>
         </Step>
         <div class="flex items-center justify-between gap-3">
-          <span data-message-count="" class="text-xs tabular-nums text-neutral-500 dark:text-neutral-400">
+          <span data-message-count="" class="text-xs tabular-nums text-fg-muted">
             {draft.message.trim().length}/{MESSAGE_MAX}
           </span>
           <Button disabled={!canSend()} onClick={() => void send()}>

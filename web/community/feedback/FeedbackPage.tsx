@@ -86,15 +86,12 @@ export function FeedbackPage() {
             <PathIcon d={refreshIcon} class="size-4" />
           </IconButton>
         </div>
-        <p class="text-sm text-neutral-500 dark:text-neutral-400">{t('settings.feedback.mineDesc')}</p>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.feedback.mineEditDesc')}</p>
+        <p class="text-sm text-fg-muted">{t('settings.feedback.mineDesc')}</p>
+        <p class="text-xs text-fg-muted">{t('settings.feedback.mineEditDesc')}</p>
         <Show
           when={reports().length > 0}
           fallback={
-            <Show
-              when={!loading()}
-              fallback={<p class="text-sm text-neutral-500 dark:text-neutral-400">{t('common.loading')}</p>}
-            >
+            <Show when={!loading()} fallback={<p class="text-sm text-fg-muted">{t('common.loading')}</p>}>
               <EmptyState
                 dashed
                 title={t('settings.feedback.mineEmpty')}

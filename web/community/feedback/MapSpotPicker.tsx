@@ -145,7 +145,7 @@ export function MapSpotPicker(props: {
           )}
         </Show>
       </div>
-      <p class="mt-1.5 flex items-center gap-2 text-xs text-neutral-500 dark:text-neutral-400">
+      <p class="mt-1.5 flex items-center gap-2 text-xs text-fg-muted">
         {t(props.value ? 'mapPicker.marked' : 'mapPicker.hint')}
         <Show when={props.value && !props.disabled}>
           <button

@@ -27,12 +27,10 @@ export function OwnReport(props: {
         <KindIcon kind={props.report.kind} class="mt-0.5" />
         <div class="min-w-0 flex-1">
           <div class="flex flex-wrap items-center gap-2">
-            <span class="font-medium text-neutral-900 dark:text-neutral-100">
-              {feedbackTitle(props.report)}
-            </span>
+            <span class="font-medium text-fg">{feedbackTitle(props.report)}</span>
             <Show when={props.report.category}>{(category) => <CategoryChip category={category()} />}</Show>
           </div>
-          <div class="text-xs text-neutral-500 dark:text-neutral-400">
+          <div class="text-xs text-fg-muted">
             {shortDateTime(props.report.createdAt, locale())}
             <EditedMark editedAt={props.report.editedAt} />
           </div>
@@ -56,9 +54,7 @@ export function OwnReport(props: {
         </Show>
       </div>
       <Show when={hasOwnTitle()}>
-        <p class="line-clamp-3 whitespace-pre-line text-sm text-neutral-600 dark:text-neutral-300">
-          {props.report.message}
-        </p>
+        <p class="line-clamp-3 whitespace-pre-line text-sm text-fg-muted">{props.report.message}</p>
       </Show>
       <AttachmentStrip items={props.report.attachments} />
       <FeedbackProgress status={props.report.status} />
@@ -68,7 +64,7 @@ export function OwnReport(props: {
             <p class="text-xs font-semibold text-sky-700 dark:text-sky-300">
               {t('settings.feedback.ownerReply')}
             </p>
-            <p class="mt-1 whitespace-pre-line text-sm text-neutral-700 dark:text-neutral-200">{reply()}</p>
+            <p class="mt-1 whitespace-pre-line text-sm text-fg">{reply()}</p>
           </div>
         )}
       </Show>

@@ -98,7 +98,7 @@ export function ReportEditForm(props: {
       />
       <ImageAttachmentField images={images} disabled={saving()} />
       <div class="flex items-center justify-between gap-3">
-        <span class="text-xs text-neutral-500 dark:text-neutral-400">
+        <span class="text-xs text-fg-muted">
           {t('settings.feedback.editFor', { min: props.minutesLeft })}
         </span>
         <div class="flex gap-2">

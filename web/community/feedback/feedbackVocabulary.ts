@@ -25,7 +25,7 @@ const look = (id: string, icon: string, chip: string, fill: string, ring: string
   ring,
 });
 
-const greyChip = 'bg-neutral-500/15 text-neutral-600 dark:text-neutral-300';
+const greyChip = 'bg-neutral-500/15 text-fg-muted';
 
 /** The statuses in workflow order: four active ones, then the three of the archive. */
 export const feedbackStatuses: readonly StatusLook[] = [

@@ -71,9 +71,7 @@ export function BansPanel() {
   return (
     <div class="space-y-4">
       <Card>
-        <h3 class="mb-3 text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.bans.banUser')}
-        </h3>
+        <h3 class="mb-3 text-sm font-semibold text-fg">{t('settings.bans.banUser')}</h3>
         <Show
           when={chosen()}
           fallback={
@@ -81,15 +79,11 @@ export function BansPanel() {
               <TextInput value={search()} placeholder={t('settings.bans.searchUsers')} onInput={setSearch} />
               <ul
                 aria-label={t('settings.bans.searchUsers')}
-                class="mt-2 max-h-[14rem] overflow-y-auto rounded-lg border border-black/10 dark:border-white/10"
+                class="mt-2 max-h-[14rem] overflow-y-auto rounded-lg border border-fg/10"
               >
                 <For
                   each={candidates()}
-                  fallback={
-                    <li class="px-3 py-2 text-sm text-neutral-500 dark:text-neutral-400">
-                      {t('settings.bans.noMatches')}
-                    </li>
-                  }
+                  fallback={<li class="px-3 py-2 text-sm text-fg-muted">{t('settings.bans.noMatches')}</li>}
                 >
                   {(user) => (
                     <li>
@@ -144,7 +138,7 @@ export function BansPanel() {
       <Show
         when={shownBans().length > 0}
         fallback={
-          <p class="text-sm text-neutral-500 dark:text-neutral-400">
+          <p class="text-sm text-fg-muted">
             {t(bans().length === 0 ? 'settings.bans.empty' : 'settings.bans.noMatches')}
           </p>
         }
@@ -155,8 +149,8 @@ export function BansPanel() {
               <li data-ban={entry.id} class="flex items-center gap-3 px-4 py-2.5">
                 <Avatar name={entry.name} src={entry.image || undefined} size={28} />
                 <div class="min-w-0 flex-1">
-                  <div class="truncate text-sm text-neutral-900 dark:text-neutral-100">{entry.name}</div>
-                  <div class="whitespace-pre-wrap break-words text-xs text-neutral-500 dark:text-neutral-400">
+                  <div class="truncate text-sm text-fg">{entry.name}</div>
+                  <div class="whitespace-pre-wrap break-words text-xs text-fg-muted">
                     {entry.banReason || t('settings.bans.noReason')}
                   </div>
                 </div>

@@ -15,7 +15,7 @@ export type ReportAction = 'remove' | 'dismiss' | 'resolve' | 'reopen';
 
 const chipTints: Record<ReportStatus, string> = {
   open: 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
-  dismissed: 'bg-neutral-500/15 text-neutral-600 dark:text-neutral-300',
+  dismissed: 'bg-neutral-500/15 text-fg-muted',
   removed: 'bg-red-500/15 text-red-700 dark:text-red-300',
   resolved: 'bg-emerald-500/15 text-emerald-700 dark:text-emerald-300',
 };
@@ -55,11 +55,9 @@ function StatusChip(props: { status: ReportStatus }) {
 function ReportMeta(props: { report: Report }) {
   const { t, locale } = useI18n();
   return (
-    <div class="mt-3 space-y-1 text-xs text-neutral-500 dark:text-neutral-400">
+    <div class="mt-3 space-y-1 text-xs text-fg-muted">
       <div>
-        <span class="font-semibold text-neutral-700 dark:text-neutral-200">
-          {t(`report.reason.${props.report.reason}`)}
-        </span>
+        <span class="font-semibold text-fg">{t(`report.reason.${props.report.reason}`)}</span>
         {' · '}
         {t('reports.reportedBy', { name: props.report.reporterName })}
         {' · '}
@@ -123,16 +121,14 @@ function CardFrame(
         <Avatar name={props.name} src={props.avatar || undefined} size={28} />
         <div class="min-w-0 flex-1">
           <div class="flex items-center gap-2">
-            <span class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-              {props.name}
-            </span>
+            <span class="truncate text-sm font-medium text-fg">{props.name}</span>
             <Show when={props.tag}>
               <span class="rounded bg-sky-500/15 px-1.5 text-[0.6875rem] font-semibold text-sky-700 dark:text-sky-300">
                 {props.tag}
               </span>
             </Show>
           </div>
-          <div class="truncate text-xs text-neutral-500 dark:text-neutral-400">{props.subline}</div>
+          <div class="truncate text-xs text-fg-muted">{props.subline}</div>
         </div>
         <StatusChip status={props.report.status} />
       </div>

@@ -132,14 +132,14 @@ export function ReportQueue() {
     <div class="space-y-4">
       <div class="flex items-start gap-3">
         <div class="min-w-0 flex-1">
-          <h3 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">{t('reports.title')}</h3>
-          <p class="text-sm text-neutral-500 dark:text-neutral-400">{t('reports.desc')}</p>
+          <h3 class="text-base font-semibold text-fg">{t('reports.title')}</h3>
+          <p class="text-sm text-fg-muted">{t('reports.desc')}</p>
         </div>
         <IconButton title={t('reports.refresh')} disabled={loading()} onClick={() => void load()}>
           <PathIcon d={refreshIcon} class={cx('size-4', loading() && 'animate-spin')} />
         </IconButton>
       </div>
-      <div role="tablist" class="flex border-b border-black/10 dark:border-white/10">
+      <div role="tablist" class="flex border-b border-fg/10">
         <TabButton
           label={t('reports.filterOpen')}
           active={filter() === 'open'}
@@ -158,7 +158,7 @@ export function ReportQueue() {
         fallback={
           <Switch>
             <Match when={loading()}>
-              <p class="text-sm text-neutral-500 dark:text-neutral-400">{t('common.loading')}</p>
+              <p class="text-sm text-fg-muted">{t('common.loading')}</p>
             </Match>
             <Match when={filter() === 'open'}>
               <EmptyState dashed title={t('reports.empty')} hint={t('reports.emptyHint')} />

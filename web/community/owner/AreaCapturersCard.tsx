@@ -89,7 +89,7 @@ export function AreaCapturersCard() {
           when={ids()}
           fallback={
             <Show when={loadError() === null}>
-              <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('common.loading')}</p>
+              <p class="text-xs text-fg-muted">{t('common.loading')}</p>
             </Show>
           }
         >
@@ -138,14 +138,14 @@ export function AreaCapturersCard() {
                 <div class="min-w-0 flex-1">
                   <span class="font-medium">{shownName(user)}</span>
                   <Show when={user.displayName && user.username && user.displayName !== user.username}>
-                    <span class="ml-1.5 text-xs text-neutral-500">@{user.username}</span>
+                    <span class="ml-1.5 text-xs text-fg-muted">@{user.username}</span>
                   </Show>
                   <Show when={user.id === ownId()}>
                     <span class="ml-1.5 rounded bg-sky-500/15 px-1.5 text-[0.6875rem] text-sky-700 dark:text-sky-300">
                       {t('settings.capturers.you')}
                     </span>
                   </Show>
-                  <div class="text-xs tabular-nums text-neutral-500">{user.id}</div>
+                  <div class="text-xs tabular-nums text-fg-muted">{user.id}</div>
                 </div>
                 <IconButton
                   danger

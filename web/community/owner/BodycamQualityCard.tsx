@@ -61,10 +61,7 @@ export function BodycamQualityCard() {
       desc={t('settings.owner.bodycam.desc')}
     >
       <div class="space-y-4 py-3">
-        <Show
-          when={loaded()}
-          fallback={<p class="text-xs text-neutral-500 dark:text-neutral-400">{t('common.loading')}</p>}
-        >
+        <Show when={loaded()} fallback={<p class="text-xs text-fg-muted">{t('common.loading')}</p>}>
           <div class="grid grid-cols-2 gap-3">
             <Select
               label={t('settings.owner.bodycam.resolution')}
@@ -92,12 +89,10 @@ export function BodycamQualityCard() {
             format={(kbps) => `${kbps} kbps`}
             onInput={(kbps) => change({ bitrateKbps: Math.round(kbps) })}
           />
-          <p class="text-xs text-neutral-600 dark:text-neutral-300">
+          <p class="text-xs text-fg-muted">
             {t('settings.owner.bodycam.estimate', { gb: hourlyGigabytes(choice().bitrateKbps, locale()) })}
           </p>
-          <p class="text-xs text-neutral-500 dark:text-neutral-400">
-            {t('settings.owner.bodycam.appliesNext')}
-          </p>
+          <p class="text-xs text-fg-muted">{t('settings.owner.bodycam.appliesNext')}</p>
           <div class="flex justify-end gap-2">
             <SecondaryButton
               disabled={saver.saving() || !custom()}

@@ -88,7 +88,7 @@ export function LocationBackupCard() {
           </Show>
           <Show when={backup()?.enabled ? backup() : undefined}>
             {(on) => (
-              <p class="text-neutral-500 dark:text-neutral-400">
+              <p class="text-fg-muted">
                 {t('settings.owner.locationBackup.stats', { cached: on().cached, pending: on().pending })}
                 <Show when={on().backingOff}>
                   {' · '}

@@ -108,7 +108,7 @@ export function BannerCropper(props: BannerCropperProps) {
         </Show>
       </div>
       <div class="max-w-[28rem]">
-        <div class="flex justify-end text-xs tabular-nums text-neutral-500">
+        <div class="flex justify-end text-xs tabular-nums text-fg-muted">
           {Math.round(crop().zoom * 100)}%
         </div>
         <Slider
@@ -120,7 +120,7 @@ export function BannerCropper(props: BannerCropperProps) {
           onInput={(zoom) => setCrop({ ...crop(), zoom: clampZoom(zoom) })}
         />
       </div>
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.profileStyle.cropHint')}</p>
+      <p class="text-xs text-fg-muted">{t('settings.profileStyle.cropHint')}</p>
       <div class="flex gap-2">
         <Button
           disabled={props.busy || !image()}

@@ -84,10 +84,10 @@ export function BannerSection(props: BannerSectionProps) {
 
   return (
     <section data-setting-id="profileStyle.banner" class="space-y-3">
-      <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
+      <h3 class="text-sm font-semibold text-fg">
         {t(props.banner.bannerId ? 'settings.profileStyle.bannerOn' : 'settings.profileStyle.bannerOff')}
       </h3>
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.profileStyle.bannerDesc')}</p>
+      <p class="text-xs text-fg-muted">{t('settings.profileStyle.bannerDesc')}</p>
       <Show
         when={props.banner.pendingBannerId}
         fallback={
@@ -122,7 +122,7 @@ export function BannerSection(props: BannerSectionProps) {
         </div>
       </Show>
       <Show when={!props.uploadsOn}>
-        <p class="text-sm text-neutral-500 dark:text-neutral-400">{t('settings.profileStyle.uploadsOff')}</p>
+        <p class="text-sm text-fg-muted">{t('settings.profileStyle.uploadsOff')}</p>
       </Show>
       <Show
         when={file()}

@@ -32,11 +32,11 @@ import {
 const tileClass = (chosen: boolean) =>
   cx(
     'flex flex-col items-center gap-1 rounded-lg border px-3 py-2 text-sm',
-    chosen ? 'border-sky-500 bg-sky-500/10' : 'border-black/10 dark:border-white/10',
+    chosen ? 'border-sky-500 bg-sky-500/10' : 'border-fg/10',
     focusRing,
   );
 
-const subtitle = 'text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400';
+const subtitle = 'text-xs font-semibold uppercase tracking-wide text-fg-muted';
 
 export function NameStyleSection(props: { name: NameStyle; onChange: (patch: StylePatch) => void }) {
   const { t } = useI18n();
@@ -49,10 +49,8 @@ export function NameStyleSection(props: { name: NameStyle; onChange: (patch: Sty
   return (
     <section data-setting-id="profileStyle.name" class="space-y-4">
       <div>
-        <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.profileStyle.name')}
-        </h3>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.profileStyle.nameDesc')}</p>
+        <h3 class="text-sm font-semibold text-fg">{t('settings.profileStyle.name')}</h3>
+        <p class="text-xs text-fg-muted">{t('settings.profileStyle.nameDesc')}</p>
       </div>
 
       <div data-name-fonts class="space-y-2">
@@ -97,7 +95,7 @@ export function NameStyleSection(props: { name: NameStyle; onChange: (patch: Sty
                   animate="hover"
                 />
                 <Show when={effectMoves(each)}>
-                  <span class="text-[0.625rem] text-neutral-500">{t('settings.profileStyle.moves')}</span>
+                  <span class="text-[0.625rem] text-fg-muted">{t('settings.profileStyle.moves')}</span>
                 </Show>
               </button>
             )}
@@ -109,7 +107,7 @@ export function NameStyleSection(props: { name: NameStyle; onChange: (patch: Sty
         <div class={subtitle}>{t('settings.profileStyle.nameColors')}</div>
         <Show
           when={effectTakesColours(effect())}
-          fallback={<p class="text-sm text-neutral-500">{t('settings.profileStyle.prismColors')}</p>}
+          fallback={<p class="text-sm text-fg-muted">{t('settings.profileStyle.prismColors')}</p>}
         >
           <div class="flex flex-wrap gap-2">
             <For each={NAME_COLOR_PAIRS}>
@@ -158,9 +156,7 @@ export function NameStyleSection(props: { name: NameStyle; onChange: (patch: Sty
 
       <div class="space-y-2">
         <div class={subtitle}>{t('settings.profileStyle.nameWhere')}</div>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">
-          {t('settings.profileStyle.nameWhereDesc')}
-        </p>
+        <p class="text-xs text-fg-muted">{t('settings.profileStyle.nameWhereDesc')}</p>
         <div class="flex gap-2">
           <SecondaryButton onClick={() => props.onChange(surprisePatch())}>
             {t('settings.profileStyle.surprise')}

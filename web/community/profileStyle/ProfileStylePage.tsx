@@ -91,7 +91,7 @@ export function ProfileStylePage() {
           <EmptyState title={t('common.error')} />
         </Match>
         <Match when={state() === 'ready'}>
-          <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.profileStyle.intro')}</p>
+          <p class="text-sm text-fg-muted">{t('settings.profileStyle.intro')}</p>
           <Show when={identity()}>
             {(shown) => <StylePreview identity={shown()} controls={controls()} banner={banner()} />}
           </Show>

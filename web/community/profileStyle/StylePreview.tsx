@@ -27,9 +27,7 @@ export function StylePreview(props: {
   });
   return (
     <section data-style-preview class="space-y-3">
-      <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-        {t('settings.profileStyle.preview')}
-      </h3>
+      <h3 class="text-sm font-semibold text-fg">{t('settings.profileStyle.preview')}</h3>
       <div
         data-preview-card
         class="w-72 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
@@ -66,12 +64,12 @@ export function StylePreview(props: {
         <div class="min-w-0">
           <div class="flex items-baseline gap-2 text-sm font-semibold">
             <StyledName name={props.identity.name} style={props.controls.name} animate="always" />
-            <span class="text-xs font-normal text-neutral-500">{now}</span>
+            <span class="text-xs font-normal text-fg-muted">{now}</span>
           </div>
           <p class="text-sm">{t('settings.profileStyle.previewMessage')}</p>
         </div>
       </div>
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.profileStyle.previewHint')}</p>
+      <p class="text-xs text-fg-muted">{t('settings.profileStyle.previewHint')}</p>
     </section>
   );
 }

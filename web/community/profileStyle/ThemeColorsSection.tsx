@@ -21,10 +21,8 @@ export function ThemeColorsSection(props: {
   return (
     <section data-setting-id="profileStyle.colors" class="space-y-3">
       <div>
-        <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.profileStyle.colors')}
-        </h3>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.profileStyle.colorsDesc')}</p>
+        <h3 class="text-sm font-semibold text-fg">{t('settings.profileStyle.colors')}</h3>
+        <p class="text-xs text-fg-muted">{t('settings.profileStyle.colorsDesc')}</p>
       </div>
       {FIELDS.map(({ field, label }) => (
         <ColorField

@@ -8,14 +8,11 @@ export function ChangeList(props: { lines: readonly ChangeLine[]; emptyKey: stri
   const { t } = useI18n();
   return (
     <div data-change-list class="space-y-2">
-      <h4 class="text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400">
+      <h4 class="text-xs font-semibold uppercase tracking-wide text-fg-muted">
         {t('proposals.changes', { n: props.lines.length })}
       </h4>
-      <Show
-        when={props.lines.length > 0}
-        fallback={<p class="text-sm text-neutral-500">{t(props.emptyKey)}</p>}
-      >
-        <ul class="space-y-1 text-sm text-neutral-800 dark:text-neutral-100">
+      <Show when={props.lines.length > 0} fallback={<p class="text-sm text-fg-muted">{t(props.emptyKey)}</p>}>
+        <ul class="space-y-1 text-sm text-fg">
           <For each={props.lines}>
             {(line) => (
               <li data-change-tone={line.tone} class="flex items-start gap-2">

@@ -94,8 +94,8 @@ export function LegacyDetails(props: { kind: string; details: Record<string, unk
         <For each={rows()}>
           {(row) => (
             <>
-              <dt class="text-neutral-500 dark:text-neutral-400">{row.label}</dt>
-              <dd class="flex min-w-0 items-center gap-2 break-words text-neutral-800 dark:text-neutral-100">
+              <dt class="text-fg-muted">{row.label}</dt>
+              <dd class="flex min-w-0 items-center gap-2 break-words text-fg">
                 <Show when={row.swatch}>
                   {(swatch) => (
                     <span class="size-3 shrink-0 rounded-full" style={{ 'background-color': swatch() }} />

@@ -65,7 +65,7 @@ export function NewProposal(props: { store: SimulatorStore; onSent: () => void }
         />
         <div class="flex items-center justify-end gap-3">
           <Show when={!store.changed()}>
-            <span class="text-xs text-neutral-500">{t('proposals.needChanges')}</span>
+            <span class="text-xs text-fg-muted">{t('proposals.needChanges')}</span>
           </Show>
           <Button disabled={!canSend()} onClick={() => void send()}>
             {t(sending() ? 'proposals.sending' : 'proposals.send')}

@@ -51,7 +51,7 @@ function AccessChoice(props: {
     );
   return (
     <div class="space-y-1.5">
-      <p class="text-xs font-medium text-neutral-600 dark:text-neutral-300">{props.label}</p>
+      <p class="text-xs font-medium text-fg-muted">{props.label}</p>
       <SegmentedControl<AccessMode>
         label={props.label}
         size="sm"
@@ -65,7 +65,7 @@ function AccessChoice(props: {
       />
       <Show when={props.mode === 'roles'}>
         <div class="flex flex-wrap gap-1.5">
-          <For each={roles()} fallback={<p class="text-xs text-neutral-500">{t('proposals.sim.noRoles')}</p>}>
+          <For each={roles()} fallback={<p class="text-xs text-fg-muted">{t('proposals.sim.noRoles')}</p>}>
             {(role) => (
               <ToggleChip
                 label={role.name.trim() || role.id}
@@ -114,7 +114,7 @@ function LiveNodeEditor(props: { sim: SimulatorStore; node: SimNode; row: TreeRo
       />
       <Show when={props.row.renamedFrom !== undefined && liveName()}>
         {(name) => (
-          <p class="-mt-2 text-xs text-neutral-500">
+          <p class="-mt-2 text-xs text-fg-muted">
             {t('proposals.sim.wasNamed', { name: name() })}{' '}
             <button
               type="button"
@@ -126,13 +126,11 @@ function LiveNodeEditor(props: { sim: SimulatorStore; node: SimNode; row: TreeRo
           </p>
         )}
       </Show>
-      <p class="text-xs text-neutral-500">
+      <p class="text-xs text-fg-muted">
         {place()} · {t('proposals.sim.dragHint')}
       </p>
       <section class="space-y-3">
-        <h4 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('proposals.access.title')}
-        </h4>
+        <h4 class="text-sm font-semibold text-fg">{t('proposals.access.title')}</h4>
         <AccessChoice
           sim={sim}
           label={t('proposals.access.see')}
@@ -169,14 +167,11 @@ export function NodeEditor(props: { sim: SimulatorStore; rows: TreeRow[] }) {
     return node && row ? { node, row } : null;
   };
   return (
-    <Show
-      when={selected()}
-      fallback={<p class="text-sm text-neutral-500">{t('proposals.sim.pickChannel')}</p>}
-    >
+    <Show when={selected()} fallback={<p class="text-sm text-fg-muted">{t('proposals.sim.pickChannel')}</p>}>
       {(picked) => (
         <div class="space-y-3" data-node-editor>
           <div class="flex flex-wrap items-center gap-1.5">
-            <span class="text-xs font-semibold uppercase tracking-wide text-neutral-500">
+            <span class="text-xs font-semibold uppercase tracking-wide text-fg-muted">
               {t(picked().node.kind === 'category' ? 'proposals.sim.category' : 'proposals.sim.channel')}
             </span>
             <RowMarks

@@ -112,13 +112,11 @@ export function ProposalCard(props: {
         <div class="flex items-start gap-3">
           <div class="min-w-0 flex-1 space-y-1">
             <div class="flex flex-wrap items-center gap-2">
-              <span class="text-xs font-semibold uppercase tracking-wide text-neutral-500">{kind()}</span>
+              <span class="text-xs font-semibold uppercase tracking-wide text-fg-muted">{kind()}</span>
               <StatusChip status={proposal().status} />
             </div>
-            <h4 class="break-words text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-              {proposal().name}
-            </h4>
-            <p class="text-xs text-neutral-500">
+            <h4 class="break-words text-sm font-semibold text-fg">{proposal().name}</h4>
+            <p class="text-xs text-fg-muted">
               {t('proposals.by', { name: proposal().authorName, when: when() })}
             </p>
           </div>
@@ -128,9 +126,7 @@ export function ProposalCard(props: {
             </SecondaryButton>
           </Show>
         </div>
-        <p class="whitespace-pre-wrap break-words text-sm text-neutral-700 dark:text-neutral-200">
-          {proposal().reason}
-        </p>
+        <p class="whitespace-pre-wrap break-words text-sm text-fg">{proposal().reason}</p>
         <Show
           when={structure()}
           fallback={<LegacyDetails kind={proposal().kind} details={proposal().details} />}
@@ -144,7 +140,7 @@ export function ProposalCard(props: {
               <Show when={proposal().reviewNote}>
                 {(note) => (
                   <div data-review-answer class="rounded-lg bg-black/5 p-3 text-sm dark:bg-white/5">
-                    <div class="text-xs font-semibold text-neutral-500">
+                    <div class="text-xs font-semibold text-fg-muted">
                       {t('proposals.answerBy', { name: proposal().reviewerName ?? '' })}
                     </div>
                     <p class="mt-1 whitespace-pre-wrap break-words">{note()}</p>

@@ -178,7 +178,7 @@ export function ProposalsPage() {
       </Show>
       <Show when={view() === 'inbox' && reviewer()}>
         <div class="space-y-3">
-          <div class="flex items-center gap-2 text-xs text-neutral-500">
+          <div class="flex items-center gap-2 text-xs text-fg-muted">
             <span>{t('proposals.inboxFilter')}</span>
             <SegmentedControl
               size="sm"

@@ -37,19 +37,17 @@ function NewRolePermissions(props: { sim: SimulatorStore; role: SimRole }) {
   return (
     <>
       <section class="space-y-2">
-        <h4 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('proposals.sim.rolePermissions')}
-        </h4>
+        <h4 class="text-sm font-semibold text-fg">{t('proposals.sim.rolePermissions')}</h4>
         <For each={proposableCategories()}>
           {(category) => (
             <div class="space-y-1">
-              <p class="text-xs font-semibold uppercase tracking-wide text-neutral-500">
+              <p class="text-xs font-semibold uppercase tracking-wide text-fg-muted">
                 {t(category.titleKey)}
               </p>
               <div class="grid gap-1 sm:grid-cols-2">
                 <For each={category.flags}>
                   {(flag) => (
-                    <label class="flex items-center gap-2 text-sm text-neutral-700 dark:text-neutral-300">
+                    <label class="flex items-center gap-2 text-sm text-fg">
                       <Checkbox
                         label={t(permissionLabelKey(flag))}
                         checked={props.role.permissions.includes(flag)}
@@ -118,11 +116,11 @@ export function RoleEditor(props: { sim: SimulatorStore; rows: RoleRow[] }) {
     return role && row ? { role, row } : null;
   };
   return (
-    <Show when={selected()} fallback={<p class="text-sm text-neutral-500">{t('proposals.sim.pickRole')}</p>}>
+    <Show when={selected()} fallback={<p class="text-sm text-fg-muted">{t('proposals.sim.pickRole')}</p>}>
       {(picked) => (
         <div class="space-y-3" data-role-editor>
           <div class="flex flex-wrap items-center gap-1.5">
-            <span class="text-xs font-semibold uppercase tracking-wide text-neutral-500">
+            <span class="text-xs font-semibold uppercase tracking-wide text-fg-muted">
               {t('proposals.sim.role')}
             </span>
             <RowMarks marks={picked().row} />

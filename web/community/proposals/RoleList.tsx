@@ -59,10 +59,7 @@ export function RoleList(props: { rows: RoleRow[]; sim?: SimulatorStore }) {
         </Show>
         <span class="size-2.5 shrink-0 rounded-full" style={{ 'background-color': row().color }} />
         <span
-          class={cx(
-            'min-w-0 truncate font-medium',
-            row().removed && 'text-neutral-500 line-through opacity-60',
-          )}
+          class={cx('min-w-0 truncate font-medium', row().removed && 'text-fg-muted line-through opacity-60')}
           style={row().removed ? undefined : { color: row().color }}
         >
           {row().name}

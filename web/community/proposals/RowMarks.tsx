@@ -88,7 +88,7 @@ export function RowAction(props: { icon: string; label: string; onClick: () => v
         event.stopPropagation();
         props.onClick();
       }}
-      class="rounded p-0.5 text-neutral-500 hover:bg-black/10 hover:text-neutral-900 dark:hover:bg-white/10 dark:hover:text-white"
+      class="rounded p-0.5 text-fg-muted hover:bg-black/10 hover:text-neutral-900 dark:hover:bg-white/10 dark:hover:text-white"
     >
       <PathIcon d={props.icon} class="size-3.5" />
     </button>
@@ -127,7 +127,7 @@ export function ListFrame(
     >
       <Show
         when={!props.empty}
-        fallback={<p class="p-3 text-sm text-neutral-500">{t('proposals.sim.loading')}</p>}
+        fallback={<p class="p-3 text-sm text-fg-muted">{t('proposals.sim.loading')}</p>}
       >
         {props.children}
       </Show>

@@ -29,13 +29,13 @@ export function StructureDetailsView(props: { details: StructureDetails }) {
             </div>
             <Show when={role.permissions?.length}>
               <p>
-                <span class="text-neutral-500">{t('proposals.sim.rolePermissions')}: </span>
+                <span class="text-fg-muted">{t('proposals.sim.rolePermissions')}: </span>
                 {role.permissions!.map((flag) => t('perm.' + flag)).join(', ')}
               </p>
             </Show>
             <Show when={role.holders}>
               <p class="whitespace-pre-wrap break-words">
-                <span class="text-neutral-500">{t('proposals.sim.holders')}: </span>
+                <span class="text-fg-muted">{t('proposals.sim.holders')}: </span>
                 {role.holders}
               </p>
             </Show>
@@ -52,7 +52,7 @@ export function StructureDetailsView(props: { details: StructureDetails }) {
       </Show>
       <Show when={props.details.notes}>
         <div class="text-sm">
-          <div class="text-xs font-semibold text-neutral-500">{t('proposals.notes')}</div>
+          <div class="text-xs font-semibold text-fg-muted">{t('proposals.notes')}</div>
           <p class="whitespace-pre-wrap break-words">{props.details.notes}</p>
         </div>
       </Show>

@@ -24,7 +24,7 @@ export function StructureSimulator(props: { sim: SimulatorStore }) {
   const withCount = (label: string, count: number) => (count > 0 ? `${label} · ${count}` : label);
   return (
     <div class="space-y-3" data-structure-simulator>
-      <p class="text-sm text-neutral-600 dark:text-neutral-400">{t('proposals.sim.intro')}</p>
+      <p class="text-sm text-fg-muted">{t('proposals.sim.intro')}</p>
       <div class="flex flex-wrap items-center gap-2">
         <SegmentedControl<SimulatorTab>
           label={t('proposals.sim.what')}

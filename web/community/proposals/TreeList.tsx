@@ -70,8 +70,8 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
         class={cx(
           'group relative flex select-none items-center gap-1.5 rounded pr-1',
           row().kind === 'category'
-            ? 'mt-1 py-1 text-[11px] font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400'
-            : 'py-1 text-sm text-neutral-800 dark:text-neutral-200',
+            ? 'mt-1 py-1 text-[11px] font-semibold uppercase tracking-wide text-fg-muted'
+            : 'py-1 text-sm text-fg',
           editable() && 'cursor-pointer hover:bg-black/5 dark:hover:bg-white/5',
           isSelected(rowProps.key) && 'bg-sky-500/15 hover:bg-sky-500/20',
           line() === 'inside' && 'bg-sky-500/15 ring-2 ring-inset ring-sky-500',

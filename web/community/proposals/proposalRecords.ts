@@ -54,7 +54,7 @@ export const statusChipClasses: Readonly<Record<ProposalStatus, string>> = {
   accepted: 'bg-sky-500/15 text-sky-600 dark:text-sky-300',
   rejected: 'bg-red-500/15 text-red-600 dark:text-red-300',
   done: 'bg-emerald-500/15 text-emerald-600 dark:text-emerald-300',
-  withdrawn: 'bg-neutral-500/15 text-neutral-600 dark:text-neutral-300',
+  withdrawn: 'bg-neutral-500/15 text-fg-muted',
 };
 
 export const isKnownStatus = (status: string): status is ProposalStatus =>

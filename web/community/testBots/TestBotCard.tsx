@@ -128,7 +128,7 @@ export function TestBotCard(props: { bot: TestBot; actions: TestBotActions }) {
           >
             <RenameField value={draft()} label={t('bots.rename')} onInput={setDraft} onDone={finishRename} />
           </Show>
-          <div class="truncate text-xs text-neutral-500 dark:text-neutral-400">{status()}</div>
+          <div class="truncate text-xs text-fg-muted">{status()}</div>
         </div>
         <SecondaryButton disabled={!props.bot.channelId} onClick={() => void props.actions.talk(props.bot)}>
           <PathIcon d={playIcon} class="size-3.5" />
@@ -166,9 +166,7 @@ export function TestBotCard(props: { bot: TestBot; actions: TestBotActions }) {
       </div>
 
       <div class="mt-4">
-        <div class="text-xs font-semibold uppercase tracking-wider text-neutral-500 dark:text-neutral-400">
-          {t('bots.roles')}
-        </div>
+        <div class="text-xs font-semibold uppercase tracking-wider text-fg-muted">{t('bots.roles')}</div>
         <div class="mt-2 flex flex-wrap items-center gap-1.5">
           <span class="rounded-full bg-black/5 px-2.5 py-0.5 text-xs dark:bg-white/10">@everyone</span>
           <For each={heldRoles()}>
@@ -211,7 +209,7 @@ export function TestBotCard(props: { bot: TestBot; actions: TestBotActions }) {
           </Show>
         </div>
         <Show when={testBotAssignableRoles().length === 0}>
-          <p class="mt-2 text-xs text-neutral-500 dark:text-neutral-400">{t('bots.noAssignable')}</p>
+          <p class="mt-2 text-xs text-fg-muted">{t('bots.noAssignable')}</p>
         </Show>
       </div>
     </Card>

@@ -37,7 +37,7 @@ export function TestBotsPage() {
     <div data-page="testBots" data-setting-id="testBots.list" class="space-y-4">
       <PageIntro>{t('bots.intro')}</PageIntro>
       <div class="flex items-center gap-3">
-        <span class="flex-1 text-sm font-medium text-neutral-700 dark:text-neutral-200">
+        <span class="flex-1 text-sm font-medium text-fg">
           {t('bots.count', { count: testBots().length, max: testBotMax() })}
         </span>
         <Button disabled={creating() || testBots().length >= testBotMax()} onClick={() => void create()}>

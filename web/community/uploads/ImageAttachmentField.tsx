@@ -106,7 +106,7 @@ export function ImageAttachmentField(props: {
               disabled={props.disabled}
               onClick={() => picker.click()}
               class={cx(
-                'flex flex-col items-center justify-center gap-1 border-2 border-dashed border-black/15 text-xs text-neutral-500',
+                'flex flex-col items-center justify-center gap-1 border-2 border-dashed border-black/15 text-xs text-fg-muted',
                 'hover:bg-black/5 disabled:opacity-50 dark:border-white/15 dark:text-neutral-400 dark:hover:bg-white/5',
                 tileSize(),
               )}
@@ -128,7 +128,7 @@ export function ImageAttachmentField(props: {
             event.currentTarget.value = '';
           }}
         />
-        <p class="mt-2 text-xs text-neutral-500 dark:text-neutral-400">
+        <p class="mt-2 text-xs text-fg-muted">
           {t(props.mobile ? 'uploads.hintMobile' : 'uploads.hint', { max: props.images.max() })}
         </p>
       </div>

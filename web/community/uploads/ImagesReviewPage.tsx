@@ -163,14 +163,12 @@ export function ImagesReviewPage() {
   return (
     <div data-page="images" data-setting-id="images.list" class="space-y-4">
       <div class="flex items-center gap-2">
-        <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.images.title')}
-        </h2>
-        <span data-total-count class="text-sm tabular-nums text-neutral-500">
+        <h2 class="text-base font-semibold text-fg">{t('settings.images.title')}</h2>
+        <span data-total-count class="text-sm tabular-nums text-fg-muted">
           {totals().count}
         </span>
       </div>
-      <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.images.desc')}</p>
+      <p class="text-sm text-fg-muted">{t('settings.images.desc')}</p>
       <Show when={!enabled()}>
         <p
           role="alert"
@@ -179,7 +177,7 @@ export function ImagesReviewPage() {
           {t('settings.images.disabled')}
         </p>
       </Show>
-      <p class="text-xs text-neutral-500">
+      <p class="text-xs text-fg-muted">
         {t('settings.images.usage', { used: formatBytes(totals().bytes, locale(), { keepZeros: true }) })}
       </p>
       <div class="flex flex-wrap items-center gap-2">

@@ -70,7 +70,7 @@ export function UploadCard(props: {
       data-upload={props.entry.id}
       class={cx(
         'overflow-hidden rounded-xl border bg-white dark:bg-neutral-900',
-        isNew() ? 'border-sky-500/60' : 'border-black/10 dark:border-white/10',
+        isNew() ? 'border-sky-500/60' : 'border-fg/10',
         props.busy && 'pointer-events-none opacity-50',
       )}
     >
@@ -88,10 +88,8 @@ export function UploadCard(props: {
           </span>
         </Show>
       </button>
-      <div class="space-y-1 p-2.5 text-xs text-neutral-500 dark:text-neutral-400">
-        <p class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-          {props.entry.uploaderName}
-        </p>
+      <div class="space-y-1 p-2.5 text-xs text-fg-muted">
+        <p class="truncate text-sm font-medium text-fg">{props.entry.uploaderName}</p>
         <p class="truncate">{placeText(props.entry)}</p>
         <p>
           <span title={shortDateTime(props.entry.createdAt, locale())}>

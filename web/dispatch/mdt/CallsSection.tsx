@@ -94,7 +94,7 @@ export function CallsSection(props: {
             <CallMarker call={call} size={24} />
             <span data-mdt-call={keyOf(call)} class="min-w-0 flex-1">
               <span class="block truncate font-medium">{translateCallText(call.Description)}</span>
-              <span class="block text-xs text-neutral-500">{age(call)}</span>
+              <span class="block text-xs text-fg-muted">{age(call)}</span>
             </span>
             <Show when={responding(call)}>
               <span class="rounded-full bg-amber-500/20 px-2 py-0.5 text-xs font-semibold text-amber-700 dark:text-amber-300">
@@ -151,7 +151,7 @@ function CallDetail(props: {
         <h3 class="text-lg font-bold">{translateCallText(props.call.Description)}</h3>
       </header>
       <div class="text-sm">
-        <span class="text-neutral-500">{t('mdt.calls.location')}: </span>
+        <span class="text-fg-muted">{t('mdt.calls.location')}: </span>
         {callLocation(props.call, props.areas) ?? t('mdt.calls.noLocation')}
       </div>
       <Show when={callPosition(props.call)}>

@@ -103,12 +103,12 @@ export function FineSection(props: {
             />
             <For
               each={props.store.searchCitizens(recipientSearch()).slice(0, RECIPIENT_LIMIT)}
-              fallback={<p class="text-sm text-neutral-500">{t('mdt.fine.noCitizens')}</p>}
+              fallback={<p class="text-sm text-fg-muted">{t('mdt.fine.noCitizens')}</p>}
             >
               {(citizen) => (
                 <ListEntry selected={false} onClick={() => props.setRecipientId(citizen.id)}>
                   <span class="flex-1 truncate">{citizen.name}</span>
-                  <span class="font-mono text-xs text-neutral-500">{citizen.dni}</span>
+                  <span class="font-mono text-xs text-fg-muted">{citizen.dni}</span>
                 </ListEntry>
               )}
             </For>
@@ -119,7 +119,7 @@ export function FineSection(props: {
           <div class="flex items-center justify-between gap-2 rounded-md bg-sky-500/10 px-3 py-2 text-sm">
             <span>
               <span class="font-medium">{citizen().name}</span>{' '}
-              <span class="font-mono text-xs text-neutral-500">{citizen().dni}</span>
+              <span class="font-mono text-xs text-fg-muted">{citizen().dni}</span>
             </span>
             <SecondaryButton onClick={() => props.setRecipientId(null)}>
               {t('mdt.fine.changeCitizen')}
@@ -174,7 +174,7 @@ export function FineSection(props: {
                   <span class="shrink-0 font-mono text-xs">{article.articulo}</span>
                   <span class="min-w-0 flex-1">
                     <span class="block">{article.descripcion}</span>
-                    <span class="block text-xs text-neutral-500">
+                    <span class="block text-xs text-fg-muted">
                       {article.multa}
                       <Show when={parseFineText(article.multa).needsManual}>
                         <span class="ml-2 rounded bg-sky-500/15 px-1.5 py-0.5 font-semibold text-sky-700 dark:text-sky-300">
@@ -190,7 +190,7 @@ export function FineSection(props: {
         )}
       </For>
       <Show when={results().shown < results().total}>
-        <p class="text-xs text-neutral-500">
+        <p class="text-xs text-fg-muted">
           {t('mdt.fine.moreResults', { shown: results().shown, total: results().total })}
         </p>
       </Show>
@@ -200,7 +200,7 @@ export function FineSection(props: {
   const draftPart = (
     <div data-mdt-draft class="flex flex-col gap-3">
       <SectionHeader count={charged().length}>{t('mdt.fine.charges')}</SectionHeader>
-      <For each={charged()} fallback={<p class="text-sm text-neutral-500">{t('mdt.fine.noCharges')}</p>}>
+      <For each={charged()} fallback={<p class="text-sm text-fg-muted">{t('mdt.fine.noCharges')}</p>}>
         {(article) => (
           <div data-mdt-charge={article.articulo} class="flex items-center gap-2 text-sm">
             <span class="shrink-0 font-mono text-xs">{article.articulo}</span>

@@ -24,7 +24,7 @@ export function MasterDetail(props: {
     <div data-mdt-layout={props.narrow ? 'stacked' : 'side-by-side'} class="flex min-h-0 flex-1 flex-col">
       <Show when={props.narrow && props.tabs}>
         {(tabs) => (
-          <div role="tablist" class="flex shrink-0 border-b border-black/10 dark:border-white/10">
+          <div role="tablist" class="flex shrink-0 border-b border-fg/10">
             <TabButton
               label={tabs().list}
               active={!props.detailOpen}
@@ -45,7 +45,7 @@ export function MasterDetail(props: {
           <div
             id={listId}
             data-mdt-list
-            class="flex min-h-0 flex-col overflow-y-auto border-black/10 dark:border-white/10"
+            class="flex min-h-0 flex-col overflow-y-auto border-fg/10"
             classList={{ 'w-80 shrink-0 border-r': !props.narrow, 'flex-1': props.narrow }}
           >
             {props.list}

@@ -49,7 +49,7 @@ export function PeopleSection(props: {
           <ListEntry selected={props.citizenId() === entry.id} onClick={() => props.setCitizenId(entry.id)}>
             <span class="min-w-0 flex-1">
               <span class="block truncate font-medium">{entry.name}</span>
-              <span class="block font-mono text-xs text-neutral-500">{entry.dni}</span>
+              <span class="block font-mono text-xs text-fg-muted">{entry.dni}</span>
             </span>
             <Show when={entry.wanted}>
               <Flag bad>{t('mdt.people.wantedShort')}</Flag>
@@ -116,7 +116,7 @@ function CitizenDetail(props: {
       </div>
       <div data-mdt-unpaid>
         <SectionHeader count={unpaid().length}>{t('mdt.people.unpaid')}</SectionHeader>
-        <For each={unpaid()} fallback={<p class="text-sm text-neutral-500">{t('mdt.people.noUnpaid')}</p>}>
+        <For each={unpaid()} fallback={<p class="text-sm text-fg-muted">{t('mdt.people.noUnpaid')}</p>}>
           {(fine) => (
             <div
               data-mdt-fine={fine.id}
@@ -134,11 +134,11 @@ function CitizenDetail(props: {
           label={t('mdt.people.totalDue')}
           value={formatEuros(props.store.unpaidTotal(props.citizen.id))}
         />
-        <p class="text-xs text-neutral-500">{t('mdt.people.paidCount', { count: paidCount() })}</p>
+        <p class="text-xs text-fg-muted">{t('mdt.people.paidCount', { count: paidCount() })}</p>
       </div>
       <div>
         <SectionHeader count={records().length}>{t('mdt.people.record')}</SectionHeader>
-        <For each={records()} fallback={<p class="text-sm text-neutral-500">{t('mdt.people.noRecord')}</p>}>
+        <For each={records()} fallback={<p class="text-sm text-fg-muted">{t('mdt.people.noRecord')}</p>}>
           {(entry) => (
             <div class="flex justify-between gap-3 border-b border-black/5 py-1.5 text-sm dark:border-white/5">
               <span class="min-w-0">

@@ -58,7 +58,7 @@ export function PlatesSection(props: {
           {(vehicle) => (
             <ListEntry selected={chosen() === vehicle} onClick={() => setChosen(vehicle)}>
               <span class="font-mono font-semibold">{vehicle.plate}</span>
-              <span class="truncate text-neutral-500 dark:text-neutral-400">{vehicle.name}</span>
+              <span class="truncate text-fg-muted">{vehicle.name}</span>
             </ListEntry>
           )}
         </For>
@@ -127,7 +127,7 @@ function VehicleDetail(props: {
             </div>
           )}
         </Show>
-        <Show when={owner()} fallback={<p class="text-sm text-neutral-500">{t('mdt.plates.noRecord')}</p>}>
+        <Show when={owner()} fallback={<p class="text-sm text-fg-muted">{t('mdt.plates.noRecord')}</p>}>
           {(citizen) => (
             <div class="flex items-center justify-between gap-3">
               <DetailRow

@@ -20,7 +20,7 @@ export function MockBadge() {
 export function DetailRow(props: { label: string; value: JSX.Element }) {
   return (
     <div class="flex justify-between gap-4 py-1 text-sm">
-      <span class="text-neutral-500 dark:text-neutral-400">{props.label}</span>
+      <span class="text-fg-muted">{props.label}</span>
       <span class="text-right font-medium">{props.value}</span>
     </div>
   );

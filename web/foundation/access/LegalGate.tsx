@@ -116,7 +116,7 @@ export function LegalGate(props: {
             {t('legal.gate.decline')}
           </SecondaryButton>
         </div>
-        <p class="mt-4 text-center text-xs text-neutral-500">
+        <p class="mt-4 text-center text-xs text-fg-muted">
           {t('legal.gate.version', { version: props.version })}
         </p>
       </div>

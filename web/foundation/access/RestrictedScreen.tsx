@@ -96,7 +96,7 @@ export function RestrictedScreen(props: {
           {t(look().title)}
         </h1>
         <p class="text-sm text-neutral-300">{t(look().message)}</p>
-        <p class="text-xs text-neutral-500">{t('restricted.autoUpdate')}</p>
+        <p class="text-xs text-fg-muted">{t('restricted.autoUpdate')}</p>
         <div class="flex gap-3">
           <button
             type="button"

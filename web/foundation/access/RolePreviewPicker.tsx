@@ -102,7 +102,7 @@ export function RolePreviewPicker() {
 
   const footer = (
     <div class="flex w-full items-center gap-2">
-      <span class="flex-1 text-xs text-neutral-500">
+      <span class="flex-1 text-xs text-fg-muted">
         <Show when={selected().size > 0}>{t('rolePreview.selected', { count: selected().size })}</Show>
       </span>
       <SecondaryButton onClick={closeRolePreviewPicker}>{t('common.cancel')}</SecondaryButton>
@@ -114,7 +114,7 @@ export function RolePreviewPicker() {
 
   return (
     <Modal isOpen={isOpen()} onClose={closeRolePreviewPicker} title={t('rolePreview.title')} footer={footer}>
-      <p class="mb-3 text-sm text-neutral-500">{t('rolePreview.intro')}</p>
+      <p class="mb-3 text-sm text-fg-muted">{t('rolePreview.intro')}</p>
       <Show when={state() === 'error'}>
         <div role="alert" class="flex items-center gap-3 text-sm text-red-500">
           {t('rolePreview.loadFailed')}
@@ -134,7 +134,7 @@ export function RolePreviewPicker() {
               {(section) => (
                 <section>
                   <h3
-                    class="mt-2 text-[11px] font-semibold tracking-wide text-neutral-500 uppercase"
+                    class="mt-2 text-[11px] font-semibold tracking-wide text-fg-muted uppercase"
                     style={{ 'padding-left': `${(section.group?.depth ?? 0) * 10}px` }}
                   >
                     {section.group?.name ?? t('group.ungrouped')}
@@ -157,8 +157,8 @@ export function RolePreviewPicker() {
             </For>
           </div>
         </Show>
-        <p class="mt-3 text-xs text-neutral-500">{t('rolePreview.everyoneNote')}</p>
-        <p class="mt-1 text-xs text-neutral-500">{t('rolePreview.capNote')}</p>
+        <p class="mt-3 text-xs text-fg-muted">{t('rolePreview.everyoneNote')}</p>
+        <p class="mt-1 text-xs text-fg-muted">{t('rolePreview.capNote')}</p>
       </Show>
       <Show when={startFailed()}>
         <p role="alert" class="mt-2 text-sm text-red-500">

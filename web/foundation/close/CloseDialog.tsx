@@ -75,7 +75,7 @@ function CloseQuestion() {
       <PathIcon d={icon} class="mt-0.5 size-5 shrink-0" />
       <span class="flex flex-col gap-0.5">
         <span class="text-sm font-semibold">{title}</span>
-        <span class="text-xs text-neutral-600 dark:text-neutral-400">{description}</span>
+        <span class="text-xs text-fg-muted">{description}</span>
       </span>
     </button>
   );
@@ -83,10 +83,10 @@ function CloseQuestion() {
   return (
     <Modal isOpen={open()} onClose={dismiss} zIndexClass="z-[160]" title={t('closeDialog.title')}>
       <div class="flex flex-col gap-3">
-        <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('closeDialog.message')}</p>
+        <p class="text-sm text-fg-muted">{t('closeDialog.message')}</p>
         {option('tray', INBOX_TRAY, t('closeDialog.tray'), t('closeDialog.trayDesc'))}
         {option('quit', LOG_OUT, t('closeDialog.quit'), t('closeDialog.quitDesc'))}
-        <p class="text-xs text-neutral-500">{t('closeDialog.remember')}</p>
+        <p class="text-xs text-fg-muted">{t('closeDialog.remember')}</p>
       </div>
     </Modal>
   );

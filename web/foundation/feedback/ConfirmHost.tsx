@@ -28,7 +28,7 @@ export function ConfirmHost() {
             </>
           }
         >
-          <p class="whitespace-pre-line text-sm text-neutral-600 dark:text-neutral-300">
+          <p class="whitespace-pre-line text-sm text-fg-muted">
             {text(request().message, request().messageKey, request())}
           </p>
         </Modal>

@@ -30,6 +30,8 @@ void main() {
   color += sin(10.0 * length(st) - 2.0 * t) * 0.1 * 0.2;
   float circle = 1.0 - smoothstep(0.4, 1.2, length(st));
   color = mix(voidColor, color, circle);
-  gl_FragColor = vec4((f * f * f + 0.6 * f * f + 0.5 * f) * color, 1.0);
+  // The clouds darken the void in the dark theme and lighten it in the light one.
+  float shade = f * f * f + 0.6 * f * f + 0.5 * f;
+  gl_FragColor = vec4(mix(shade * color, vec3(1.0) - (vec3(1.0) - color) * shade, uTheme), 1.0);
 }
 `;

@@ -154,7 +154,7 @@ export function MobileChannelList(props: { onOpenChat: () => void }) {
               class={cx(
                 'truncate',
                 current() && 'font-bold text-green-500',
-                !current() && channel().locked && 'text-neutral-500',
+                !current() && channel().locked && 'text-fg-muted',
               )}
               style={{ color: nameColour() }}
             >

@@ -251,7 +251,7 @@ function MessageRow(props: { message: ChatMessage; nameOf: (userId: string) => s
             <span class={cx('truncate font-semibold', message().system && 'text-sky-400')}>
               {message().system ? t('chat.systemName') : message().name}
             </span>
-            <span class="text-xs text-neutral-500">{clockTime(message().ts)}</span>
+            <span class="text-xs text-fg-muted">{clockTime(message().ts)}</span>
           </div>
           <div
             data-content
@@ -280,7 +280,7 @@ function MessageRow(props: { message: ChatMessage; nameOf: (userId: string) => s
               }
             >
               <Match when={message().deleted}>
-                <span class="italic text-neutral-500">{t('chat.removed')}</span>
+                <span class="italic text-fg-muted">{t('chat.removed')}</span>
               </Match>
               <Match when={message().system}>
                 <MarkdownText source={message().content} />

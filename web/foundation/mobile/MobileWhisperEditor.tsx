@@ -72,7 +72,10 @@ export function MobileWhisperEditor(props: { whisper?: WhisperShortcut; onClose:
           <div class="max-h-[45vh] overflow-y-auto">
             <For each={allChannels()}>
               {(channel) => (
-                <label class="flex items-center gap-3 py-2 text-sm has-[:disabled]:opacity-50">
+                <label
+                  class="flex items-center gap-3 py-2 text-sm"
+                  classList={{ 'opacity-50': closed(channel) }}
+                >
                   <input
                     type="checkbox"
                     data-whisper-channel={channel.id}

@@ -193,8 +193,8 @@ export function MobileWhispersPage() {
         <Show when={whispers().length === 0}>
           <p class="py-4 text-center text-sm text-neutral-400">{t('mobile.whispers.empty')}</p>
         </Show>
-        <p class="mt-3 text-xs text-neutral-500">{t('mobile.whispers.importHint')}</p>
-        <p class="mt-1 text-xs text-neutral-500">{t('mobile.whispers.favoriteHint')}</p>
+        <p class="mt-3 text-xs text-fg-muted">{t('mobile.whispers.importHint')}</p>
+        <p class="mt-1 text-xs text-fg-muted">{t('mobile.whispers.favoriteHint')}</p>
         <Show when={editor() !== undefined}>
           <MobileWhisperEditor whisper={editor() ?? undefined} onClose={() => setEditor(undefined)} />
         </Show>

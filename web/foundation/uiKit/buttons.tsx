@@ -19,7 +19,7 @@ export function IconButton(
       disabled={props.disabled}
       onClick={() => props.onClick()}
       class={cx(
-        'inline-flex size-8 shrink-0 items-center justify-center rounded-full text-neutral-500 transition-colors',
+        'inline-flex size-8 shrink-0 items-center justify-center rounded-full text-fg-muted transition-colors',
         'hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
         props.danger ? 'hover:text-red-500' : 'hover:text-neutral-900 dark:hover:text-white',
         focusRing,
@@ -119,8 +119,8 @@ export function TabButton(props: {
       class={cx(
         'border-b-2 px-3 py-2 text-sm font-medium transition-colors',
         props.active
-          ? 'border-sky-500 text-neutral-900 dark:text-white'
-          : 'border-transparent text-neutral-500 hover:text-neutral-800 dark:hover:text-neutral-200',
+          ? 'border-sky-500 text-fg'
+          : 'border-transparent text-fg-muted hover:text-neutral-800 dark:hover:text-neutral-200',
         focusRing,
         props.class,
       )}
@@ -150,7 +150,7 @@ export function ListTab(
       class={cx(
         'flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm transition-colors',
         props.active
-          ? 'bg-sky-500/15 font-medium text-neutral-900 dark:text-white'
+          ? 'bg-sky-500/15 font-medium text-fg'
           : 'text-neutral-600 hover:bg-black/5 dark:text-neutral-300 dark:hover:bg-white/5',
         focusRing,
         disabledLook,

@@ -116,7 +116,7 @@ export function SegmentedControl<T extends string>(props: {
                 props.full && 'flex-1',
                 selected()
                   ? 'bg-white text-neutral-900 shadow-sm dark:bg-neutral-700 dark:text-white'
-                  : 'text-neutral-500 hover:text-neutral-800 dark:text-neutral-400 dark:hover:text-neutral-200',
+                  : 'text-fg-muted hover:text-fg-muted dark:hover:text-neutral-200',
                 focusRing,
                 disabledLook,
               )}

@@ -7,10 +7,7 @@ export function FieldLabel(props: ParentProps<{ for?: string; class?: string }>)
   return (
     <label
       for={props.for}
-      class={cx(
-        'mb-1.5 block text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400',
-        props.class,
-      )}
+      class={cx('mb-1.5 block text-xs font-semibold uppercase tracking-wide text-fg-muted', props.class)}
     >
       {props.children}
     </label>
@@ -18,7 +15,7 @@ export function FieldLabel(props: ParentProps<{ for?: string; class?: string }>)
 }
 
 export function FieldHint(props: ParentProps<{ class?: string }>) {
-  return <p class={cx('mt-1.5 text-xs text-neutral-500', props.class)}>{props.children}</p>;
+  return <p class={cx('mt-1.5 text-xs text-fg-muted', props.class)}>{props.children}</p>;
 }
 
 export function Field(props: ParentProps<{ id: string; label?: string; hint?: string; class?: string }>) {
@@ -163,7 +160,7 @@ export function Select(
           stroke="currentColor"
           stroke-width="2"
           aria-hidden="true"
-          class="pointer-events-none absolute right-2.5 top-1/2 size-4 -translate-y-1/2 text-neutral-500"
+          class="pointer-events-none absolute right-2.5 top-1/2 size-4 -translate-y-1/2 text-fg-muted"
         >
           <path d="M6 9l6 6 6-6" />
         </svg>
@@ -226,7 +223,7 @@ export function ColorField(props: {
           onChange={(event) => props.onChange?.(event.currentTarget.value)}
           class="h-7 w-9 cursor-pointer rounded border border-black/10 bg-transparent disabled:cursor-not-allowed disabled:opacity-50"
         />
-        <span class="font-mono text-xs uppercase text-neutral-600 dark:text-neutral-300">{props.value}</span>
+        <span class="font-mono text-xs uppercase text-fg-muted">{props.value}</span>
         <Show when={props.onReset}>
           <SecondaryButton disabled={props.disabled} onClick={() => props.onReset?.()}>
             {props.resetLabel ?? 'Reset'}

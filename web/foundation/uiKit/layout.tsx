@@ -21,9 +21,9 @@ export function SettingRow(props: ParentProps<{ id: string; title: string; desc?
   return (
     <div data-setting-id={props.id} class={cx('flex items-center justify-between gap-4 py-3', props.class)}>
       <div class="min-w-0">
-        <div class="text-sm font-medium text-neutral-900 dark:text-neutral-100">{props.title}</div>
+        <div class="text-sm font-medium text-fg">{props.title}</div>
         <Show when={props.desc}>
-          <p class="mt-0.5 text-xs text-neutral-500 dark:text-neutral-400">{props.desc}</p>
+          <p class="mt-0.5 text-xs text-fg-muted">{props.desc}</p>
         </Show>
       </div>
       <div class="shrink-0">{props.children}</div>
@@ -34,9 +34,7 @@ export function SettingRow(props: ParentProps<{ id: string; title: string; desc?
 export function SectionHeader(props: ParentProps<{ count?: number; class?: string }>) {
   return (
     <div class={cx('flex items-center gap-2', props.class)}>
-      <h3 class="text-xs font-semibold uppercase tracking-wider text-neutral-500 dark:text-neutral-400">
-        {props.children}
-      </h3>
+      <h3 class="text-xs font-semibold uppercase tracking-wider text-fg-muted">{props.children}</h3>
       <Show when={props.count !== undefined}>
         <span class="text-[0.6875rem] tabular-nums text-neutral-400">{props.count}</span>
       </Show>
@@ -55,13 +53,13 @@ export function EmptyState(props: {
   return (
     <div
       class={cx(
-        'flex flex-col items-center justify-center gap-2 p-6 text-center text-neutral-500 dark:text-neutral-400',
+        'flex flex-col items-center justify-center gap-2 p-6 text-center text-fg-muted',
         props.dashed && 'rounded-xl border border-dashed border-black/15 dark:border-white/15',
         props.class,
       )}
     >
       {props.icon}
-      <div class="text-sm font-medium text-neutral-700 dark:text-neutral-200">{props.title}</div>
+      <div class="text-sm font-medium text-fg">{props.title}</div>
       <Show when={props.hint}>
         <p class="text-xs">{props.hint}</p>
       </Show>

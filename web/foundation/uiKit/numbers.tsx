@@ -131,9 +131,7 @@ export function Slider(
     <div class={props.class}>
       <Show when={props.label}>
         <div class="mb-1.5 flex items-center justify-between">
-          <span class="text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400">
-            {props.label}
-          </span>
+          <span class="text-xs font-semibold uppercase tracking-wide text-fg-muted">{props.label}</span>
           <Show when={props.format}>
             <EditableNumber {...props} class={undefined} onCommit={props.onInput} />
           </Show>

@@ -103,7 +103,7 @@ export function TriStateToggle(props: {
               'flex size-6 items-center justify-center rounded text-xs font-bold',
               props.state === option.state
                 ? option.active
-                : 'bg-black/5 text-neutral-500 hover:bg-black/10 dark:bg-white/5 dark:hover:bg-white/10',
+                : 'bg-black/5 text-fg-muted hover:bg-black/10 dark:bg-white/5 dark:hover:bg-white/10',
               focusRing,
               disabledLook,
             )}

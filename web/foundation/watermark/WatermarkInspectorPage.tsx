@@ -59,8 +59,8 @@ async function lookUp(reading: WatermarkReading): Promise<Lookup> {
 function Row(props: { label: string; children: JSX.Element }) {
   return (
     <div class="flex items-baseline justify-between gap-4 py-1 text-sm">
-      <span class="text-neutral-500 dark:text-neutral-400">{props.label}</span>
-      <span class="text-right text-neutral-900 dark:text-neutral-100">{props.children}</span>
+      <span class="text-fg-muted">{props.label}</span>
+      <span class="text-right text-fg">{props.children}</span>
     </div>
   );
 }
@@ -89,7 +89,7 @@ function ResultCard(props: {
     <Card>
       <div class="flex flex-col gap-3" data-inspector-result="">
         <img src={props.preview} alt="" class="max-h-48 w-full rounded-md object-contain" />
-        <div class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">{props.name}</div>
+        <div class="truncate text-sm font-medium text-fg">{props.name}</div>
         <Show when={!reading().crcOk}>
           <p class={warningClass}>
             {t(notFound() ? 'settings.calibration.notFound' : 'settings.calibration.unreliable')}
@@ -105,16 +105,14 @@ function ResultCard(props: {
                 </Match>
                 <Match when={answer()?.match}>
                   {(match) => (
-                    <div class="flex items-center gap-2 text-sm text-neutral-900 dark:text-neutral-100">
+                    <div class="flex items-center gap-2 text-sm text-fg">
                       <Avatar name={match().name} src={match().image || undefined} size={24} />
                       <span>{match().name}</span>
                     </div>
                   )}
                 </Match>
                 <Match when={answer()}>
-                  <p class="text-sm text-neutral-500 dark:text-neutral-400">
-                    {t('settings.calibration.noMatch')}
-                  </p>
+                  <p class="text-sm text-fg-muted">{t('settings.calibration.noMatch')}</p>
                 </Match>
               </Switch>
               <Show when={answer()?.match?.discordId}>
@@ -241,7 +239,7 @@ export function WatermarkInspectorPage() {
   return (
     <div data-setting-id="calibration.inspector" class="flex flex-col gap-4">
       <SectionHeader>{t('settings.calibration.title')}</SectionHeader>
-      <p class="text-sm text-neutral-600 dark:text-neutral-400">{t('settings.calibration.desc')}</p>
+      <p class="text-sm text-fg-muted">{t('settings.calibration.desc')}</p>
       <Show
         when={done()}
         fallback={
@@ -261,16 +259,12 @@ export function WatermarkInspectorPage() {
               )}
             >
               <input type="file" accept={ACCEPTED_TYPES} class="sr-only" onChange={onPick} />
-              <span class="text-sm font-medium text-neutral-900 dark:text-neutral-100">
-                {t('settings.calibration.drop')}
-              </span>
-              <span class="text-xs text-neutral-500 dark:text-neutral-400">
-                {t('settings.calibration.formats')}
-              </span>
+              <span class="text-sm font-medium text-fg">{t('settings.calibration.drop')}</span>
+              <span class="text-xs text-fg-muted">{t('settings.calibration.formats')}</span>
             </label>
             <Switch>
               <Match when={state().kind === 'busy'}>
-                <p class="text-sm text-neutral-500 dark:text-neutral-400" data-inspector-busy="">
+                <p class="text-sm text-fg-muted" data-inspector-busy="">
                   {t('settings.calibration.analyzing')}
                 </p>
               </Match>

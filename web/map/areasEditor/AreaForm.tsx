@@ -141,11 +141,11 @@ export function AreaForm(props: { area: EditedArea; service: MapAreasAdminServic
       <Show when={corners()}>
         {(shown) => (
           <div class="flex flex-col gap-2">
-            <div class="text-xs font-semibold uppercase tracking-wide text-neutral-500 dark:text-neutral-400">
+            <div class="text-xs font-semibold uppercase tracking-wide text-fg-muted">
               {t('settings.areas.corners')}
             </div>
             <AreaPreview corners={shown()} colour={zone() ? draft().color : REGION_COLOUR} />
-            <ol data-area-coordinates="" class="font-mono text-xs text-neutral-600 dark:text-neutral-300">
+            <ol data-area-coordinates="" class="font-mono text-xs text-fg-muted">
               <For each={shown()}>
                 {([x, y], index) => <li>{`${index() + 1}. ${x.toFixed(1)}, ${y.toFixed(1)}`}</li>}
               </For>

@@ -42,7 +42,7 @@ export function MyProposals(props: { service: OwnerProposalsService }) {
       </div>
       <Show
         when={proposals().length > 0}
-        fallback={<p class="py-3 text-sm text-neutral-500">{t('gps.proposals.mineEmpty')}</p>}
+        fallback={<p class="py-3 text-sm text-fg-muted">{t('gps.proposals.mineEmpty')}</p>}
       >
         <ul class="divide-y divide-black/10 dark:divide-white/10">
           <For each={proposals()}>

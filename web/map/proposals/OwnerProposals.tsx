@@ -60,7 +60,7 @@ export function OwnerProposals(props: {
       </div>
       <Show
         when={pending().length > 0}
-        fallback={<p class="py-3 text-sm text-neutral-500">{t('gps.proposals.empty')}</p>}
+        fallback={<p class="py-3 text-sm text-fg-muted">{t('gps.proposals.empty')}</p>}
       >
         <ul class="divide-y divide-black/10 dark:divide-white/10" data-list="pending">
           <For each={pending()}>

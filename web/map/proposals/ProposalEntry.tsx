@@ -35,11 +35,11 @@ export function ProposalEntry(props: ParentProps<{ proposal: ProposalSummary; sh
     <li data-proposal={String(entry().id)} class="flex flex-col gap-1 py-3 text-sm">
       <div class="flex flex-wrap items-center gap-2">
         <Show when={props.showAuthor}>
-          <span class="font-medium text-neutral-900 dark:text-neutral-100">{entry().authorName}</span>
+          <span class="font-medium text-fg">{entry().authorName}</span>
         </Show>
         <StatusBadge status={entry().status} />
-        <span class="text-xs text-neutral-500">{shortDateTime(entry().createdAt, locale())}</span>
-        <span class="text-xs text-neutral-500">v{entry().baseVersion}</span>
+        <span class="text-xs text-fg-muted">{shortDateTime(entry().createdAt, locale())}</span>
+        <span class="text-xs text-fg-muted">v{entry().baseVersion}</span>
         <Show when={entry().status === 'accepted' && entry().acceptedVersion !== undefined}>
           <span data-in-version class="text-xs text-emerald-500">
             {t('gps.proposal.inVersion', { v: entry().acceptedVersion! })}
@@ -47,12 +47,12 @@ export function ProposalEntry(props: ParentProps<{ proposal: ProposalSummary; sh
         </Show>
         <span class="ml-auto flex gap-1">{props.children}</span>
       </div>
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">{summaryLine(entry().summary, t)}</p>
+      <p class="text-xs text-fg-muted">{summaryLine(entry().summary, t)}</p>
       <Show when={entry().note}>
-        <p class="text-xs italic text-neutral-600 dark:text-neutral-300">{entry().note}</p>
+        <p class="text-xs italic text-fg-muted">{entry().note}</p>
       </Show>
       <Show when={entry().reviewNote}>
-        <p data-review-note class="text-xs text-neutral-600 dark:text-neutral-300">
+        <p data-review-note class="text-xs text-fg-muted">
           <span class="font-semibold">{t('gps.proposal.ownerSaid')}: </span>
           {entry().reviewNote}
         </p>

@@ -50,14 +50,14 @@ export function ProposalReviewView(props: {
   return (
     <div class="flex flex-col gap-3" data-view="proposal-review">
       <div class="flex flex-wrap items-center gap-2">
-        <h2 class="text-base font-semibold text-neutral-900 dark:text-neutral-100">
+        <h2 class="text-base font-semibold text-fg">
           {t('gps.proposal.reviewTitle', { name: review.proposal()?.proposal.authorName ?? '' })}
         </h2>
         <Show when={review.proposal()}>
           {(opened) => (
             <>
               <StatusBadge status={opened().proposal.status} />
-              <span class="text-xs text-neutral-500">
+              <span class="text-xs text-fg-muted">
                 {shortDateTime(opened().proposal.createdAt, locale())}
               </span>
             </>
@@ -68,9 +68,7 @@ export function ProposalReviewView(props: {
         </SecondaryButton>
       </div>
       <Show when={review.proposal()?.proposal.note}>
-        <p class="text-sm italic text-neutral-600 dark:text-neutral-300">
-          {review.proposal()?.proposal.note}
-        </p>
+        <p class="text-sm italic text-fg-muted">{review.proposal()?.proposal.note}</p>
       </Show>
       <Show when={review.olderBase()}>
         {(older) => (

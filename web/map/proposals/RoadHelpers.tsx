@@ -69,11 +69,7 @@ export function RoadHelpers(props: {
           </SecondaryButton>
         </div>
         <Show when={suggestions().length > 0}>
-          <ul
-            role="listbox"
-            class="rounded border border-black/10 dark:border-white/10"
-            data-list="suggestions"
-          >
+          <ul role="listbox" class="rounded border border-fg/10" data-list="suggestions">
             <For each={suggestions()}>
               {(user) => (
                 <li>
@@ -86,7 +82,7 @@ export function RoadHelpers(props: {
                   >
                     <Avatar name={user.name} src={user.image ?? undefined} size={20} />
                     <span>{user.name}</span>
-                    <span class="text-xs text-neutral-500">{user.id}</span>
+                    <span class="text-xs text-fg-muted">{user.id}</span>
                   </button>
                 </li>
               )}
@@ -95,7 +91,7 @@ export function RoadHelpers(props: {
         </Show>
         <Show
           when={helpers().length > 0}
-          fallback={<p class="text-sm text-neutral-500">{t('gps.helpers.empty')}</p>}
+          fallback={<p class="text-sm text-fg-muted">{t('gps.helpers.empty')}</p>}
         >
           <ul class="flex flex-col gap-1" data-list="helpers">
             <For each={helpers()}>

@@ -149,10 +149,8 @@ export function AccountPage(props: { forceLinkRoblox: boolean }) {
         <div data-setting-id="account.picture" class="flex items-center gap-4">
           <Avatar name={user()?.name ?? ''} src={user()?.image ?? undefined} size={64} />
           <div class="min-w-0 flex-1">
-            <div class="truncate text-lg font-semibold text-neutral-900 dark:text-neutral-100">
-              {user()?.name || 'N/A'}
-            </div>
-            <div class="text-xs text-neutral-500 dark:text-neutral-400">
+            <div class="truncate text-lg font-semibold text-fg">{user()?.name || 'N/A'}</div>
+            <div class="text-xs text-fg-muted">
               {t('settings.account.userIdLabel')} {user()?.id || 'N/A'}
             </div>
           </div>
@@ -216,8 +214,8 @@ function AccountRow(props: {
       <div class="flex min-w-0 items-center gap-3">
         {props.logo}
         <div class="min-w-0">
-          <div class="text-sm font-medium text-neutral-900 dark:text-neutral-100">{props.name}</div>
-          <div class="text-xs text-neutral-500 dark:text-neutral-400">
+          <div class="text-sm font-medium text-fg">{props.name}</div>
+          <div class="text-xs text-fg-muted">
             {props.status}
             <Show when={props.label}>
               <span class="ml-2 font-semibold uppercase tracking-wide">{props.label}</span>

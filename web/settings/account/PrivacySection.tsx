@@ -97,18 +97,12 @@ export function PrivacySection() {
         </SettingRow>
       </Card>
       <div data-setting-id="privacy.whisperBlocks" class="space-y-2">
-        <h4 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-          {t('settings.privacy.whisperBlocks')}
-        </h4>
+        <h4 class="text-sm font-semibold text-fg">{t('settings.privacy.whisperBlocks')}</h4>
         <Card class="space-y-3 p-4">
-          <p class="text-xs text-neutral-500 dark:text-neutral-400">
-            {t('settings.privacy.whisperBlocksDesc')}
-          </p>
+          <p class="text-xs text-fg-muted">{t('settings.privacy.whisperBlocksDesc')}</p>
           <Show
             when={voice.blockedWhisperers().length > 0}
-            fallback={
-              <p class="text-sm italic text-neutral-500">{t('settings.privacy.whisperBlocksEmpty')}</p>
-            }
+            fallback={<p class="text-sm italic text-fg-muted">{t('settings.privacy.whisperBlocksEmpty')}</p>}
           >
             <ul class="space-y-2">
               <For each={voice.blockedWhisperers()}>

@@ -76,9 +76,7 @@ export function AppearancePage() {
               >
                 <DesignSchematic design={design} />
                 <div class="mt-2 text-sm font-semibold">{t(`settings.appearance.${design}`)}</div>
-                <div class="text-xs text-neutral-500 dark:text-neutral-400">
-                  {t(`settings.appearance.${design}Desc`)}
-                </div>
+                <div class="text-xs text-fg-muted">{t(`settings.appearance.${design}Desc`)}</div>
                 <Show when={theme.design() === design}>
                   <SelectedMark class="absolute right-2 top-2" />
                 </Show>

@@ -94,7 +94,7 @@ export function TileMapSection() {
 
   return (
     <FeatureCard id="appearance.tileMap" tone="green" icon={<PathIcon d={mapIcon} />}>
-      <p class="py-3 text-xs text-neutral-500 dark:text-neutral-400">
+      <p class="py-3 text-xs text-fg-muted">
         {t('settings.tileMap.credit')}{' '}
         <button
           type="button"
@@ -109,10 +109,8 @@ export function TileMapSection() {
           <div data-tile-package={entry.key} class="py-3">
             <div class="flex items-center justify-between gap-4">
               <div class="min-w-0">
-                <div class="text-sm font-medium text-neutral-900 dark:text-neutral-100">
-                  {t(`settings.tileMap.option.${entry.key}`)}
-                </div>
-                <div class="text-xs text-neutral-500 dark:text-neutral-400">
+                <div class="text-sm font-medium text-fg">{t(`settings.tileMap.option.${entry.key}`)}</div>
+                <div class="text-xs text-fg-muted">
                   {t('settings.tileMap.size', { mb: count(entry.megabytes) })}
                 </div>
               </div>
@@ -148,7 +146,7 @@ export function TileMapSection() {
                   >
                     <div class="h-full bg-green-500" style={{ width: `${percentDone(record())}%` }} />
                   </div>
-                  <div class="mt-1 text-xs tabular-nums text-neutral-500 dark:text-neutral-400">
+                  <div class="mt-1 text-xs tabular-nums text-fg-muted">
                     {t('settings.tileMap.progress', {
                       done: count(record().done),
                       total: count(record().total),
@@ -169,9 +167,7 @@ export function TileMapSection() {
         )}
       </For>
       <div class="py-3">
-        <div class="mb-2 text-sm font-medium text-neutral-900 dark:text-neutral-100">
-          {t('settings.tileMap.show')}
-        </div>
+        <div class="mb-2 text-sm font-medium text-fg">{t('settings.tileMap.show')}</div>
         <SegmentedControl
           label={t('settings.tileMap.show')}
           options={[
@@ -188,7 +184,7 @@ export function TileMapSection() {
       </div>
       <Show when={MAPS.some((map) => status()[map].bytes > 0)}>
         <div class="flex flex-wrap items-center gap-2 py-3">
-          <span class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.tileMap.onDisk')}</span>
+          <span class="text-xs text-fg-muted">{t('settings.tileMap.onDisk')}</span>
           <For each={MAPS.filter((map) => status()[map].bytes > 0)}>
             {(map) => (
               <SecondaryButton danger onClick={() => void remove(map)}>

@@ -35,7 +35,7 @@ export function AdvancedGroup(props: ParentProps<{ id: string; count?: number }>
         aria-controls={contentId}
         onClick={() => setOpen(!open())}
         class={cx(
-          'flex w-full items-center gap-1.5 py-2.5 text-xs font-medium text-neutral-500 hover:text-neutral-800',
+          'flex w-full items-center gap-1.5 py-2.5 text-xs font-medium text-fg-muted hover:text-neutral-800',
           'dark:text-neutral-400 dark:hover:text-neutral-100',
           focusRing,
         )}

@@ -24,7 +24,7 @@ export function BindKeys(props: { bind: Keybind | undefined; small?: boolean }) 
   return (
     <Show
       when={props.bind?.code}
-      fallback={<span class="text-xs italic text-neutral-500">{t('settings.keybinds.unbound')}</span>}
+      fallback={<span class="text-xs italic text-fg-muted">{t('settings.keybinds.unbound')}</span>}
     >
       <span class="inline-flex items-center gap-1">
         <For each={formatKeybind(props.bind).split(' + ')}>

@@ -25,7 +25,7 @@ export function FeatureCard(
       class={cx(
         'border bg-white/60 p-4 dark:bg-white/5',
         panelCorners(compact()),
-        props.active ? 'border-sky-500' : 'border-black/10 dark:border-white/10',
+        props.active ? 'border-sky-500' : 'border-fg/10',
       )}
     >
       <div class="flex items-start gap-3">
@@ -39,9 +39,9 @@ export function FeatureCard(
           {props.icon}
         </div>
         <div class="min-w-0 flex-1">
-          <div class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">{text.title()}</div>
+          <div class="text-sm font-semibold text-fg">{text.title()}</div>
           <Show when={text.desc()}>
-            <p class="mt-0.5 text-xs text-neutral-500 dark:text-neutral-400">{text.desc()}</p>
+            <p class="mt-0.5 text-xs text-fg-muted">{text.desc()}</p>
           </Show>
         </div>
         <Show when={props.control}>

@@ -56,7 +56,7 @@ export function MixerStrip(props: {
         onCommit={props.onChange}
         disabled={props.disabled}
       />
-      <div class="line-clamp-2 text-center text-xs text-neutral-600 dark:text-neutral-300">{props.label}</div>
+      <div class="line-clamp-2 text-center text-xs text-fg-muted">{props.label}</div>
       <Show when={props.onPreview}>
         <button
           type="button"

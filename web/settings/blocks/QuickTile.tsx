@@ -28,13 +28,11 @@ export function QuickTile(
           {props.icon}
         </div>
         <div class="min-w-0 flex-1">
-          <div class="text-[0.6875rem] font-semibold uppercase tracking-wider text-neutral-500 dark:text-neutral-400">
+          <div class="text-[0.6875rem] font-semibold uppercase tracking-wider text-fg-muted">
             {props.title}
           </div>
           <Show when={props.value !== undefined}>
-            <div class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-              {props.value}
-            </div>
+            <div class="truncate text-sm font-medium text-fg">{props.value}</div>
           </Show>
         </div>
         <button
@@ -43,7 +41,7 @@ export function QuickTile(
           aria-label={props.openLabel}
           onClick={() => props.onOpen()}
           class={cx(
-            'flex size-7 shrink-0 items-center justify-center rounded-full text-neutral-500 hover:bg-black/5',
+            'flex size-7 shrink-0 items-center justify-center rounded-full text-fg-muted hover:bg-black/5',
             'dark:text-neutral-400 dark:hover:bg-white/10',
             focusRing,
           )}

@@ -15,7 +15,7 @@ function LineText(props: { title: string; desc?: string; badge?: JSX.Element; si
     <div class="min-w-0">
       <div
         class={cx(
-          'flex items-center gap-2 font-medium text-neutral-900 dark:text-neutral-100',
+          'flex items-center gap-2 font-medium text-fg',
           props.size === 'line' ? 'text-sm' : 'text-[0.8125rem]',
         )}
       >
@@ -23,7 +23,7 @@ function LineText(props: { title: string; desc?: string; badge?: JSX.Element; si
         {props.badge}
       </div>
       <Show when={props.desc}>
-        <p class="mt-0.5 text-xs text-neutral-500 dark:text-neutral-400">{props.desc}</p>
+        <p class="mt-0.5 text-xs text-fg-muted">{props.desc}</p>
       </Show>
     </div>
   );

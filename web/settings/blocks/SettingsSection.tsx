@@ -10,7 +10,7 @@ export function SettingsSection(
   return (
     <section data-setting-id={props.id} class={cx('space-y-2', props.class)}>
       <Show when={props.title}>
-        <h3 class="flex items-center gap-1.5 text-xs font-semibold uppercase tracking-wider text-neutral-500 dark:text-neutral-400">
+        <h3 class="flex items-center gap-1.5 text-xs font-semibold uppercase tracking-wider text-fg-muted">
           <Show when={props.icon}>
             <span class="size-3.5 shrink-0">{props.icon}</span>
           </Show>
@@ -18,7 +18,7 @@ export function SettingsSection(
         </h3>
       </Show>
       <Show when={props.desc}>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">{props.desc}</p>
+        <p class="text-xs text-fg-muted">{props.desc}</p>
       </Show>
       <div
         class={cx(

@@ -20,7 +20,7 @@ const toneClasses: Record<Tone, string> = {
   rose: 'bg-rose-500/15 text-rose-700 dark:text-rose-300',
   cyan: 'bg-cyan-500/15 text-cyan-700 dark:text-cyan-300',
   orange: 'bg-orange-500/15 text-orange-700 dark:text-orange-300',
-  neutral: 'bg-black/[0.06] text-neutral-500 dark:bg-white/[0.08] dark:text-neutral-400',
+  neutral: 'bg-black/[0.06] text-fg-muted dark:bg-white/[0.08] dark:text-neutral-400',
 };
 
 export function toneBox(tone: Tone): string {

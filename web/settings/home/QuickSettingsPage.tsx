@@ -92,7 +92,7 @@ export function QuickSettingsPage(props: SettingsPageProps) {
             onChange={(mode) => voice.setInputMode(mode)}
           />
           <Show when={voice.inputMode() === 'ptt'}>
-            <div class="mt-2 flex items-center gap-2 text-xs text-neutral-500">
+            <div class="mt-2 flex items-center gap-2 text-xs text-fg-muted">
               {t('settings.quick.key')}
               <BindKeys bind={keybinds.binds.pushToTalk} small />
             </div>
@@ -252,7 +252,7 @@ export function QuickSettingsPage(props: SettingsPageProps) {
         </QuickTile>
       </div>
 
-      <div class="flex items-center gap-2 rounded-lg border border-dashed border-black/20 p-3 text-xs text-neutral-500 dark:border-white/20 dark:text-neutral-400">
+      <div class="flex items-center gap-2 rounded-lg border border-dashed border-black/20 p-3 text-xs text-fg-muted dark:border-white/20 dark:text-neutral-400">
         <PathIcon d={icons.search} class="size-4 shrink-0" />
         {t('settings.quick.searchTip')}
       </div>

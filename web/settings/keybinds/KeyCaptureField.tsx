@@ -155,7 +155,7 @@ export function KeyCaptureField(props: {
             style={{ visibility: hasBind() && !capturing() ? 'visible' : 'hidden' }}
             onClick={() => clear()()}
             class={cx(
-              'inline-flex size-6 items-center justify-center rounded-full text-neutral-500',
+              'inline-flex size-6 items-center justify-center rounded-full text-fg-muted',
               'hover:bg-black/5 hover:text-neutral-900 dark:hover:bg-white/10 dark:hover:text-white',
               focusRing,
             )}

@@ -145,7 +145,7 @@ function ShortcutLine(props: { shortcut: CustomShortcut }) {
           onChange={(presetId) => update({ presetId })}
         />
         <Show when={dutyPresets.presets().length === 0}>
-          <p class="text-xs text-neutral-500">{t('settings.shortcuts.noPresets')}</p>
+          <p class="text-xs text-fg-muted">{t('settings.shortcuts.noPresets')}</p>
         </Show>
       </Show>
       <KeyCaptureField class="ml-auto" bind={props.shortcut.bind} onCapture={(bind) => update({ bind })} />
@@ -194,7 +194,7 @@ export function ShortcutsPage() {
           <div class="grid grid-cols-2 gap-2">
             <For each={previewActions}>
               {(action) => (
-                <div class="flex items-center justify-between gap-2 text-xs text-neutral-600 dark:text-neutral-300">
+                <div class="flex items-center justify-between gap-2 text-xs text-fg-muted">
                   <span>{t(`settings.keybind.${action}`)}</span>
                   <BindKeys bind={keybinds.binds[action]} small />
                 </div>
@@ -215,17 +215,15 @@ export function ShortcutsPage() {
       <section data-setting-id="keybinds.shortcuts" class="space-y-2">
         <div class="flex items-start justify-between gap-4">
           <div>
-            <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-              {t('settings.shortcuts.title')}
-            </h3>
-            <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.shortcuts.subtitle')}</p>
+            <h3 class="text-sm font-semibold text-fg">{t('settings.shortcuts.title')}</h3>
+            <p class="text-xs text-fg-muted">{t('settings.shortcuts.subtitle')}</p>
           </div>
           <Button onClick={addShortcut}>{t('settings.shortcuts.new')}</Button>
         </div>
         <Show
           when={keybinds.customShortcuts.length > 0}
           fallback={
-            <p class="rounded-lg border border-dashed border-black/15 px-4 py-6 text-center text-sm text-neutral-500 dark:border-white/15">
+            <p class="rounded-lg border border-dashed border-black/15 px-4 py-6 text-center text-sm text-fg-muted dark:border-white/15">
               {t('settings.shortcuts.empty')}
             </p>
           }

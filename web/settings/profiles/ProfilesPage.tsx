@@ -111,10 +111,8 @@ export function ProfilesPage() {
     <div data-page="profiles" class="space-y-6">
       <div data-setting-id="profiles.list" class="flex items-start justify-between gap-4">
         <div>
-          <h2 class="text-lg font-semibold text-neutral-900 dark:text-neutral-100">
-            {t('settings.profiles.title')}
-          </h2>
-          <p class="text-sm text-neutral-500 dark:text-neutral-400">{t('settings.profiles.subtitle')}</p>
+          <h2 class="text-lg font-semibold text-fg">{t('settings.profiles.title')}</h2>
+          <p class="text-sm text-fg-muted">{t('settings.profiles.subtitle')}</p>
         </div>
         <Button disabled={profiles().length >= MAX_PROFILES} onClick={() => setEditor({ profile: null })}>
           <PathIcon d={plusIcon} class="size-4" />
@@ -200,10 +198,10 @@ function ProfileCard(props: {
       )}
     >
       <div class="min-w-0 space-y-1">
-        <div class="flex flex-wrap items-center gap-2 font-semibold text-neutral-900 dark:text-neutral-100">
+        <div class="flex flex-wrap items-center gap-2 font-semibold text-fg">
           <span>{props.profile.name}</span>
           <Show when={props.profile.title}>
-            <span class="font-normal text-neutral-500">({props.profile.title})</span>
+            <span class="font-normal text-fg-muted">({props.profile.title})</span>
           </Show>
           <Show when={active()}>
             <Chip tone="green" label={t('settings.profiles.active')} />
@@ -212,7 +210,7 @@ function ProfileCard(props: {
             <Chip tone="red" label={t('settings.profiles.banned')} />
           </Show>
         </div>
-        <div class="flex flex-wrap items-center gap-3 text-xs text-neutral-500 dark:text-neutral-400">
+        <div class="flex flex-wrap items-center gap-3 text-xs text-fg-muted">
           <span class="flex items-center gap-1">
             <PathIcon d={briefcaseIcon} />
             {props.profile.occupation}

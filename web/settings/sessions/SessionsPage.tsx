@@ -90,7 +90,7 @@ export function SessionsPage() {
     <div data-page="sessions" data-setting-id="sessions.list" class="space-y-4">
       <SectionHeader count={sessions()?.length}>{t('settings.sessions.title')}</SectionHeader>
       <Card class="flex items-center justify-between gap-4 p-4">
-        <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('settings.sessions.desc')}</p>
+        <p class="text-sm text-fg-muted">{t('settings.sessions.desc')}</p>
         <IconButton title={t('common.retry')} disabled={loading()} onClick={() => void load()}>
           <PathIcon d={retryIcon} class="size-4" />
         </IconButton>
@@ -106,21 +106,19 @@ export function SessionsPage() {
               return (
                 <li data-session={session.id}>
                   <Card class="flex items-center gap-3 p-4">
-                    <span class="text-neutral-500 dark:text-neutral-400">
+                    <span class="text-fg-muted">
                       <PathIcon d={deviceIcons[device().icon]} class="size-6" />
                     </span>
                     <div class="min-w-0 flex-1">
                       <div class="flex items-center gap-2">
-                        <span class="truncate text-sm font-medium text-neutral-900 dark:text-neutral-100">
-                          {device().title}
-                        </span>
+                        <span class="truncate text-sm font-medium text-fg">{device().title}</span>
                         <Show when={session.current}>
                           <span class="rounded-full bg-sky-500/15 px-2 py-px text-[0.6875rem] font-semibold text-sky-700 dark:text-sky-300">
                             {t('settings.sessions.thisDevice')}
                           </span>
                         </Show>
                       </div>
-                      <p class="mt-0.5 flex flex-wrap items-center gap-x-1.5 text-xs text-neutral-500 dark:text-neutral-400">
+                      <p class="mt-0.5 flex flex-wrap items-center gap-x-1.5 text-xs text-fg-muted">
                         <Show when={session.online}>
                           {(online) => (
                             <>

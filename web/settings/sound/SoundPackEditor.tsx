@@ -123,9 +123,7 @@ function PackChooser() {
         </Show>
       </div>
       <Show when={isDefaultPack(selected())}>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">
-          {t('settings.voice.soundpackDefaultHint')}
-        </p>
+        <p class="text-xs text-fg-muted">{t('settings.voice.soundpackDefaultHint')}</p>
       </Show>
     </div>
   );

@@ -143,7 +143,7 @@ function Mixer(props: { devices: SettingsPageProps['devices'] }) {
         />
       </div>
       <Show when={isDefaultPack(selectedSoundPack())}>
-        <p class="pb-3 text-xs text-neutral-500 dark:text-neutral-400">{t('settings.mixer.packForks')}</p>
+        <p class="pb-3 text-xs text-fg-muted">{t('settings.mixer.packForks')}</p>
       </Show>
     </SettingsSection>
   );

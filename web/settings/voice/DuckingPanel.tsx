@@ -57,16 +57,14 @@ function DuckingBox() {
   return (
     <div class="space-y-2">
       <div class="flex items-center gap-2">
-        <div class="text-sm font-medium text-neutral-900 dark:text-neutral-100">
-          {t('settings.voice.ducking.title')}
-        </div>
+        <div class="text-sm font-medium text-fg">{t('settings.voice.ducking.title')}</div>
         <Show when={value() !== null && !ducking()}>
           <span class="rounded-full bg-green-500/15 px-2 py-0.5 text-xs font-semibold text-green-700 dark:text-green-300">
             {t('settings.voice.ducking.ok')}
           </span>
         </Show>
       </div>
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">
+      <p class="text-xs text-fg-muted">
         {t(ducking() ? 'settings.voice.ducking.descOn' : 'settings.voice.ducking.descOff')}
       </p>
       <div class="flex flex-wrap gap-2">
@@ -96,7 +94,7 @@ export function DuckingPanel(props: {
   return (
     <div data-ducking-panel class="space-y-3 py-3">
       <Show when={!onWindowsHost() && !handsFree()}>
-        <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.voice.troubleshootTip')}</p>
+        <p class="text-xs text-fg-muted">{t('settings.voice.troubleshootTip')}</p>
       </Show>
       <Show when={handsFree()}>
         <WarningBox

@@ -37,10 +37,8 @@ export function WhisperEditor(props: {
     <div class="space-y-4 rounded-lg border border-black/10 bg-black/[0.02] p-4 dark:border-white/10 dark:bg-white/[0.03]">
       <div class="flex items-center justify-between gap-4">
         <div>
-          <p class="text-sm font-medium text-neutral-900 dark:text-neutral-100">
-            {t('settings.whispers.private')}
-          </p>
-          <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.whispers.privateDesc')}</p>
+          <p class="text-sm font-medium text-fg">{t('settings.whispers.private')}</p>
+          <p class="text-xs text-fg-muted">{t('settings.whispers.privateDesc')}</p>
         </div>
         <Switch
           label={t('settings.whispers.private')}

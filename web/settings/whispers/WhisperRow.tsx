@@ -132,7 +132,7 @@ export function WhisperRow(props: {
       </div>
 
       <Show when={!props.editorOpen}>
-        <Show when={!props.whisper.userId} fallback={<p class="text-xs text-neutral-500">{userName()}</p>}>
+        <Show when={!props.whisper.userId} fallback={<p class="text-xs text-fg-muted">{userName()}</p>}>
           <div data-whisper-summary class="flex flex-wrap items-center gap-1.5">
             <For each={split().available.slice(0, shownChips)}>
               {(channel) => (
@@ -146,7 +146,7 @@ export function WhisperRow(props: {
               )}
             </For>
             <Show when={split().available.length > shownChips}>
-              <span class="text-xs text-neutral-500">
+              <span class="text-xs text-fg-muted">
                 {t('settings.whispers.moreChannels', { count: split().available.length - shownChips })}
               </span>
             </Show>

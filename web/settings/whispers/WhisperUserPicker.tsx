@@ -44,7 +44,7 @@ export function WhisperUserPicker(props: {
 
   return (
     <div class="space-y-2">
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.whispers.userHint')}</p>
+      <p class="text-xs text-fg-muted">{t('settings.whispers.userHint')}</p>
       <input
         type="search"
         value={search()}
@@ -55,7 +55,7 @@ export function WhisperUserPicker(props: {
       />
       <Show
         when={people().length > 0}
-        fallback={<p class="py-2 text-sm text-neutral-500">{t('settings.whispers.userNone')}</p>}
+        fallback={<p class="py-2 text-sm text-fg-muted">{t('settings.whispers.userNone')}</p>}
       >
         <ul class="max-h-64 space-y-1 overflow-y-auto">
           <For each={people()}>

@@ -114,10 +114,8 @@ export function WhispersPage() {
       <section data-setting-id="whispers.list" class="space-y-3">
         <div class="flex flex-wrap items-start justify-between gap-4">
           <div>
-            <h3 class="text-sm font-semibold text-neutral-900 dark:text-neutral-100">
-              {t('settings.whispers.title')}
-            </h3>
-            <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('settings.whispers.subtitle')}</p>
+            <h3 class="text-sm font-semibold text-fg">{t('settings.whispers.title')}</h3>
+            <p class="text-xs text-fg-muted">{t('settings.whispers.subtitle')}</p>
           </div>
           <div data-setting-id="whispers.import" class="flex items-center gap-2">
             <SecondaryButton onClick={() => void importWhispers()}>
@@ -151,7 +149,7 @@ export function WhispersPage() {
         <Show
           when={whispers().length > 0}
           fallback={
-            <p class="rounded-lg border border-dashed border-black/15 px-4 py-6 text-center text-sm text-neutral-500 dark:border-white/15">
+            <p class="rounded-lg border border-dashed border-black/15 px-4 py-6 text-center text-sm text-fg-muted dark:border-white/15">
               {t('settings.whispers.empty')}
             </p>
           }

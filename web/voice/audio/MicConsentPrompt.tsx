@@ -19,7 +19,7 @@ export function MicConsentPrompt() {
         </>
       }
     >
-      <p class="text-sm text-neutral-600 dark:text-neutral-300">{t('mic.desc')}</p>
+      <p class="text-sm text-fg-muted">{t('mic.desc')}</p>
     </Modal>
   );
 }

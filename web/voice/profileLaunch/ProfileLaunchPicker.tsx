@@ -23,7 +23,7 @@ export function ProfileLaunchPrompt(props: { ports: ProfileLaunchPorts }) {
       title={t('profileLaunch.title')}
       footer={<SecondaryButton onClick={launch.skip}>{t('profileLaunch.skip')}</SecondaryButton>}
     >
-      <p class="mb-3 text-sm text-neutral-500 dark:text-neutral-400">{t('profileLaunch.subtitle')}</p>
+      <p class="mb-3 text-sm text-fg-muted">{t('profileLaunch.subtitle')}</p>
       <div class="flex flex-col gap-2">
         <For each={launch.profiles()}>
           {(profile) => (

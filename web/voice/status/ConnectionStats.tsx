@@ -21,7 +21,7 @@ import {
 export const SAMPLE_EVERY_MS = 1500;
 
 const colourClasses: Record<StatsColour, { text: string; stroke: string }> = {
-  neutral: { text: 'text-gray-400', stroke: 'stroke-gray-400' },
+  neutral: { text: 'text-fg-muted', stroke: 'stroke-gray-400' },
   red: { text: 'text-red-500', stroke: 'stroke-red-500' },
   yellow: { text: 'text-yellow-500', stroke: 'stroke-yellow-500' },
   green: { text: 'text-green-500', stroke: 'stroke-green-500' },
@@ -97,7 +97,7 @@ export function ConnectionStats(props: { sample: () => Promise<StatsSample | nul
               </dl>
               <Show
                 when={history().rtts.length >= 2}
-                fallback={<div class="mt-2 text-gray-400">{t('connstats.collecting')}</div>}
+                fallback={<div class="mt-2 text-fg-muted">{t('connstats.collecting')}</div>}
               >
                 <svg
                   class="mt-2"
@@ -112,7 +112,7 @@ export function ConnectionStats(props: { sample: () => Promise<StatsSample | nul
                     stroke-width="1.5"
                   />
                 </svg>
-                <div data-row="peak" class="mt-1 text-gray-400">
+                <div data-row="peak" class="mt-1 text-fg-muted">
                   {t('connstats.peak', { ms: peakRtt(history())! })}
                 </div>
               </Show>

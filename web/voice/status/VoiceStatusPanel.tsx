@@ -116,7 +116,7 @@ export function VoiceStatusPanel() {
               onClick={() => showChannel(channelId())}
               onDblClick={() => showChannel(channelId())}
             >
-              <div class="font-semibold text-green-500">
+              <div class="font-semibold text-ok">
                 {voice.connecting() ? t('vs.connecting') : t('vs.connected')}
               </div>
               <div data-channel-label class="truncate">
@@ -236,7 +236,7 @@ function Rows<T>(props: { title: string; empty: string; each: T[]; row: (item: T
   return (
     <>
       <div class="mb-1 font-semibold">{props.title}</div>
-      <Show when={props.each.length > 0} fallback={<div class="text-gray-400">{props.empty}</div>}>
+      <Show when={props.each.length > 0} fallback={<div class="text-fg-muted">{props.empty}</div>}>
         <For each={props.each}>{(item) => props.row(item)}</For>
       </Show>
     </>
@@ -252,7 +252,7 @@ function Row(props: { glyph: string; avatar?: string; name?: string; text: strin
         <span class="font-semibold">{props.name}</span>
       </Show>
       <span class="min-w-0 flex-1 truncate">{props.text}</span>
-      <span class="text-gray-400">{clockTime(props.ts)}</span>
+      <span class="text-fg-muted">{clockTime(props.ts)}</span>
     </div>
   );
 }

@@ -68,7 +68,7 @@ export function MembersTab(props: {
                   <Avatar name={user.name} src={user.image ?? undefined} size={24} />
                   <span class="min-w-0 flex-1 truncate">{user.name}</span>
                   <Show when={!props.disabled}>
-                    <span class="text-xs text-neutral-500">{t('role.add')}</span>
+                    <span class="text-xs text-fg-muted">{t('role.add')}</span>
                   </Show>
                 </button>
               </li>

@@ -44,7 +44,7 @@ export function MoveRules(props: {
           return (
             <section aria-label={t(section.title)}>
               <SectionHeader>{t(section.title)}</SectionHeader>
-              <p class="mb-2 text-xs text-neutral-500">{t(section.desc)}</p>
+              <p class="mb-2 text-xs text-fg-muted">{t(section.desc)}</p>
               <div class="mb-2 flex items-center gap-3">
                 <Switch
                   label={t(section.all)}
@@ -53,7 +53,7 @@ export function MoveRules(props: {
                   onChange={() => props.onChange({ [section.field]: everyChannel() ? [] : [ALL] })}
                 />
                 <span class="text-sm">{t(section.all)}</span>
-                <span class="text-xs text-neutral-500">{t(section.allDesc)}</span>
+                <span class="text-xs text-fg-muted">{t(section.allDesc)}</span>
               </div>
               <Show when={!everyChannel()}>
                 <ChannelPicker

@@ -69,12 +69,12 @@ export function PermissionsTab(props: {
           onInput={(event) => setQuery(event.currentTarget.value)}
           class={cx(fieldClass, 'min-w-0 flex-1')}
         />
-        <span class="shrink-0 text-xs text-neutral-500" data-testid="perms-counter">
+        <span class="shrink-0 text-xs text-fg-muted" data-testid="perms-counter">
           {t('role.permsEnabled', { count: props.role.permissions.length, total: permissionNames.length })}
         </span>
       </div>
       <Show when={!everyone()}>
-        <p class="text-xs text-neutral-500">
+        <p class="text-xs text-fg-muted">
           {groupName() !== undefined
             ? t('role.denyHintGrouped', { group: groupName() ?? '' })
             : t('role.denyHintUngrouped')}
@@ -85,7 +85,7 @@ export function PermissionsTab(props: {
         fallback={
           <div class="py-8 text-center">
             <p class="text-sm font-medium">{t('role.noPermsFound')}</p>
-            <p class="text-xs text-neutral-500">{t('role.noPermsFoundHint')}</p>
+            <p class="text-xs text-fg-muted">{t('role.noPermsFoundHint')}</p>
           </div>
         }
       >
@@ -97,7 +97,7 @@ export function PermissionsTab(props: {
               <section aria-label={t(category.titleKey)}>
                 <div class="mb-2 flex items-center gap-2">
                   <h3 class="text-sm font-semibold">{t(category.titleKey)}</h3>
-                  <span class="text-xs tabular-nums text-neutral-500">{category.flags.length}</span>
+                  <span class="text-xs tabular-nums text-fg-muted">{category.flags.length}</span>
                   <Show when={denied() > 0}>
                     <span class="text-xs tabular-nums text-red-500">−{denied()}</span>
                   </Show>
@@ -115,7 +115,7 @@ export function PermissionsTab(props: {
                       <li class="flex items-center gap-3 py-2" aria-label={t(permissionLabelKey(flag))}>
                         <div class="min-w-0 flex-1">
                           <div class="text-sm">{t(permissionLabelKey(flag))}</div>
-                          <p class="text-xs text-neutral-500">{t(permissionDescriptionKey(flag))}</p>
+                          <p class="text-xs text-fg-muted">{t(permissionDescriptionKey(flag))}</p>
                         </div>
                         <Show
                           when={everyone()}

@@ -76,7 +76,7 @@ export function RoleList(props: { selectedId: string | null; onSelect: (id: stri
           <Show
             when={editable()}
             fallback={
-              <span title={t('role.lockTitle')} data-testid="role-lock" class="text-neutral-500">
+              <span title={t('role.lockTitle')} data-testid="role-lock" class="text-fg-muted">
                 <PathIcon d={lockPath} class="size-3.5" />
               </span>
             }
@@ -84,7 +84,7 @@ export function RoleList(props: { selectedId: string | null; onSelect: (id: stri
             <span
               {...draggable.dragActivators}
               data-testid="role-handle"
-              class="cursor-grab touch-none text-neutral-500"
+              class="cursor-grab touch-none text-fg-muted"
             >
               <PathIcon d={handlePath} class="size-3.5" />
             </span>
@@ -121,7 +121,7 @@ export function RoleList(props: { selectedId: string | null; onSelect: (id: stri
                   <Show
                     when={section.group}
                     fallback={
-                      <h3 class="px-2 text-[11px] font-semibold tracking-wide text-neutral-500 uppercase">
+                      <h3 class="px-2 text-[11px] font-semibold tracking-wide text-fg-muted uppercase">
                         {t('group.ungrouped')}
                       </h3>
                     }
@@ -131,7 +131,7 @@ export function RoleList(props: { selectedId: string | null; onSelect: (id: stri
                         type="button"
                         aria-expanded={open()}
                         onClick={() => toggleGroup(String(group().id))}
-                        class="flex w-full items-center gap-1 px-2 text-[11px] font-semibold tracking-wide text-neutral-500 uppercase"
+                        class="flex w-full items-center gap-1 px-2 text-[11px] font-semibold tracking-wide text-fg-muted uppercase"
                         style={{ 'padding-left': `${8 + group().depth * 10}px` }}
                       >
                         <PathIcon

@@ -160,7 +160,7 @@ function EditorPanel(props: { onClose: () => void }) {
           </div>
           <Show
             when={selected()}
-            fallback={<p class="p-6 text-sm text-neutral-500">{t('role.selectToEdit')}</p>}
+            fallback={<p class="p-6 text-sm text-fg-muted">{t('role.selectToEdit')}</p>}
           >
             {(role) => (
               <RolePane

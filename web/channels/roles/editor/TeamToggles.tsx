@@ -21,7 +21,7 @@ export function TeamToggles(props: {
   return (
     <section aria-label={t(`${prefix()}.title`)}>
       <SectionHeader>{t(`${prefix()}.title`)}</SectionHeader>
-      <p class="mb-2 text-xs text-neutral-500">{t(`${prefix()}.desc`)}</p>
+      <p class="mb-2 text-xs text-fg-muted">{t(`${prefix()}.desc`)}</p>
       <div class="grid grid-cols-2 gap-2">
         <For each={TEAM_IDS}>
           {(team) => (
@@ -37,7 +37,7 @@ export function TeamToggles(props: {
           )}
         </For>
       </div>
-      <p class="mt-2 text-xs text-neutral-500">
+      <p class="mt-2 text-xs text-fg-muted">
         {props.teams.length === 0
           ? t(`${prefix()}.none`)
           : t(`${prefix()}.some`, { count: props.teams.length })}

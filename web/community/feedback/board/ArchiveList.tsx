@@ -46,10 +46,8 @@ export function ArchiveList(props: {
                 >
                   <KindIcon kind={report.kind} />
                   <span class="min-w-0 flex-1">
-                    <span class="block truncate font-medium text-neutral-900 dark:text-neutral-100">
-                      {feedbackTitle(report)}
-                    </span>
-                    <span class="block text-xs text-neutral-500">
+                    <span class="block truncate font-medium text-fg">{feedbackTitle(report)}</span>
+                    <span class="block text-xs text-fg-muted">
                       {report.authorName}
                       {' · '}
                       {shortDateTime(report.statusChangedAt ?? report.updatedAt, locale())}

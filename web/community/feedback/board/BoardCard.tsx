@@ -52,11 +52,11 @@ export function BoardCard(props: { report: FeedbackReport; busy?: boolean; class
       </Show>
       <div class="flex items-start gap-1.5">
         <KindIcon kind={props.report.kind} class="mt-0.5" />
-        <span data-card-title class="line-clamp-2 font-medium text-neutral-900 dark:text-neutral-100">
+        <span data-card-title class="line-clamp-2 font-medium text-fg">
           {feedbackTitle(props.report)}
         </span>
       </div>
-      <div class="mt-1.5 flex flex-wrap items-center gap-1.5 text-neutral-500">
+      <div class="mt-1.5 flex flex-wrap items-center gap-1.5 text-fg-muted">
         <Show when={props.report.category}>{(category) => <CategoryChip category={category()} />}</Show>
         <Show when={props.report.reply}>
           <span role="img" title={t('feedback.board.replied')} aria-label={t('feedback.board.replied')}>
@@ -73,7 +73,7 @@ export function BoardCard(props: { report: FeedbackReport; busy?: boolean; class
           </span>
         </Show>
       </div>
-      <div class="mt-1 text-xs text-neutral-500 dark:text-neutral-400">
+      <div class="mt-1 text-xs text-fg-muted">
         {props.report.authorName}
         {' · '}
         {relativeAge(props.report.createdAt, locale())}

@@ -118,22 +118,20 @@ export function BoardColumns(props: {
         aria-label={t(look.label)}
         class={cx(
           'w-[220px] shrink-0 overflow-hidden rounded-xl border bg-black/[0.03] dark:bg-white/[0.03]',
-          droppable.isActiveDroppable
-            ? 'border-sky-500 ring-2 ring-sky-500/40'
-            : 'border-black/10 dark:border-white/10',
+          droppable.isActiveDroppable ? 'border-sky-500 ring-2 ring-sky-500/40' : 'border-fg/10',
         )}
       >
         <div class={cx('h-1', look.fill)} />
-        <header class="flex items-center gap-1.5 px-3 py-2 text-sm font-semibold text-neutral-800 dark:text-neutral-100">
+        <header class="flex items-center gap-1.5 px-3 py-2 text-sm font-semibold text-fg">
           <PathIcon d={look.icon} class="size-4" />
           <span>{t(look.label)}</span>
-          <span data-column-count class="ml-auto tabular-nums text-neutral-500">
+          <span data-column-count class="ml-auto tabular-nums text-fg-muted">
             {cards().length}
           </span>
         </header>
         <Show
           when={cards().length > 0}
-          fallback={<p class="px-3 pb-4 text-xs text-neutral-500">{t('feedback.board.columnEmpty')}</p>}
+          fallback={<p class="px-3 pb-4 text-xs text-fg-muted">{t('feedback.board.columnEmpty')}</p>}
         >
           <ul ref={list} class="max-h-[26rem] space-y-2 overflow-y-auto px-2 pb-2" onScroll={drawMoreNearEnd}>
             <For each={cards().slice(0, drawn())}>{(report) => <Card report={report} />}</For>
@@ -159,7 +157,7 @@ export function BoardColumns(props: {
           </DragOverlay>
         </DragDropSensors>
       </DragDropProvider>
-      <p class="text-xs text-neutral-500 dark:text-neutral-400">{t('feedback.board.dragHint')}</p>
+      <p class="text-xs text-fg-muted">{t('feedback.board.dragHint')}</p>
     </div>
   );
 }

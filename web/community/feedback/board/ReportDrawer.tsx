@@ -158,9 +158,7 @@ export function ReportDrawer(props: {
                 </For>
               </Select>
             </Show>
-            <p class="select-text whitespace-pre-wrap text-sm text-neutral-700 dark:text-neutral-200">
-              {props.report.message}
-            </p>
+            <p class="select-text whitespace-pre-wrap text-sm text-fg">{props.report.message}</p>
             <AttachmentStrip items={props.report.attachments} size="md" />
             <Show when={props.report.location}>
               {(spot) => (
@@ -170,7 +168,7 @@ export function ReportDrawer(props: {
                 </SecondaryButton>
               )}
             </Show>
-            <div class="space-y-0.5 text-xs text-neutral-500 dark:text-neutral-400">
+            <div class="space-y-0.5 text-xs text-fg-muted">
               <p>
                 {props.report.authorName}
                 {' · '}
@@ -243,7 +241,7 @@ export function ReportDrawer(props: {
               </div>
             </div>
           </div>
-          <footer class="flex items-center gap-2 border-t border-black/10 px-4 py-3 text-xs text-neutral-500 dark:border-white/10">
+          <footer class="flex items-center gap-2 border-t border-black/10 px-4 py-3 text-xs text-fg-muted dark:border-white/10">
             <StatusChip status={props.report.status} />
             <Show when={props.report.statusChangedAt}>
               {(at) => <span>{t('feedback.board.since', { date: shortDateTime(at(), locale()) })}</span>}
