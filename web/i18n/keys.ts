@@ -2807,6 +2807,7 @@ export const textKeys = {
   'settings.tileMap.stop': [],
   'settings.tileMap.progress': ['done', 'mb', 'total'],
   'settings.tileMap.error.meta': [],
+  'settings.tileMap.error.metaInvalid': [],
   'settings.tileMap.error.tiles': ['failed'],
   'settings.tileMap.error.write': [],
   'settings.tileMap.show': [],
