@@ -8,8 +8,14 @@ import { GpsSessionProvider } from '../map/GpsSessionProvider';
 import { MapAreasProvider } from '../map/mapAreasStore';
 import { RoadNetworkProvider } from '../map/roadNetworkStore';
 import { KeybindsProvider } from '../voice/keybinds';
-import { ChatProvider } from '../voice/realtime/ChatProvider';
+import { ChatProvider, useChat } from '../voice/realtime/ChatProvider';
 import { VoiceProvider } from '../voice/VoiceProvider';
+
+// The road network reloads when the realtime store hears that the roads changed.
+function RoadNetworkOfChat(props: ParentProps) {
+  const chat = useChat();
+  return <RoadNetworkProvider onRoadsMessage={chat.onRoadsMessage}>{props.children}</RoadNetworkProvider>;
+}
 
 export function FeatureStores(props: ParentProps) {
   return (
@@ -19,11 +25,11 @@ export function FeatureStores(props: ParentProps) {
           <BodycamProvider>
             <ChannelProvider>
               <KeybindsProvider>
-                <RoadNetworkProvider>
+                <RoadNetworkOfChat>
                   <MapAreasProvider>
                     <GpsSessionProvider>{props.children}</GpsSessionProvider>
                   </MapAreasProvider>
-                </RoadNetworkProvider>
+                </RoadNetworkOfChat>
               </KeybindsProvider>
             </ChannelProvider>
           </BodycamProvider>
