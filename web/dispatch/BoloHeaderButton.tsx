@@ -7,7 +7,10 @@ import { BoloBoard } from './BoloBoard';
 import { BoloCard } from './BoloCard';
 
 export function BoloHeaderButton() {
-  return <BoloBoard chat={useChat()} can={useRoles().can} />;
+  // Read here, once: a prop is read again lazily, in handlers that run outside the providers.
+  const chat = useChat();
+  const roles = useRoles();
+  return <BoloBoard chat={chat} can={roles.can} />;
 }
 
 /** The newest active BOLO's card, nothing while there is none. */
