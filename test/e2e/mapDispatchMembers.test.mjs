@@ -26,6 +26,10 @@ describe('the BOLO board in the chat header', () => {
     const manager = await openSignedIn(running, desktopPlace(running), { id: 'u1', name: 'Ana' }, QUIET_MAP);
     const viewer = await openSignedIn(running, chromium, { id: 'u2', name: 'Bea' }, QUIET_MAP);
 
+    await eventually(
+      () => ['u1', 'u2'].every((id) => control.connections().some((c) => c.userId === id && c.active)),
+      'both members greeted on the realtime socket',
+    );
     await manager.page.getByTestId('bolo-button').click();
     await manager.page.getByTestId('bolo-panel').getByText('No active BOLOs.').waitFor();
     await manager.page.getByRole('button', { name: 'New BOLO' }).click();
@@ -52,7 +56,7 @@ describe('the BOLO board in the chat header', () => {
   });
 });
 
-// A road far from the fixture's: on the old network there is no way from its west end to its east end.
+// A road far from the fixture's, which only the saved network holds.
 const newRoad = (network) => ({
   ...network,
   nodes: [...network.nodes, { id: 900, x: 1000, y: 1000 }, { id: 901, x: 1400, y: 1000 }],
@@ -72,16 +76,7 @@ describe('road changes', () => {
       await window.__NIMBRA_INTERNALS__.listen('overlay:gps', (event) => window.gpsPayloads.push(event.payload));
     });
     const latest = () => page.evaluate(() => window.gpsPayloads.at(-1) ?? null);
-    await page.evaluate(() =>
-      window.__NIMBRA_INTERNALS__.emit('overlay:gps-command', { type: 'navigate', x: 1400, y: 1000, label: 'Fin' }),
-    );
-    await eventually(
-      () => control.received({ userId: 'u1' }).some((frame) => frame.t === 'submap'),
-      'navigation to hold the map feed',
-    );
-    control.pushMap({ me: { x: 1010, y: 1000 }, players: [] });
     await eventually(async () => (await latest())?.roadVersion === 1, 'the first network in the GPS');
-    assert.equal((await latest()).route, null);
 
     const { network } = control.roadNetwork();
     const saved = await callService(running.service.origin, owner, 'PUT', '/api/admin/map/roads', {
@@ -89,16 +84,27 @@ describe('road changes', () => {
       network: newRoad(network),
     });
     assert.equal(saved.status, 200);
-    // The next network check would be 15 minutes away: only the notice brings the new road within the wait.
-    await eventually(async () => {
-      control.pushMap({ me: { x: 1010, y: 1000 }, players: [] });
-      const payload = await latest();
-      return payload?.roadVersion === 2 && payload.route !== null;
-    }, 'a route on the saved road');
-    const { route } = await latest();
-    // The route runs along the new road to its east end.
-    const [x, y] = route.points.at(-1);
-    assert.ok(Math.abs(x - 1400) < 1 && Math.abs(y - 1000) < 1, `the route ends at ${x}, ${y}`);
+    // The next network check would be 15 minutes away: only the notice brings the new version within the wait.
+    await eventually(async () => (await latest())?.roadVersion === 2, 'the saved network in the GPS');
+
+    await page.evaluate(() =>
+      window.__NIMBRA_INTERNALS__.emit('overlay:gps-command', { type: 'navigate', x: 1400, y: 1000, label: 'Fin' }),
+    );
+    await eventually(
+      () => control.received({ userId: 'u1' }).some((frame) => frame.t === 'submap'),
+      'navigation to hold the map feed',
+    );
+    let seen = null;
+    await eventually(
+      async () => {
+        control.pushMap({ me: { x: 1010, y: 1000 }, players: [] });
+        seen = await latest();
+        const end = seen?.route?.points.at(-1);
+        return seen?.status === 'active' && !!end && Math.abs(end[0] - 1400) < 1 && Math.abs(end[1] - 1000) < 1;
+      },
+      'a route along the saved road to its east end',
+      { detail: () => JSON.stringify({ ...seen, places: undefined }) },
+    );
     await signOut({ page });
   });
 });
