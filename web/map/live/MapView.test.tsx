@@ -13,12 +13,16 @@ import { mapDataFromChat, useMapData, type MapData, type MapNavigation } from '.
 import { setGroupingDistance } from './groupingDistance';
 import { AMBER } from './markerSprites';
 
+// The map picture, which tests take away to see the map say it still loads.
+const picture = vi.hoisted(() => ({ setMissing: (_missing: boolean) => {} }));
 vi.mock('../mapImageCache', async () => {
   const { createSignal } = await import('solid-js');
   const [style, setStyle] = createSignal<'plain' | 'postals'>('plain');
+  const [missing, setMissing] = createSignal(false);
+  picture.setMissing = setMissing;
   return {
     mapImageUrl: () => '',
-    mapImageMissing: () => true,
+    mapImageMissing: missing,
     mapImageBroken: () => {},
     mapStyle: style,
     setMapStyle: setStyle,
@@ -369,6 +373,17 @@ describe('MapView', () => {
     mountMap(data, { embedded: true, onClose });
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('says it loads the map picture, and only once it has it that it waits for the game', () => {
+    const { data } = fakeData();
+    picture.setMissing(true);
+    mountMap(data);
+    expect(screen.getByText('Loading the map…')).toBeTruthy();
+    expect(screen.queryByText('Waiting for data from the game…')).toBeNull();
+    picture.setMissing(false);
+    expect(screen.queryByText('Loading the map…')).toBeNull();
+    expect(screen.getByText('Waiting for data from the game…')).toBeTruthy();
   });
 
   it('leaves the player count, the zoom and the close button out when embedded', () => {

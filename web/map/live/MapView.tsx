@@ -13,6 +13,7 @@ import { currentTeam } from '../currentPlayer';
 import { MAP_SIZE, MapBaseLayer } from '../MapBaseLayer';
 import { AlertLayer } from '../AlertLayer';
 import { useMapAreas } from '../mapAreasStore';
+import { mapImageMissing } from '../mapImageCache';
 import { openTilesSite, tiledMap } from '../mapTileCache';
 import { RoadAlertPanel } from '../RoadAlertPanel';
 import { createRoadAlertTools } from '../roadAlertTools';
@@ -543,7 +544,8 @@ export function MapView(props: MapViewProps) {
           );
         }}
       </Show>
-      <Show when={players().length === 0 && calls().length === 0}>
+      {/* One message in the middle at a time: while the map picture still loads, that one. */}
+      <Show when={players().length === 0 && calls().length === 0 && (tiledMap() || !mapImageMissing())}>
         <div class="pointer-events-none absolute inset-0 flex items-center justify-center text-sm text-white/70">
           {t('map.waiting')}
         </div>
