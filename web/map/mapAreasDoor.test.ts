@@ -34,7 +34,7 @@ describe('admitMapAreas', () => {
     ['a region without a name', { id: 2, corners: square }],
     ['a region whose corners are no list', { ...region, id: 2, corners: 'square' }],
     ['a region with a corner off the map', { ...region, id: 2, corners: [...square, [1e9, 0]] }],
-    ['a region with a corner that is no number', { ...region, id: 2, corners: [...square, ['1', 0]] }],
+    ['a region with a corner at NaN', { ...region, id: 2, corners: [...square, [NaN, 0]] }],
   ])('drops %s with one logged line', (_, broken) => {
     const admitted = admitMapAreas({ regions: [region, broken], zones: [{ ...region, label: 5 }] }, 'test');
     expect(admitted).toEqual({ regions: [region], zones: [] });
