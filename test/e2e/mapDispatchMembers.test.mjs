@@ -76,7 +76,10 @@ describe('road changes', () => {
       await window.__NIMBRA_INTERNALS__.listen('overlay:gps', (event) => window.gpsPayloads.push(event.payload));
     });
     const latest = () => page.evaluate(() => window.gpsPayloads.at(-1) ?? null);
-    await eventually(async () => (await latest())?.roadVersion === 1, 'the first network in the GPS');
+    // The page's copy of the network, which the GPS routes on.
+    const heldVersion = () =>
+      page.evaluate(() => JSON.parse(localStorage.getItem('tolvo.roadNetwork.v1') ?? '{}').version ?? null);
+    await eventually(async () => (await heldVersion()) === 1, 'the first network on the page');
 
     const { network } = control.roadNetwork();
     const saved = await callService(running.service.origin, owner, 'PUT', '/api/admin/map/roads', {
@@ -85,7 +88,7 @@ describe('road changes', () => {
     });
     assert.equal(saved.status, 200);
     // The next network check would be 15 minutes away: only the notice brings the new version within the wait.
-    await eventually(async () => (await latest())?.roadVersion === 2, 'the saved network in the GPS');
+    await eventually(async () => (await heldVersion()) === 2, 'the saved network on the page');
 
     await page.evaluate(() =>
       window.__NIMBRA_INTERNALS__.emit('overlay:gps-command', { type: 'navigate', x: 1400, y: 1000, label: 'Fin' }),
@@ -100,7 +103,7 @@ describe('road changes', () => {
         control.pushMap({ me: { x: 1010, y: 1000 }, players: [] });
         seen = await latest();
         const end = seen?.route?.points.at(-1);
-        return seen?.status === 'active' && !!end && Math.abs(end[0] - 1400) < 1 && Math.abs(end[1] - 1000) < 1;
+        return seen?.roadVersion === 2 && seen.status === 'active' && !!end && Math.abs(end[0] - 1400) < 1 && Math.abs(end[1] - 1000) < 1;
       },
       'a route along the saved road to its east end',
       { detail: () => JSON.stringify({ ...seen, places: undefined }) },
