@@ -1,5 +1,8 @@
 #include "map/map_tiles.h"
 
+#include <fstream>
+#include <string_view>
+
 namespace corvane {
 
 namespace fs = std::filesystem;
@@ -21,6 +24,15 @@ nimbra::Expected<fs::path> map_tiles_folder(const nimbra::HostApp& app, const st
   return *root / map;
 }
 
+bool is_tile_image(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[12] = {};
+  in.read(head, sizeof head);
+  const std::string_view bytes(head, static_cast<size_t>(in.gcount()));
+  return bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.starts_with("\xff\xd8\xff") ||
+         (bytes.starts_with("RIFF") && bytes.size() == 12 && bytes.substr(8) == "WEBP");
+}
+
 std::vector<std::string> tile_names(const fs::path& level_folder) {
   std::vector<std::string> names;
   std::error_code error;
@@ -35,7 +47,7 @@ std::vector<std::string> tile_names(const fs::path& level_folder) {
     bool regular = !entry->is_symlink(size_error) && !size_error && entry->is_regular_file(size_error);
     auto size = regular ? entry->file_size(size_error) : 0;
     if (size_error || size == 0 || name.size() <= suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 || !is_tile_image(entry->path())) {
       continue;
     }
     names.push_back(name.substr(0, name.size() - suffix.size()));

@@ -18,9 +18,13 @@ nimbra::Expected<std::filesystem::path> map_tiles_root(const nimbra::HostApp& ap
 // folder itself is not created. Any other name is "unknown map".
 nimbra::Expected<std::filesystem::path> map_tiles_folder(const nimbra::HostApp& app, const std::string& map);
 
-// The tiles of a level folder: names of non-empty ".webp" files without that
-// ending, in listing order; nothing when the folder cannot be read. Links,
-// to files or folders, are not tiles.
+// Whether a file begins as a PNG, JPEG or WebP picture does. A site that
+// answered an error page or garbage must not leave a tile that counts.
+bool is_tile_image(const std::filesystem::path& file);
+
+// The tiles of a level folder: names of ".webp" files that are pictures
+// (is_tile_image), without that ending, in listing order; nothing when the
+// folder cannot be read. Links, to files or folders, are not tiles.
 std::vector<std::string> tile_names(const std::filesystem::path& level_folder);
 
 // The bytes of all files below the folder. Links are not followed: a link

@@ -211,12 +211,12 @@ test("a page signed in by the session cookie is greeted without a token", async 
   socket.close();
 });
 
-test("the duty list goes to everyone after each change, and \"available\" takes the member off it", async () => {
+test("the duty list goes to everyone after each change with the game account, and \"available\" takes the member off it", async () => {
   const { ana, bea } = await twoMembers();
   const set = bea.next("duty");
   ana.send({ t: "duty", status: "Traffic stop", plate: "ABC" });
   assert.deepEqual((await set).statuses, [
-    { status: "Traffic stop", plate: "ABC", userId: "u1" },
+    { status: "Traffic stop", plate: "ABC", userId: "u1", robloxId: "roblox-u1" },
   ]);
   const cleared = bea.next("duty");
   ana.send({ t: "duty", status: "available" });

@@ -40,6 +40,18 @@ test('a save on the current version moves it on; an old base gets STALE; a broke
   assert.equal((await call(helper, 'PUT', '/api/admin/map/roads', { baseVersion: 2, network })).status, 403);
 });
 
+test('every save, the owner\'s and a changed network set from outside, tells every member "roads"', async () => {
+  const owner = service.control.setMember({ id: 'u1', name: 'Ana', bypass: true });
+  const member = service.control.addMember({ id: 'u2', name: 'Bo' });
+  const memberHears = await listen(member);
+  const ownerHears = await listen(owner);
+  await call(owner, 'PUT', '/api/admin/map/roads', { baseVersion: 1, network });
+  assert.deepEqual(await memberHears('roads'), { t: 'roads' });
+  assert.deepEqual(await ownerHears('roads'), { t: 'roads' });
+  service.control.setRoadNetwork(network);
+  assert.deepEqual(await memberHears('roads'), { t: 'roads' });
+});
+
 // A realtime socket of the member; `next(t)` answers the next frame of type t, waiting for it.
 async function listen(token) {
   const query = new URLSearchParams({ platform: 'web', device: 'd-' + token, deviceLabel: 'Web', token });

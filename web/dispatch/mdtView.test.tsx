@@ -92,6 +92,18 @@ describe('sections', () => {
     expect(screen.getByText('Police')).toBeTruthy();
   });
 
+  it.each([
+    ['es', undefined, 'Policía'],
+    ['es', 'fire', 'Bomberos'],
+    ['en', 'SHERIFF', 'Sheriff'],
+    ['es', 'Taxi', 'Taxi'],
+  ])('in %s names the team %s as %s', (locale, team, shown) => {
+    localStorage.setItem('tolvo-locale', locale);
+    setRights(['View MDT']);
+    mount({ officerTeam: team });
+    expect(screen.getByText(shown)).toBeTruthy();
+  });
+
   it('offers the permitted sections in order and moves the selection when its right goes', () => {
     setRights(['View MDT', 'Issue Fines', 'View Records']);
     mount();

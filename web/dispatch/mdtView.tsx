@@ -6,6 +6,7 @@ import { apiClient } from '../foundation/api/apiClient';
 import { IconButton, TabButton } from '../foundation/uiKit/buttons';
 import { EmptyState } from '../foundation/uiKit/layout';
 import { useI18n } from '../i18n/I18nProvider';
+import type { TextKey } from '../i18n/keys';
 import { useMapAreas } from '../map/mapAreasStore';
 import { useChat } from '../voice/realtime/ChatProvider';
 import { CallsSection } from './mdt/CallsSection';
@@ -15,6 +16,9 @@ import { permittedSections, type MdtSection } from './mdt/mdtSections';
 import { mdtSampleStore } from './mdt/mdtSampleStore';
 import { PeopleSection } from './mdt/PeopleSection';
 import { PlatesSection } from './mdt/PlatesSection';
+
+/** The map teams whose name the interface translates. */
+const KNOWN_TEAMS = ['police', 'sheriff', 'fire', 'ems', 'dot'] as const;
 
 /** Below this width the lists and their details are shown one at a time. */
 const SIDE_BY_SIDE_MIN_PX = 640;
@@ -38,6 +42,11 @@ export function MdtView(props: MdtViewProps) {
   const areas = useMapAreas();
   const officerName = () => props.officerName || 'Agente';
   const officerTeam = () => props.officerTeam || 'Police';
+  // The chip names the team in the interface language; a team the app does not know keeps its own name.
+  const teamText = () => {
+    const team = officerTeam().toLowerCase();
+    return (KNOWN_TEAMS as readonly string[]).includes(team) ? t(`mdt.team.${team}` as TextKey) : officerTeam();
+  };
   const sections = () => permittedSections(roles.can);
 
   // The chosen section stays while it is permitted; when its right goes, the first permitted one takes over.
@@ -104,7 +113,7 @@ export function MdtView(props: MdtViewProps) {
     >
       <header class="flex shrink-0 items-center gap-3 border-b border-black/10 px-4 py-2 dark:border-white/10">
         <span class="rounded bg-sky-600 px-2 py-0.5 text-xs font-bold uppercase tracking-wide text-white">
-          {officerTeam()}
+          {teamText()}
         </span>
         <span class="text-sm font-semibold">{t('mdt.officer', { name: officerName() })}</span>
         <Show when={!props.embedded}>

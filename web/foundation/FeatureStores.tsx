@@ -9,8 +9,14 @@ import { MapAreasProvider } from '../map/mapAreasStore';
 import { RoadNetworkProvider } from '../map/roadNetworkStore';
 import type { ChannelToRejoin } from '../voice/channelToRejoin';
 import { KeybindsProvider } from '../voice/keybinds';
-import { ChatProvider } from '../voice/realtime/ChatProvider';
+import { ChatProvider, useChat } from '../voice/realtime/ChatProvider';
 import { VoiceProvider } from '../voice/VoiceProvider';
+
+// The road network reloads when the realtime store hears that the roads changed.
+function RoadNetworkOfChat(props: ParentProps) {
+  const chat = useChat();
+  return <RoadNetworkProvider onRoadsMessage={chat.onRoadsMessage}>{props.children}</RoadNetworkProvider>;
+}
 
 export function FeatureStores(props: ParentProps<{ channelToRejoin?: ChannelToRejoin }>) {
   return (
@@ -20,11 +26,11 @@ export function FeatureStores(props: ParentProps<{ channelToRejoin?: ChannelToRe
           <BodycamProvider>
             <ChannelProvider>
               <KeybindsProvider>
-                <RoadNetworkProvider>
+                <RoadNetworkOfChat>
                   <MapAreasProvider>
                     <GpsSessionProvider>{props.children}</GpsSessionProvider>
                   </MapAreasProvider>
-                </RoadNetworkProvider>
+                </RoadNetworkOfChat>
               </KeybindsProvider>
             </ChannelProvider>
           </BodycamProvider>

@@ -5,10 +5,10 @@ import { Show } from 'solid-js';
 import { useI18n } from '../i18n/I18nProvider';
 import { mapImageBroken, mapImageMissing, mapImageUrl } from './mapImageCache';
 import { tiledMap } from './mapTileCache';
+import { MAP_SIZE } from './mapBounds';
 import { TiledMapLayer } from './TiledMapLayer';
 
-/** The side of the game map in map units. */
-export const MAP_SIZE = 5355;
+export { MAP_SIZE };
 
 export interface MapView {
   /** Screen pixels the map's origin sits from the layer's left and top edges. */

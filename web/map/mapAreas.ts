@@ -32,12 +32,6 @@ export interface MapAreas {
 
 export const MAP_AREAS_STORAGE_KEY = 'tolvo.mapAreas.v1';
 
-export function isMapAreas(value: unknown): value is MapAreas {
-  if (typeof value !== 'object' || value === null) return false;
-  const candidate = value as Partial<MapAreas>;
-  return Array.isArray(candidate.regions) && Array.isArray(candidate.zones);
-}
-
 /** Even-odd rule: a point on the inside crosses the outline an odd number of times. */
 export function pointInPolygon(x: number, y: number, corners: Corner[]): boolean {
   let inside = false;

@@ -1,6 +1,7 @@
 // Keeps the map areas current: the last copy from local storage at start, then
 // a refresh that only rewrites the copy when the service's answer changed.
-import { isMapAreas, MAP_AREAS_STORAGE_KEY, type MapAreas, type MapRegion } from './mapAreas';
+import { MAP_AREAS_STORAGE_KEY, type MapAreas, type MapRegion } from './mapAreas';
+import { admitMapAreas } from './mapAreasDoor';
 import type { MapAreasService } from './mapService';
 import { createPeriodicRefresh } from './periodicRefresh';
 import type { TextStore } from './textStore';
@@ -19,8 +20,8 @@ function readStored(storage: TextStore): { areas: MapAreas; text: string } | nul
   const text = storage.read(MAP_AREAS_STORAGE_KEY);
   if (text === null) return null;
   try {
-    const parsed: unknown = JSON.parse(text);
-    return isMapAreas(parsed) ? { areas: parsed, text } : null;
+    const areas = admitMapAreas(JSON.parse(text), 'cached copy');
+    return areas && { areas, text };
   } catch {
     return null;
   }
@@ -48,11 +49,12 @@ export function createMapAreasSync(
         asked = removals;
         answer = await service.getMapAreas();
       } while (asked !== removals);
-      if (!isMapAreas(answer)) throw new Error('bad areas payload');
-      const text = JSON.stringify(answer);
+      const admitted = admitMapAreas(answer, 'service answer');
+      if (!admitted) throw new Error('bad areas payload');
+      const text = JSON.stringify({ regions: admitted.regions, zones: admitted.zones });
       if (text === lastText) return;
       lastText = text;
-      areas = { regions: answer.regions, zones: answer.zones };
+      areas = { regions: admitted.regions, zones: admitted.zones };
       storage.write(MAP_AREAS_STORAGE_KEY, text);
       onChange(areas);
     });

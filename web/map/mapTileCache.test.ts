@@ -39,7 +39,7 @@ function serveTiles() {
     const path = new URL(url).pathname;
     requests.push(path);
     return Promise.resolve(
-      new Response(path.endsWith('meta.json') ? JSON.stringify(summerMeta) : 'webp ' + path),
+      new Response(path.endsWith('meta.json') ? JSON.stringify(summerMeta) : 'RIFF\0\0\0\0WEBP ' + path),
     );
   });
   return requests;

@@ -32,6 +32,19 @@ function feederOn(tracker: PositionTracker, r: TrackerRoute) {
 }
 
 describe('PositionTracker', () => {
+  it('after a re-route predicts from where the last fix lies on the new route, not from its old along', () => {
+    const tracker = new PositionTracker();
+    const feed = feederOn(tracker, route());
+    for (let i = 0; i <= 4; i++) feed(1000 + 20 * i, i * 1000);
+    // The new route begins 300 px behind the car's fix at x = 1080, on the same street.
+    const rerouted: TrackerRoute = { ...route([], [[780, 0], [3000, 0]]), id: 8 };
+    const pose = tracker.getPose(4500, rerouted, true)!;
+    expect(pose.routeId).toBe(8);
+    expect(pose.along!).toBeGreaterThan(300);
+    expect(pose.along!).toBeLessThan(300 + 40);
+    expect(pose.x).toBeCloseTo(780 + pose.along!);
+  });
+
   it('keeps a car whose fixes are 4 px apart stopped at the fix', () => {
     const { tracker } = trackerWithFixes([
       { x: 100, y: 100 },

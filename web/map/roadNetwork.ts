@@ -1,5 +1,6 @@
 // The road network as the service stores it and every client reads it. Field
 // names are the wire names; positions are map pixels of the full game map.
+import { admitRoadNetwork } from './roadNetworkDoor';
 
 /** Length of one map pixel in metres. */
 export const METRES_PER_PX = 0.628;
@@ -79,13 +80,6 @@ export function emptyRoadNetwork(): RoadNetwork {
   return { v: 1, nodes: [], edges: [] };
 }
 
-/** Only the two lists are checked: the service validated the rest when it was saved. */
-export function isRoadNetwork(value: unknown): value is RoadNetwork {
-  if (typeof value !== 'object' || value === null) return false;
-  const candidate = value as Partial<RoadNetwork>;
-  return Array.isArray(candidate.nodes) && Array.isArray(candidate.edges);
-}
-
 /** A record read back from storage, or null when it is not one we can trust. */
 export function readRoadNetworkRecord(text: string | null): RoadNetworkRecord | null {
   if (text === null) return null;
@@ -97,9 +91,11 @@ export function readRoadNetworkRecord(text: string | null): RoadNetworkRecord | 
   }
   if (typeof parsed !== 'object' || parsed === null) return null;
   const record = parsed as Partial<RoadNetworkRecord>;
-  if (typeof record.version !== 'number' || !isRoadNetwork(record.network)) return null;
+  if (typeof record.version !== 'number') return null;
+  const admitted = admitRoadNetwork(record.network, 'cached copy');
+  if (!admitted) return null;
   const updatedAt = typeof record.updatedAt === 'number' ? record.updatedAt : 0;
-  return { version: record.version, updatedAt, network: record.network };
+  return { version: record.version, updatedAt, network: admitted.network };
 }
 
 /** Tiny control offsets are rounding noise from the editor, not a bend. */

@@ -41,6 +41,24 @@ describe('RoadNetworkProvider', () => {
     expect(service.getRoadNetwork.mock.calls[1]).toEqual([]);
   });
 
+  it('reloads in full on every realtime "roads" message it subscribed to, and unsubscribes when it ends', async () => {
+    setShellForTests(createFakeShell());
+    const listeners = new Set<() => void>();
+    const onRoadsMessage = (listener: () => void) => (listeners.add(listener), () => void listeners.delete(listener));
+    const service = { getRoadNetwork: vi.fn(async () => ({ version: 2, updatedAt: 5, network: roadFixture })) };
+    const { unmount } = render(() => (
+      <RoadNetworkProvider service={service} onRoadsMessage={onRoadsMessage}>
+        {null}
+      </RoadNetworkProvider>
+    ));
+    expect(listeners.size).toBe(1);
+    for (const listener of listeners) listener();
+    await waitFor(() => expect(service.getRoadNetwork).toHaveBeenCalledTimes(1));
+    expect(service.getRoadNetwork.mock.calls[0]).toEqual([]);
+    unmount();
+    expect(listeners.size).toBe(0);
+  });
+
   it('in a browser waits for the live map to open the network', async () => {
     setShellForTests(null);
     const { service, store } = mount();

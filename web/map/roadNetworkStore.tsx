@@ -52,8 +52,16 @@ export function createRoadNetworkStore(
 
 const RoadNetworkContext = createContext<RoadNetworkStore>();
 
-export function RoadNetworkProvider(props: ParentProps<{ service?: RoadNetworkService }>) {
+export interface RoadNetworkProviderProps {
+  service?: RoadNetworkService;
+  /** Subscribes to the realtime "roads" message; answers the unsubscribe. */
+  onRoadsMessage?: (listener: () => void) => () => void;
+}
+
+export function RoadNetworkProvider(props: ParentProps<RoadNetworkProviderProps>) {
   const store = createRoadNetworkStore(props.service ?? apiClient);
+  const unsubscribe = props.onRoadsMessage?.(() => store.handleRoadsMessage());
+  if (unsubscribe) onCleanup(unsubscribe);
   return <RoadNetworkContext.Provider value={store}>{props.children}</RoadNetworkContext.Provider>;
 }
 

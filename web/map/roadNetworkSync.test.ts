@@ -104,6 +104,28 @@ describe('road network sync', () => {
     expect(service.getRoadNetwork).toHaveBeenCalledTimes(2);
   });
 
+  it.each([
+    ['the service answer', 'answers'],
+    ['the cached copy', 'stored'],
+  ])('takes %s without its broken records and caches only what it kept', async (_name, where) => {
+    const broken = {
+      version: 7,
+      updatedAt: 1,
+      network: { ...roadFixture, nodes: [...roadFixture.nodes, null, { id: 999, x: 1e12, y: 0 }], places: 'x' },
+    };
+    const { sync } = setUp(where === 'stored' ? { stored: JSON.stringify(broken) } : { answers: [broken] });
+    if (where === 'answers') expect(await sync.refresh()).toBe(true);
+    const { network, version } = sync.current();
+    expect(version).toBe(7);
+    expect(network.nodes).toEqual(roadFixture.nodes);
+    expect(network.places).toBeUndefined();
+    if (where === 'answers') {
+      const cached = JSON.parse(storage.read(ROAD_NETWORK_STORAGE_KEY)!);
+      expect(cached.network.nodes).toEqual(roadFixture.nodes);
+    }
+    expect(warn).toHaveBeenCalledWith(expect.stringContaining('dropped 2 nodes, 1 places'));
+  });
+
   it('shares one request between announcements that arrive while it is in flight, and fetches in full', async () => {
     const { sync, service } = setUp({ stored: JSON.stringify(record(3)) });
     const answer = deferred<unknown>();

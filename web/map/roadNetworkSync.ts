@@ -2,10 +2,10 @@
 // at start, versioned downloads on a timer, a full download when the service
 // says the roads changed. Pure logic; the Solid store mirrors its state.
 import { createPeriodicRefresh } from './periodicRefresh';
+import { admitRoadNetwork } from './roadNetworkDoor';
 import type { RoadNetworkService } from './mapService';
 import {
   emptyRoadNetwork,
-  isRoadNetwork,
   readRoadNetworkRecord,
   ROAD_NETWORK_STORAGE_KEY,
   type RoadNetwork,
@@ -50,11 +50,10 @@ function recordFrom(answer: unknown): RoadNetworkRecord {
   const record = (typeof answer === 'object' && answer !== null ? answer : {}) as Partial<RoadNetworkRecord>;
   // Without a numeric version the record could be neither checked against
   // later versions nor read back from the cache at the next start.
-  if (!isRoadNetwork(record.network) || typeof record.version !== 'number') {
-    throw new Error('bad road network payload');
-  }
+  const admitted = typeof record.version === 'number' && admitRoadNetwork(record.network, 'service answer');
+  if (!admitted) throw new Error('bad road network payload');
   const updatedAt = typeof record.updatedAt === 'number' ? record.updatedAt : 0;
-  return { version: record.version, updatedAt, network: record.network };
+  return { version: record.version as number, updatedAt, network: admitted.network };
 }
 
 export function createRoadNetworkSync(options: RoadNetworkSyncOptions): RoadNetworkSync {

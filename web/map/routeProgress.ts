@@ -104,15 +104,27 @@ const stepOf = (m: Maneuver): GuidanceStep => ({
   lanes: m.lanes,
 });
 
+/**
+ * Where guidance measures the distance to a manoeuvre: its own place, except for a roundabout, which is placed at
+ * the start of its approach road but is still ahead until the ring is entered at that road's end.
+ */
+export function guidanceAt(route: Pick<RoutePath, 'edgeIds' | 'cumDist'>, m: Maneuver): number {
+  if (m.type !== 'roundabout' || !(route.edgeIds[m.index] >= 0)) return m.at;
+  const approach = route.edgeIds[m.index + 1];
+  let entry = m.index + 1;
+  while (entry + 1 < route.edgeIds.length && route.edgeIds[entry + 1] === approach) entry++;
+  return route.cumDist[entry] ?? m.at;
+}
+
 function nextIndex(route: Route, s: number): number {
-  const index = route.maneuvers.findIndex((m) => m.at > s + TURN_AHEAD_PX);
+  const index = route.maneuvers.findIndex((m) => guidanceAt(route, m) > s + TURN_AHEAD_PX);
   return index === -1 ? route.maneuvers.length - 1 : index;
 }
 
 /** The first manoeuvre not yet passed at `s` (the arrival when all are), with its distance. */
 export function nextStep(route: Route, s: number): NextStep {
   const m = route.maneuvers[nextIndex(route, s)];
-  return { ...stepOf(m), distanceM: Math.max(0, m.at - s) * METRES_PER_PX };
+  return { ...stepOf(m), distanceM: Math.max(0, guidanceAt(route, m) - s) * METRES_PER_PX };
 }
 
 /** The manoeuvre after the next one, when it follows within 150 m. */

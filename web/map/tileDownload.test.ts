@@ -8,7 +8,9 @@ import { runTileDownload, type TileDownloadProgress } from './tileDownload';
 const ORIGIN = 'http://tiles.test';
 // Summer to level 1: one tile at level 0, three of the four at level 1.
 const META = { grid: { 0: 1, 1: 2 }, present: { 0: '1', 1: '1101' } };
-const served = (path: string) => new TextEncoder().encode('webp ' + path);
+// Each tile is a WebP header followed by its path, so that every file shows which tile it is.
+const servedText = (path: string) => 'RIFF\0\0\0\0WEBP ' + path;
+const served = (path: string) => new TextEncoder().encode(servedText(path));
 const tilePath = (z: number, x: number, y: number) => `/map-tiles/summer/z${z}/${x}_${y}.webp`;
 
 // The tiles host: meta.json and every tile answer at once (or after `delay` ms) unless a status is queued.
@@ -77,7 +79,7 @@ describe('runTileDownload', () => {
     const host = fakeTilesHost();
     await expect(download()).resolves.toBe('complete');
     const tiles = [tilePath(0, 0, 0), tilePath(1, 0, 0), tilePath(1, 1, 0), tilePath(1, 1, 1)];
-    for (const path of tiles) expect(fileAt(path)).toBe('webp ' + path);
+    for (const path of tiles) expect(fileAt(path)).toBe(servedText(path));
     expect(fileAt(tilePath(1, 0, 1))).toBeUndefined();
     expect(JSON.parse(disk.text(TILES_ROOT + '/summer/done.json'))).toEqual({ maxLevel: 1, at: 0 });
     expect(JSON.parse(disk.text(TILES_ROOT + '/summer/meta.json'))).toEqual(META);
@@ -117,6 +119,27 @@ describe('runTileDownload', () => {
     expect(JSON.parse(disk.text(TILES_ROOT + '/summer/done.json'))).toEqual({ maxLevel: -1 });
   });
 
+  it('stores no answer that is not a picture: a tile answered with a web page fails and is fetched again', async () => {
+    const host = fakeTilesHost();
+    const path = tilePath(1, 0, 0);
+    const page = () => Promise.resolve(new Response('<!doctype html><title>Not found</title>'));
+    const real = globalThis.fetch;
+    vi.stubGlobal('fetch', (url: string, init: RequestInit) =>
+      new URL(url).pathname === path ? (host.requests.push(path), page()) : real(url, init),
+    );
+    const run = download();
+    await vi.runAllTimersAsync();
+    await expect(run).resolves.toBe('failed');
+    expect(fileAt(path)).toBeUndefined();
+    expect(last()).toMatchObject({ done: 3, failed: 1, error: 'tiles' });
+
+    vi.stubGlobal('fetch', real);
+    host.requests.length = 0;
+    await expect(download()).resolves.toBe('complete');
+    expect(host.requests).toEqual(['/map-tiles/summer/meta.json', path]);
+    expect(fileAt(path)).toBe(servedText(path));
+  });
+
   it('tries a failing tile again after 400 and then 800 ms', async () => {
     const host = fakeTilesHost();
     const path = tilePath(0, 0, 0);
@@ -134,7 +157,7 @@ describe('runTileDownload', () => {
     await vi.advanceTimersByTimeAsync(1);
     await expect(run).resolves.toBe('complete');
     expect(attempts()).toBe(3);
-    expect(fileAt(path)).toBe('webp ' + path);
+    expect(fileAt(path)).toBe(servedText(path));
   });
 
   it('ends an aborted download silently, with nothing written after the abort', async () => {
@@ -176,12 +199,14 @@ describe('runTileDownload', () => {
     ['a present text too short', { grid: { 0: 1, 1: 2 }, present: { 0: '1', 1: '111' } }],
     ['a present text of other characters', { grid: { 0: 1, 1: 2 }, present: { 0: '1', 1: '1x11' } }],
     ['a level missing', { grid: { 0: 1 }, present: { 0: '1' } }],
-  ])('ends with error "meta", before anything is written, on %s', async (_, meta) => {
+  ])('ends with error "metaInvalid", before anything is written, on %s', async (_, meta) => {
     vi.stubGlobal('fetch', () =>
       Promise.resolve(new Response(typeof meta === 'string' ? meta : JSON.stringify(meta))),
     );
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
     await expect(download()).resolves.toBe('failed');
-    expect(last()).toMatchObject({ running: false, error: 'meta', total: 0 });
+    expect(last()).toMatchObject({ running: false, error: 'metaInvalid', total: 0 });
+    expect(console.warn).toHaveBeenCalledTimes(1);
     expect(disk.files.size).toBe(0);
   });
 

@@ -3,7 +3,8 @@
 // one stopped, and "done.json" says a download is complete only at its end.
 import { mkdir, writeFile, writeTextFile } from '../shell/fs';
 import { getShell } from '../shell/shell';
-import { MAP_TILE_SPECS, parseTileMeta, type TileMapName, type TileMeta } from './tileSpecs';
+import { isTileImage } from './tileSignature';
+import { MAP_TILE_SPECS, parseTileMeta, TileMetaError, type TileMapName, type TileMeta } from './tileSpecs';
 
 export interface TileDownloadProgress {
   map: TileMapName;
@@ -13,7 +14,7 @@ export interface TileDownloadProgress {
   failed: number;
   bytes: number;
   running: boolean;
-  error?: 'meta' | 'tiles' | 'write';
+  error?: 'meta' | 'metaInvalid' | 'tiles' | 'write';
 }
 
 export interface TileDownloadRun {
@@ -115,8 +116,14 @@ export async function runTileDownload(run: TileDownloadRun): Promise<TileDownloa
   let fetched: { text: string; meta: TileMeta };
   try {
     fetched = await fetchMeta(run);
-  } catch {
-    return signal.aborted ? end('aborted') : end('failed', 'meta');
+  } catch (error) {
+    if (signal.aborted) return end('aborted');
+    // The site answered, but with a meta.json the download cannot use.
+    if (error instanceof TileMetaError) {
+      console.warn('[tiles] meta.json refused:', error.message);
+      return end('failed', 'metaInvalid');
+    }
+    return end('failed', 'meta');
   }
 
   try {
@@ -152,6 +159,8 @@ export async function runTileDownload(run: TileDownloadRun): Promise<TileDownloa
           const response = await fetch(`${origin}/map-tiles/${map}/z${z}/${x}_${y}.webp`, { signal });
           if (response.status === 404) return true;
           if (response.ok) bytes = new Uint8Array(await response.arrayBuffer());
+          // An answer that is no picture is not stored; it counts as a failed attempt.
+          if (bytes && !isTileImage(bytes)) bytes = undefined;
         } catch (error) {
           if (signal.aborted) throw error;
         }

@@ -74,26 +74,34 @@ export interface TileMeta {
   present: Record<string, string>;
 }
 
+/** A meta.json that was read but does not describe the tile map. */
+export class TileMetaError extends Error {}
+
 /**
  * Reads a "meta.json" text for levels 0..maxLevel. The file comes from an outside site and its sizes drive
  * loops and file names, so each level's grid must be a whole number from 1 to the tile map's own and its
  * present text exactly grid² characters of "0" and "1"; anything else throws.
  */
 export function parseTileMeta(text: string, spec: MapTileSpec, maxLevel: number): TileMeta {
-  const meta: unknown = JSON.parse(text);
+  let meta: unknown;
+  try {
+    meta = JSON.parse(text);
+  } catch {
+    throw new TileMetaError('meta.json is not JSON');
+  }
   if (!isObject(meta) || !isObject(meta.present) || (meta.grid !== undefined && !isObject(meta.grid))) {
-    throw new Error('meta.json is not an object with grid and present');
+    throw new TileMetaError('meta.json is not an object with grid and present');
   }
   const grid: Record<string, number> = {};
   const present: Record<string, string> = {};
   for (let z = 0; z <= maxLevel; z++) {
     const g = (meta.grid as Record<string, unknown> | undefined)?.[z] ?? spec.grid[z];
     if (typeof g !== 'number' || !Number.isInteger(g) || g < 1 || g > spec.grid[z]) {
-      throw new Error(`meta.json: bad grid at level ${z}`);
+      throw new TileMetaError(`meta.json: bad grid at level ${z}`);
     }
     const text = meta.present[z];
     if (typeof text !== 'string' || text.length !== g * g || !/^[01]*$/.test(text)) {
-      throw new Error(`meta.json: bad present text at level ${z}`);
+      throw new TileMetaError(`meta.json: bad present text at level ${z}`);
     }
     grid[z] = g;
     present[z] = text;

@@ -2,7 +2,7 @@
 // route when navigating, along the road otherwise, straight ahead as a last
 // resort.
 import type { Maneuver, ManeuverType } from './maneuver';
-import { angleDiff, segmentAt, type EdgeShape, type Point } from './roadGeometry';
+import { angleDiff, projectOntoShape, segmentAt, type EdgeShape, type Point } from './roadGeometry';
 import { edgeCandidates, type EdgeSnap, type RoadGraph } from './roadGraph';
 import { edgeSpeedKmh, stopsArrivingAt } from './roadNetwork';
 import { advanceAlongRoads } from './roadWalk';
@@ -213,7 +213,13 @@ export function predictRaw(input: PredictionInput): Pose {
   const elapsed = Math.min(horizonS(input.expectedGapMs), Math.max(0, (now - fix.time) / 1000));
   if (motion.stopped || elapsed <= 0.02 || motion.speed < MOVING_SPEED)
     return fixPose(fix, shownSpeedKmh(motion));
-  if (input.route && fix.along !== undefined)
-    return alongRoute(input, elapsed, input.route.route, input.route.shape, fix.along);
+  if (input.route && fix.along !== undefined) {
+    const { route, shape } = input.route;
+    // After a re-route the fix was measured along the old route: the prediction starts from where the fix lies
+    // on the new one.
+    const from =
+      fix.routeId === undefined || fix.routeId === route.id ? fix.along : projectOntoShape(shape, fix.x, fix.y).s;
+    return alongRoute(input, elapsed, route, shape, from);
+  }
   return (input.graph && alongRoad(input, elapsed, input.graph)) || deadReckoning(input, elapsed);
 }

@@ -30,8 +30,13 @@ class MapTilesTest : public ::testing::Test {
   fs::path base;
 };
 
-TEST_F(MapTilesTest, OnlyNonEmptyWebpFilesAreTilesAndLinksAreNot) {
-  write(base / "z1/0_0.webp", "tile");
+TEST_F(MapTilesTest, OnlyWebpFilesThatArePicturesAreTilesAndLinksAreNot) {
+  const std::string webp("RIFF\0\0\0\0WEBPVP8 ", 16);
+  write(base / "z1/0_0.webp", webp);
+  write(base / "z1/0_4.webp", std::string("\x89PNG\r\n\x1a\n", 8) + "IHDR");
+  write(base / "z1/0_5.webp", "\xff\xd8\xff\xe0JFIF");
+  write(base / "z1/0_6.webp", "<!doctype html><title>Not found</title>");
+  write(base / "z1/0_7.webp", std::string("RIFF\0\0\0\0WAVE", 12));
   write(base / "z1/0_1.webp", "");
   write(base / "z1/0_2.png", "tile");
   write(base / "z1/.webp", "tile");
@@ -43,7 +48,7 @@ TEST_F(MapTilesTest, OnlyNonEmptyWebpFilesAreTilesAndLinksAreNot) {
 
   auto names = tile_names(base / "z1");
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, std::vector<std::string>{"0_0"});
+  EXPECT_EQ(names, (std::vector<std::string>{"0_0", "0_4", "0_5"}));
   EXPECT_TRUE(tile_names(base / "z9").empty());
 }
 
@@ -54,7 +59,8 @@ TEST_F(MapTilesTest, ATileWriterKilledMidWriteLeavesAWholeTileAndNoPartListed) {
   fs::path level = base / "home" / kIdentifier / "map-tiles" / "summer" / "z3";
   fs::create_directories(level);
   fs::path tile = level / "1_2.webp";
-  const std::string a(4 << 20, 'a'), b(4 << 20, 'b');
+  const std::string header("RIFF\0\0\0\0WEBP", 12);
+  const std::string a = header + std::string((4 << 20) - 12, 'a'), b = header + std::string((4 << 20) - 12, 'b');
   kill_writer_mid_write({TILE_WRITE_CHILD, tile.string()}, 12, [&](int round) {
     std::string text = nimbra::read_whole_file(tile).value_or("");
     EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";

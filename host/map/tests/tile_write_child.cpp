@@ -1,6 +1,7 @@
 // Writes one tile file through the shell's fs plug-in, as the page's
-// downloader does, again and again with one of two contents (a few megabytes
-// of one letter each) until it is killed.
+// downloader does, again and again with one of two contents (a WebP header
+// and a few megabytes of one letter each) until it is killed.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <variant>
@@ -17,7 +18,14 @@ int main(int argc, char** argv) {
   builder.plugin(std::make_shared<nimbra::FsPlugin>());
   auto app = builder.build(corvane::generated_context(), backend);
   if (!app) return 3;
-  const nimbra::Bytes contents[] = {nimbra::Bytes(4 << 20, 'a'), nimbra::Bytes(4 << 20, 'b')};
+  // Each content is a WebP picture's header followed by one letter.
+  const auto picture = [](char letter) {
+    nimbra::Bytes bytes(4 << 20, letter);
+    const char header[] = "RIFF\0\0\0\0WEBP";
+    std::copy(header, header + 12, bytes.begin());
+    return bytes;
+  };
+  const nimbra::Bytes contents[] = {picture('a'), picture('b')};
   // The first write tells the test that writing has begun.
   bool told = false;
   for (int i = 0;; i = 1 - i) {

@@ -204,10 +204,10 @@ const refusalMessages = {
 // Each client message: what it changes and which list goes to everyone after it (none: nothing changed).
 const listUpdates = {
   // "available" is how a unit goes off its status: it leaves the list.
-  duty: (lists, frame, member) => (
+  duty: (lists, frame, member, state) => (
     frame.status === "available"
       ? lists.duty.delete(member.id)
-      : lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id }),
+      : lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id, ...gameAccountOf(state, member) }),
     "duty"
   ),
   chstatus: (lists, frame, member) =>
@@ -245,6 +245,14 @@ const listUpdates = {
     "bodycam"
   ),
 };
+
+// The member's game account id, as the map matches players by it; nothing for a member without a linked account.
+function gameAccountOf(state, member) {
+  const linked = authStateOf(state).accounts.find(
+    (account) => account.userId === member.id && account.providerId === "roblox",
+  );
+  return linked ? { robloxId: linked.accountId } : {};
+}
 
 // Puts the member on a list of who is doing something since now, or takes them off it.
 function markMember(list, member, on) {

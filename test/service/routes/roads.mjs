@@ -4,7 +4,7 @@
 
 import { authStateOf } from '../auth.mjs';
 import { webFixture } from '../webFixture.mjs';
-import { sendToMember } from './chat.mjs';
+import { broadcast, sendToMember } from './chat.mjs';
 import { meOf } from './roles.mjs';
 
 // A fresh service holds the road fixture of the front end's map tests, at version 1.
@@ -96,6 +96,7 @@ export function roadsControl(state) {
     setRoadNetwork(network) {
       const roads = roadsOf(state);
       Object.assign(roads, { network, version: roads.version + 1, updatedAt: Date.now() });
+      broadcast(state, { t: 'roads' });
       return { version: roads.version };
     },
     roadNetwork: () => roadsOf(state),
@@ -242,6 +243,8 @@ export const routes = [
       const refused = refusal(body.network);
       if (refused) return { status: 400, body: { code: 'invalid', ...refused } };
       Object.assign(roads, { network: body.network, version: roads.version + 1, updatedAt: Date.now() });
+      // Every member reloads the network at once, as after any saved change.
+      broadcast(state, { t: 'roads' });
       if (accepted)
         review(state, accepted, 'accepted', {
           acceptedVersion: roads.version,

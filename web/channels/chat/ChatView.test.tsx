@@ -6,7 +6,7 @@ import { clearSessionToken } from '../../foundation/auth/authSession';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
 import type { ChatMessage, DmConversation } from '../../voice/realtime/chatStore';
-import { ChatView } from './ChatView';
+import { ChatView, type ChatHeaderSlots } from './ChatView';
 
 // The stores the view reads, as plain fakes the tests drive.
 const fake = vi.hoisted(() => ({ userInfo: (_id: string) => Promise.resolve({}) }) as Record<string, any>);
@@ -31,7 +31,7 @@ const message = (fields: Partial<ChatMessage> = {}): ChatMessage => ({
   ...fields,
 });
 
-function setUp(options: { rights?: string[]; gifs?: [boolean, boolean] } = {}) {
+function setUp(options: { rights?: string[]; gifs?: [boolean, boolean]; header?: ChatHeaderSlots } = {}) {
   const rights = options.rights ?? [];
   const [messages, setMessages] = createStore<Record<string, ChatMessage[]>>({});
   const [active, setActive] = createSignal('global');
@@ -82,7 +82,7 @@ function setUp(options: { rights?: string[]; gifs?: [boolean, boolean] } = {}) {
   render(() => (
     <I18nProvider>
       <ThemeProvider>
-        <ChatView openers={{ remove }} />
+        <ChatView openers={{ remove }} header={options.header} />
       </ThemeProvider>
     </I18nProvider>
   ));
@@ -141,6 +141,23 @@ describe('the chat view', () => {
     view.setDms([anaDm]);
     view.setActive(room);
     expect(document.querySelector('[data-gif-button]') !== null).toBe(shown);
+  });
+
+  it.each([
+    ['View BOLO', 'global', true],
+    ['Manage BOLO', 'global', true],
+    ['Manage BOLO', 'channel', false],
+    ['View Map', 'global', false],
+  ])('with %s in the %s room, shows the BOLO button and pinned card: %s', (right, where, shown) => {
+    const bolo = {
+      Button: () => <button type="button">bolo-button</button>,
+      Pinned: () => <p>pinned-bolo</p>,
+    };
+    const view = setUp({ rights: [right], header: { bolo } });
+    view.setChannel('c1');
+    if (where === 'channel') view.setActive('channel_c1');
+    expect(screen.queryByText('bolo-button') !== null).toBe(right !== 'View Map');
+    expect(screen.queryByText('pinned-bolo') !== null).toBe(shown);
   });
 
   it('keeps each room its unsent text', () => {

@@ -40,13 +40,18 @@ export interface HeaderSlot {
   when?: () => boolean;
 }
 
+/** The BOLO control, with the card it pins above the global room's messages. */
+export interface BoloSlot extends HeaderSlot {
+  Pinned?: Component;
+}
+
 /**
  * The header buttons, each in its place after the tabs: the BOLO control (with "View BOLO" or "Manage
  * BOLO"), the bodycam grid and pop-out, the clip library (desktop host only), the MDT (with "View MDT") and
  * the live map (with "View Map").
  */
 export interface ChatHeaderSlots {
-  bolo?: HeaderSlot;
+  bolo?: BoloSlot;
   bodycams?: HeaderSlot;
   clips?: HeaderSlot;
   mdt?: HeaderSlot;
@@ -241,9 +246,12 @@ export function ChatView(props: ChatViewProps) {
   // --- header ---
 
   const slots = props.header ?? {};
+  const boloSlot = () =>
+    (roles.can('View BOLO') || roles.can('Manage BOLO')) && (slots.bolo?.when?.() ?? true) ? slots.bolo : undefined;
+  const pinned = () => (room() === GLOBAL_ROOM ? boloSlot()?.Pinned : undefined);
   const shownSlots = () =>
     [
-      roles.can('View BOLO') || roles.can('Manage BOLO') ? slots.bolo : undefined,
+      boloSlot(),
       slots.bodycams,
       isDesktopHost() ? slots.clips : undefined,
       roles.can('View MDT') ? slots.mdt : undefined,
@@ -268,6 +276,7 @@ export function ChatView(props: ChatViewProps) {
           {t('chat.reconnecting')}
         </div>
       </Show>
+      <Show when={pinned()}>{(Pinned) => <Dynamic component={Pinned()} />}</Show>
       <MessageList room={room()} label={tab().label} messages={messages()} ctx={ctx} />
       <Composer
         room={room()}

@@ -51,7 +51,11 @@ function setUp(rights: string[] = [], options: { canPreviewRoles?: boolean } = {
     c1: [member('u1'), member('u2'), member('u3')],
   });
   const [statuses, setStatuses] = createSignal<Record<string, Record<string, unknown>>>({});
+  const [whisperChannels, setWhisperChannels] = createSignal<string[]>([]);
+  const [whisperUsers, setWhisperUsers] = createSignal<string[]>([]);
   fake.voice = {
+    whisperingTo: whisperChannels,
+    whisperingToUsers: whisperUsers,
     currentChannelId: current,
     connecting: () => false,
     speakingIds: () => new Set<string>(),
@@ -101,6 +105,8 @@ function setUp(rights: string[] = [], options: { canPreviewRoles?: boolean } = {
     setCurrent,
     setPresence,
     setStatuses,
+    setWhisperChannels,
+    setWhisperUsers,
   };
 }
 
@@ -239,6 +245,24 @@ describe('channel rows', () => {
       'channel-item-c2',
     ]);
     expect(JSON.parse(localStorage.getItem('tolvo-collapsed-categories')!)).toEqual({ a: true });
+  });
+});
+
+describe('whisper marks', () => {
+  it('outline the channel whispered into and label the members whispered to, following the whisper', () => {
+    const view = setUp();
+    const outlined = () => [...document.querySelectorAll('.outline-purple-500')].map((el) => el.closest('[id]')?.id);
+    expect(outlined()).toEqual([]);
+    expect(memberRow('u2').textContent).not.toContain(text('sidebar.whisperingTo'));
+    view.setWhisperChannels(['c2']);
+    view.setWhisperUsers(['u2']);
+    expect(outlined()).toEqual(['channel-item-c2']);
+    expect(memberRow('u2').textContent).toContain(text('sidebar.whisperingTo'));
+    expect(memberRow('u1').textContent).not.toContain(text('sidebar.whisperingTo'));
+    view.setWhisperChannels([]);
+    view.setWhisperUsers([]);
+    expect(outlined()).toEqual([]);
+    expect(memberRow('u2').textContent).not.toContain(text('sidebar.whisperingTo'));
   });
 });
 

@@ -328,7 +328,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
           <ParticipantRow
             participant={member}
             speaking={speaking(member)}
-            whisperTarget={false}
+            whisperTarget={voice.whisperingToUsers().includes(member.identity)}
             selected={selection.isSelected(member.identity)}
             duty={chat.dutyStatuses()[member.identity]}
             indent={rowProps.indent + 16}
@@ -360,7 +360,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
           connecting={voice.connecting() && current()}
           count={count()}
           status={statusOf(channel().id)}
-          whisperedInto={false}
+          whisperedInto={voice.whisperingTo().includes(channel().id)}
           dropTarget={drag.overChannel() === channel().id}
           onClick={() => {
             if (!theme.doubleClickJoin()) joinOrLeave(channel());

@@ -17,6 +17,7 @@ import { UserPanel } from '../../channels/profile/UserPanel';
 import { ChannelSidebar } from '../../channels/sidebar/ChannelSidebar';
 import { useRoles } from '../../channels/roles/RoleProvider';
 import { ClipLibraryButton } from '../../clips/ClipLibraryButton';
+import { BoloHeaderButton, PinnedBolo } from '../../dispatch/BoloHeaderButton';
 import { MdtButton } from '../../dispatch/mdt/MdtButton';
 import { GpsController } from '../../map/GpsController';
 import { LiveMapButton } from '../../map/live/LiveMapButton';
@@ -126,11 +127,12 @@ export function DesktopLayout(props: DesktopLayoutProps) {
             openers={{ ...moderation.sidebar, profileCard: openMemberCard }}
           />
         </RegionBoundary>
-        {/* The main panel: for now the chat view alone, with the bodycam grid, the clip library, the MDT and the
-            live map behind its header buttons. */}
+        {/* The main panel: for now the chat view alone, with the BOLO board, the bodycam grid, the clip library,
+            the MDT and the live map behind its header buttons. */}
         <RegionBoundary region="chat" class="flex-1">
           <ChatView
             header={{
+              bolo: { Button: BoloHeaderButton, Pinned: PinnedBolo },
               bodycams: { Button: BodycamsButton },
               clips: { Button: ClipLibraryButton },
               mdt: { Button: MdtButton },

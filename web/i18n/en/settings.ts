@@ -1251,6 +1251,7 @@ export const enSettingsTexts = {
   'settings.tileMap.stop': 'Stop',
   'settings.tileMap.progress': '{done} of {total} sections · {mb} MB',
   'settings.tileMap.error.meta': "The map site can't be reached right now. Try again later.",
+  'settings.tileMap.error.metaInvalid': "The map site sent a map description this app can't read. Try again later.",
   'settings.tileMap.error.tiles': '{failed} sections are missing. Press Resume to retry them.',
   'settings.tileMap.error.write': "Couldn't save the map on this computer.",
   'settings.tileMap.show': 'Map shown',

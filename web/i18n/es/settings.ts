@@ -1276,6 +1276,8 @@ export const esSettingsTexts = {
   'settings.tileMap.progress': '{done} de {total} secciones · {mb} MB',
   'settings.tileMap.error.meta':
     'Ahora mismo no se puede acceder a la web del mapa. Inténtalo de nuevo más tarde.',
+  'settings.tileMap.error.metaInvalid':
+    'La web del mapa ha enviado una descripción del mapa que no se puede leer. Inténtalo de nuevo más tarde.',
   'settings.tileMap.error.tiles': 'Faltan {failed} secciones. Pulsa Reanudar para volver a intentarlo.',
   'settings.tileMap.error.write': 'No se ha podido guardar el mapa en este ordenador.',
   'settings.tileMap.show': 'Mapa que se muestra',

@@ -13,7 +13,10 @@ export function GroupingMenu() {
       if (root && !root.contains(event.target as Node)) setOpen(false);
     };
     const escape = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
+      if (event.key !== 'Escape' || !open()) return;
+      // The key is this menu's: the map around it stays open.
+      event.preventDefault();
+      setOpen(false);
     };
     document.addEventListener('pointerdown', outside);
     document.addEventListener('keydown', escape);

@@ -13,12 +13,16 @@ import { mapDataFromChat, useMapData, type MapData, type MapNavigation } from '.
 import { setGroupingDistance } from './groupingDistance';
 import { AMBER } from './markerSprites';
 
+// The map picture, which tests take away to see the map say it still loads.
+const picture = vi.hoisted(() => ({ setMissing: (_missing: boolean) => {} }));
 vi.mock('../mapImageCache', async () => {
   const { createSignal } = await import('solid-js');
   const [style, setStyle] = createSignal<'plain' | 'postals'>('plain');
+  const [missing, setMissing] = createSignal(false);
+  picture.setMissing = setMissing;
   return {
     mapImageUrl: () => '',
-    mapImageMissing: () => true,
+    mapImageMissing: missing,
     mapImageBroken: () => {},
     mapStyle: style,
     setMapStyle: setStyle,
@@ -351,6 +355,35 @@ describe('MapView', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Call #5' }));
     fireEvent.click(screen.getByRole('button', { name: 'Cancel route' }));
     expect(routed.stop).toHaveBeenCalledTimes(1);
+  });
+
+  it('closes on Escape over the page, but not for an Escape a field or a menu of the map took, nor when embedded', () => {
+    const onClose = vi.fn();
+    const { data } = fakeData();
+    const full = mountMap(data, { onClose });
+    fireEvent.click(screen.getByRole('button', { name: 'Grouping' }));
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: 'Group nearby players' })).toBeNull();
+    const search = document.querySelector('input')!;
+    fireEvent.keyDown(search, { key: 'Escape' });
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    full.unmount();
+    mountMap(data, { embedded: true, onClose });
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('says it loads the map picture, and only once it has it that it waits for the game', () => {
+    const { data } = fakeData();
+    picture.setMissing(true);
+    mountMap(data);
+    expect(screen.getByText('Loading the map…')).toBeTruthy();
+    expect(screen.queryByText('Waiting for data from the game…')).toBeNull();
+    picture.setMissing(false);
+    expect(screen.queryByText('Loading the map…')).toBeNull();
+    expect(screen.getByText('Waiting for data from the game…')).toBeTruthy();
   });
 
   it('leaves the player count, the zoom and the close button out when embedded', () => {

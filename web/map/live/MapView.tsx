@@ -13,6 +13,7 @@ import { currentTeam } from '../currentPlayer';
 import { MAP_SIZE, MapBaseLayer } from '../MapBaseLayer';
 import { AlertLayer } from '../AlertLayer';
 import { useMapAreas } from '../mapAreasStore';
+import { mapImageMissing } from '../mapImageCache';
 import { openTilesSite, tiledMap } from '../mapTileCache';
 import { RoadAlertPanel } from '../RoadAlertPanel';
 import { createRoadAlertTools } from '../roadAlertTools';
@@ -185,6 +186,13 @@ export function MapView(props: MapViewProps) {
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
     if (root) observer?.observe(root);
     window.addEventListener('resize', measure);
+    // Escape closes the map over the page, unless a field or a menu of the map took the key for itself first.
+    const closeOnEscape = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented || props.embedded) return;
+      if ((event.target as Element | null)?.closest?.('input, textarea, select')) return;
+      props.onClose?.();
+    };
+    window.addEventListener('keydown', closeOnEscape);
     const clock = setInterval(() => setNow(Date.now()), CLOCK_MS);
     const refresher = setInterval(() => {
       if (players().length > 0 || calls().length > 0) clearInterval(refresher);
@@ -193,6 +201,7 @@ export function MapView(props: MapViewProps) {
     onCleanup(() => {
       observer?.disconnect();
       window.removeEventListener('resize', measure);
+      window.removeEventListener('keydown', closeOnEscape);
       clearInterval(clock);
       clearInterval(refresher);
       data.unsubscribe();
@@ -535,7 +544,8 @@ export function MapView(props: MapViewProps) {
           );
         }}
       </Show>
-      <Show when={players().length === 0 && calls().length === 0}>
+      {/* One message in the middle at a time: while the map picture still loads, that one. */}
+      <Show when={players().length === 0 && calls().length === 0 && (tiledMap() || !mapImageMissing())}>
         <div class="pointer-events-none absolute inset-0 flex items-center justify-center text-sm text-white/70">
           {t('map.waiting')}
         </div>

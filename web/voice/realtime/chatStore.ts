@@ -14,7 +14,7 @@ import type { VoiceLogEntry } from '../engine/voiceEngine';
 import { playCue, playSound } from '../sounds/cues';
 import type { SoundEvent } from '../sounds/soundEvents';
 import { flag, frames, isFrame, list, num, parseFrame, text, texts, type Frame } from './fields';
-import { nextLostSignals, type LostSignal } from './mapFeed';
+import { fixOnMap, nextLostSignals, playersOnMap, type LostSignal } from './mapFeed';
 import { participantsByChannel, presenceUsers, type VoiceParticipant } from './presence';
 import { realtimeUrl } from './realtimeUrl';
 import { reconnectDelay } from './reconnectDelay';
@@ -241,6 +241,7 @@ export function createChatStore(options: ChatStoreOptions) {
   let mapSubscribed = false;
   let mapMemory = new Map<string, string>();
   let lastPlayers: Frame[] = [];
+  let offMapPlayers = 0;
   let lastQrrList: string | null = null;
   let whisperers = new Set<string>();
   let activityChannel: string | null = null;
@@ -561,15 +562,19 @@ export function createChatStore(options: ChatStoreOptions) {
   }
 
   function receiveMap(frame: Frame) {
-    const players = frames(frame.players);
+    const received = frames(frame.players);
+    const players = playersOnMap(received);
+    // A feed that keeps sending broken positions is told once, not with every frame.
+    const offMap = received.length - players.length;
+    if (offMap > 0 && offMapPlayers === 0) console.warn(`[map] feed: dropped ${offMap} players off the map`);
+    offMapPlayers = offMap;
     const hidden = list(frame.hidden) ? texts(frame.hidden) : undefined;
     const lost = nextLostSignals(mapLostSignals(), lastPlayers, players, hidden, Date.now());
     lastPlayers = players;
     const meFrame = isFrame(frame.me) ? frame.me : {};
     const x = num(meFrame.x);
     const y = num(meFrame.y);
-    const self =
-      x !== undefined && y !== undefined ? { x, y, street: meFrame.street, postal: meFrame.postal } : null;
+    const self = fixOnMap(x, y) ? { x: x!, y: y!, street: meFrame.street, postal: meFrame.postal } : null;
     batch(() => {
       if (changed('lost', lost)) setMapLostSignals(lost);
       if (changed('players', players)) setMapPlayers(players);

@@ -13,6 +13,7 @@ describe('importNetwork', () => {
     ['no v', JSON.stringify({ nodes, edges: [] })],
     ['another v', JSON.stringify({ v: 2, nodes, edges: [] })],
     ['a position that is not finite', JSON.stringify({ v: 1, nodes: [{ id: 1, x: null, y: 0 }], edges: [] })],
+    ['a position off the map', JSON.stringify({ v: 1, nodes: [...nodes, { id: 3, x: 1e12, y: 0 }], edges: [] })],
     ['a duplicate id', JSON.stringify({ v: 1, nodes: [...nodes, { id: 2, x: 5, y: 5 }], edges: [] })],
     ['an edge to a missing node', JSON.stringify({ v: 1, nodes, edges: [{ id: 1, a: 1, b: 9 }] })],
     ['an intersection without ports', JSON.stringify({ v: 1, nodes, edges: [], intersections: [{ id: 1 }] })],

@@ -1,7 +1,7 @@
 // Reading a road network file the member chose: the network itself or an
 // object holding one, checked before any editor operation sees it.
 import type { RoadEdge, RoadNetwork } from '../../roadNetwork';
-import { isRoadNetwork } from '../../roadNetwork';
+import { admitRoadNetwork } from '../../roadNetworkDoor';
 import { checkNetwork } from '../checkNetwork';
 import { writtenSpeed } from '../editRules';
 
@@ -29,34 +29,22 @@ export function importNetwork(text: string): RoadNetwork | null {
     return null;
   }
   const holder = parsed as { network?: unknown } | null;
-  const found = isVersionedNetwork(parsed)
-    ? parsed
-    : isVersionedNetwork(holder?.network)
-      ? holder.network
-      : null;
-  if (!found) return null;
+  const found = isVersioned(parsed) ? parsed : isVersioned(holder?.network) ? holder.network : null;
+  // A file the door had to leave records out of is refused whole: saving it would lose them unseen.
+  const admitted = found === null ? null : admitRoadNetwork(found, 'imported file');
+  if (!admitted || admitted.dropped > 0) return null;
+  const { v, nodes, edges, places, intersections } = admitted.network;
   const network: RoadNetwork = {
-    v: found.v,
-    nodes: found.nodes,
-    edges: found.edges.map(withStoredSpeed),
-    ...(Array.isArray(found.places) && { places: found.places }),
-    ...(Array.isArray(found.intersections) && { intersections: found.intersections }),
+    v,
+    nodes,
+    edges: edges.map(withStoredSpeed),
+    ...(places && { places }),
+    ...(intersections && { intersections }),
   };
   // A file need not be in the editor's normal form: every edge counts as taken over unchanged.
   return checkNetwork(network, network).length === 0 ? network : null;
 }
 
-function isVersionedNetwork(value: unknown): value is RoadNetwork {
-  if (!isRoadNetwork(value) || value.v !== 1) return false;
-  const records = [...value.nodes, ...value.edges, ...(value.places ?? [])] as unknown[];
-  const boxes = (value.intersections ?? []) as unknown as Record<string, unknown>[];
-  return (
-    records.every((record) => typeof record === 'object' && record !== null) &&
-    boxes.every(
-      (box) =>
-        typeof box === 'object' &&
-        box !== null &&
-        ['quad', 'inputs', 'outputs'].every((list) => Array.isArray(box[list])),
-    )
-  );
+function isVersioned(value: unknown): value is { v: 1 } {
+  return typeof value === 'object' && value !== null && (value as { v?: unknown }).v === 1;
 }
