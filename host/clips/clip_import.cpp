@@ -163,14 +163,21 @@ std::string display_name(const fs::path& path, const char* fallback) {
 nimbra::Expected<ImportFile> create_import_file(const fs::path& folder, std::string_view name,
                                                 const std::string& extension) {
   // Another import may create the part between the check and the creation:
-  // the creation then fails and the next free name is tried.
+  // the creation then fails and the next free name is tried. One that
+  // finished in between has the final name by then, so it is looked at again
+  // once the part is ours.
   constexpr int kAttempts = 1000;
   for (int attempt = 0;; ++attempt) {
     fs::path target = unique_import_path(folder, name, extension);
     fs::path part = part_path(target);
     auto created = nimbra::create_new_file(part);
-    if (created) return ImportFile{std::move(*created), part, target};
-    if (errno != EEXIST || attempt + 1 == kAttempts) return nimbra::make_error(created.error());
+    if (created) {
+      if (!name_taken(target)) return ImportFile{std::move(*created), part, target};
+      ::unlink(part.c_str());
+    } else if (errno != EEXIST) {
+      return nimbra::make_error(created.error());
+    }
+    if (attempt + 1 == kAttempts) return nimbra::make_error("no free name for the import");
   }
 }
 

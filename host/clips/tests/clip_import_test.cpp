@@ -56,7 +56,7 @@ TEST_F(ClipImportTest, ImportNamesAreSafeFreeAndNeverTheProgramsOwn) {
       {"aux-tape.mp4", "mp4", "aux-tape.mp4"},
       // Marks that reorder text.
       {"clip\xE2\x80\xAEmp4.exe.mp4", "mp4", "clip_mp4.exe.mp4"},
-      {"\xE2\x81\xA6a\xE2\x81\xA9\xE2\x80\x8F.mp4", "mp4", "_a__.mp4"},
+      {"\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x80\x8F.mp4", "mp4", "_a__.mp4"},
   };
   write(folder / "a.mp4", "taken");
   write(folder / "a (2).mp4.part", "importing");
