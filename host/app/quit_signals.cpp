@@ -36,12 +36,21 @@ void on_signal(int number) {
 
 }  // namespace
 
-QuitOnSignals::QuitOnSignals(nimbra::HostApp app) {
+QuitOnSignals::QuitOnSignals() {
   if (::pipe2(signal_pipe, O_CLOEXEC) != 0) {
     std::perror("corvane: no pipe for quit signals");
     return;
   }
   signals_received = 0;
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int number : kSignals) ::sigaction(number, &action, nullptr);
+}
+
+void QuitOnSignals::deliver_to(nimbra::HostApp app) {
+  if (signal_pipe[0] < 0 || reader_.joinable()) return;
   reader_ = std::thread([app] {
     char command = 0;
     for (;;) {
@@ -51,18 +60,15 @@ QuitOnSignals::QuitOnSignals(nimbra::HostApp app) {
       app.run_on_main([app] { quit_app_now(app); });
     }
   });
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int number : kSignals) ::sigaction(number, &action, nullptr);
 }
 
 QuitOnSignals::~QuitOnSignals() {
-  if (!reader_.joinable()) return;
+  if (signal_pipe[0] < 0) return;
   for (int number : kSignals) ::signal(number, SIG_DFL);
-  [[maybe_unused]] ssize_t ignored = ::write(signal_pipe[1], &kStop, 1);
-  reader_.join();
+  if (reader_.joinable()) {
+    [[maybe_unused]] ssize_t ignored = ::write(signal_pipe[1], &kStop, 1);
+    reader_.join();
+  }
   for (int& fd : signal_pipe) ::close(fd), fd = -1;
 }
 

@@ -3,6 +3,7 @@
 #include "app/error_reports.h"
 #include "app/startup.h"
 #include "app/webview_hardening.h"
+#include "nimbra/files.h"
 #include "nimbra/system_plugins.h"
 #include "session/session_watch.h"
 
@@ -31,6 +32,10 @@ void report_unclean_exit(const std::string& message, const nimbra::Json& extras)
 nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTransaction>& startup,
                          const std::function<void(const nimbra::HostApp&)>& start_global_keys,
                          const std::function<void(const nimbra::HostApp&)>& start_overlay_loops) {
+  // Temporary files of earlier runs that ended before their rename.
+  for (auto folder : {app.app_config_dir(), app.app_data_dir()}) {
+    if (folder) nimbra::sweep_leftovers(*folder);
+  }
   register_deep_link_schemes(app);
   if (start_global_keys) start_global_keys(app);
   if (auto main = app.get_window("main")) main->run_on_webview(grant_microphone_permission);

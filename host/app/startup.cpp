@@ -102,7 +102,7 @@ std::optional<std::filesystem::path> settings_file_path() {
 
 bool read_performance_mode(const std::optional<std::filesystem::path>& settings_file) {
   if (!settings_file) return false;
-  auto read = nimbra::read_whole_file(*settings_file);
+  auto read = nimbra::read_regular_file(*settings_file, nimbra::kLargestSettingsFile, nimbra::Links::Follow);
   if (!read) return false;
   const std::string& text = *read;
   // Our JSON reader would skip a byte-order mark; the file format has none,
@@ -144,6 +144,9 @@ void on_run_event(nimbra::HostApp& app, const nimbra::RunEvent& event) {
 }
 
 int run(int& argc, char** argv, const StartupParts& parts) {
+  // First of all: a logout or a service manager may stop the program while
+  // it starts, and its session marker must go the orderly way even then.
+  QuitOnSignals quit_on_signals;
   // The TLS stack of our HTTPS clients (libcurl) sets itself up; there is no
   // process-wide provider to install first.
   std::string browser_args = webview_browser_args(read_performance_mode(settings_file_path()));
@@ -192,7 +195,7 @@ int run(int& argc, char** argv, const StartupParts& parts) {
     report_fatal_error("error while building nimbra application: " + app.error());
     std::exit(101);
   }
-  QuitOnSignals quit_on_signals(app->handle());
+  quit_on_signals.deliver_to(app->handle());
   return app->run(on_run_event);
 }
 

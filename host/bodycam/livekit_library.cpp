@@ -2,10 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
+#include "nimbra/files.h"
+#include "nimbra/json.h"
 #include "platform/named_thread.h"
 
 // The binding is also a Node.js module: it names Node-API functions, and it
@@ -29,18 +29,21 @@ using Callback = void (*)(const std::uint8_t*, std::size_t);
 
 constexpr char kSdkName[] = "corvane";
 
+// A package's manifest is a few kilobytes.
+constexpr std::uint64_t kLargestPackageManifest = 1 << 20;
+
 // The process's one library: the SDK's callback has no context of its own.
 std::mutex current_mutex;
 LiveKitLibrary* current = nullptr;
 
 nimbra::Status check_version(const fs::path& library, const std::string& version) {
   fs::path manifest = library.parent_path() / "package.json";
-  std::ifstream in(manifest);
-  auto json = nlohmann::json::parse(in, nullptr, false);
-  if (!in || json.is_discarded() || !json.contains("version") || !json["version"].is_string()) {
+  auto text = nimbra::read_regular_file(manifest, kLargestPackageManifest, nimbra::Links::Follow);
+  auto json = text ? nimbra::read_json(*text) : nimbra::make_error(text.error());
+  if (!json || !json->is_object() || !json->contains("version") || !(*json)["version"].is_string()) {
     return nimbra::make_error("LiveKit: " + manifest.string() + " is missing or unreadable");
   }
-  std::string found = json["version"];
+  std::string found = (*json)["version"];
   if (found != version) {
     return nimbra::make_error("LiveKit: " + library.string() + " is version " + found + ", this build needs " +
                               version);

@@ -1,6 +1,9 @@
 #include "clips/clip_import.h"
 
+#include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,6 +67,31 @@ std::string encode_utf8(char32_t point) {
 
 bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
+// The marks that reorder text shown right to left: they make a name read
+// other than it is ("clip\u202E4pm.exe"), so they go like controls.
+bool is_bidi_control(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The names Windows keeps for devices, whatever follows a dot: a file
+// "CON.mp4" cannot be made or opened there.
+bool is_windows_device_name(std::string_view stem) {
+  std::string lower = ascii_lower(stem.substr(0, stem.find('.')));
+  while (!lower.empty() && lower.back() == ' ') lower.pop_back();
+  static constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+  for (std::string_view device : kDevices) {
+    if (lower == device) return true;
+  }
+  // COM0 to COM9 and LPT0 to LPT9, with the superscript digits Windows
+  // counts too.
+  if (lower.starts_with("com") || lower.starts_with("lpt")) {
+    std::string_view digit = std::string_view(lower).substr(3);
+    return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" || digit == "\xC2\xB2" ||
+           digit == "\xC2\xB3";
+  }
+  return false;
+}
+
 // Unicode's White_Space characters other than the controls, which are
 // replaced before the stem is trimmed.
 bool is_white_space(char32_t c) {
@@ -88,7 +116,7 @@ std::string import_stem(std::string_view name) {
   if (!nimbra::is_valid_utf8(stem)) return "video";
   std::u32string characters = decode_utf8(stem);
   for (char32_t& c : characters) {
-    if (is_control(c) || kReservedCharacters.find(c) != std::u32string_view::npos) c = U'_';
+    if (is_control(c) || is_bidi_control(c) || kReservedCharacters.find(c) != std::u32string_view::npos) c = U'_';
   }
   trim_blanks_and_dots(characters);
   if (characters.empty()) return "video";
@@ -97,6 +125,8 @@ std::string import_stem(std::string_view name) {
   for (char32_t c : characters) result += encode_utf8(c);
   std::string lower = ascii_lower(result);
   if (lower.starts_with(kRecordingPrefix) || lower.starts_with("edit-")) result = "imported-" + result;
+  // A device's name gets a mark that makes it a file name again.
+  if (is_windows_device_name(result)) result = "_" + result;
   while (result.size() > kLongestStemBytes) {
     // Drops the last whole character: its continuation bytes, then its lead.
     while ((static_cast<unsigned char>(result.back()) & 0xC0) == 0x80) result.pop_back();
@@ -129,6 +159,38 @@ std::string display_name(const fs::path& path, const char* fallback) {
 }
 
 }  // namespace
+
+nimbra::Expected<ImportFile> create_import_file(const fs::path& folder, std::string_view name,
+                                                const std::string& extension) {
+  // Another import may create the part between the check and the creation:
+  // the creation then fails and the next free name is tried. One that
+  // finished in between has the final name by then, so it is looked at again
+  // once the part is ours.
+  constexpr int kAttempts = 1000;
+  for (int attempt = 0;; ++attempt) {
+    fs::path target = unique_import_path(folder, name, extension);
+    fs::path part = part_path(target);
+    auto created = nimbra::create_new_file(part);
+    if (created) {
+      if (!name_taken(target)) return ImportFile{std::move(*created), part, target};
+      ::unlink(part.c_str());
+    } else if (errno != EEXIST) {
+      return nimbra::make_error(created.error());
+    }
+    if (attempt + 1 == kAttempts) return nimbra::make_error("no free name for the import");
+  }
+}
+
+nimbra::Status move_to_final_name(const fs::path& part, const fs::path& target) {
+  if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return nimbra::Status::success();
+  }
+  // File systems without the flag get a plain rename.
+  if (errno == EINVAL && ::rename(part.c_str(), target.c_str()) == 0) return nimbra::Status::success();
+  return nimbra::make_error(errno == EEXIST
+                                ? "the name " + nimbra::lossy_utf8(target.filename().string()) + " was taken meanwhile"
+                                : std::string(std::strerror(errno)));
+}
 
 fs::path unique_import_path(const fs::path& folder, std::string_view name, const std::string& extension) {
   std::string stem = import_stem(name);
@@ -199,20 +261,34 @@ nimbra::Expected<ImportCopy> take_import_copy(ClipsState& state, const std::stri
 }
 
 nimbra::Expected<std::string> copy_import(const ImportCopy& copy, const std::string& meta) {
-  fs::path part = part_path(copy.destination);
-  std::error_code error;
-  fs::copy_file(copy.source, part, fs::copy_options::overwrite_existing, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    return nimbra::make_error(error.message());
+  // The member picked the source, a link too; it must still be a regular
+  // file, so a pipe of that name cannot hold the copy up.
+  auto source = nimbra::open_regular_file(copy.source, nimbra::Links::Follow);
+  if (!source) return nimbra::make_error(source.error());
+  auto import = create_import_file(copy.destination.parent_path(), copy.destination.filename().string(),
+                                   lower_extension(copy.destination.filename().string()));
+  if (!import) return nimbra::make_error(import.error());
+  int failure = 0;
+  while (true) {
+    ssize_t sent = ::sendfile(import->file.fd(), source->fd(), nullptr, 1 << 30);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) {
+      if (sent < 0) failure = errno;
+      break;
+    }
   }
-  fs::rename(part, copy.destination, error);
-  if (error) return nimbra::make_error(error.message());
+  if (failure == 0 && ::fsync(import->file.fd()) != 0) failure = errno;
+  if (int closed = import->file.close(); closed != 0 && failure == 0) failure = closed;
+  nimbra::Status moved =
+      failure == 0 ? move_to_final_name(import->part, import->target) : nimbra::make_error(std::strerror(failure));
+  if (!moved) {
+    ::unlink(import->part.c_str());
+    return nimbra::make_error(moved.error());
+  }
   // The sidecar holds only what the library shows about the import; the clip
   // itself is in place without it.
-  nimbra::write_file_atomically(sidecar_path(copy.destination, "meta.json"), meta);
-  return nimbra::lossy_utf8(copy.destination.string());
+  nimbra::write_file_atomically(sidecar_path(import->target, "meta.json"), meta, nimbra::Links::Refuse);
+  return nimbra::lossy_utf8(import->target.string());
 }
 
 }  // namespace corvane

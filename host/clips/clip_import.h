@@ -7,6 +7,7 @@
 
 #include "clips/clips_state.h"
 #include "nimbra/json.h"
+#include "nimbra/open_file.h"
 #include "nimbra/result.h"
 
 namespace corvane {
@@ -29,6 +30,24 @@ inline const std::vector<std::string> kAudioExtensions = {"mp3", "wav", "ogg", "
 std::filesystem::path unique_import_path(const std::filesystem::path& folder, std::string_view name,
                                          const std::string& extension);
 
+// An import's ".part" file, created for it alone, and the path it takes when
+// finished.
+struct ImportFile {
+  nimbra::OpenFile file;
+  std::filesystem::path part;
+  std::filesystem::path target;
+};
+
+// Takes the free path unique_import_path gives and creates its ".part" file
+// exclusively: of imports of one name at once, each gets a name of its own,
+// never another's file.
+nimbra::Expected<ImportFile> create_import_file(const std::filesystem::path& folder, std::string_view name,
+                                                const std::string& extension);
+
+// Gives a finished ".part" file its name, unless something took that name
+// meanwhile: a file of the member's is never replaced.
+nimbra::Status move_to_final_name(const std::filesystem::path& part, const std::filesystem::path& target);
+
 // Remembers the files chosen in the "Video" dialog, in its order, and answers
 // them as [{token "video:<n>", name, size, mtimeMs}]. Files of another
 // extension (a name typed into the dialog) or that cannot be examined are
@@ -39,7 +58,8 @@ nimbra::Expected<nimbra::Json> add_picked_videos(ClipsState& state, const std::v
 // "import:<n>", name, size}; the numbers are never given twice.
 nimbra::Expected<nimbra::Json> add_picked_audio(ClipsState& state, const std::string& chosen);
 
-// A picked video on its way into the open folder.
+// A picked video on its way into the open folder, to the path free when it
+// was taken (or the next free one, should that be taken by the copy).
 struct ImportCopy {
   std::filesystem::path source;
   std::filesystem::path destination;

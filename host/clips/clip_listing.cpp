@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "clips/clip_paths.h"
-#include "clips/regular_file.h"
+#include "clips/export_sessions.h"
+#include "nimbra/files.h"
 #include "recording/recording_files.h"
 
 namespace corvane {
@@ -24,12 +25,12 @@ struct ListedClip {
 
 // Sidecars are a few hundred bytes; a larger one is not the recorder's, and
 // reading it whole would let one file hold the whole listing up.
-constexpr off_t kLargestSidecar = 1 << 20;
+constexpr std::uint64_t kLargestSidecar = 1 << 20;
 
-// The sidecar's JSON, or null when it is missing, unreadable, larger than
-// 1 MiB or not JSON.
+// The sidecar's JSON, or null when it is missing, unreadable, a link (which
+// could lead out of the folder), larger than 1 MiB or not JSON.
 Json read_meta(const fs::path& video) {
-  auto text = read_regular_file(sidecar_path(video, "meta.json"), kLargestSidecar, Links::Follow);
+  auto text = nimbra::read_regular_file(sidecar_path(video, "meta.json"), kLargestSidecar, nimbra::Links::Refuse);
   if (!text) return nullptr;
   auto meta = nimbra::read_json(*text);
   return meta ? std::move(*meta) : Json(nullptr);
@@ -103,6 +104,7 @@ nimbra::Expected<Json> open_clip_folder(ClipsState& state, nimbra::AssetScope& s
     std::lock_guard lock(state.folder_mutex);
     state.folder = canonical;
   }
+  nimbra::sweep_leftovers(canonical, is_edit_export_part);
   return scan_clip_folder(canonical);
 }
 

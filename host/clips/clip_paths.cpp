@@ -54,6 +54,11 @@ nimbra::Expected<fs::path> resolve_clip_path(ClipsState& state, const std::strin
   return canonical;
 }
 
+bool is_picked_token(ClipsState& state, const std::string& text) {
+  std::lock_guard lock(state.picked_mutex);
+  return state.picked.contains(text);
+}
+
 nimbra::Expected<fs::path> resolve_read_path(ClipsState& state, const std::string& path_or_token) {
   {
     // Picked files lie wherever the user found them; their token is the

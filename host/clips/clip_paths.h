@@ -36,6 +36,9 @@ bool is_listable_video(std::string_view name);
 // of the open folder counts as outside it.
 nimbra::Expected<std::filesystem::path> resolve_clip_path(ClipsState& state, const std::string& path);
 
+// Whether the text is the token of a picked file.
+bool is_picked_token(ClipsState& state, const std::string& text);
+
 // A picked file's path for its token, or else the clip path of the text.
 nimbra::Expected<std::filesystem::path> resolve_read_path(ClipsState& state, const std::string& path_or_token);
 

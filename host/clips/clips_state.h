@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "clips/open_file.h"
+#include "nimbra/open_file.h"
 
 namespace corvane {
 
@@ -16,7 +16,7 @@ namespace corvane {
 // under a ".part" name, so the listing never shows it half done, and gets its
 // final name when it is finished.
 struct ExportSession {
-  OpenFile file;
+  nimbra::OpenFile file;
   std::filesystem::path part_path;
   // An import's final path, chosen when it began; an edit export has none.
   std::optional<std::filesystem::path> target;

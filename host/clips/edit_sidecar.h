@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "clips/clips_state.h"
-#include "clips/regular_file.h"
+#include "nimbra/files.h"
 #include "nimbra/json.h"
 #include "nimbra/result.h"
 
@@ -26,9 +26,9 @@ nimbra::Expected<nimbra::Json> read_edit_sidecar(ClipsState& state, const std::s
 // temporary file of its own beside the sidecar, which is then renamed over
 // it: a write that fails leaves the old sidecar whole and no temporary file,
 // and of two writes at once the last rename wins whole. A link in the
-// sidecar's place is replaced, never written through. Failures answer the
-// system's text alone.
+// sidecar's place is replaced, never written through. Failures name the
+// file and the system's reason.
 nimbra::Status write_edit_sidecar(ClipsState& state, const std::string& path, std::string_view json,
-                                  const WriteCall& write_call = ::write);
+                                  const nimbra::WriteCall& write_call = ::write);
 
 }  // namespace corvane

@@ -10,7 +10,6 @@
 #include "clips/clip_import.h"
 #include "clips/clip_paths.h"
 #include "clips/clip_trash.h"
-#include "clips/regular_file.h"
 #include "nimbra/files.h"
 #include "nimbra/json.h"
 #include "recording/recording_files.h"
@@ -27,13 +26,6 @@ std::uint64_t now_unix_ms() {
   auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_1970).count();
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
-}
-
-// Creates the ".part" file for writing, emptying one of that name.
-nimbra::Expected<OpenFile> create_part_file(const fs::path& part) {
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return system_error(errno);
-  return OpenFile(fd);
 }
 
 std::uint32_t store_session(ClipsState& state, std::uint32_t id, ExportSession session) {
@@ -59,7 +51,7 @@ nimbra::Status rename_file(const fs::path& from, const fs::path& to) {
 // Writes the sidecar of a finished video; a failure costs only the markers,
 // so it does not fail the export.
 bool write_meta(const fs::path& video, const std::optional<std::string>& meta) {
-  return meta && nimbra::write_file_atomically(sidecar_path(video, "meta.json"), *meta);
+  return meta && nimbra::write_file_atomically(sidecar_path(video, "meta.json"), *meta, nimbra::Links::Refuse);
 }
 
 std::string path_text(const fs::path& path) { return nimbra::lossy_utf8(path.string()); }
@@ -83,13 +75,24 @@ nimbra::Expected<std::string> replace_clip(const fs::path& part, const fs::path&
 
 }  // namespace
 
+bool is_edit_export_part(std::string_view name) {
+  constexpr std::string_view kPrefix = "edit-", kSuffix = ".mp4.part";
+  if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+  std::string_view numbers = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  std::size_t dash = numbers.find('-');
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(numbers.substr(0, dash)) && digits(numbers.substr(dash + 1));
+}
+
 nimbra::Expected<std::uint32_t> begin_edit_export(ClipsState& state) {
   auto folder = clips_folder(state);
   if (!folder) return nimbra::make_error(folder.error());
   std::uint64_t ms = now_unix_ms();
   std::uint32_t id = ++state.next_export_id;
   fs::path part = *folder / ("edit-" + std::to_string(ms) + "-" + std::to_string(id) + ".mp4.part");
-  auto file = create_part_file(part);
+  auto file = nimbra::create_new_file(part);
   if (!file) return nimbra::make_error(file.error());
   return store_session(state, id, ExportSession{std::move(*file), part, std::nullopt});
 }
@@ -99,11 +102,10 @@ nimbra::Expected<std::uint32_t> begin_import(ClipsState& state, const std::strin
   if (!folder) return nimbra::make_error(folder.error());
   std::string extension = lower_extension(name);
   if (!is_library_video_extension(extension)) return nimbra::make_error("not a video");
-  fs::path target = unique_import_path(*folder, name, extension);
-  fs::path part = part_path(target);
-  auto file = create_part_file(part);
-  if (!file) return nimbra::make_error(file.error());
-  return store_session(state, ++state.next_export_id, ExportSession{std::move(*file), part, target});
+  auto import = create_import_file(*folder, name, extension);
+  if (!import) return nimbra::make_error(import.error());
+  return store_session(state, ++state.next_export_id,
+                       ExportSession{std::move(import->file), import->part, import->target});
 }
 
 nimbra::Status write_export(ClipsState& state, std::uint32_t id, std::uint64_t position, const nimbra::Bytes& bytes) {
@@ -114,7 +116,7 @@ nimbra::Status write_export(ClipsState& state, std::uint32_t id, std::uint64_t p
   if (found == state.exports.end()) return nimbra::make_error("unknown export");
   int fd = found->second.file.fd();
   // An offset past what the system can address is refused by the seek.
-  if (::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0 || !write_all(fd, bytes.data(), bytes.size())) {
+  if (::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0 || !nimbra::write_all(fd, bytes.data(), bytes.size())) {
     return system_error(errno);
   }
   return nimbra::Status::success();
@@ -132,7 +134,9 @@ nimbra::Expected<std::string> finish_export(ClipsState& state, std::uint32_t id,
     return replace_clip(session->part_path, *replaced, meta, trash);
   }
   fs::path final_path = session->target ? *session->target : fs::path(session->part_path).replace_extension();
-  if (auto renamed = rename_file(session->part_path, final_path); !renamed) return nimbra::make_error(renamed.error());
+  auto renamed = session->target ? move_to_final_name(session->part_path, final_path)
+                                 : rename_file(session->part_path, final_path);
+  if (!renamed) return nimbra::make_error(renamed.error());
   write_meta(final_path, meta);
   return path_text(final_path);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "clips/clips_state.h"
 #include "nimbra/command.h"
@@ -15,6 +16,10 @@ namespace corvane {
 // or an import. Each is written under a ".part" name and moved to its final
 // name when it is finished, so the listing never shows one half written.
 // File failures answer the system's text alone.
+
+// Whether a name is an edit export's ".part" file, as begin_edit_export
+// names them.
+bool is_edit_export_part(std::string_view name);
 
 // Starts an edit export, "edit-<Unix ms>-<id>.mp4.part" in the open folder;
 // answers its id.

@@ -27,6 +27,10 @@ nimbra::Expected<HitRect> hit_rect_from(const nimbra::Json& value) {
 
 nimbra::Expected<std::vector<HitRect>> hit_rects_from(const nimbra::Json& value) {
   if (!value.is_array()) return nimbra::make_error("invalid type: expected a sequence of rectangles");
+  if (value.size() > kMostHitRects) {
+    return nimbra::make_error("invalid length " + std::to_string(value.size()) + ", expected at most " +
+                              std::to_string(kMostHitRects) + " rectangles");
+  }
   std::vector<HitRect> rects;
   for (const auto& element : value) {
     auto rect = hit_rect_from(element);

@@ -25,7 +25,12 @@ struct HitRect {
 // exactly those four numbers; the reader's message on failure.
 nimbra::Expected<HitRect> hit_rect_from(const nimbra::Json& value);
 
-// A JSON array of rectangles.
+// The most rectangles one list may hold. A HUD needs a few dozen; the X
+// server closes the connection on an input region that passes its request
+// length (about two million rectangles), which ends the program.
+inline constexpr std::size_t kMostHitRects = 10000;
+
+// A JSON array of at most kMostHitRects rectangles.
 nimbra::Expected<std::vector<HitRect>> hit_rects_from(const nimbra::Json& value);
 
 struct HitRegions {

@@ -1,48 +1,15 @@
 #include "recording/clip_meta.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "app/error_reports.h"
+#include "nimbra/files.h"
 #include "recording/recorder_log.h"
 #include "recording/recording_files.h"
 
 namespace corvane {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-nimbra::Status write_whole_file(const fs::path& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return nimbra::make_error(std::strerror(errno));
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  int write_error = errno;
-  if (std::fclose(out) != 0 && written) {
-    written = false;
-    write_error = errno;
-  }
-  if (!written) return nimbra::make_error(std::strerror(write_error));
-  return {};
-}
-
-nimbra::Status replace_file(const fs::path& path, const std::string& text) {
-  fs::path part = part_path(path);
-  nimbra::Status status = write_whole_file(part, text);
-  if (status) {
-    std::error_code error;
-    fs::rename(part, path, error);
-    if (!error) return status;
-    status = nimbra::make_error(error.message());
-  }
-  std::error_code ignored;
-  fs::remove(part, ignored);
-  return status;
-}
-
-}  // namespace
 
 double rounded_marker_time(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
@@ -63,7 +30,10 @@ std::vector<std::string> audio_track_names(int audio_tracks) {
 void write_clip_meta(const fs::path& video, const std::string& kind, const std::vector<double>& marker_seconds,
                      const std::vector<std::string>& track_names) {
   std::string text = clip_meta_json(kind, marker_seconds, track_names).dump();
-  if (nimbra::Status status = replace_file(sidecar_path(video, "meta.json"), text); !status) {
+  // The folder is the member's: a link in the sidecar's place is replaced,
+  // never written through.
+  nimbra::Status status = nimbra::write_file_atomically(sidecar_path(video, "meta.json"), text, nimbra::Links::Refuse);
+  if (!status) {
     recorder_log(kDiagWarning, "writing marks failed: " + status.error());
   }
 }

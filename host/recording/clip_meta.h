@@ -25,8 +25,8 @@ nimbra::Json clip_meta_json(const std::string& kind, const std::vector<double>& 
 std::vector<std::string> audio_track_names(int audio_tracks);
 
 // Writes the sidecar next to the video ("<video file name>.meta.json"),
-// replacing any earlier one whole: the text goes to a ".part" file first and
-// is renamed over the old one, so a reader never meets half a file. A failure
+// replacing any earlier one whole, so a reader never meets half a file; a
+// link in its place is replaced, never written through. A failure
 // is logged as a warning and otherwise ignored.
 void write_clip_meta(const std::filesystem::path& video, const std::string& kind,
                      const std::vector<double>& marker_seconds, const std::vector<std::string>& track_names);

@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Windows writes reports of a few kilobytes.
+constexpr std::uint64_t kLargestReport = 1 << 20;
+
 std::string lower_ascii(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
@@ -164,7 +167,7 @@ std::optional<CrashReport> find_crash_report(std::uint64_t started_at, const fs:
     }
   }
   if (!kept) return std::nullopt;
-  auto bytes = nimbra::read_whole_file(*kept / "Report.wer");
+  auto bytes = nimbra::read_regular_file(*kept / "Report.wer", kLargestReport, nimbra::Links::Refuse);
   if (!bytes) return std::nullopt;
   auto signatures = parse_wer_signatures(decode_report(*bytes));
   CrashReport report;

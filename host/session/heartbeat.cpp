@@ -90,7 +90,7 @@ std::optional<Heartbeat> parse_heartbeat(const std::string& text) {
 }
 
 void write_heartbeat(const fs::path& marker, const Heartbeat& heartbeat) {
-  nimbra::write_file_atomically(marker, heartbeat_json(heartbeat).dump());
+  nimbra::write_file_atomically(marker, heartbeat_json(heartbeat).dump(), nimbra::Links::Follow);
 }
 
 }  // namespace corvane

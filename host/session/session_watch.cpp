@@ -21,7 +21,7 @@ using nimbra::Json;
 
 void check_previous_session(const fs::path& marker, const std::string& version, const fs::path& executable,
                             const UncleanExitReporter& report) {
-  auto text = nimbra::read_whole_file(marker);
+  auto text = nimbra::read_regular_file(marker, nimbra::kLargestSettingsFile, nimbra::Links::Follow);
   if (!text) return;
   if (auto read = nimbra::read_json(*text); !read) {
     nimbra::report_ignored_file(marker, read.error());

@@ -1,6 +1,7 @@
 #include "updater/program_replacement.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,18 @@ nimbra::Status ProgramReplacement::write(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return nimbra::Status::success();
+}
+
+nimbra::Status ProgramReplacement::check(const std::function<nimbra::Status(std::string_view)>& check) const {
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) return system_error("updater: cannot read " + temporary_.string());
+  auto size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) return check({});
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (mapped == MAP_FAILED) return system_error("updater: cannot read " + temporary_.string());
+  nimbra::Status checked = check(std::string_view(static_cast<const char*>(mapped), size));
+  ::munmap(mapped, size);
+  return checked;
 }
 
 nimbra::Status ProgramReplacement::commit() {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "nimbra/result.h"
 
 namespace corvane {
+
+// True for the start of a 64-bit little-endian x86-64 ELF executable.
+bool is_x86_64_executable(std::string_view header);
 
 // Replaces the program file with a downloaded one. The new bytes go to a
 // temporary file beside the program, so that the final rename is one step
@@ -19,6 +23,10 @@ class ProgramReplacement {
   ~ProgramReplacement();
 
   nimbra::Status write(std::string_view bytes);
+  // Runs `check` on the bytes written so far, read from the file.
+  nimbra::Status check(const std::function<nimbra::Status(std::string_view)>& check) const;
+  // Whether the bytes written start an x86-64 ELF executable.
+  bool holds_program() const { return is_x86_64_executable(header_); }
   // Only an x86-64 ELF executable replaces the program.
   nimbra::Status commit();
 
@@ -30,8 +38,5 @@ class ProgramReplacement {
   int fd_ = -1;
   std::string header_;
 };
-
-// True for the start of a 64-bit little-endian x86-64 ELF executable.
-bool is_x86_64_executable(std::string_view header);
 
 }  // namespace corvane

@@ -71,6 +71,12 @@ std::string origin_of(const std::string& url) {
   return origin;
 }
 
+bool redirect_allowed(const std::string& from, const std::string& to) {
+  std::string target = origin_of(to);
+  if (target.empty()) return false;
+  return !origin_of(from).starts_with("https://") || target.starts_with("https://");
+}
+
 nimbra::Status fetch_stream(const UpdateRequest& request, const DownloadHandlers& handlers) {
   init_curl_once();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -106,6 +112,9 @@ nimbra::Status fetch_stream(const UpdateRequest& request, const DownloadHandlers
       char* location = nullptr;
       curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &location);
       if (location == nullptr) return nimbra::make_error("updater: " + url + ": a redirect without a location");
+      if (!redirect_allowed(url, location)) {
+        return nimbra::make_error("updater: " + url + " redirects out of https, to " + location);
+      }
       url = location;
       continue;
     }

@@ -32,6 +32,10 @@ struct DownloadHandlers {
 // empty when the text is not a URL.
 std::string origin_of(const std::string& url);
 
+// Whether a redirect from `from` may be followed to `to`: never out of
+// https, so that nobody on the way can answer in the service's place.
+bool redirect_allowed(const std::string& from, const std::string& to);
+
 nimbra::Expected<std::string> fetch_text(const UpdateRequest& request);
 nimbra::Status fetch_stream(const UpdateRequest& request, const DownloadHandlers& handlers);
 

@@ -79,7 +79,9 @@ std::string fill_endpoint(std::string endpoint, std::string_view target, std::st
 }
 
 nimbra::Expected<UpdateRelease> read_release_manifest(std::string_view text, const std::string& platform) {
-  nimbra::Json manifest = nimbra::Json::parse(text, nullptr, false);
+  auto read = nimbra::read_json(text);
+  if (!read) return nimbra::make_error("the release JSON is unreadable: " + read.error());
+  nimbra::Json manifest = std::move(*read);
   if (!manifest.is_object()) return nimbra::make_error("the release JSON is not an object");
   const nimbra::Json* version = text_member(manifest, "version");
   if (version == nullptr || !parse_version(version->get<std::string>())) {
@@ -103,6 +105,10 @@ nimbra::Expected<UpdateRelease> read_release_manifest(std::string_view text, con
   if (const nimbra::Json* notes = text_member(manifest, "notes")) release.body = *notes;
   release.url = *url;
   release.signature = *signature;
+  if (auto size = source->find("size"); size != source->end()) {
+    if (!size->is_number_unsigned()) return nimbra::make_error("the release JSON's size is not a number of bytes");
+    release.size = size->get<std::uint64_t>();
+  }
   release.raw = std::move(manifest);
   return release;
 }

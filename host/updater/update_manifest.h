@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct UpdateRelease {
   std::string body;
   std::string url;
   std::string signature;
+  // The package's size in bytes, when the manifest gives one.
+  std::optional<std::uint64_t> size;
   nimbra::Json raw;
 };
 
@@ -27,8 +30,9 @@ inline constexpr const char* kUpdateArch = "x86_64";
 // Replaces "{{target}}" and "{{arch}}" in an endpoint.
 std::string fill_endpoint(std::string endpoint, std::string_view target, std::string_view arch);
 
-// Reads a manifest: a JSON object with a semantic `version` and `url` and
-// `signature` under `platforms`[platform] or, failing that, at the top.
+// Reads a manifest: a JSON object with a semantic `version` and `url`,
+// `signature` and optionally `size` (a whole number of bytes) under
+// `platforms`[platform] or, failing that, at the top.
 nimbra::Expected<UpdateRelease> read_release_manifest(std::string_view text, const std::string& platform);
 
 // Orders two semantic versions (-1, 0, 1); nothing when either is not one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -9,23 +10,31 @@
 #include "nimbra/command.h"
 #include "nimbra/json.h"
 #include "nimbra/result.h"
+#include "updater/refused_packages.h"
 #include "updater/update_manifest.h"
 #include "updater/updater_plugin.h"
 
 namespace corvane {
 
+// The largest package downloaded when the manifest names no size.
+inline constexpr std::uint64_t kLargestPackage = std::uint64_t{512} << 20;
+
 // Asks the endpoints in order; the first usable manifest decides. Nothing
-// when it offers no update for the running version.
+// when it offers no update for the running version, or a refused package.
 nimbra::Expected<std::optional<UpdateRelease>> check_for_release(const UpdaterConfig& config,
                                                                  const std::string& current_version,
                                                                  const std::vector<nimbra::Header>& headers,
-                                                                 bool allow_downgrades);
+                                                                 bool allow_downgrades, const RefusedPackages& refused);
 
-// Downloads the package, reporting "Started", one "Progress" per piece and
-// "Finished", checks its signature and replaces the program with it. On any
-// failure the program file stays as it was.
+// Checks the signature's form and key, then streams the package into a
+// temporary file beside the program, reporting "Started", one "Progress" per
+// piece and "Finished"; refuses a package larger than the manifest's size
+// (kLargestPackage without one), checks its signature on the written file
+// and replaces the program with it. On any failure the program file stays as
+// it was; a package that fails its check is refused from then on, and one
+// installed is remembered for RefusedPackages::settle.
 nimbra::Status download_and_install(const UpdaterConfig& config, const UpdateRelease& release,
                                     const std::vector<nimbra::Header>& headers, const std::filesystem::path& program,
-                                    const std::function<void(const nimbra::Json&)>& on_event);
+                                    const std::function<void(const nimbra::Json&)>& on_event, RefusedPackages& refused);
 
 }  // namespace corvane

@@ -37,9 +37,7 @@ bool ed25519_valid(const UpdateKey& key, std::string_view signature, std::string
 
 }  // namespace
 
-nimbra::Status verify_update_signature(const UpdateKey& key, std::string_view signature_file,
-                                       std::string_view package) {
-  if (sodium_init() < 0) return nimbra::make_error("updater: the signature library did not start");
+nimbra::Expected<UpdateSignature> read_update_signature(const UpdateKey& key, std::string_view signature_file) {
   std::vector<std::string> lines = lines_of(signature_file);
   if (lines.size() < 4 || !lines[0].starts_with("untrusted comment:") || !lines[2].starts_with(kTrustedPrefix)) {
     return nimbra::make_error("updater: the signature is not a signature file");
@@ -50,24 +48,30 @@ nimbra::Status verify_update_signature(const UpdateKey& key, std::string_view si
     return nimbra::make_error("updater: the signature is not a signature file");
   }
   std::string algorithm = signature->substr(0, 2);
-  if (algorithm != "Ed" && algorithm != "ED")
+  if (algorithm != "Ed" && algorithm != "ED") {
     return nimbra::make_error("updater: the signature's algorithm is unknown");
+  }
   if (signature->compare(2, 8, reinterpret_cast<const char*>(key.id.data()), key.id.size()) != 0) {
     return nimbra::make_error("updater: the package is signed with another key");
   }
-  std::string_view ed25519 = std::string_view(*signature).substr(10);
+  return UpdateSignature{algorithm == "ED", signature->substr(10), std::move(*global),
+                         lines[2].substr(kTrustedPrefix.size())};
+}
+
+nimbra::Status verify_update_signature(const UpdateKey& key, const UpdateSignature& signature,
+                                       std::string_view package) {
+  if (sodium_init() < 0) return nimbra::make_error("updater: the signature library did not start");
   bool valid = false;
-  if (algorithm == "ED") {
+  if (signature.prehashed) {
     unsigned char hash[crypto_generichash_BYTES_MAX];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(package.data()), package.size(),
                        nullptr, 0);
-    valid = ed25519_valid(key, ed25519, std::string_view(reinterpret_cast<const char*>(hash), sizeof hash));
+    valid = ed25519_valid(key, signature.ed25519, std::string_view(reinterpret_cast<const char*>(hash), sizeof hash));
   } else {
-    valid = ed25519_valid(key, ed25519, package);
+    valid = ed25519_valid(key, signature.ed25519, package);
   }
   if (!valid) return nimbra::make_error("updater: the package's signature does not match");
-  std::string trusted = std::string(ed25519) + lines[2].substr(kTrustedPrefix.size());
-  if (!ed25519_valid(key, *global, trusted)) {
+  if (!ed25519_valid(key, signature.global, signature.ed25519 + signature.trusted_comment)) {
     return nimbra::make_error("updater: the signature's trusted comment does not match");
   }
   return nimbra::Status::success();

@@ -5,6 +5,7 @@
 #include "encoding/base64.h"
 #include "nimbra/app.h"
 #include "nimbra/channel.h"
+#include "nimbra/files.h"
 #include "nimbra/resources_plugin.h"
 #include "updater/update_run.h"
 
@@ -82,6 +83,14 @@ nimbra::Expected<UpdaterConfig> parse_updater_config(const nimbra::Json& record)
 void UpdaterPlugin::initialize(nimbra::HostApp& app) {
   auto record = app.context().plugin_config.find("updater");
   config_ = parse_updater_config(record == app.context().plugin_config.end() ? nimbra::Json() : *record);
+  auto folder = app.app_config_dir();
+  refused_ = std::make_shared<RefusedPackages>(folder ? *folder / kRefusedPackagesFile : std::filesystem::path());
+  refused_->settle(app.context().version);
+  // Replacements of earlier runs that never got to their rename.
+  const std::string replacement_prefix = "." + program_.filename().string() + ".update-";
+  nimbra::sweep_leftovers(program_.parent_path(), [&](std::string_view name) {
+    return name.starts_with(replacement_prefix) && name.size() == replacement_prefix.size() + 6;
+  });
 }
 
 bool UpdaterPlugin::handle(nimbra::HostApp& app, const std::string& command, nimbra::CommandRequest& request) {
@@ -107,9 +116,9 @@ void UpdaterPlugin::check(nimbra::HostApp& app, nimbra::CommandRequest& request,
   if (!resources) return (void)request.reply.reject("updater: no resource table");
   bool allow_downgrades = args.value("allowDowngrades", false);
   app.runtime().spawn_blocking([config = config_.value(), version = app.context().version, headers = *headers,
-                                allow_downgrades, resources, label = request.window_label,
+                                allow_downgrades, resources, label = request.window_label, refused = refused_,
                                 reply = std::move(request.reply)]() mutable {
-    auto release = check_for_release(config, version, headers, allow_downgrades);
+    auto release = check_for_release(config, version, headers, allow_downgrades, *refused);
     if (!release) return (void)reply.reject(release.error());
     if (!*release) return (void)reply.resolve(nullptr);
     const UpdateRelease& offered = **release;
@@ -136,9 +145,9 @@ void UpdaterPlugin::install(nimbra::HostApp& app, nimbra::CommandRequest& reques
   if (!channel) return (void)request.reply.reject("invalid args for command " + request.name + ": " + channel.error());
   if (!release) return (void)request.reply.reject("updater: no pending update with that resource id");
   app.runtime().spawn_blocking([app, config = config_.value(), release, headers = *headers, channel = *channel,
-                                program = program_, reply = std::move(request.reply)]() mutable {
-    nimbra::Status installed = download_and_install(config, *release, headers, program,
-                                                    [&](const nimbra::Json& event) { channel.send(app, event); });
+                                program = program_, refused = refused_, reply = std::move(request.reply)]() mutable {
+    nimbra::Status installed = download_and_install(
+        config, *release, headers, program, [&](const nimbra::Json& event) { channel.send(app, event); }, *refused);
     if (!installed) return (void)reply.reject(installed.error());
     reply.resolve(nullptr);
   });

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "nimbra/json.h"
 #include "nimbra/plugin.h"
 #include "nimbra/result.h"
+#include "updater/refused_packages.h"
 
 namespace corvane {
 
@@ -34,6 +36,9 @@ nimbra::Expected<UpdaterConfig> parse_updater_config(const nimbra::Json& record)
 // given here (the path the program was started from) with its package.
 class UpdaterPlugin : public nimbra::Plugin {
  public:
+  // The refused packages' file, in the app's configuration folder.
+  static constexpr const char* kRefusedPackagesFile = "update-refused.json";
+
   explicit UpdaterPlugin(std::filesystem::path program) : program_(std::move(program)) {}
   std::string name() const override { return "updater"; }
   void initialize(nimbra::HostApp& app) override;
@@ -45,6 +50,7 @@ class UpdaterPlugin : public nimbra::Plugin {
 
   std::filesystem::path program_;
   nimbra::Expected<UpdaterConfig> config_ = nimbra::make_error("updater: not configured");
+  std::shared_ptr<RefusedPackages> refused_;
 };
 
 }  // namespace corvane

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "nimbra/app.h"
@@ -55,12 +56,29 @@ bool write_all(int fd, const std::string& data) {
   return true;
 }
 
-// Reads up to the line break that ends a message.
-std::string read_line(int fd) {
+// Reads up to the line break that ends a message, or to the end of the
+// stream; nothing when the client takes longer than `wait` or sends more than
+// `longest` bytes first.
+std::optional<std::string> read_line(int fd, std::chrono::milliseconds wait, std::size_t longest) {
+  auto deadline = std::chrono::steady_clock::now() + wait;
   std::string line;
-  char c;
-  while (::read(fd, &c, 1) == 1 && c != '\n') line += c;
-  return line;
+  char buffer[4096];
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd ready{fd, POLLIN, 0};
+    int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return std::nullopt;
+    ssize_t got = ::read(fd, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return line;
+    const char* end = std::find(buffer, buffer + got, '\n');
+    line.append(buffer, static_cast<std::size_t>(end - buffer));
+    if (line.size() > longest) return std::nullopt;
+    if (end != buffer + got) return line;
+  }
 }
 
 }  // namespace
@@ -160,7 +178,8 @@ void SingleInstancePlugin::listen(HostApp app, int server) {
       if (stopping_) return;
       continue;
     }
-    auto read = read_json(read_line(client));
+    auto line = read_line(client, kMessageWait, kLongestMessage);
+    auto read = line ? read_json(*line) : make_error("no message");
     Json message = read ? std::move(*read) : Json();
     if (message.is_object() && message["args"].is_array()) {
       std::vector<std::string> args;

@@ -24,7 +24,7 @@ WindowStatePlugin::WindowStatePlugin(std::set<std::string> denied) : denied_(std
 void WindowStatePlugin::initialize(HostApp& app) {
   auto folder = app.app_config_dir();
   if (!folder) return;
-  auto text = read_whole_file(*folder / kFileName);
+  auto text = read_regular_file(*folder / kFileName, kLargestSettingsFile, Links::Follow);
   if (!text) return;
   auto saved = read_json(*text);
   if (!saved) {
@@ -74,7 +74,7 @@ Status WindowStatePlugin::write(HostApp& app) {
   std::error_code ignored;
   std::filesystem::create_directories(*folder, ignored);
   std::lock_guard lock(mutex_);
-  return write_file_atomically(*folder / kFileName, saved_.dump());
+  return write_file_atomically(*folder / kFileName, saved_.dump(), Links::Follow);
 }
 
 void WindowStatePlugin::window_closing(HostApp& app, Window& window) {

@@ -1,9 +1,13 @@
 #include "nimbra/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -75,6 +79,38 @@ TEST_F(SingleInstanceTest, AStaleSocketFromACrashedRunIsReplaced) {
   auto second = std::async(std::launch::async, [&] { return SingleInstancePlugin::hand_over(socket, {"p"}, "/"); });
   while (second.wait_for(1ms) != std::future_status::ready) backend->pump();
   EXPECT_EQ(second.get(), SingleInstancePlugin::HandOver::Answered);
+}
+
+// A local client that connects and stays silent, or sends an endless line,
+// is dropped after the bound; the start behind it is still answered.
+TEST_F(SingleInstanceTest, ASilentOrEndlessClientDoesNotHoldUpTheNextStart) {
+  start_first_instance();
+  fs::path socket = SingleInstancePlugin::socket_path("com.example.single");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+  for (bool endless : {false, true}) {
+    int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    std::future<void> sender;
+    if (endless) {
+      // Sends until the listener closes its end.
+      sender = std::async(std::launch::async, [client] {
+        std::string chunk(64 << 10, '[');
+        while (::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+        }
+      });
+    }
+    received_args.clear();
+    auto second = std::async(std::launch::async, [&] {
+      return SingleInstancePlugin::hand_over(socket, {"prog", endless ? "after endless" : "after silent"}, "/", 60s);
+    });
+    while (second.wait_for(1ms) != std::future_status::ready) backend->pump();
+    EXPECT_EQ(second.get(), SingleInstancePlugin::HandOver::Answered) << endless;
+    EXPECT_EQ(received_args, (std::vector<std::string>{"prog", endless ? "after endless" : "after silent"}));
+    if (endless) sender.get();
+    ::close(client);
+  }
 }
 
 }  // namespace

@@ -54,16 +54,20 @@ class SetupTest : public ::testing::Test {
 TEST_F(SetupTest, RegistersTheSchemeAndWritesTheFirstHeartbeat) {
   session_watch_stop = false;
   nimbra::App app = build({{"desktop", {{"schemes", {"tolvo"}}}}});
-  std::string entry =
-      nimbra::read_whole_file(home / "data" / "applications" / "com.example.setup-tolvo.desktop").value_or("");
+  std::string entry = nimbra::read_regular_file(home / "data" / "applications" / "com.example.setup-tolvo.desktop",
+                                                nimbra::kLargestSettingsFile, nimbra::Links::Follow)
+                          .value_or("");
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/tolvo;\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Exec=\"" + fs::read_symlink("/proc/self/exe").string() + "\" %u\n"), std::string::npos);
-  EXPECT_EQ(nimbra::read_whole_file(home / "config" / "mimeapps.list").value_or(""),
-            "[Added Associations]\ntext/plain=editor.desktop;\n[Default Applications]\n"
-            "x-scheme-handler/tolvo=com.example.setup-tolvo.desktop\ntext/html=browser.desktop\n");
+  EXPECT_EQ(
+      nimbra::read_regular_file(home / "config" / "mimeapps.list", nimbra::kLargestSettingsFile, nimbra::Links::Follow)
+          .value_or(""),
+      "[Added Associations]\ntext/plain=editor.desktop;\n[Default Applications]\n"
+      "x-scheme-handler/tolvo=com.example.setup-tolvo.desktop\ntext/html=browser.desktop\n");
 
-  auto heartbeat =
-      parse_heartbeat(nimbra::read_whole_file(home / "config" / "com.example.setup" / "session.json").value_or(""));
+  auto heartbeat = parse_heartbeat(nimbra::read_regular_file(home / "config" / "com.example.setup" / "session.json",
+                                                             nimbra::kLargestSettingsFile, nimbra::Links::Follow)
+                                       .value_or(""));
   ASSERT_TRUE(heartbeat);
   EXPECT_EQ(heartbeat->version, "0.57.0");
   EXPECT_EQ(heartbeat->uptime_s, 0u);

@@ -94,7 +94,8 @@ TEST_F(ClipBytesTest, PathErrorsComeFirstAndFileErrorsAnswerTheSystemsText) {
       {(folder / "missing.mp4").string(), "not found: No such file or directory",
        "not found: No such file or directory"},
       {"video:1", "No such file or directory", "No such file or directory"},
-      {"video:2", nullptr, "Is a directory"},
+      // A picked name that is no regular file: neither measured nor read.
+      {"video:2", "not a regular file", "not a regular file"},
   };
   for (const Case& c : cases) {
     if (c.size_failure) {

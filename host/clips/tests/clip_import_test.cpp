@@ -1,7 +1,12 @@
 #include "clips/clip_import.h"
 
+#include <functional>
+#include <thread>
+
 #include "clip_folder_fixture.h"
 #include "clips/clip_bytes.h"
+#include "clips/export_sessions.h"
+#include "platform/trash_fake.h"
 
 namespace corvane {
 namespace {
@@ -39,6 +44,19 @@ TEST_F(ClipImportTest, ImportNamesAreSafeFreeAndNeverTheProgramsOwn) {
       {long_stem + ".mp4", "mp4", "imported-" + long_stem.substr(0, 120) + ".mp4"},
       {wide_stem + ".m4v", "m4v", wide_cut + ".m4v"},
       {"a.mp4", "mp4", "a (3).mp4"},
+      // Windows device names, with any extension and letter case.
+      {"CON.mp4", "mp4", "_CON.mp4"},
+      {"nul.tar.mp4", "mp4", "_nul.tar.mp4"},
+      {"Com1.mov", "mov", "_Com1.mov"},
+      {"lpt9 .mp4", "mp4", "_lpt9.mp4"},
+      {"COM\xC2\xB9.mp4", "mp4", "_COM\xC2\xB9.mp4"},
+      {"conin$.mp4", "mp4", "_conin$.mp4"},
+      {"console.mp4", "mp4", "console.mp4"},
+      {"com10.mp4", "mp4", "com10.mp4"},
+      {"aux-tape.mp4", "mp4", "aux-tape.mp4"},
+      // Marks that reorder text.
+      {"clip\xE2\x80\xAEmp4.exe.mp4", "mp4", "clip_mp4.exe.mp4"},
+      {"\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x80\x8F.mp4", "mp4", "_a__.mp4"},
   };
   write(folder / "a.mp4", "taken");
   write(folder / "a (2).mp4.part", "importing");
@@ -119,6 +137,49 @@ TEST_F(ClipImportTest, TokensAreSpentByCopiesThatFail) {
   EXPECT_TRUE(names_in(folder).empty());
   ClipsState closed;
   EXPECT_EQ(take_import_copy(closed, "video:1").error(), "no clips folder open");
+}
+
+// Imports of one name at once, sent by the page or copied from picked
+// files: each takes a name and a ".part" of its own and keeps its own bytes.
+TEST_F(ClipImportTest, ImportsOfOneNameAtOnceEachKeepTheirOwnFile) {
+  constexpr int kImports = 8;
+  FakeTrash trash;
+  struct Way {
+    const char* what;
+    std::function<std::string(int n, const std::string& bytes)> import;  // the final path
+  } ways[] = {
+      {"sent",
+       [&](int, const std::string& bytes) {
+         std::uint32_t id = begin_import(state, "Same.mp4").value();
+         EXPECT_TRUE(write_export(state, id, 0, nimbra::Bytes(bytes.begin(), bytes.end())).ok());
+         return finish_export(state, id, std::nullopt, std::nullopt, trash).value();
+       }},
+      {"copied",
+       [&](int n, const std::string& bytes) {
+         fs::path source = outside / ("source-" + std::to_string(n) + ".mp4");
+         write(source, bytes);
+         return copy_import(ImportCopy{source, folder / "Same.mp4"}, "{}").value();
+       }},
+  };
+  for (const Way& way : ways) {
+    std::vector<std::string> finals(kImports);
+    std::vector<std::thread> imports;
+    for (int n = 0; n < kImports; ++n) {
+      imports.emplace_back([&, n] { finals[n] = way.import(n, std::string(1 << 20, static_cast<char>('a' + n))); });
+    }
+    for (auto& import : imports) import.join();
+    std::set<std::string> names;
+    for (int n = 0; n < kImports; ++n) {
+      names.insert(fs::path(finals[n]).filename());
+      EXPECT_EQ(read(finals[n]), std::string(1 << 20, static_cast<char>('a' + n))) << way.what << " " << n;
+    }
+    std::set<std::string> expected = {"Same.mp4"};
+    for (int n = 2; n <= kImports; ++n) expected.insert("Same (" + std::to_string(n) + ").mp4");
+    EXPECT_EQ(names, expected) << way.what;
+    for (const std::string& name : names_in(folder)) EXPECT_FALSE(name.ends_with(".part")) << name;
+    for (const std::string& name : expected) fs::remove(folder / name);
+    for (const std::string& name : expected) fs::remove(folder / (name + ".meta.json"));
+  }
 }
 
 }  // namespace

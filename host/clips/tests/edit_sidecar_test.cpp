@@ -86,13 +86,13 @@ TEST_F(EditSidecarTest, AWriteThatFailsPartWayKeepsTheOldSidecar) {
   write(sidecar, "{\"old\":true}");
   // Takes a few bytes, then finds the disk full.
   int calls = 0;
-  WriteCall fails_part_way = [&calls](int fd, const void* data, std::size_t size) -> ssize_t {
+  nimbra::WriteCall fails_part_way = [&calls](int fd, const void* data, std::size_t size) -> ssize_t {
     if (calls++ == 0) return ::write(fd, data, std::min<std::size_t>(size, 5));
     errno = ENOSPC;
     return -1;
   };
   auto written = write_edit_sidecar(state, clip.string(), "{\"new\":\"a longer text\"}", fails_part_way);
-  EXPECT_EQ(written.error(), "No space left on device");
+  EXPECT_EQ(written.error(), "cannot write " + sidecar.string() + ": No space left on device");
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(read(sidecar), "{\"old\":true}");
   EXPECT_EQ(names_in(folder), (std::set<std::string>{"clip.mp4", "clip.mp4.edit.json"}));

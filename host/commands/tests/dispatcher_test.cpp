@@ -48,10 +48,17 @@ class DispatcherTest : public ::testing::Test {
   std::optional<nimbra::App> app;
 };
 
+// The body of a hit-region list of `count` rectangles.
+std::string rect_list(std::size_t count) {
+  std::string rects;
+  for (std::size_t i = 0; i < count; ++i) rects += std::string(i ? "," : "") + "[0,0,1,1]";
+  return R"({"label":"overlay-hud","rects":[)" + rects + "]}";
+}
+
 TEST_F(DispatcherTest, DecodesArgumentsWithTheExactRejectionTexts) {
   struct Case {
     const char* command;
-    const char* body;
+    std::string body;
     const char* rejected;  // "" when the call passes decoding
   } cases[] = {
       {"Greet", "{}", "Command Greet not found"},
@@ -70,6 +77,10 @@ TEST_F(DispatcherTest, DecodesArgumentsWithTheExactRejectionTexts) {
       {"configure_overlay_window", R"({"label":"overlay-hud","interactive":true,"extra":1})", ""},
       {"set_overlay_hit_regions", R"({"label":"overlay-hud","rects":[[10,10,200,100]]})", ""},
       {"set_overlay_hit_regions", R"({"label":"overlay-hud","rects":[{"x":10,"y":10,"w":200,"h":100,"z":1}]})", ""},
+      {"set_overlay_hit_regions", rect_list(kMostHitRects + 1),
+       "invalid args `rects` for command `set_overlay_hit_regions`: invalid length 10001, expected at most 10000 "
+       "rectangles"},
+      {"set_overlay_hit_regions", rect_list(kMostHitRects), ""},
       {"set_overlay_hit_regions", R"({"label":"overlay-hud","rects":[]})", ""},
       {"set_overlay_hit_regions", R"({"label":"overlay-hud","rects":[[10,10,200]]})",
        "invalid args `rects` for command `set_overlay_hit_regions`: invalid length 3, expected 4 elements in sequence"},
@@ -93,7 +104,7 @@ TEST_F(DispatcherTest, DecodesArgumentsWithTheExactRejectionTexts) {
        "invalid args `behavior` for command `set_close_behavior`: invalid type: integer `2`, expected a string"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(rejection(call(c.command, c.body)), c.rejected) << c.command << " " << c.body;
+    EXPECT_EQ(rejection(call(c.command, c.body)), c.rejected) << c.command << " " << c.body.substr(0, 200);
   }
   ASSERT_TRUE(hit_regions().has_value());
   EXPECT_EQ(hit_regions()->label, "overlay-hud");

@@ -62,7 +62,8 @@ TEST_F(MapTilesTest, ATileWriterKilledMidWriteLeavesAWholeTileAndNoPartListed) {
   const std::string header("RIFF\0\0\0\0WEBP", 12);
   const std::string a = header + std::string((4 << 20) - 12, 'a'), b = header + std::string((4 << 20) - 12, 'b');
   kill_writer_mid_write({TILE_WRITE_CHILD, tile.string()}, 12, [&](int round) {
-    std::string text = nimbra::read_whole_file(tile).value_or("");
+    std::string text =
+        nimbra::read_regular_file(tile, nimbra::kLargestSettingsFile, nimbra::Links::Follow).value_or("");
     EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";
     // A write cut short lies under a name of its own, which the listing and a resume pass over.
     EXPECT_EQ(tile_names(level), std::vector<std::string>{"1_2"}) << "round " << round;

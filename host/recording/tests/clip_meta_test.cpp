@@ -65,7 +65,8 @@ TEST_F(ClipMetaTest, AFailedWriteIsReportedAndLeavesNothing) {
   testing::internal::CaptureStderr();
   write_clip_meta(video, kRecordingKind, {1.0}, {});
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "bodycam recorder: writing marks failed: No such file or directory\n");
+            "bodycam recorder: writing marks failed: cannot write " + video.string() +
+                ".meta.json: No such file or directory\n");
   EXPECT_TRUE(fs::is_empty(folder));
 }
 

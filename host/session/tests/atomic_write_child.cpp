@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   // The first write tells the test that writing has begun.
   bool told = false;
   for (int i = 0;; i = 1 - i) {
-    if (!nimbra::write_file_atomically(argv[1], contents[i])) return 1;
+    if (!nimbra::write_file_atomically(argv[1], contents[i], nimbra::Links::Follow)) return 1;
     if (!told) std::printf("writing\n"), std::fflush(stdout), told = true;
   }
 }

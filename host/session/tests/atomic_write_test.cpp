@@ -23,10 +23,11 @@ class AtomicWriteTest : public ::testing::Test {
 TEST_F(AtomicWriteTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   fs::path file = folder / "settings.json";
   const std::string old_text = R"({"tolvo-language":"es"})";
-  ASSERT_TRUE(nimbra::write_file_atomically(file, old_text));
+  ASSERT_TRUE(nimbra::write_file_atomically(file, old_text, nimbra::Links::Follow));
   const std::string a(4 << 20, 'a'), b(4 << 20, 'b');
   kill_writer_mid_write({ATOMIC_WRITE_CHILD, file.string()}, 20, [&](int round) {
-    std::string text = nimbra::read_whole_file(file).value_or("");
+    std::string text =
+        nimbra::read_regular_file(file, nimbra::kLargestSettingsFile, nimbra::Links::Follow).value_or("");
     EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";
   });
 }
@@ -34,16 +35,17 @@ TEST_F(AtomicWriteTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
 TEST_F(AtomicWriteTest, ALinkStaysALinkAndTheFileKeepsItsPermissions) {
   fs::path target = folder / "real.json";
   fs::path link = folder / "settings.json";
-  ASSERT_TRUE(nimbra::write_file_atomically(target, "{}"));
+  ASSERT_TRUE(nimbra::write_file_atomically(target, "{}", nimbra::Links::Follow));
   ::chmod(target.c_str(), 0600);
   fs::create_symlink(target, link);
-  ASSERT_TRUE(nimbra::write_file_atomically(link, R"({"a":1})"));
+  ASSERT_TRUE(nimbra::write_file_atomically(link, R"({"a":1})", nimbra::Links::Follow));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(nimbra::read_whole_file(target).value_or(""), R"({"a":1})");
+  EXPECT_EQ(nimbra::read_regular_file(target, nimbra::kLargestSettingsFile, nimbra::Links::Follow).value_or(""),
+            R"({"a":1})");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // No temporary file is left beside a finished write.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
-  EXPECT_FALSE(nimbra::write_file_atomically(folder / "missing" / "x.json", "{}"));
+  EXPECT_FALSE(nimbra::write_file_atomically(folder / "missing" / "x.json", "{}", nimbra::Links::Follow));
 }
 
 }  // namespace

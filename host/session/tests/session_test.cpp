@@ -185,7 +185,9 @@ TEST(SessionWatch, SamplesEveryCycleWarnsOnceAndStopsAtTheFlag) {
   WatchEnvironment env;
   env.sleep = [&] {
     // Each wake-up finds the file the cycle before wrote.
-    if (cycle > 0) written.push_back(nimbra::read_whole_file(marker).value_or(""));
+    if (cycle > 0)
+      written.push_back(
+          nimbra::read_regular_file(marker, nimbra::kLargestSettingsFile, nimbra::Links::Follow).value_or(""));
     if (cycle == samples.size()) session_watch_stop = true;
   };
   env.unix_now = [&] { return 1700000000 + 30 * cycle; };
@@ -196,7 +198,9 @@ TEST(SessionWatch, SamplesEveryCycleWarnsOnceAndStopsAtTheFlag) {
   env.warn = [&](const std::string& line) { warnings.push_back(line); };
 
   Heartbeat heartbeat = first_heartbeat(marker, "0.57.0", env);
-  EXPECT_EQ(parse_heartbeat(nimbra::read_whole_file(marker).value_or("")), heartbeat);
+  EXPECT_EQ(parse_heartbeat(
+                nimbra::read_regular_file(marker, nimbra::kLargestSettingsFile, nimbra::Links::Follow).value_or("")),
+            heartbeat);
   testing::internal::CaptureStderr();
   session_watch_loop(marker, heartbeat, start, env);
   std::string errors = testing::internal::GetCapturedStderr();
@@ -217,7 +221,8 @@ TEST(SessionWatch, SamplesEveryCycleWarnsOnceAndStopsAtTheFlag) {
                           "memory: footprint 5000 MB after 1 min (bodycam sharing: false, recording: true)"}));
   EXPECT_EQ(errors, warnings[0] + "\n" + warnings[1] + "\n");
   // Stopped at the flag without a further write.
-  EXPECT_EQ(nimbra::read_whole_file(marker).value_or(""), written.back());
+  EXPECT_EQ(nimbra::read_regular_file(marker, nimbra::kLargestSettingsFile, nimbra::Links::Follow).value_or(""),
+            written.back());
   session_watch_stop = false;
   fs::remove_all(folder);
 }

@@ -61,18 +61,20 @@ class UpdateRunTest : public ::testing::Test {
     return signing.config({service.origin() + "/missing.json", service.origin() + "/latest.json"});
   }
 
-  UpdateRelease offer(const std::string& url, const std::string& signature) {
-    manifest = {{"version", "0.58.0"},
-                {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", base64_encode(signature)}}}}}};
-    auto release = check_for_release(config(), "0.57.0", kBearer, false);
+  UpdateRelease offer(const std::string& url, const std::string& signature,
+                      std::optional<std::uint64_t> size = std::nullopt) {
+    nimbra::Json entry = {{"url", url}, {"signature", base64_encode(signature)}};
+    if (size) entry["size"] = *size;
+    manifest = {{"version", "0.58.0"}, {"platforms", {{"linux-x86_64", entry}}}};
+    auto release = check_for_release(config(), "0.57.0", kBearer, false, refused);
     if (!release || !*release) throw std::runtime_error("no release offered");
     return **release;
   }
 
   nimbra::Status install(const UpdateRelease& release) {
     events.clear();
-    return download_and_install(config(), release, kBearer, program,
-                                [this](const nimbra::Json& event) { events.push_back(event); });
+    return download_and_install(
+        config(), release, kBearer, program, [this](const nimbra::Json& event) { events.push_back(event); }, refused);
   }
 
   std::vector<std::string> files_in_folder() {
@@ -88,6 +90,7 @@ class UpdateRunTest : public ::testing::Test {
   nimbra::Json manifest;
   std::string package = elf_program();
   std::vector<nimbra::Json> events;
+  RefusedPackages refused{""};
 };
 
 TEST_F(UpdateRunTest, ChecksTheFallbackEndpointWithTheMembersHeaders) {
@@ -98,11 +101,11 @@ TEST_F(UpdateRunTest, ChecksTheFallbackEndpointWithTheMembersHeaders) {
 
   // The same version, or no usable manifest at all.
   manifest["version"] = "0.57.0";
-  auto same = check_for_release(config(), "0.57.0", {}, true);
+  auto same = check_for_release(config(), "0.57.0", {}, true, refused);
   ASSERT_TRUE(same) << same.error();
   EXPECT_FALSE(*same);
   manifest = {{"version", "0.58.0"}};
-  auto none = check_for_release(config(), "0.57.0", {}, false);
+  auto none = check_for_release(config(), "0.57.0", {}, false, refused);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), "Could not fetch a valid release JSON from the remote");
 }
@@ -181,6 +184,99 @@ TEST_F(UpdateRunTest, TheMembersHeadersNeverLeaveTheServiceOrigin) {
   ASSERT_TRUE(install(offer(service.origin() + "/elsewhere", signing.sign(package))));
   EXPECT_EQ(service.authorization_of("/elsewhere"), "Bearer member-token");
   EXPECT_EQ(other.authorization_of("/package"), "");
+}
+
+std::size_t requests_for(LoopbackServer& server, const std::string& path) {
+  std::lock_guard lock(server.mutex);
+  return std::count_if(server.seen.begin(), server.seen.end(), [&](const auto& seen) { return seen.first == path; });
+}
+
+TEST_F(UpdateRunTest, APackageThatFailsItsCheckIsFetchedOnceAndNeverOfferedAgain) {
+  UpdateRelease bad = offer(service.origin() + "/package", signing.sign(package + "x"));
+  EXPECT_FALSE(install(bad));
+  EXPECT_EQ(requests_for(service, "/package"), 1u);
+  auto again = check_for_release(config(), "0.57.0", kBearer, false, refused);
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_FALSE(again->has_value());
+  // A good package of the same version is offered.
+  EXPECT_TRUE(install(offer(service.origin() + "/package", signing.sign(package))));
+}
+
+TEST_F(UpdateRunTest, RefusalsOutliveTheRunAndSettleThePackageInstalledLast) {
+  fs::path file = folder / "refused.json";
+  {
+    RefusedPackages kept(file);
+    kept.refuse("failed check");
+    kept.installed("0.58.0", "installed");
+  }
+  struct Case {
+    const char* running;
+    bool refused;
+  } cases[] = {{"0.58.0", false}, {"0.57.0", true}};
+  for (const auto& c : cases) {
+    fs::copy_file(file, folder / "start.json", fs::copy_options::overwrite_existing);
+    RefusedPackages next(folder / "start.json");
+    EXPECT_TRUE(next.contains("failed check")) << c.running;
+    next.settle(c.running);
+    EXPECT_EQ(next.contains("installed"), c.refused) << c.running;
+    // Settled once: the start after that changes nothing.
+    RefusedPackages later(folder / "start.json");
+    later.settle("0.59.0");
+    EXPECT_EQ(later.contains("installed"), c.refused) << c.running;
+  }
+}
+
+TEST_F(UpdateRunTest, TheManifestsSizeCapsTheDownload) {
+  struct Case {
+    std::uint64_t size;
+    bool installed;
+  } cases[] = {{package.size() - 1, false}, {package.size(), true}};
+  for (const auto& c : cases) {
+    nimbra::Status installed = install(offer(service.origin() + "/package", signing.sign(package), c.size));
+    EXPECT_EQ(installed.ok(), c.installed) << c.size;
+    if (!c.installed) {
+      EXPECT_EQ(installed.error(), "updater: the package is larger than " + std::to_string(c.size) + " bytes");
+      EXPECT_EQ(SigningFixture::read(program), "the old program");
+    }
+    EXPECT_EQ(files_in_folder(), std::vector<std::string>{"corvane"}) << c.size;
+  }
+  manifest["platforms"]["linux-x86_64"]["size"] = "big";
+  EXPECT_FALSE(check_for_release(config(), "0.57.0", kBearer, false, refused).ok());
+}
+
+TEST_F(UpdateRunTest, ASignatureOfTheWrongFormOrKeyIsRefusedBeforeTheDownload) {
+  SigningFixture other_key;
+  struct Case {
+    std::string signature;
+    const char* error;
+  } cases[] = {
+      {"hello", "updater: the signature is not a signature file"},
+      {other_key.sign(package), "updater: the package is signed with another key"},
+  };
+  for (const auto& c : cases) {
+    nimbra::Status installed = install(offer(service.origin() + "/package", c.signature));
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error(), c.error);
+    EXPECT_TRUE(events.empty());
+  }
+  EXPECT_EQ(requests_for(service, "/package"), 0u);
+}
+
+TEST(UpdateHttp, RedirectsNeverLeaveHttps) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  } cases[] = {
+      {"https://api.corvane.app/p", "https://cdn.example.net/p", true},
+      {"https://api.corvane.app/p", "http://cdn.example.net/p", false},
+      {"https://api.corvane.app/p", "HTTP://api.corvane.app/p", false},
+      {"https://api.corvane.app/p", "ftp://cdn.example.net/p", false},
+      {"https://api.corvane.app/p", "not a url", false},
+      {"http://127.0.0.1:4000/p", "http://127.0.0.1:4001/p", true},
+      {"http://127.0.0.1:4000/p", "https://cdn.example.net/p", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(redirect_allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }
 
 TEST(UpdateHttp, OriginsCarryTheirPort) {

@@ -34,7 +34,8 @@ TEST(UpdateSignature, AcceptsOnlyThePackageOurKeySigned) {
       {"not a signature", package, "hello", "updater: the signature is not a signature file"},
   };
   for (const auto& c : cases) {
-    nimbra::Status verified = verify_update_signature(key, c.signature, c.package);
+    auto read = read_update_signature(key, c.signature);
+    nimbra::Status verified = read ? verify_update_signature(key, *read, c.package) : nimbra::make_error(read.error());
     if (c.error == nullptr) {
       EXPECT_TRUE(verified) << c.name << ": " << verified.error();
     } else {

@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "nimbra/app.h"
@@ -71,7 +70,9 @@ Expected<fs::path> data_home() {
 // Sets `entry` as the default of `mime` in the [Default Applications] group,
 // keeping every other line of the file.
 Status set_default(const fs::path& list, const std::string& mime, const std::string& entry) {
-  std::ifstream in(list);
+  // A missing list starts empty.
+  auto read = read_regular_file(list, kLargestSettingsFile, Links::Follow);
+  std::istringstream in(read ? *read : std::string());
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::string setting = mime + "=" + entry;
@@ -95,7 +96,7 @@ Status set_default(const fs::path& list, const std::string& mime, const std::str
   fs::create_directories(list.parent_path(), error);
   std::string text;
   for (const auto& line : out) text += line + "\n";
-  return write_file_atomically(list, text);
+  return write_file_atomically(list, text, Links::Follow);
 }
 
 }  // namespace
@@ -118,9 +119,11 @@ Status DeepLinkPlugin::register_scheme(HostApp& app, const std::string& scheme) 
     if (c == '"' || c == '\\' || c == '`' || c == '$') quoted += '\\';
     quoted += c;
   }
-  Status written = write_file_atomically(
-      folder / entry, "[Desktop Entry]\nType=Application\nName=" + context.product_name + "\nExec=\"" + quoted +
-                          "\" %u\nNoDisplay=true\nTerminal=false\nMimeType=x-scheme-handler/" + scheme + ";\n");
+  Status written =
+      write_file_atomically(folder / entry,
+                            "[Desktop Entry]\nType=Application\nName=" + context.product_name + "\nExec=\"" + quoted +
+                                "\" %u\nNoDisplay=true\nTerminal=false\nMimeType=x-scheme-handler/" + scheme + ";\n",
+                            Links::Follow);
   if (!written) return written;
   return set_default(*config / "mimeapps.list", "x-scheme-handler/" + scheme, entry);
 }

@@ -1,6 +1,3 @@
-#include <fstream>
-#include <iterator>
-
 #include "nimbra/app.h"
 #include "nimbra/assets.h"
 #include "nimbra/files.h"
@@ -15,23 +12,24 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPathHeader = "x-fs-path";
 
+// Pages read settings and exports of their own, never near this.
+constexpr std::uint64_t kLargestPageFile = 256 << 20;
+
+// The scope check resolved links already, so the file is the one allowed.
 Expected<Bytes> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return make_error("failed to open file " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto text = read_regular_file(path, kLargestPageFile, Links::Follow);
+  if (!text) return make_error("failed to open file " + path.string() + ": " + text.error());
+  return Bytes(text->begin(), text->end());
 }
 
 // A whole-file write replaces the file at once; an append adds to it in place.
 Status write_bytes(const fs::path& path, const char* data, std::size_t size, bool append) {
   if (!append) {
-    Status written = write_file_atomically(path, std::string_view(data, size));
+    Status written = write_file_atomically(path, std::string_view(data, size), Links::Follow);
     return written ? written : make_error("failed to write file " + path.string());
   }
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (!out || !out.write(data, static_cast<std::streamsize>(size)) || !out.flush()) {
-    return make_error("failed to write file " + path.string());
-  }
-  return Status::success();
+  Status appended = append_to_file(path, std::string_view(data, size), Links::Follow);
+  return appended ? appended : make_error("failed to write file " + path.string() + ": " + appended.error());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class Expected {
   T* operator->() { return &value(); }
   T& operator*() { return value(); }
   const std::string& error() const { return std::get<Error>(state_).message; }
+  T value_or(T fallback) const { return ok() ? value() : std::move(fallback); }
 
  private:
   std::variant<T, Error> state_;

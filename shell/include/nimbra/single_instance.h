@@ -32,6 +32,11 @@ class SingleInstancePlugin : public Plugin {
   // user's in the temporary folder.
   static std::filesystem::path socket_path(const std::string& identifier);
   static constexpr std::chrono::milliseconds kAnswerWait{5000};
+  // What the running instance waits for one later start's message, and the
+  // most it reads of it: a client that stays silent or sends more is
+  // dropped, so it cannot hold up the hand-overs behind it or grow memory.
+  static constexpr std::chrono::milliseconds kMessageWait{1000};
+  static constexpr std::size_t kLongestMessage = 256 << 10;
 
   enum class HandOver {
     // Nobody listens on the socket.

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace corvane {
+namespace nimbra {
 
 // A file descriptor that is closed when its owner goes, so that a session
 // dropped on any path never leaks its file.
@@ -37,4 +37,4 @@ class OpenFile {
   int fd_ = -1;
 };
 
-}  // namespace corvane
+}  // namespace nimbra
