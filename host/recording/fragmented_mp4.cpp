@@ -112,6 +112,21 @@ std::optional<std::vector<RandomAccessPoint>> points_of(std::string_view fragmen
   return points;
 }
 
+// How many samples the runs of a fragment's track boxes declare. FFmpeg's
+// demuxer makes an index entry for each before it reads any media, so a
+// count no media could hold costs seconds and gigabytes.
+std::uint64_t samples_of(std::string_view fragment) {
+  std::uint64_t samples = 0;
+  for (const Child& track : children_of(fragment)) {
+    if (track.type != "traf") continue;
+    for (const Child& run : children_of(track.payload)) {
+      // Version and flags, then the sample count.
+      if (run.type == "trun" && run.payload.size() >= 8) samples += read_be(run.payload, 4, 4);
+    }
+  }
+  return samples;
+}
+
 struct TopBox {
   std::string type;
   std::uint64_t start = 0;
@@ -162,6 +177,7 @@ nimbra::Expected<FragmentScan> scan_fragmented_mp4(const fs::path& file) {
   bool header_read = false;
   std::uint64_t fragment_start = 0;
   std::optional<std::vector<RandomAccessPoint>> pending;
+  std::uint64_t pending_samples = 0;
   std::set<std::uint32_t> tracks;
   std::uint64_t at = 0;
   while (auto box = top_box_at(in, at, file_size)) {
@@ -178,8 +194,11 @@ nimbra::Expected<FragmentScan> scan_fragmented_mp4(const fs::path& file) {
       auto fragment = payload_of(in, *box);
       pending = fragment ? points_of(*fragment, box->start, tracks) : std::nullopt;
       if (!pending) break;
+      pending_samples = samples_of(*fragment);
       fragment_start = box->start;
     } else if (box->type == "mdat" && pending) {
+      // Every sample takes at least a byte of the media.
+      if (pending_samples > box->end - box->payload) break;
       scan.points.insert(scan.points.end(), pending->begin(), pending->end());
       pending.reset();
       scan.fragments.push_back({fragment_start, box->end});

@@ -228,8 +228,9 @@ TEST_F(RecordingRepairTest, AFileCutAnywhereKeepsItsWholeFragments) {
 
 // A header whose tracks do not each name themselves once leaves the file
 // as it is, before any decoding: FFmpeg spends seconds per fragment on such
-// a file. A fragment naming a track the header lacks is not whole.
-TEST_F(RecordingRepairTest, TracksThatDoNotNameThemselvesOnceAreNotRepaired) {
+// a file. A fragment naming a track the header lacks, or declaring more
+// samples than its media has bytes, is not whole.
+TEST_F(RecordingRepairTest, DamageThatStallsTheDemuxerIsNotRepaired) {
   fs::path recorded = record_finished_sample(folder, "2");
   ASSERT_FALSE(recorded.empty());
   const std::string bytes = read_bytes(recorded);
@@ -245,6 +246,8 @@ TEST_F(RecordingRepairTest, TracksThatDoNotNameThemselvesOnceAreNotRepaired) {
   // The track id of a version 0 track header, and of a fragment's track box.
   auto track_header_id = [&](int track) { return nth("tkhd", track) + 4 + 12; };
   auto fragment_track_id = [&](int fragment) { return nth("tfhd", 0, scan->fragments[fragment].start) + 4 + 4; };
+  // The sample count of a fragment's first run.
+  auto sample_count = [&](int fragment) { return nth("trun", 0, scan->fragments[fragment].start) + 4 + 4; };
   ASSERT_EQ(bytes[nth("tkhd", 2) + 4], 0);
   struct Case {
     std::string name;
@@ -260,6 +263,7 @@ TEST_F(RecordingRepairTest, TracksThatDoNotNameThemselvesOnceAreNotRepaired) {
       {"two tracks with one id", track_header_id(2), bytes.substr(track_header_id(1), 4), kNoHeader},
       {"the second fragment naming no track", fragment_track_id(1), "\x7f\x7f\x7f\x7f", 1},
       {"the first fragment naming no track", fragment_track_id(0), "\x7f\x7f\x7f\x7f", 0},
+      {"the first fragment with more samples than bytes of media", sample_count(0), "\x0f\xff\x00\x00", 0},
   };
   const fs::path part = folder / "damaged" / "bodycam-20991231-235959-0001.mp4.part";
   for (const Case& damage : cases) {
