@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace corvane {
@@ -70,8 +71,30 @@ int audio_tracks_of(std::string_view movie) {
   return count;
 }
 
-// One random access point per track box of a fragment.
-std::optional<std::vector<RandomAccessPoint>> points_of(std::string_view fragment, std::uint64_t offset) {
+// The ids of the header's tracks, when every track names itself in a track
+// header of its own. FFmpeg's demuxer takes many seconds per fragment over
+// a file with a track it cannot match to its fragments, so such a header is
+// not whole.
+std::optional<std::set<std::uint32_t>> track_ids_of(std::string_view movie) {
+  std::set<std::uint32_t> ids;
+  for (const Child& child : children_of(movie)) {
+    if (child.type != "trak") continue;
+    auto header = child_of(child.payload, "tkhd");
+    if (!header || header->empty()) return std::nullopt;
+    // Version and flags, the creation and change times (64-bit from
+    // version 1), then the id.
+    const std::size_t at = header->front() == 1 ? 20 : 12;
+    if (header->size() < at + 4) return std::nullopt;
+    std::uint32_t id = static_cast<std::uint32_t>(read_be(*header, at, 4));
+    if (id == 0 || !ids.insert(id).second) return std::nullopt;
+  }
+  return ids;
+}
+
+// One random access point per track box of a fragment, when each names one
+// of the header's tracks.
+std::optional<std::vector<RandomAccessPoint>> points_of(std::string_view fragment, std::uint64_t offset,
+                                                        const std::set<std::uint32_t>& tracks) {
   std::vector<RandomAccessPoint> points;
   std::uint8_t number = 0;
   for (const Child& child : children_of(fragment)) {
@@ -80,12 +103,28 @@ std::optional<std::vector<RandomAccessPoint>> points_of(std::string_view fragmen
     auto header = child_of(child.payload, "tfhd");
     auto decode_time = child_of(child.payload, "tfdt");
     if (!header || header->size() < 8 || !decode_time || decode_time->size() < 8) return std::nullopt;
+    if (!tracks.contains(static_cast<std::uint32_t>(read_be(*header, 4, 4)))) return std::nullopt;
     bool wide = decode_time->front() == 1;
     if (wide && decode_time->size() < 12) return std::nullopt;
     points.push_back(
         {static_cast<std::uint32_t>(read_be(*header, 4, 4)), read_be(*decode_time, 4, wide ? 8 : 4), offset, number});
   }
   return points;
+}
+
+// How many samples the runs of a fragment's track boxes declare. FFmpeg's
+// demuxer makes an index entry for each before it reads any media, so a
+// count no media could hold costs seconds and gigabytes.
+std::uint64_t samples_of(std::string_view fragment) {
+  std::uint64_t samples = 0;
+  for (const Child& track : children_of(fragment)) {
+    if (track.type != "traf") continue;
+    for (const Child& run : children_of(track.payload)) {
+      // Version and flags, then the sample count.
+      if (run.type == "trun" && run.payload.size() >= 8) samples += read_be(run.payload, 4, 4);
+    }
+  }
+  return samples;
 }
 
 struct TopBox {
@@ -138,21 +177,28 @@ nimbra::Expected<FragmentScan> scan_fragmented_mp4(const fs::path& file) {
   bool header_read = false;
   std::uint64_t fragment_start = 0;
   std::optional<std::vector<RandomAccessPoint>> pending;
+  std::uint64_t pending_samples = 0;
+  std::set<std::uint32_t> tracks;
   std::uint64_t at = 0;
   while (auto box = top_box_at(in, at, file_size)) {
     at = box->end;
     if (box->type == "moov") {
       auto movie = payload_of(in, *box);
-      if (!movie) break;
+      auto ids = movie ? track_ids_of(*movie) : std::nullopt;
+      if (!ids) break;
+      tracks = std::move(*ids);
       header_read = true;
       scan.audio_tracks = audio_tracks_of(*movie);
       scan.whole_end = box->end;
     } else if (box->type == "moof" && header_read) {
       auto fragment = payload_of(in, *box);
-      pending = fragment ? points_of(*fragment, box->start) : std::nullopt;
+      pending = fragment ? points_of(*fragment, box->start, tracks) : std::nullopt;
       if (!pending) break;
+      pending_samples = samples_of(*fragment);
       fragment_start = box->start;
     } else if (box->type == "mdat" && pending) {
+      // Every sample takes at least a byte of the media.
+      if (pending_samples > box->end - box->payload) break;
       scan.points.insert(scan.points.end(), pending->begin(), pending->end());
       pending.reset();
       scan.fragments.push_back({fragment_start, box->end});

@@ -226,6 +226,74 @@ TEST_F(RecordingRepairTest, AFileCutAnywhereKeepsItsWholeFragments) {
   }
 }
 
+// A header whose tracks do not each name themselves once leaves the file
+// as it is, before any decoding: FFmpeg spends seconds per fragment on such
+// a file. A fragment naming a track the header lacks, or declaring more
+// samples than its media has bytes, is not whole.
+TEST_F(RecordingRepairTest, DamageThatStallsTheDemuxerIsNotRepaired) {
+  fs::path recorded = record_finished_sample(folder, "2");
+  ASSERT_FALSE(recorded.empty());
+  const std::string bytes = read_bytes(recorded);
+  auto scan = scan_fragmented_mp4(recorded);
+  ASSERT_TRUE(scan.ok()) << scan.error();
+  ASSERT_EQ(scan->fragments.size(), 2u);
+  // Where the n-th box of a type starts its type.
+  auto nth = [&](std::string_view type, int n, std::size_t from = 0) {
+    std::size_t at = from - 1;
+    for (int i = 0; i <= n; ++i) at = bytes.find(type, at + 1);
+    return at;
+  };
+  // The track id of a version 0 track header, and of a fragment's track box.
+  auto track_header_id = [&](int track) { return nth("tkhd", track) + 4 + 12; };
+  auto fragment_track_id = [&](int fragment) { return nth("tfhd", 0, scan->fragments[fragment].start) + 4 + 4; };
+  // The sample count of a fragment's first run.
+  auto sample_count = [&](int fragment) { return nth("trun", 0, scan->fragments[fragment].start) + 4 + 4; };
+  ASSERT_EQ(bytes[nth("tkhd", 2) + 4], 0);
+  struct Case {
+    std::string name;
+    std::size_t at;
+    std::string put;
+    // The whole fragments the scan finds, or kNoHeader when the header is not whole.
+    std::size_t fragments_left;
+  };
+  const std::size_t kNoHeader = std::size_t(-1);
+  const std::vector<Case> cases = {
+      {"a track without its header", nth("tkhd", 2) + 2, "\x06", kNoHeader},
+      {"a track with id 0", track_header_id(2), std::string(4, '\0'), kNoHeader},
+      {"two tracks with one id", track_header_id(2), bytes.substr(track_header_id(1), 4), kNoHeader},
+      {"the second fragment naming no track", fragment_track_id(1), "\x7f\x7f\x7f\x7f", 1},
+      {"the first fragment naming no track", fragment_track_id(0), "\x7f\x7f\x7f\x7f", 0},
+      {"the first fragment with more samples than bytes of media", sample_count(0), "\x0f\xff\x00\x00", 0},
+  };
+  const fs::path part = folder / "damaged" / "bodycam-20991231-235959-0001.mp4.part";
+  for (const Case& damage : cases) {
+    SCOPED_TRACE(damage.name);
+    std::string damaged = bytes.substr(0, scan->fragments.back().end);
+    damaged.replace(damage.at, damage.put.size(), damage.put);
+    fs::remove_all(part.parent_path());
+    fs::create_directories(part.parent_path());
+    write_bytes(part, damaged);
+
+    auto rescanned = scan_fragmented_mp4(part);
+    if (damage.fragments_left == kNoHeader) {
+      EXPECT_FALSE(rescanned.ok());
+    } else {
+      ASSERT_TRUE(rescanned.ok()) << rescanned.error();
+      EXPECT_EQ(rescanned->fragments.size(), damage.fragments_left);
+    }
+    // Only the last fragment may be torn: damage there costs it alone.
+    auto repaired = repair_unfinished_recording(part);
+    if (damage.fragments_left == scan->fragments.size() - 1) {
+      ASSERT_TRUE(repaired.ok()) << repaired.error();
+      EXPECT_EQ(read_bytes(*repaired).compare(0, scan->fragments[0].end, damaged, 0, scan->fragments[0].end), 0);
+    } else {
+      EXPECT_FALSE(repaired.ok());
+      EXPECT_TRUE(read_bytes(part) == damaged);
+      EXPECT_FALSE(fs::exists(part.parent_path() / part.stem()));
+    }
+  }
+}
+
 TEST_F(RecordingRepairTest, OnlyFilesLeftByAnEarlierRunAreRepaired) {
   fs::path recorded = record_finished_sample(folder, "2");
   ASSERT_FALSE(recorded.empty());
