@@ -1,7 +1,10 @@
 #include "map/map_tiles.h"
 
-#include <fstream>
+#include <unistd.h>
+
 #include <string_view>
+
+#include "nimbra/files.h"
 
 namespace corvane {
 
@@ -25,10 +28,13 @@ nimbra::Expected<fs::path> map_tiles_folder(const nimbra::HostApp& app, const st
 }
 
 bool is_tile_image(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  // Through the program's one opener: a pipe or a link of a tile's name is no tile and stalls nothing.
+  auto opened = nimbra::open_regular_file(file, nimbra::Links::Refuse);
+  if (!opened) return false;
   char head[12] = {};
-  in.read(head, sizeof head);
-  const std::string_view bytes(head, static_cast<size_t>(in.gcount()));
+  const ssize_t got = ::read(opened->fd(), head, sizeof head);
+  if (got < 0) return false;
+  const std::string_view bytes(head, static_cast<size_t>(got));
   return bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.starts_with("\xff\xd8\xff") ||
          (bytes.starts_with("RIFF") && bytes.size() == 12 && bytes.substr(8) == "WEBP");
 }

@@ -132,14 +132,17 @@ TEST_F(DispatcherTest, RawExportWritesNeedBothHeadersThenRawBytes) {
 }
 
 TEST_F(DispatcherTest, MapTilesAreListedMeasuredAndDeleted) {
+  // A tile of `bytes` bytes that starts as a WebP picture does, when it is long enough to.
   auto write = [](const fs::path& file, std::size_t bytes) {
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << std::string(bytes, 'x');
+    const std::string header("RIFF\0\0\0\0WEBP", 12);
+    std::ofstream(file, std::ios::binary) << (bytes < header.size() ? std::string(bytes, 'x')
+                                                                   : header + std::string(bytes - header.size(), 'x'));
   };
   EXPECT_EQ(value(call("map_tiles_dir", "{}")), tiles.string());
   EXPECT_EQ(value(call("map_tiles_level", R"({"map":"summer","z":3})")), Json::array());
-  write(tiles / "summer" / "z3" / "3_12.webp", 10);
-  write(tiles / "summer" / "z3" / "a.b.webp", 5);
+  write(tiles / "summer" / "z3" / "3_12.webp", 20);
+  write(tiles / "summer" / "z3" / "a.b.webp", 12);
   write(tiles / "summer" / "z3" / "1_2.webp", 0);
   write(tiles / "summer" / "z3" / "1_3.WEBP", 7);
   write(tiles / "summer" / "meta.json", 100);
@@ -155,7 +158,7 @@ TEST_F(DispatcherTest, MapTilesAreListedMeasuredAndDeleted) {
   write(home / "elsewhere" / "big.bin", 1000);
   fs::create_directory_symlink(home / "elsewhere", tiles / "summer" / "out");
   fs::create_directory_symlink(tiles / "summer", tiles / "summer" / "z3" / "loop");
-  EXPECT_EQ(value(call("map_tiles_size", R"({"map":"summer"})")), 10 + 5 + 7 + 100);
+  EXPECT_EQ(value(call("map_tiles_size", R"({"map":"summer"})")), 20 + 12 + 7 + 100);
 
   EXPECT_EQ(value(call("map_tiles_delete", R"({"map":"summer"})")), nullptr);
   EXPECT_FALSE(fs::exists(tiles / "summer"));

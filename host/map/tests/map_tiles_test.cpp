@@ -1,6 +1,7 @@
 #include "map/map_tiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,8 @@ TEST_F(MapTilesTest, OnlyWebpFilesThatArePicturesAreTilesAndLinksAreNot) {
   fs::create_symlink(base / "outside/secret.webp", base / "z1/1_0.webp");
   fs::create_directory_symlink(base / "outside", base / "z1/1_1.webp");
   fs::create_symlink(base / "missing.webp", base / "z1/1_2.webp");
+  // A pipe of a tile's name is no tile, and reading its head must not wait for a writer.
+  ASSERT_EQ(::mkfifo((base / "z1/2_0.webp").c_str(), 0600), 0);
 
   auto names = tile_names(base / "z1");
   std::sort(names.begin(), names.end());
