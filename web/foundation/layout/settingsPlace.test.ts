@@ -59,12 +59,16 @@ describe('the settings place', () => {
     const answers = [discordOnly, discordOnly, { data: [account('roblox')] }, discordOnly];
     const { place, dispose } = await placeWithAnswers(answers);
     expect(place.shown()).toBe(true);
-    // A link that did not take keeps them forced; the one that did unlocks them.
+    // A link that did not take keeps them forced; the one that did unlocks them, and they stay open on the
+    // account page that shows the link made until the member closes them.
     for (const forced of [true, false]) {
       window.dispatchEvent(new Event(LINK_DONE_EVENT));
       await new Promise((resolve) => setTimeout(resolve));
-      expect([place.robloxMissing(), place.shown()]).toEqual([forced, forced]);
+      expect([place.robloxMissing(), place.shown()]).toEqual([forced, true]);
     }
+    expect(place.tab()).toBe('account');
+    place.close();
+    expect(place.shown()).toBe(false);
     dispose();
     window.dispatchEvent(new Event(LINK_DONE_EVENT));
     // Gone with its owner: the last answer is never asked for.

@@ -51,7 +51,13 @@ export function createSettingsPlace(listAccounts: () => Promise<unknown>): Setti
   const askAccounts = () => {
     const turn = ++asked;
     void new Promise((resolve) => resolve(listAccounts())).then(
-      (answer) => current && turn === asked && setRobloxMissing(lacksRoblox(answer)),
+      (answer) => {
+        if (!current || turn !== asked) return;
+        const missing = lacksRoblox(answer);
+        // The settings forced open for the link stay open, now closable, on the account page that shows it made.
+        if (robloxMissing() && !missing) open('account');
+        setRobloxMissing(missing);
+      },
       () => {},
     );
   };
