@@ -47,7 +47,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   sound?.stop();
   rmSync(folder, { recursive: true, force: true });
 });

@@ -68,7 +68,7 @@ describe('in the desktop window', () => {
   after(async () => {
     window?.stop();
     await app?.stop();
-    display?.stop();
+    await display?.stop();
     rmSync(rooms, { recursive: true, force: true });
     rmSync(clips, { recursive: true, force: true });
   });

@@ -36,7 +36,7 @@ before(async () => {
 after(async () => {
   await app?.stop();
   ingest?.close();
-  display?.stop();
+  await display?.stop();
 });
 
 async function loadedMain() {

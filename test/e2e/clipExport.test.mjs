@@ -65,7 +65,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   rmSync(folder, { recursive: true, force: true });
 });
 

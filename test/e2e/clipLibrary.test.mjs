@@ -42,7 +42,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   await service?.stop();
   rmSync(folder, { recursive: true, force: true });
 });

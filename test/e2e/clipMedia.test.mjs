@@ -32,7 +32,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   await browser?.stop();
   rmSync(folder, { recursive: true, force: true });
 });

@@ -32,7 +32,7 @@ before(async () => {
 after(async () => {
   await running.app?.stop();
   running.sound?.stop();
-  running.display?.stop();
+  await running.display?.stop();
   rmSync(userFolder, { recursive: true, force: true });
 });
 

@@ -43,7 +43,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 

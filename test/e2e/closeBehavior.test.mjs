@@ -31,7 +31,7 @@ afterEach(async () => {
   await app?.stop();
   app = undefined;
   for (const helper of helpers) helper.kill("SIGTERM");
-  display?.stop();
+  await display?.stop();
 });
 
 const x = (tool, ...args) =>

@@ -32,7 +32,7 @@ before(async () => {
 });
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   await service?.stop();
   rmSync(systemBrowser, { recursive: true, force: true });
 });

@@ -55,13 +55,14 @@ function giveBoloRights() {
   control.setUserRoles('u2', ['officer']);
 }
 
-// The BOLO board of a desk, opened.
+// The BOLO board of a desk, opened: the desk's own, not the one the window's chat header holds.
 async function openBoard({ page }) {
-  await page.getByTestId('bolo-button').click();
+  await page.getByTestId('dispatch-desk').getByTestId('bolo-button').click();
   await page.getByTestId('bolo-panel').waitFor();
 }
 
-const cardsOf = ({ page }) => page.getByTestId('bolo-card');
+// The cards of the open board; the chat's pinned card shows the newest one as well.
+const cardsOf = ({ page }) => page.getByTestId('bolo-panel').getByTestId('bolo-card');
 
 // The picture the card shows once it has loaded, as its natural width; 0 once the card has left it out.
 const pictureWidth = ({ page }) =>
@@ -140,7 +141,7 @@ for (const [index, place] of places.entries()) {
         await cardsOf(opened).filter({ hasText: 'Armed robbery' }).waitFor();
         assert.equal(await cardsOf(opened).count(), 1);
         assert.match(await cardsOf(opened).innerText(), /Posted by Ana[\s\S]*ABC/);
-        assert.equal(await opened.page.getByTestId('bolo-count').innerText(), '1');
+        assert.equal(await opened.page.getByTestId('dispatch-desk').getByTestId('bolo-count').innerText(), '1');
       }
       assert.equal(await cardsOf(viewer).getByRole('button', { name: 'Clear' }).count(), 0);
       const [chromium, desktop] = index === 0 ? [manager, viewer] : [viewer, manager];
@@ -153,7 +154,7 @@ for (const [index, place] of places.entries()) {
       await cardsOf(manager).getByRole('button', { name: 'Clear' }).click();
       for (const opened of [manager, viewer]) {
         await opened.page.getByText('No active BOLOs.').waitFor();
-        assert.equal(await opened.page.getByTestId('bolo-count').innerText(), '0');
+        assert.equal(await opened.page.getByTestId('dispatch-desk').getByTestId('bolo-count').innerText(), '0');
       }
       assert.deepEqual(unexpected(manager.errors), []);
       assert.deepEqual(unexpected(viewer.errors), []);

@@ -43,7 +43,7 @@ export function useEditorApp(clips) {
   after(async () => {
     await running.app?.stop();
     sound?.stop();
-    display?.stop();
+    await display?.stop();
     await running.service?.stop();
     rmSync(running.folder, { recursive: true, force: true });
   });

@@ -58,7 +58,7 @@ try {
   }
 } finally {
   await running.app?.stop();
-  running.display?.stop();
+  await running.display?.stop();
   await running.browser?.stop();
   await running.service?.stop();
 }

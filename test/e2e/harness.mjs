@@ -236,7 +236,15 @@ function startXvfb(display) {
     }, HELPER_START_MS);
     xvfb.stdio[3].on('data', (data) => {
       clearTimeout(timer);
-      resolve({ display: ':' + String(data).trim(), stop: () => xvfb.kill('SIGTERM') });
+      // A server on its way out still removes its socket when it ends: the stop resolves once it has ended, so
+      // that a server started after it on the same number keeps its socket.
+      const ended = new Promise((done) => xvfb.once('exit', done));
+      const stop = () => {
+        if (xvfb.exitCode === null && xvfb.signalCode === null) xvfb.kill('SIGTERM');
+        const killer = setTimeout(() => xvfb.kill('SIGKILL'), HELPER_START_MS);
+        return ended.finally(() => clearTimeout(killer));
+      };
+      resolve({ display: ':' + String(data).trim(), stop });
     });
     xvfb.on('exit', (code) => {
       clearTimeout(timer);
@@ -645,7 +653,7 @@ export function useCorvane(options = {}) {
   });
   after(async () => {
     await running.app?.stop();
-    running.display?.stop();
+    await running.display?.stop();
   });
   return running;
 }
@@ -805,7 +813,7 @@ export function useBothPlaces({ appEnv = () => ({}) } = {}) {
   });
   after(async () => {
     await running.app?.stop();
-    running.display?.stop();
+    await running.display?.stop();
     await running.browser?.stop();
     await running.service?.stop();
   });

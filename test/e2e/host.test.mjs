@@ -33,7 +33,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   sound?.stop();
 });
 

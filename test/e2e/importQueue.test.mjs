@@ -48,7 +48,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   rmSync(work, { recursive: true, force: true });
 });
 

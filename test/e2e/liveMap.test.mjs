@@ -225,7 +225,7 @@ describe('in the desktop window', () => {
   before(async () => (display = await startDisplay()));
   after(async () => {
     await app?.stop();
-    display?.stop();
+    await display?.stop();
   });
 
   test('draws the tiles of the level it needs, the markers and the responder line', async () => {

@@ -34,7 +34,7 @@ describe('in the desktop window', () => {
   before(async () => (display = await startDisplay()));
   after(async () => {
     await app?.stop();
-    display?.stop();
+    await display?.stop();
   });
 
   const open = async (prepare) => {

@@ -43,7 +43,7 @@ before(async () => {
 });
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   await service?.stop();
 });
 beforeEach(async () => {

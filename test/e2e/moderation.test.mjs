@@ -19,7 +19,7 @@ before(async () => {
 
 after(async () => {
   await running.app?.stop();
-  running.display?.stop();
+  await running.display?.stop();
   await running.browser?.stop();
   await running.service?.stop();
 });

@@ -105,7 +105,7 @@ before(async () => {
 after(async () => {
   await running.app?.stop();
   for (const helper of helpers) helper.kill("SIGTERM");
-  running.display?.stop();
+  await running.display?.stop();
   await running.service?.stop();
   running.sound?.stop();
 });

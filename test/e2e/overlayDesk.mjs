@@ -67,7 +67,7 @@ export async function startOverlayDesk({ openHud = openTestHud, gamePlace = [0, 
       await app?.stop();
     } finally {
       for (const helper of helpers) helper.kill('SIGTERM');
-      display.stop();
+      await display.stop();
     }
   };
   try {

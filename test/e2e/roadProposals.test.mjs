@@ -32,7 +32,7 @@ before(async () => {
 });
 after(async () => {
   await running.app?.stop();
-  running.display?.stop();
+  await running.display?.stop();
   await running.helperBrowser?.stop();
   await running.ownerBrowser?.stop();
   await running.service?.stop();

@@ -28,8 +28,8 @@ before(async () => {
   saved = mkdtempSync(path.join(os.tmpdir(), 'corvane-session-'));
 });
 
-after(() => {
-  display?.stop();
+after(async () => {
+  await display?.stop();
   rmSync(saved, { recursive: true, force: true });
 });
 

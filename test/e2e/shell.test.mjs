@@ -76,7 +76,7 @@ before(async () => {
 after(async () => {
   await app?.stop();
   foreignServer?.close();
-  display?.stop();
+  await display?.stop();
   rmSync(systemBrowser, { recursive: true, force: true });
 });
 

@@ -46,7 +46,7 @@ before(async () => {
 after(async () => {
   await running.app?.stop();
   stopHelpers();
-  running.display?.stop();
+  await running.display?.stop();
   await running.service?.stop();
   running.sound?.stop();
 });

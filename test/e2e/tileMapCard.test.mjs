@@ -35,7 +35,7 @@ before(async () => {
 });
 after(async () => {
   await running.app?.stop();
-  running.display?.stop();
+  await running.display?.stop();
   await running.service?.stop();
 });
 

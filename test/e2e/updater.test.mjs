@@ -35,7 +35,7 @@ before(async () => {
   running.display = await startDisplay();
 });
 after(async () => {
-  running.display?.stop();
+  await running.display?.stop();
   await running.service?.stop();
 });
 beforeEach(() => {

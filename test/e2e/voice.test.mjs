@@ -81,7 +81,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  display?.stop();
+  await display?.stop();
   await service?.stop();
   sound?.stop();
   rmSync(folder, { recursive: true, force: true });

@@ -72,7 +72,7 @@ beforeEach(() => running.service.control.reset());
 
 after(async () => {
   await running.app?.stop();
-  running.display?.stop();
+  await running.display?.stop();
   await running.browser?.stop();
   await running.service?.stop();
   running.sound?.stop();

@@ -34,7 +34,7 @@ before(async () => {
 after(async () => {
   await running.app?.stop();
   stopHelpers();
-  running.display?.stop();
+  await running.display?.stop();
   await running.browser?.stop();
   await running.service?.stop();
   running.sound?.stop();
