@@ -112,7 +112,13 @@ test('a road drawn on a scaled canvas lands where clicked, saves, and a stale sa
   await eventually(() => control.roadNetwork().version === 3, 'the save at the service');
   assert.equal(control.roadNetwork().network.nodes.length, before + 3);
 
-  // Another owner saves a network of two points; this editor's next save is stale.
+  // A road drawn and not yet saved; the save's messages change the page's layout: the canvas is measured again.
+  await drawRoad(main, null, [
+    [0.15, 0.5],
+    [0.3, 0.55],
+  ]);
+  // Meanwhile another owner saves a network of two points. The editor keeps its unsaved road on the network it
+  // was drawn on (an editor with nothing unsaved would take the newer one at its notice), so its save is stale.
   const newer = {
     v: 1,
     nodes: [
@@ -122,11 +128,6 @@ test('a road drawn on a scaled canvas lands where clicked, saves, and a stale sa
     edges: [{ id: 0, a: 0, b: 1 }],
   };
   control.setRoadNetwork(newer);
-  // The save's messages change the page's layout: the canvas is measured again.
-  await drawRoad(main, null, [
-    [0.15, 0.5],
-    [0.3, 0.55],
-  ]);
   await main.getByRole('button', { name: 'Save', exact: true }).click();
   await main.locator('[data-bar="conflict"]').waitFor();
   await main.locator('[data-bar="conflict"]').getByRole('button', { name: 'Reload' }).click();
