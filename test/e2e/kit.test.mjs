@@ -24,8 +24,16 @@ async function openGallery(page) {
 }
 
 const answer = (page) => page.locator('[data-answer]').textContent();
+// A colour read while a transition runs is whatever the transition has reached, so the element's
+// transitions are let end first; one that another replaces is cancelled, and the new one is awaited in turn.
 const style = (locator, property) =>
-  locator.evaluate((element, property) => getComputedStyle(element)[property], property);
+  locator.evaluate(async (element, property) => {
+    const running = () => element.getAnimations().filter((animation) => animation instanceof CSSTransition);
+    for (let transitions = running(); transitions.length; transitions = running()) {
+      await Promise.allSettled(transitions.map((transition) => transition.finished));
+    }
+    return getComputedStyle(element)[property];
+  }, property);
 const transparent = 'rgba(0, 0, 0, 0)';
 
 // The page's clock stands still while the toasts are checked, so a loaded machine cannot outlast their lifetime.
