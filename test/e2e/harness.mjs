@@ -694,9 +694,10 @@ const builtServiceOrigin = 'https://api.corvane.app';
 // The vehicle-pictures host a browser visit uses, which the fake service serves too.
 const builtVehiclePicturesOrigin = 'https://vehicles.corvane.app';
 
-// Hands what pages send to the built service origin (and vehicle-pictures host)
-// to `service` (the fake service of test/service) instead, requests and
-// realtime sockets alike; the pages still see the origin they were built with.
+// Hands what pages send to the built service origin (and vehicle-pictures host) to `service` (the fake service of
+// test/service) instead. Requests are routed, and the pages still see the origin they were built with. Realtime
+// sockets are opened on the fake service's address itself, so the browser alone decides when one closes: a proxy in
+// between could outlive its page (a socket opened as the page navigates away reaches the proxy after the page is gone).
 async function routeServiceTo(context, service) {
   const atService = (url) => service.origin + url.pathname + url.search;
   await context.route(
@@ -711,25 +712,17 @@ async function routeServiceTo(context, service) {
       }
     },
   );
-  await context.routeWebSocket(
-    (url) => url.host === new URL(builtServiceOrigin).host,
-    (page) => {
-      const upstream = new WebSocket(atService(new URL(page.url())).replace(/^http/, 'ws'), {
-        headers: { origin: service.origin },
-      });
-      const pending = [];
-      upstream.on('open', () => pending.splice(0).forEach((message) => upstream.send(message)));
-      upstream.on('message', (data, binary) => page.send(binary ? data : String(data)));
-      // 1005 and 1006 say that no close frame came; they cannot be sent on.
-      upstream.on('close', (code, reason) =>
-        page.close(code === 1005 || code === 1006 ? {} : { code, reason: String(reason) }),
-      );
-      upstream.on('error', () => page.close());
-      page.onMessage((message) =>
-        upstream.readyState === WebSocket.OPEN ? upstream.send(message) : pending.push(message),
-      );
-      page.onClose(() => upstream.close());
+  await context.addInitScript(
+    ({ from, to }) => {
+      const NativeWebSocket = window.WebSocket;
+      window.WebSocket = class extends NativeWebSocket {
+        constructor(url, protocols) {
+          const address = String(url);
+          super(address.startsWith(from) ? to + address.slice(from.length) : address, protocols);
+        }
+      };
     },
+    { from: builtServiceOrigin.replace(/^http/, 'ws'), to: service.origin.replace(/^http/, 'ws') },
   );
 }
 

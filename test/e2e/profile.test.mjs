@@ -42,10 +42,12 @@ after(async () => {
   rmSync(fixtures, { recursive: true, force: true });
 });
 
+// The bytes cross as base64 text: as an array of numbers, each one would be serialised on its own.
 const prepare = (file, type, maxBytes = 10 * 1024 * 1024) =>
   running.page.evaluate(
-    ([bytes, type, maxBytes]) => window.profileDesk.prepare(bytes, type, maxBytes),
-    [[...readFileSync(path.join(fixtures, file))], type, maxBytes],
+    ([base64, type, maxBytes]) =>
+      window.profileDesk.prepare(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)), type, maxBytes),
+    [readFileSync(path.join(fixtures, file)).toString('base64'), type, maxBytes],
   );
 
 test('a large PNG is re-encoded within 2560 px, a small GIF goes unchanged and a text file is refused', async () => {
@@ -65,7 +67,7 @@ test('a large PNG is re-encoded within 2560 px, a small GIF goes unchanged and a
   assert.deepEqual(gif, { unchanged: true, type: 'image/gif', size: gifSize, width: 800, height: 1000 });
 
   const text = await running.page.evaluate(() =>
-    window.profileDesk.prepare([...new TextEncoder().encode('not a picture')], 'text/plain', 1e7),
+    window.profileDesk.prepare(new TextEncoder().encode('not a picture'), 'text/plain', 1e7),
   );
   assert.deepEqual(text, { code: 'not-an-image' });
 });

@@ -7,8 +7,8 @@ import { NAME_EFFECTS, NAME_FONTS } from '../../../web/channels/profile/nameStyl
 import { StyledName } from '../../../web/channels/profile/StyledName';
 
 /** Prepares the bytes given as a file of `type`; answers what would be sent, or the refusal's code. */
-async function prepare(bytes: number[], type: string, maxBytes: number) {
-  const file = new Blob([new Uint8Array(bytes)], { type });
+async function prepare(bytes: Uint8Array, type: string, maxBytes: number) {
+  const file = new Blob([bytes], { type });
   try {
     const prepared = await prepareImage(file, maxBytes);
     const bitmap = await createImageBitmap(prepared);
