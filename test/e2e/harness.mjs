@@ -735,7 +735,14 @@ export async function startBrowser({ folder = webDist, service, args = [], conte
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
+    args: [
+      ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+      // With no GPU here Chromium would composite through its software GL, which costs seconds per page on a
+      // busy machine; its own software compositor draws the same pages.
+      '--disable-gpu',
+      '--disable-software-rasterizer',
+      ...args,
+    ],
   });
   const context = await browser.newContext(contextOptions);
   await prepareContext(context);
