@@ -1,5 +1,9 @@
+// @vitest-environment node
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { isAbsolute, join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { unsupportedCss } from './engineCss';
+import { engineCssCheck, unsupportedCss } from './engineCss';
 
 describe('unsupportedCss', () => {
   it.each([
@@ -27,5 +31,35 @@ describe('unsupportedCss', () => {
       ':is(.e,.f) .g{color:red}',
     ].join('');
     expect(unsupportedCss(css)).toEqual([]);
+  });
+});
+
+describe('engineCssCheck', () => {
+  // The plugin's hooks called as the bundler calls them, on one sheet written to the output folder.
+  const check = (root: string, outDir: string, css: string) => {
+    writeFileSync(join(isAbsolute(outDir) ? outDir : join(root, outDir), 'a.css'), css);
+    const plugin = engineCssCheck() as {
+      configResolved: (config: unknown) => void;
+      writeBundle: (options: unknown, bundle: Record<string, unknown>) => void;
+    };
+    plugin.configResolved({ root, build: { outDir } });
+    return () => plugin.writeBundle({}, { 'a.css': {} });
+  };
+
+  it.each([
+    ['a folder under the root', false],
+    ['an absolute folder elsewhere', true],
+  ])('reads the written sheets from %s', (_, absolute) => {
+    const root = mkdtempSync(join(tmpdir(), 'engine-css-root-'));
+    const elsewhere = mkdtempSync(join(tmpdir(), 'engine-css-out-'));
+    try {
+      const outDir = absolute ? elsewhere : 'out';
+      if (!absolute) mkdirSync(join(root, outDir));
+      expect(check(root, outDir, '.a{color:red}')).not.toThrow();
+      expect(check(root, outDir, '.a{rotate:90deg}')).toThrow(/property "rotate"/);
+    } finally {
+      rmSync(root, { recursive: true, force: true });
+      rmSync(elsewhere, { recursive: true, force: true });
+    }
   });
 });

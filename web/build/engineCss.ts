@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import postcss, { type ChildNode } from 'postcss';
 import type { Plugin } from 'vite';
 
@@ -45,7 +45,8 @@ export function engineCssCheck(): Plugin {
     name: 'corvane-engine-css-check',
     apply: 'build',
     configResolved(config) {
-      outDir = join(config.root, config.build.outDir);
+      // The output folder may be given absolute (a test's own build): resolve, not join.
+      outDir = resolve(config.root, config.build.outDir);
     },
     writeBundle(_, bundle) {
       const faults = Object.keys(bundle)
