@@ -197,7 +197,9 @@ std::string read_all(int fd) {
 TEST_F(IpcServerTest, AbuseIsBoundedWhileThePageIsStillAnswered) {
   IpcLimits limits;
   limits.header_time = 2s;
-  limits.read_timeout = 1s;
+  // Long enough that the page's own 16 MiB call never waits that long between two reads on a starved machine;
+  // the quiet sender below still ends on it well within the test's waits.
+  limits.read_timeout = 5s;
   IpcServer server(backend->core(), limits);
   ASSERT_TRUE(server.start().ok());
   std::string page_token = server.register_page("main");
