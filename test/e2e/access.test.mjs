@@ -30,6 +30,7 @@ async function signOut({ page, errors }) {
   await eventually(
     () => !running.service.control.connections().some((connection) => connection.active),
     'the socket of the signed-out page to close',
+    { detail: () => JSON.stringify(running.service.control.connections()) },
   );
   running.service.control.setMember(null);
   errors.splice(errorsBefore);

@@ -817,7 +817,12 @@ export function useBothPlaces({ appEnv = () => ({}) } = {}) {
     await running.browser?.stop();
     await running.service?.stop();
   });
-  beforeEach(() => running.service.control.reset());
+  // Each test starts with no Chromium page of an earlier one: a page left at its login screen still reads the
+  // storage the next test signs in with, and would connect as that member beside the test's own page.
+  beforeEach(async () => {
+    running.service.control.reset();
+    await Promise.all(running.browser.context.pages().map((page) => page.close()));
+  });
   return running;
 }
 
