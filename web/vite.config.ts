@@ -1,7 +1,20 @@
 /// <reference types="vitest/config" />
+import { availableParallelism } from 'node:os';
+import { configDefaults } from 'vitest/config';
 import { defineConfig } from 'vite';
 import solid from 'vite-plugin-solid';
 import { engineCssCheck } from './build/engineCss';
+
+// Files that need the plain jsdom realm, where Node's own globals (streams, performance) sit under the window
+// and `location` can be redefined: in a context of their own they fail.
+const nodeRealmFiles = [
+  'clips/ImportPanel.test.tsx',
+  'clips/importQueue.test.ts',
+  'errorReports/errorReports.test.ts',
+  'foundation/MainApp.test.tsx',
+  'platform/mobile.test.ts',
+  'voice/sounds/eventSounds.test.ts',
+];
 
 export default defineConfig({
   plugins: [solid(), engineCssCheck()],
@@ -22,15 +35,29 @@ export default defineConfig({
     },
   },
   test: {
-    // A jsdom window costs every file that gets one seconds on a busy machine: files whose code needs no
-    // DOM say `// @vitest-environment node` at their top.
     environment: 'jsdom',
-    include: ['**/*.test.{ts,tsx}'],
     setupFiles: ['./vitest.setup.ts'],
+    // Every core runs files: the main process mostly waits on the workers (the default leaves one core idle,
+    // which on two cores is half the machine).
+    maxWorkers: Math.max(2, availableParallelism()),
     // These limits only catch a test that hangs; no test measures time with
     // them (time is faked where it matters). A file's first test also pays
     // for loading its modules, which on two busy cores can take seconds.
     testTimeout: 30_000,
     hookTimeout: 90_000,
+    projects: [
+      {
+        // Each file gets a fresh context of its own in a reused worker: a jsdom window set up that way costs
+        // milliseconds where a new worker's costs over a second, and files still share no module or global.
+        extends: true,
+        test: {
+          name: 'window',
+          pool: 'vmForks',
+          include: ['**/*.test.{ts,tsx}'],
+          exclude: [...configDefaults.exclude, ...nodeRealmFiles],
+        },
+      },
+      { extends: true, test: { name: 'node realm', pool: 'forks', include: nodeRealmFiles } },
+    ],
   },
 });
