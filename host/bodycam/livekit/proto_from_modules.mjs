@@ -158,6 +158,9 @@ const out = [
   '// Made by proto_from_modules.mjs from the generated modules of @livekit/rtc-ffi-bindings.',
   'syntax = "proto2";',
   `package ${packageName};`,
+  // The library's messages are small requests and events (media crosses as buffers, not fields), so the
+  // table-driven code is fast enough, and it compiles in half the time of the unrolled code.
+  'option optimize_for = CODE_SIZE;',
   '',
 ];
 for (const [name, enumType] of enums) if (reached.has(name) && !parentOf(name)) writeEnum(enumType, '', out);
