@@ -40,6 +40,9 @@ export default defineConfig({
     // Every core runs files: the main process mostly waits on the workers (the default leaves one core idle,
     // which on two cores is half the machine).
     maxWorkers: Math.max(2, availableParallelism()),
+    // A worker's environment variables outlive its file: what a test stubs is put back after it, even when its
+    // own clean-up never ran, so no later file meets another's service address.
+    unstubEnvs: true,
     // These limits only catch a test that hangs; no test measures time with
     // them (time is faked where it matters). A file's first test also pays
     // for loading its modules, which on two busy cores can take seconds.
