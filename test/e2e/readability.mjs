@@ -58,12 +58,17 @@ function visibleTexts() {
     return size >= 24 || (size >= 18.66 && parseInt(style.fontWeight, 10) >= 700);
   };
 
+  // The texts of a control that cannot be used now are left out: a reader needs no contrast of an inactive
+  // control, and a faded look is how it says it is one.
+  const inactive = (element) => !!element.closest(':disabled, [aria-disabled="true"]');
+
   // Each text as [element, its boxes, its words, its colour]: the text nodes, then the fields' own texts.
   const candidates = [];
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     const element = node.parentElement;
     if (!element || !node.textContent.trim() || element.closest('script, style, noscript, title, option')) continue;
+    if (inactive(element)) continue;
     const range = document.createRange();
     range.selectNodeContents(node);
     const style = getComputedStyle(element);
@@ -71,6 +76,7 @@ function visibleTexts() {
   }
   for (const field of document.querySelectorAll('input, textarea')) {
     if (['checkbox', 'radio', 'range', 'color', 'file', 'hidden', 'button', 'submit'].includes(field.type)) continue;
+    if (inactive(field)) continue;
     const words = field.value || field.placeholder;
     if (!words?.trim()) continue;
     const colour = getComputedStyle(field, field.value ? null : '::placeholder').color;
@@ -144,7 +150,11 @@ function visibleTexts() {
       if (overlaps) faults.push(`drawn over each other: ${a.name} and ${b.name}`);
     }
   }
-  return { faults, texts: texts.map(({ element, ...text }) => text), scale: devicePixelRatio };
+  return {
+    faults,
+    texts: texts.map(({ element, ...text }) => text),
+    scale: devicePixelRatio,
+  };
 }
 
 // Hides every text (and what takes the text's colour) so that a picture shows only what lies behind them.

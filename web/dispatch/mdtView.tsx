@@ -112,7 +112,7 @@ export function MdtView(props: MdtViewProps) {
       class="flex h-full w-full min-w-0 flex-col bg-white text-neutral-900 dark:bg-neutral-900 dark:text-neutral-100"
     >
       <header class="flex shrink-0 items-center gap-3 border-b border-black/10 px-4 py-2 dark:border-white/10">
-        <span class="rounded bg-sky-600 px-2 py-0.5 text-xs font-bold uppercase tracking-wide text-white">
+        <span class="rounded bg-sky-700 px-2 py-0.5 text-xs font-bold uppercase tracking-wide text-white">
           {teamText()}
         </span>
         <span class="text-sm font-semibold">{t('mdt.officer', { name: officerName() })}</span>

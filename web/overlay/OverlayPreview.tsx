@@ -73,15 +73,16 @@ export function OverlayPreview(props: { items: PreviewItem[]; boxes: Record<Slot
                 height: percent(box().h),
               }}
               class={cx(
-                'absolute flex cursor-pointer select-none flex-col items-center justify-center gap-0.5 overflow-hidden rounded-md border-2 p-1 text-center text-[0.625rem] font-medium leading-tight text-white',
+                'absolute flex cursor-pointer select-none flex-wrap content-center items-center justify-center gap-x-1 overflow-hidden rounded-md border-2 px-1 text-center text-[0.625rem] font-medium leading-tight text-white',
                 item.on
-                  ? 'border-solid border-sky-400 bg-sky-500/30'
-                  : 'border-dashed border-white/50 bg-black/30',
+                  ? 'border-solid border-sky-400 bg-sky-950/80'
+                  : 'border-dashed border-white/50 bg-black/70',
                 focusRing,
               )}
             >
-              <span class="truncate">{item.label}</span>
-              <span class="truncate opacity-80">
+              {/* The name and the state share a line where the box is too low for two. */}
+              <span class="max-w-full truncate">{item.label}</span>
+              <span class="max-w-full truncate text-neutral-300">
                 {item.on
                   ? t(box().custom ? 'settings.overlays.custom' : 'settings.overlays.auto')
                   : t('settings.overlays.off')}

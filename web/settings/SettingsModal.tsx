@@ -248,7 +248,7 @@ export function SettingsModal(props: SettingsModalProps) {
         aria-controls={bodyId}
         disabled={locked(id)}
         onClick={() => showSettingsPage(id)}
-        class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-neutral-600 hover:bg-black/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-fg dark:hover:bg-white/5 dark:aria-selected:text-white"
+        class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-fg-muted hover:bg-black/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-fg dark:hover:bg-white/5"
       >
         <Show when={iconOf(id)}>{(icon) => <PathIcon d={icon()} class="size-4 shrink-0" />}</Show>
         <span class="min-w-0 flex-1 truncate">{label()}</span>
@@ -288,10 +288,10 @@ export function SettingsModal(props: SettingsModalProps) {
               value={query()}
               onInput={(event) => setQuery(event.currentTarget.value)}
               onKeyDown={onSearchKey}
-              class="w-full rounded-md bg-black/5 px-3 py-1.5 text-sm outline-none focus:ring-2 focus:ring-sky-500 dark:bg-white/5"
+              class="w-full rounded-md bg-black/5 py-1.5 pl-3 pr-14 text-sm outline-none focus:ring-2 focus:ring-sky-500 dark:bg-white/5"
             />
             <Show when={query() === ''}>
-              <kbd class="pointer-events-none absolute right-2 top-1/2 -translate-y-1/2 text-[11px] text-neutral-400">
+              <kbd class="pointer-events-none absolute right-2 top-1/2 -translate-y-1/2 text-[11px] text-fg-muted">
                 {t('settings.search.shortcut')}
               </kbd>
             </Show>
@@ -311,7 +311,7 @@ export function SettingsModal(props: SettingsModalProps) {
                       <Show when={visibleIn(group).length > 0}>
                         <div class="flex flex-col gap-0.5">
                           <Show when={group !== 'top'}>
-                            <div class="px-3 pb-1 text-[11px] font-semibold uppercase text-neutral-400">
+                            <div class="px-3 pb-1 text-[11px] font-semibold uppercase text-fg-faint">
                               {t(`settings.group.${group}`)}
                             </div>
                           </Show>
@@ -345,7 +345,7 @@ export function SettingsModal(props: SettingsModalProps) {
           <button
             type="button"
             onClick={() => void signOut()}
-            class="mt-2 flex items-center gap-2 rounded-md px-3 py-1.5 text-sm font-medium text-red-500 hover:bg-red-500/10"
+            class="mt-2 flex items-center gap-2 rounded-md px-3 py-1.5 text-sm font-medium text-danger hover:bg-red-500/10"
           >
             <PathIcon d={logoutPath} class="size-4" />
             {t('settings.logout')}

@@ -114,7 +114,7 @@ export function TrainingDialog(props: {
           <p>{t('settings.bodycam.voiceClipLoading', { mb: MODEL_MB })}</p>
         </Show>
         <Show when={status() === 'error'}>
-          <p class="text-red-500">{t('settings.bodycam.voiceClipError')}</p>
+          <p class="text-danger">{t('settings.bodycam.voiceClipError')}</p>
         </Show>
         <Show when={status() === 'listening'}>
           <Show when={verdict()}>

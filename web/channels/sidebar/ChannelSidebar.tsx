@@ -499,7 +499,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
           <Portal>
             <div
               data-drag-label
-              class="pointer-events-none fixed z-[300] rounded bg-sky-600 px-2 py-1 text-xs text-white shadow"
+              class="pointer-events-none fixed z-[300] rounded bg-sky-700 px-2 py-1 text-xs text-white shadow"
               style={{ left: `${view().x + 14}px`, top: `${view().y + 12}px` }}
             >
               {dragLabel()}

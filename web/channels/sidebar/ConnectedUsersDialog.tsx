@@ -66,7 +66,7 @@ export function ConnectedUsersDialog(props: {
         <TextInput placeholder={t('connected.searchPh')} value={query()} onInput={setQuery} />
         <Show
           when={!users.failed()}
-          fallback={<p class="text-sm text-red-500">{t('connected.loadError')}</p>}
+          fallback={<p class="text-sm text-danger">{t('connected.loadError')}</p>}
         >
           <Show
             when={shown().length > 0}

@@ -31,7 +31,7 @@ export function ServerUsersDialog(props: { onClose: () => void; service?: Player
       <div class="flex flex-col gap-3" data-dialog="server-users">
         <div class="text-sm text-fg-muted">{t('server.inServer', { count: players.list().length })}</div>
         <TextInput placeholder={t('server.searchPh')} value={query()} onInput={setQuery} />
-        <Show when={!players.failed()} fallback={<p class="text-sm text-red-500">{t('server.loadError')}</p>}>
+        <Show when={!players.failed()} fallback={<p class="text-sm text-danger">{t('server.loadError')}</p>}>
           <Show
             when={shown().length > 0}
             fallback={<p class="text-sm text-fg-muted">{t('server.noPlayers')}</p>}

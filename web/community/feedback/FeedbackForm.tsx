@@ -34,7 +34,7 @@ function Step(props: ParentProps<{ number: number; title: string }>) {
   return (
     <section class="space-y-3">
       <h4 class="flex items-center gap-2 text-sm font-semibold text-fg">
-        <span class="flex size-5 items-center justify-center rounded-full bg-sky-500 text-[0.6875rem] text-white">
+        <span class="flex size-5 items-center justify-center rounded-full bg-sky-700 text-[0.6875rem] text-white">
           {props.number}
         </span>
         {props.title}

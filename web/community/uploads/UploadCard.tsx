@@ -22,7 +22,7 @@ export function ReviewToggle(props: { entry: UploadEntry; disabled: boolean; onT
       class={cx(
         'rounded-md px-2 py-1 text-xs font-medium disabled:opacity-50',
         isNew()
-          ? 'bg-sky-500 text-white hover:bg-sky-600'
+          ? 'bg-sky-700 text-white hover:bg-sky-800'
           : 'border border-black/10 text-neutral-600 hover:bg-black/5 dark:border-white/10 dark:text-neutral-300',
       )}
     >

@@ -138,7 +138,7 @@ function VehicleDetail(props: {
                 {(open) => (
                   <button
                     type="button"
-                    class="rounded-md bg-sky-600 px-3 py-1 text-xs font-semibold text-white hover:bg-sky-500"
+                    class="rounded-md bg-sky-700 px-3 py-1 text-xs font-semibold text-white hover:bg-sky-800"
                     onClick={() => open()(citizen().id)}
                   >
                     {t('mdt.plates.openRecord')}

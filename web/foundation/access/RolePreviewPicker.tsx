@@ -116,7 +116,7 @@ export function RolePreviewPicker() {
     <Modal isOpen={isOpen()} onClose={closeRolePreviewPicker} title={t('rolePreview.title')} footer={footer}>
       <p class="mb-3 text-sm text-fg-muted">{t('rolePreview.intro')}</p>
       <Show when={state() === 'error'}>
-        <div role="alert" class="flex items-center gap-3 text-sm text-red-500">
+        <div role="alert" class="flex items-center gap-3 text-sm text-danger">
           {t('rolePreview.loadFailed')}
           <SecondaryButton onClick={() => void load()}>{t('common.retry')}</SecondaryButton>
         </div>
@@ -161,7 +161,7 @@ export function RolePreviewPicker() {
         <p class="mt-1 text-xs text-fg-muted">{t('rolePreview.capNote')}</p>
       </Show>
       <Show when={startFailed()}>
-        <p role="alert" class="mt-2 text-sm text-red-500">
+        <p role="alert" class="mt-2 text-sm text-danger">
           {t('rolePreview.startFailed')}
         </p>
       </Show>

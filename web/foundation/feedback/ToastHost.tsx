@@ -30,7 +30,10 @@ export function ToastHost() {
   const textOf = (toast: Toast) => (toast.key ? t(toast.key, toast.params) : (toast.message ?? ''));
 
   return (
-    <div class="pointer-events-none fixed inset-x-0 top-10 z-[200] flex flex-col items-center gap-2 px-4">
+    <div
+      data-view="toasts"
+      class="pointer-events-none fixed inset-x-0 top-10 z-[200] flex flex-col items-center gap-2 px-4"
+    >
       <For each={toasts()}>
         {(toast) => (
           <div

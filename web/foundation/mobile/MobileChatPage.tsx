@@ -143,7 +143,7 @@ export function MobileChatPage() {
               aria-current={chip.room === room()}
               class={cx(
                 'flex shrink-0 items-center rounded-full text-sm',
-                chip.room === room() ? 'bg-sky-600 text-white' : 'bg-white/10',
+                chip.room === room() ? 'bg-sky-700 text-white' : 'bg-white/10',
               )}
             >
               <button
@@ -214,7 +214,7 @@ export function MobileChatPage() {
           type="submit"
           data-chat-send
           disabled={disabled()}
-          class="rounded-lg bg-sky-600 px-4 py-2 text-sm font-semibold text-white disabled:opacity-50"
+          class="rounded-lg bg-sky-700 px-4 py-2 text-sm font-semibold text-white disabled:opacity-50"
         >
           {t('mobile.chat.send')}
         </button>

@@ -96,7 +96,7 @@ export function MobileWhisperEditor(props: { whisper?: WhisperShortcut; onClose:
           <button
             type="button"
             data-whisper-save
-            class="rounded-lg bg-sky-600 px-4 py-2 text-sm font-semibold text-white"
+            class="rounded-lg bg-sky-700 px-4 py-2 text-sm font-semibold text-white"
             onClick={save}
           >
             {t('common.save')}

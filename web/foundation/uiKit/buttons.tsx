@@ -35,9 +35,10 @@ export function IconButton(
 export type ButtonTone = 'primary' | 'danger' | 'warning';
 
 const toneClasses: Record<ButtonTone, string> = {
-  primary: 'bg-sky-600 hover:bg-sky-500',
-  danger: 'bg-red-600 hover:bg-red-500',
-  warning: 'bg-amber-500 hover:bg-amber-400',
+  // White text on each, resting or hovered, at 4.5:1 or more.
+  primary: 'bg-sky-700 hover:bg-sky-800',
+  danger: 'bg-red-600 hover:bg-red-700',
+  warning: 'bg-amber-700 hover:bg-amber-800',
 };
 
 export function Button(

@@ -36,7 +36,7 @@ export function SectionHeader(props: ParentProps<{ count?: number; class?: strin
     <div class={cx('flex items-center gap-2', props.class)}>
       <h3 class="text-xs font-semibold uppercase tracking-wider text-fg-muted">{props.children}</h3>
       <Show when={props.count !== undefined}>
-        <span class="text-[0.6875rem] tabular-nums text-neutral-400">{props.count}</span>
+        <span class="text-[0.6875rem] tabular-nums text-fg-faint">{props.count}</span>
       </Show>
       <div class="h-px flex-1 bg-black/10 dark:bg-white/10" />
     </div>

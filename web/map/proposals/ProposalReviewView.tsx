@@ -129,7 +129,7 @@ export function ProposalReviewView(props: {
                         type="button"
                         data-keep={side}
                         aria-pressed={(review.resolutions()[conflict.key] ?? 'current') === side}
-                        class="rounded px-2 py-0.5 text-xs aria-pressed:bg-sky-600 aria-pressed:text-white bg-neutral-700 text-neutral-200"
+                        class="rounded px-2 py-0.5 text-xs aria-pressed:bg-sky-700 aria-pressed:text-white bg-neutral-700 text-neutral-200"
                         onClick={() => review.resolve(conflict.key, side)}
                       >
                         {t('gps.proposal.keep.' + side)}

@@ -150,7 +150,7 @@ describe('account', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Refresh Picture' }));
     await vi.waitFor(() => expect(toastKeys()).toEqual(['settings.account.relinkNeeded']));
     expect(within(discordRow()).getByText('Login expired — relink Discord')).toBeTruthy();
-    expect(within(discordRow()).getByRole('button', { name: 'Relink' }).className).toContain('bg-sky-600');
+    expect(within(discordRow()).getByRole('button', { name: 'Relink' }).className).toContain('bg-sky-700');
 
     fireEvent.click(within(discordRow()).getByRole('button', { name: 'Relink' }));
     expect(fake.linkStarts).toEqual(['discord']);
@@ -160,7 +160,7 @@ describe('account', () => {
     expect(toastKeys()).toEqual(['settings.account.relinkNeeded', 'settings.account.relinked']);
     expect(within(discordRow()).getByText('Connected (ana@corvane.test)')).toBeTruthy();
     expect(within(discordRow()).getByRole('button', { name: 'Relink' }).className).not.toContain(
-      'bg-sky-600',
+      'bg-sky-700',
     );
   });
 

@@ -31,7 +31,7 @@ export function BindKeys(props: { bind: Keybind | undefined; small?: boolean }) 
           {(label, index) => (
             <>
               <Show when={index() > 0}>
-                <span class="text-[0.625rem] text-neutral-400">+</span>
+                <span class="text-[0.625rem] text-fg-faint">+</span>
               </Show>
               <Keycap label={label} small={props.small} />
             </>

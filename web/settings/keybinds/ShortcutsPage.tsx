@@ -153,7 +153,7 @@ function ShortcutLine(props: { shortcut: CustomShortcut }) {
         danger
         title={t('settings.shortcuts.deleteTitle')}
         onClick={() => keybinds.removeShortcut(props.shortcut.id)}
-        class="text-red-500"
+        class="text-danger"
       >
         <PathIcon d={binIcon} class="size-4" />
       </IconButton>

@@ -232,7 +232,7 @@ function ProfileCard(props: {
             danger
             title={t('settings.profiles.deleteTitle')}
             onClick={props.onDelete}
-            class="text-red-500"
+            class="text-danger"
           >
             <PathIcon d={binIcon} class="size-4" />
           </IconButton>

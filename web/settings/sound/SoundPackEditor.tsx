@@ -114,7 +114,7 @@ function PackChooser() {
           </IconButton>
           <IconButton
             danger
-            class="text-red-500"
+            class="text-danger"
             title={t('settings.voice.soundPackDelete')}
             onClick={() => guardPackChange(() => deleteSoundPack(selected()))}
           >

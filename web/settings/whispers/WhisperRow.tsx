@@ -125,7 +125,7 @@ export function WhisperRow(props: {
           danger
           title={t('settings.whispers.deleteTitle')}
           onClick={() => keybinds.removeWhisper(props.whisper.id, props.scope)}
-          class="text-red-500"
+          class="text-danger"
         >
           <PathIcon d={binIcon} class="size-4" />
         </IconButton>

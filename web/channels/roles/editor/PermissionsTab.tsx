@@ -99,7 +99,7 @@ export function PermissionsTab(props: {
                   <h3 class="text-sm font-semibold">{t(category.titleKey)}</h3>
                   <span class="text-xs tabular-nums text-fg-muted">{category.flags.length}</span>
                   <Show when={denied() > 0}>
-                    <span class="text-xs tabular-nums text-red-500">−{denied()}</span>
+                    <span class="text-xs tabular-nums text-danger">−{denied()}</span>
                   </Show>
                   <span class="flex-1" />
                   <SecondaryButton
