@@ -5,6 +5,7 @@ import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { createFakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
+import { settingEntry, settingsEntries } from '../settings/settingsCatalog';
 import { OverlaySettings } from './OverlaySettings';
 
 const voicePack = vi.hoisted(() => ({ loadVoicePack: vi.fn(async () => {}), playPhrases: vi.fn() }));
@@ -202,5 +203,26 @@ describe('the spoken guidance', () => {
     fireEvent.click(screen.getByRole('button', { name: label }));
     await vi.waitFor(() => expect(voicePack.playPhrases).toHaveBeenCalledWith(['turn.200.right.'], 0.6));
     expect(voicePack.loadVoicePack.mock.calls).toEqual([[locale]]);
+  });
+});
+
+describe('the settings that search finds', () => {
+  // As the settings window looks a setting up: the row of its own, else the row of the setting it hides under.
+  const placeOf = (id: string | undefined): Element | null =>
+    id === undefined
+      ? null
+      : (document.querySelector(`[data-setting-id="${id}"]`) ?? placeOf(settingEntry(id)?.parent));
+
+  it('each has its place on the page, a shown one its own row, for the highlight to land on', () => {
+    setHost(true);
+    mountPage(withRights('View Map', 'View BOLO'));
+    const entries = settingsEntries.filter((entry) => entry.page === 'overlays');
+    expect(entries.filter((entry) => !placeOf(entry.id)).map((entry) => entry.id)).toEqual([]);
+    const shownWithoutParent = entries.filter((entry) => entry.parent === undefined);
+    expect(
+      shownWithoutParent
+        .filter((entry) => !document.querySelector(`[data-setting-id="${entry.id}"]`))
+        .map((entry) => entry.id),
+    ).toEqual([]);
   });
 });

@@ -200,15 +200,15 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
   const overlayRow = (kind: SlotKind, descKey: string): JSX.Element => {
     const entry = switchOf(kind);
     return switchRow(
-      `overlay.${kind}`,
+      `overlays.${kind === 'alert' ? 'alerts' : kind}`,
       t(entry.labelKey),
       () => isOn(entry),
       (on) => setOn(entry, on),
       t(descKey),
     );
   };
-  const column = (title: string, control: JSX.Element) => (
-    <div class="py-3">
+  const column = (id: string, title: string, control: JSX.Element) => (
+    <div data-setting-id={id} class="py-3">
       <div class="mb-2 text-sm font-medium text-fg">{title}</div>
       {control}
     </div>
@@ -241,7 +241,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
         <h3 class="text-sm font-semibold text-fg">{t('settings.overlays.previewTitle')}</h3>
         <p class="mb-3 mt-0.5 text-xs text-fg-muted">{t('settings.overlays.previewControls')}</p>
         <OverlayPreview items={items()} boxes={boxes()} />
-        <div class="mt-3 flex flex-wrap items-center gap-2">
+        <div data-setting-id="overlays.layout" class="mt-3 flex flex-wrap items-center gap-2">
           <Button onClick={editLayout}>{t('settings.appearance.editLayoutBtn')}</Button>
           <SecondaryButton onClick={() => theme.resetOverlayLayout()}>
             {t('settings.appearance.resetLayout')}
@@ -256,7 +256,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
       >
         {overlayRow('voice', 'settings.appearance.voiceOverlayDesc')}
         {switchRow(
-          'overlay.voiceChannel',
+          'overlays.voiceChannel',
           t('settings.overlays.voiceChannel'),
           theme.voiceOverlayShowChannel,
           theme.setVoiceOverlayShowChannel,
@@ -271,6 +271,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
       >
         {overlayRow('alert', 'settings.appearance.eventAlertsDesc')}
         {column(
+          'overlays.alertDuration',
           t('settings.appearance.alertDuration'),
           <PresetChips
             label={t('settings.appearance.alertDuration')}
@@ -282,7 +283,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
           />,
         )}
         {switchRow(
-          'overlay.teamOnly',
+          'overlays.teamOnly',
           t('settings.appearance.teamOnly'),
           theme.teamCallsOnly,
           theme.setTeamCallsOnly,
@@ -307,14 +308,14 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
       >
         {overlayRow('map', 'settings.appearance.mapOverlayDesc')}
         {switchRow(
-          'overlay.mapCompass',
+          'overlays.mapCompass',
           t('settings.appearance.mapCompass'),
           theme.mapOverlayCompass,
           theme.setMapOverlayCompass,
           t('settings.appearance.mapCompassDesc'),
         )}
         <SettingRow
-          id="overlay.selfMarker"
+          id="overlays.mapSelfMarker"
           title={t('settings.overlays.selfMarker')}
           desc={t('settings.overlays.selfMarkerDesc')}
         >
@@ -330,6 +331,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
           />
         </SettingRow>
         {column(
+          'overlays.mapMode',
           t('settings.overlays.mapMode'),
           <>
             <SegmentedControl
@@ -348,6 +350,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
         )}
         <Show when={mapMode() === 'follow'}>
           {column(
+            'overlays.mapFollowZoom',
             t('settings.appearance.mapFollowZoom'),
             <PresetChips
               label={t('settings.appearance.mapFollowZoom')}
@@ -365,6 +368,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
         <Section id="gps" ref={(element) => (sections.gps = element)} title={t('settings.appearance.gps')}>
           {overlayRow('gps', 'settings.appearance.gpsDesc')}
           {column(
+            'overlays.gpsMerged',
             t('settings.overlays.gpsMerged'),
             <>
               <SegmentedControl
@@ -384,6 +388,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
             </>,
           )}
           {column(
+            'overlays.gpsMode',
             t('settings.appearance.gpsMode'),
             <SegmentedControl
               label={t('settings.appearance.gpsMode')}
@@ -398,6 +403,7 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
             />,
           )}
           {column(
+            'overlays.gpsZoom',
             t('settings.appearance.gpsZoom'),
             <PresetChips
               label={t('settings.appearance.gpsZoom')}
@@ -409,14 +415,14 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
             />,
           )}
           {switchRow(
-            'overlay.gpsVoice',
+            'overlays.gpsVoice',
             t('settings.overlays.gpsVoice'),
             theme.gpsVoice,
             theme.setGpsVoice,
             t('settings.overlays.gpsVoiceDesc'),
           )}
           <Show when={theme.gpsVoice()}>
-            <SettingRow id="overlay.gpsVoiceVolume" title={t('settings.overlays.gpsVoiceVolume')}>
+            <SettingRow id="overlays.gpsVoiceVolume" title={t('settings.overlays.gpsVoiceVolume')}>
               <SliderRow
                 label={t('settings.overlays.gpsVoiceVolume')}
                 value={theme.gpsVoiceVolume()}
@@ -438,41 +444,42 @@ export function OverlaySettings(props: { member: MemberRights | null | undefined
           </div>
           <Show when={advancedOpen()}>
             {switchRow(
-              'overlay.gpsAutoReroute',
+              'overlays.gpsAutoReroute',
               t('settings.overlays.gpsAutoReroute'),
               theme.gpsAutoReroute,
               theme.setGpsAutoReroute,
               t('settings.overlays.gpsAutoRerouteDesc'),
             )}
             {switchRow(
-              'overlay.gpsUnits',
+              'overlays.gpsUnits',
               t('settings.overlays.gpsUnits'),
               theme.gpsShowUnits,
               theme.setGpsShowUnits,
               t('settings.overlays.gpsUnitsDesc'),
             )}
             {switchRow(
-              'overlay.gpsAlways',
+              'overlays.gpsAlways',
               t('settings.appearance.gpsAlways'),
               theme.gpsOverlayAlways,
               theme.setGpsOverlayAlways,
               t('settings.appearance.gpsAlwaysDesc'),
             )}
             {switchRow(
-              'overlay.gpsTilt',
+              'overlays.gpsTilt',
               t('settings.appearance.gpsTilt'),
               theme.gpsOverlayTilt,
               theme.setGpsOverlayTilt,
               t('settings.appearance.gpsTiltDesc'),
             )}
             {switchRow(
-              'overlay.gpsHeadingUp',
+              'overlays.gpsHeadingUp',
               t('settings.appearance.gpsHeadingUp'),
               theme.gpsOverlayHeadingUp,
               theme.setGpsOverlayHeadingUp,
               t('settings.appearance.gpsHeadingUpDesc'),
             )}
             {column(
+              'overlays.gpsTheme',
               t('settings.appearance.gpsTheme'),
               <SegmentedControl
                 label={t('settings.appearance.gpsTheme')}
