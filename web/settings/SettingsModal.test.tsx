@@ -5,7 +5,7 @@ import type { MemberRecord } from '../channels/roles/roleModel';
 import { PermissionFlag, type PermissionName } from '../channels/permissions';
 import { SESSION_TOKEN_KEY } from '../foundation/auth/authSession';
 import { OPEN_SETTINGS_EVENT } from '../foundation/layout/settingsPlace';
-import { I18nProvider } from '../i18n/I18nProvider';
+import { I18nProvider, useI18n, type Locale } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { KeybindsProvider } from '../voice/keybinds/KeybindsProvider';
 import { pageCount, setPageCount } from './pageCounters';
@@ -60,6 +60,12 @@ function fakeService(overrides: Partial<SettingsWindowService> = {}) {
 }
 
 let setMe: (next: Member | null) => void;
+let setLocale: (locale: Locale) => void;
+
+function LocaleHandle() {
+  setLocale = useI18n().setLocale;
+  return null;
+}
 
 function open(
   props: Partial<SettingsModalProps> = {},
@@ -74,6 +80,7 @@ function open(
     member.get = me;
     return (
       <I18nProvider>
+        <LocaleHandle />
         <ThemeProvider>
           <KeybindsProvider>
             <SettingsModal
@@ -182,6 +189,28 @@ describe('the settings window: which page shows', () => {
     expect(shownPage()).toBe('testBots');
     setMe({ flags: [] });
     await waitFor(() => expect(shownPage()).toBe('home'));
+  });
+});
+
+describe('the settings window: language', () => {
+  // What the member reads in the window: the page list with its group heads, the page's header and the search.
+  const words = () => ({
+    list: [...document.querySelectorAll('[role="tablist"]')].map((list) => list.textContent),
+    header: document.querySelector('header')?.textContent,
+    search: searchBox().getAttribute('placeholder'),
+  });
+
+  it('relabels the open window when the language changes, as if it had opened in that language', async () => {
+    localStorage.setItem('tolvo-locale', 'es');
+    open({ initialTab: 'Sounds' });
+    const spanish = words();
+    cleanup();
+    localStorage.setItem('tolvo-locale', 'en');
+    open({ initialTab: 'Sounds' });
+    const english = words();
+    expect(english).not.toEqual(spanish);
+    setLocale('es');
+    await waitFor(() => expect(words()).toEqual(spanish));
   });
 });
 
