@@ -1,7 +1,8 @@
 // Who is in the voice channel, over the game: the channel's name, a badge while this user transmits, and one
 // row per participant showing who speaks, whispers, is muted or deafened.
-import { For, onCleanup, Show } from 'solid-js';
+import { createSignal, For, onCleanup, Show } from 'solid-js';
 import { createStore, reconcile } from 'solid-js/store';
+import { avatarColours } from '../foundation/uiKit/Avatar';
 import type { VoiceParticipant } from '../voice/realtime/presence';
 import { announceReady, overlayEvents, type OverlayVoice } from './overlayEventBus';
 import { onOverlayEvent } from './useOverlayEvent';
@@ -42,6 +43,55 @@ function CrossedIcon(props: { label: string; path: string }) {
 const headsetPath = 'M4 15v-3a8 8 0 0 1 16 0v3M4 15h3v5H4zM17 15h3v5h-3z';
 const microphonePath = 'M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3zM5 11a7 7 0 0 0 14 0M12 18v3';
 
+// The member's picture, or the initial of the name on the name's colours where there is none or it does not
+// load: never a broken-picture sign over the game.
+function ParticipantPicture(props: { participant: VoiceParticipant }) {
+  const p = () => props.participant;
+  const [failed, setFailed] = createSignal<string | null>(null);
+  const ring = () => ({
+    width: '32px',
+    height: '32px',
+    'flex-shrink': 0,
+    'box-sizing': 'border-box' as const,
+    'border-radius': '50%',
+    border: `2px solid ${avatarOutline(p())}`,
+    'box-shadow': speakingAloud(p()) ? `0 0 10px ${green}` : 'none',
+  });
+  const initial = () => {
+    const colours = avatarColours(p().name);
+    return {
+      ...ring(),
+      display: 'inline-flex',
+      'align-items': 'center',
+      'justify-content': 'center',
+      background: colours.background,
+      color: colours.text,
+      'font-weight': 700,
+      'font-size': '14px',
+    };
+  };
+  return (
+    <Show
+      when={p().avatar && failed() !== p().avatar}
+      fallback={
+        <span data-testid="voice-avatar" role="img" aria-label={p().name} style={initial()}>
+          {[...(p().name.trim() || '?')][0].toUpperCase()}
+        </span>
+      }
+    >
+      <img
+        alt=""
+        src={p().avatar}
+        width="32"
+        height="32"
+        data-testid="voice-avatar"
+        onError={() => setFailed(p().avatar)}
+        style={{ ...ring(), background: '#171717' }}
+      />
+    </Show>
+  );
+}
+
 function ParticipantRow(props: { participant: VoiceParticipant }) {
   const p = () => props.participant;
   return (
@@ -49,19 +99,7 @@ function ParticipantRow(props: { participant: VoiceParticipant }) {
       data-identity={p().identity}
       style={{ display: 'flex', 'align-items': 'center', gap: '8px', opacity: p().isSpeaking ? 1 : 0.9 }}
     >
-      <img
-        alt=""
-        src={p().avatar || undefined}
-        width="32"
-        height="32"
-        data-testid="voice-avatar"
-        style={{
-          'border-radius': '50%',
-          border: `2px solid ${avatarOutline(p())}`,
-          'box-shadow': speakingAloud(p()) ? `0 0 10px ${green}` : 'none',
-          background: '#171717',
-        }}
-      />
+      <ParticipantPicture participant={p()} />
       <span
         data-testid="voice-name"
         style={{

@@ -167,6 +167,34 @@ describe('voice view', () => {
     expect(container.querySelector('[data-identity="a"]')).toBeNull();
   });
 
+  it('shows a picture, and the initial of the name where there is none or it does not load', async () => {
+    const { container } = render(() => <OverlayPage kind="voice" />);
+    await flush();
+    const pictured = { avatar: 'https://cdn.corvane.app/avatars/a.webp' };
+    await main.emit(
+      overlayEvents.voice,
+      voicePayload([
+        person('a', { name: 'ana', ...pictured }),
+        person('b', { name: 'Bea' }),
+        person('c', { name: '  ', ...pictured }),
+      ]),
+    );
+    const avatar = (identity: string) =>
+      container.querySelector<HTMLElement>(`[data-identity="${identity}"] [data-testid="voice-avatar"]`)!;
+    expect(avatar('a').tagName).toBe('IMG');
+    expect([avatar('b').tagName, avatar('b').textContent]).toEqual(['SPAN', 'B']);
+    fireEvent.error(avatar('a'));
+    fireEvent.error(avatar('c'));
+    expect([avatar('a').tagName, avatar('a').textContent]).toEqual(['SPAN', 'A']);
+    expect(avatar('c').textContent).toBe('?');
+    // A new picture gets its chance.
+    await main.emit(
+      overlayEvents.voice,
+      voicePayload([person('a', { name: 'ana', avatar: 'https://cdn.corvane.app/avatars/a2.webp' })]),
+    );
+    expect(avatar('a').tagName).toBe('IMG');
+  });
+
   it('removes a listener whose registration completes after the view is gone', async () => {
     const stops: string[] = [];
     let release!: () => void;
