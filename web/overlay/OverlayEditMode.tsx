@@ -236,7 +236,20 @@ export function OverlayEditMode() {
                 'box-sizing': 'border-box',
               }}
             >
-              <span aria-hidden="true">{kindIcons[item().kind]}</span>
+              <svg
+                aria-hidden="true"
+                viewBox="0 0 24 24"
+                width="14"
+                height="14"
+                fill="none"
+                stroke="currentColor"
+                stroke-width="2"
+                stroke-linecap="round"
+                stroke-linejoin="round"
+                style={{ 'flex-shrink': 0 }}
+              >
+                <path d={kindIcons[item().kind]} />
+              </svg>
               <span>{item().label}</span>
               <For each={handles}>
                 {(handle) => (
@@ -261,12 +274,14 @@ export function OverlayEditMode() {
   );
 }
 
+// Each box's icon as a line drawing: an emoji needs a colour emoji font, which many a game machine lacks, and
+// draws as an empty box without one.
 const kindIcons: Record<EditItem['kind'], string> = {
-  voice: '🎙',
-  map: '🗺',
-  alert: '🚨',
-  gps: '🧭',
-  street: '🛣',
-  responding: '🚓',
-  bolo: '👁',
+  voice: 'M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3zM5 11a7 7 0 0 0 14 0M12 18v3',
+  map: 'M9 4 3 6v14l6-2 6 2 6-2V4l-6 2-6-2zM9 4v14M15 6v14',
+  alert: 'M6 16v-5a6 6 0 0 1 12 0v5l2 2H4l2-2zM10 21h4',
+  gps: 'M12 3a9 9 0 1 0 0 18 9 9 0 0 0 0-18zM15.5 8.5l-2 5-5 2 2-5 5-2z',
+  street: 'M8 3 4 21M16 3l4 18M12 4v3M12 10v3M12 16v3',
+  responding: 'M5 16v-4l2-5h10l2 5v4M3 16h18v3H3zM5 12h14',
+  bolo: 'M2 12s4-7 10-7 10 7 10 7-4 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0 6 3 3 0 0 0 0-6z',
 };

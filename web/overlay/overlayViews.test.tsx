@@ -294,6 +294,21 @@ describe('layout editor', () => {
     items: [{ kind: 'voice', xFrac: 0, yFrac: 0, hFrac: 0.25, aspect: 1, label: 'Voice' }],
   };
 
+  it('draws each kind of box with a line icon and its label, needing no emoji font', async () => {
+    const kinds = ['voice', 'map', 'alert', 'gps', 'street', 'responding', 'bolo'];
+    const { container } = render(() => <OverlayPage kind="edit" />);
+    await flush();
+    await main.emit(overlayEvents.editInit, {
+      ...init,
+      items: kinds.map((kind, i) => ({ kind, xFrac: 0, yFrac: i / 10, hFrac: 0.1, aspect: 1, label: kind })),
+    });
+    for (const kind of kinds) {
+      const box = container.querySelector<HTMLElement>(`[data-kind="${kind}"]`)!;
+      expect(box.textContent).toBe(kind);
+      expect(box.querySelector('svg path')?.getAttribute('d')).toMatch(/^M/);
+    }
+  });
+
   it('sends the new place of a dragged box when the pointer is let go', async () => {
     vi.stubGlobal('innerWidth', 1000);
     vi.stubGlobal('innerHeight', 800);
