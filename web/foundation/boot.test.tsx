@@ -74,7 +74,11 @@ describe('bootIndexPage', () => {
     expect(root()).toBeEmptyDOMElement();
   });
 
-  it('reports a view that throws and shows the restart message instead', async () => {
+  it.each([
+    ['en', /^Something went wrong\. Please restart the app\.$/],
+    ['es', /^Algo ha fallado\. Reinicia la app\.$/],
+  ])('reports a view that throws and shows the restart message instead, in %s', async (locale, message) => {
+    localStorage.setItem('tolvo-locale', locale);
     boot.throwInView = true;
     const done = bootIndexPage(rootView);
     await flush();
@@ -82,7 +86,7 @@ describe('bootIndexPage', () => {
     boot.settle.platform(false);
     await done;
     expect(boot.steps).toContain('reported view broke');
-    expect(root()).toHaveTextContent(/^Something went wrong\. Please restart the app\.$/);
+    expect(root()).toHaveTextContent(message);
   });
 });
 

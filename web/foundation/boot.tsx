@@ -7,6 +7,7 @@
 import { ErrorBoundary, type JSX } from 'solid-js';
 import { render } from 'solid-js/web';
 import { initErrorReports, reportException } from '../errorReports/errorReports';
+import { storedLocale, translate } from '../i18n/I18nProvider';
 import { installWebviewLockdown } from '../platform/lockdown';
 import { redirectToMobile } from '../platform/mobile';
 import { initPlatform } from '../platform/platform';
@@ -37,7 +38,8 @@ function RestartMessage() {
         padding: '2rem',
       }}
     >
-      Something went wrong. Please restart the app.
+      {/* Drawn outside every provider, as it replaces them all: the language is read from storage here. */}
+      {translate(storedLocale(), 'app.crashed')}
     </div>
   );
 }

@@ -24,7 +24,8 @@ export const textTables: Readonly<Record<Locale, TextTable>> = { es: esTexts, en
 const storageKey = 'tolvo-locale';
 const placeholder = /\{(\w+)\}/g;
 
-function storedLocale(): Locale {
+/** The language the member chose, as every window reads it at its start. */
+export function storedLocale(): Locale {
   const stored = localStorage.getItem(storageKey);
   return stored === 'en' || stored === 'es' ? stored : 'es';
 }

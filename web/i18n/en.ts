@@ -8,6 +8,7 @@ export const enTexts: TextTable = {
   ...communityTexts,
   ...enFieldTexts,
   'app.checkingAccess': 'Checking access…',
+  'app.crashed': 'Something went wrong. Please restart the app.',
   'app.regionFailed': 'This part could not be shown.',
   'app.regionRetry': 'Try again',
   'changelog.title': "What's new",

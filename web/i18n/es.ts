@@ -8,6 +8,7 @@ export const esTexts: TextTable = {
   ...communityTexts,
   ...esFieldTexts,
   'app.checkingAccess': 'Comprobando el acceso…',
+  'app.crashed': 'Algo ha fallado. Reinicia la app.',
   'app.regionFailed': 'Esta parte no se ha podido mostrar.',
   'app.regionRetry': 'Reintentar',
   'changelog.title': 'Novedades',

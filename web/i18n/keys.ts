@@ -6,8 +6,10 @@ export const textKeys = {
   'alert.alert': [],
   'alert.respondHint': [],
   'alert.responding': [],
-  // app: the access check while the app starts and a region that failed (application root).
+  // app: the access check while the app starts, a region that failed and the whole view failing (application
+  // root).
   'app.checkingAccess': [],
+  'app.crashed': [],
   'app.regionFailed': [],
   'app.regionRetry': [],
   // badges: profile badges: name, description and grant toast of each badge id.
