@@ -6,7 +6,9 @@
 namespace corvane {
 
 std::string content_security_policy() {
-  constexpr std::string_view kMedia = "'self' data: blob: https: asset:";
+  // Pictures and sounds come over https, and from a service on this machine over http (the test service's
+  // uploads, avatars and GIFs), as its requests do.
+  constexpr std::string_view kMedia = "'self' data: blob: https: http://localhost:* asset:";
   const std::pair<std::string_view, std::string_view> directives[] = {
       {"base-uri", "'self'"},
       {"connect-src", "'self' ipc: https: wss: data: blob: ws://localhost:* http://localhost:*"},

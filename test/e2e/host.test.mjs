@@ -90,7 +90,7 @@ test('the embedded pages carry their markup and the policy is in force', async (
     /^'self' 'wasm-unsafe-eval' 'unsafe-eval' blob:( 'sha256-[A-Za-z0-9+/]{43}=')+$/,
   );
   assert.match(page.directives['connect-src'], / http:\/\/127\.0\.0\.1:\d+ /);
-  assert.match(page.directives['img-src'], / asset:\/\/localhost$/);
+  assert.match(page.directives['img-src'], / https: http:\/\/localhost:\* asset: .*asset:\/\/localhost$/);
   assert.equal(page.directives['object-src'], "'none'");
   assert.equal(page.inlineRan, false);
   assert.equal(page.color, 'rgb(1, 2, 3)');
