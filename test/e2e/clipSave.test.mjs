@@ -137,17 +137,14 @@ test("a clip saved in clips mode plays across its joins and is listed", async ()
   const duration = Number(streams.format.duration);
   assert.ok(Math.abs(duration - 10) <= 2.5, `duration ${duration}`);
 
-  // A busy machine may skip a frame or two of the capture; a join that loses time shows as a step of a whole
-  // 2 s segment, and one that overlaps as a step backwards.
+  // A join that overlaps shows as a picture decoded no later than the one before. One that loses a segment
+  // shows in the sound below, which is taken on its own thread in blocks: the pictures are stamped with the
+  // time they were taken, so a starved machine's capture may leave a step of seconds between two of them.
   const video = packetTimes(clip, "v:0");
   for (let i = 1; i < video.length; i++) {
     assert.ok(
       video[i].dts > video[i - 1].dts,
       `picture ${i} decoded at ${video[i].dts} after ${video[i - 1].dts}`,
-    );
-    assert.ok(
-      video[i].at - video[i - 1].at <= 0.5,
-      `a ${video[i].at - video[i - 1].at} s step at ${video[i - 1].at}`,
     );
   }
   // A segment's last picture that the join ended at its own start lasts
