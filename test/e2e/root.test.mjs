@@ -4,7 +4,7 @@
 // follows the session the service knows.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { placesOf, startIngest, storeSession, useBothPlaces } from './harness.mjs';
+import { eventually, placesOf, startIngest, storeSession, useBothPlaces } from './harness.mjs';
 
 let ingest;
 before(async () => (ingest = await startIngest()));
@@ -48,10 +48,12 @@ for (const place of placesOf(running)) {
         await opened.page.waitForSelector(`[data-view="${view}"]`);
       }
       assert.deepEqual(opened.errors, []);
-      // A failed check refuses too; the page logs only the failed request.
+      // Only an answer restricts: a failed check keeps the member in, and the page logs only the failed request.
       running.service.control.refuse('GET', '/access', 500);
       await recheck();
-      await opened.page.waitForSelector('[data-view="restricted"]');
+      await eventually(() => opened.errors.length > 0, 'the failed check to be logged');
+      assert.equal(await opened.page.locator('[data-view="application"]').count(), 1);
+      running.service.control.allow('GET', '/access');
       assert.match(opened.errors.splice(0).join('\n'), /^(?:.*status of 500 \(Internal Server Error\)\n?)+$/);
       // Once the service forgets it, the next load finds no session.
       running.service.control.setMember(null);
