@@ -730,7 +730,14 @@ async function routeServiceTo(context, service) {
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
 // the pages' service calls reach that fake service; `args` go to Chromium and `contextOptions` to its one
 // context (a phone's screen, touch and user agent, for instance).
-export async function startBrowser({ folder = webDist, service, args = [], contextOptions = {} } = {}) {
+// A suite whose pages draw with WebGL says `webgl: true`: it keeps the software GL for them.
+export async function startBrowser({
+  folder = webDist,
+  service,
+  args = [],
+  contextOptions = {},
+  webgl = false,
+} = {}) {
   const server = await serveWeb(folder);
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -738,9 +745,8 @@ export async function startBrowser({ folder = webDist, service, args = [], conte
     args: [
       ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
       // With no GPU here Chromium would composite through its software GL, which costs seconds per page on a
-      // busy machine; its own software compositor draws the same pages.
-      '--disable-gpu',
-      '--disable-software-rasterizer',
+      // busy machine; its own software compositor draws the same pages, all but WebGL's.
+      ...(webgl ? [] : ['--disable-gpu', '--disable-software-rasterizer']),
       ...args,
     ],
   });

@@ -18,7 +18,8 @@ before(async () => {
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
     force_gl_renderer: 'Mesa under Xvfb',
   });
-  running.browser = await startBrowser({ service: running.service });
+  // The web build's login background draws with WebGL.
+  running.browser = await startBrowser({ service: running.service, webgl: true });
 });
 
 after(async () => {
@@ -67,6 +68,8 @@ async function coloursIn(page, box) {
 }
 
 // The background's canvas against the window, and how many colours the background shows left of the card.
+// The number of colours of the login screen's background, or 0 while its canvas is not yet at half the
+// window (a new canvas is 300 x 150 until the screen's first frame sizes it, which a busy machine delays).
 async function backgroundOf(page) {
   const sizes = await page.evaluate(() => {
     const canvas = document.querySelector('[data-view="login"] canvas');
@@ -76,7 +79,7 @@ async function backgroundOf(page) {
   });
   assert.ok(sizes, 'the login screen has a background canvas');
   const [width, height] = sizes.window;
-  assert.deepEqual(sizes.canvas, [Math.floor(width / 2), Math.floor(height / 2)]);
+  if (sizes.canvas[0] !== Math.floor(width / 2) || sizes.canvas[1] !== Math.floor(height / 2)) return 0;
   return coloursIn(page, {
     x: Math.round(width * 0.2),
     y: Math.round(height * 0.4),
@@ -88,7 +91,7 @@ async function backgroundOf(page) {
 test('the login screen has its background drawn, at half the window', async () => {
   const main = await loginPage();
   // A flat colour would be one; the clouds have many.
-  await eventually(async () => (await backgroundOf(main)) > 20, 'the background to be drawn');
+  await eventually(async () => (await backgroundOf(main)) > 20, 'the background drawn at half the window');
 });
 
 test('dragging the title bar with the pointer moves the window', async () => {
@@ -167,7 +170,7 @@ test('the web build has the background and no title bar', async () => {
   await page.goto(running.browser.origin + '/');
   await page.waitForSelector('[data-view="login"]');
   assert.equal(await page.locator('[data-nimbra-drag-region]').count(), 0);
-  await eventually(async () => (await backgroundOf(page)) > 20, 'the background to be drawn');
+  await eventually(async () => (await backgroundOf(page)) > 20, 'the background drawn at half the window');
   assert.deepEqual(running.browser.errorsOf(page), []);
   await page.close();
 });
