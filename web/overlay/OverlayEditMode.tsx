@@ -1,6 +1,7 @@
 // The layout editor over the game area: every overlay element as a box to drag and resize. Positions are
 // sent back as fractions of the free space when the pointer is let go; the overlay controller stores them.
 import { createSignal, For, Index, onCleanup, Show } from 'solid-js';
+import { PathIcon } from '../foundation/uiKit/layout';
 import { useI18n } from '../i18n/I18nProvider';
 import { getShell } from '../shell/shell';
 import {
@@ -236,20 +237,7 @@ export function OverlayEditMode() {
                 'box-sizing': 'border-box',
               }}
             >
-              <svg
-                aria-hidden="true"
-                viewBox="0 0 24 24"
-                width="14"
-                height="14"
-                fill="none"
-                stroke="currentColor"
-                stroke-width="2"
-                stroke-linecap="round"
-                stroke-linejoin="round"
-                style={{ 'flex-shrink': 0 }}
-              >
-                <path d={kindIcons[item().kind]} />
-              </svg>
+              <PathIcon d={kindIcons[item().kind]} class="size-3.5 shrink-0" />
               <span>{item().label}</span>
               <For each={handles}>
                 {(handle) => (
