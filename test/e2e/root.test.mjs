@@ -60,7 +60,8 @@ for (const place of placesOf(running)) {
       await opened.page.reload();
       await opened.page.waitForSelector('[data-view="login"]');
       await opened.page.evaluate(() => localStorage.clear());
-      assert.deepEqual(opened.errors, []);
+      // What the page asked with the forgotten session, before or at the load, may be refused; nothing else logs.
+      assert.match(opened.errors.join('\n'), /^(?:.*status of 401 \(Unauthorized\)\n?)*$/);
     });
 
     test('the realtime socket greets a signed-in page and brings what the service pushes', async () => {
