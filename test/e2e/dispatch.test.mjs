@@ -1,7 +1,7 @@
 // The dispatch controls in both places the bundle runs, against the fake community service: the duty panel sets
 // a status that comes back in the duty list and titles the button, and "available" clears it; a manager posts a
-// BOLO that every connected page shows, and clearing it removes it everywhere. The vehicle's picture shows in
-// Debian's Chromium; the desktop policy admits pictures over https only, so there the card leaves it out.
+// BOLO that every connected page shows, and clearing it removes it everywhere. The vehicle's picture, served
+// by the service on this machine, shows in both.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { before, describe, test } from 'node:test';
@@ -64,16 +64,12 @@ async function openBoard({ page }) {
 // The cards of the open board; the chat's pinned card shows the newest one as well.
 const cardsOf = ({ page }) => page.getByTestId('bolo-panel').getByTestId('bolo-card');
 
-// The picture the card shows once it has loaded, as its natural width; 0 once the card has left it out.
+// The picture the card shows once it has loaded, as its natural width; 0 while there is none.
 const pictureWidth = ({ page }) =>
   page.evaluate(() => {
     const image = document.querySelector('[data-testid="bolo-card"] img');
     return image ? image.naturalWidth : 0;
   });
-
-// The desktop page logs its policy's refusal of the picture over http; anything else is a fault.
-const unexpected = (errors) =>
-  errors.filter((error) => !/Refused to load the image .*Vehicle%20Data/.test(error));
 
 const places = placesOf(running);
 for (const [index, place] of places.entries()) {
@@ -144,20 +140,17 @@ for (const [index, place] of places.entries()) {
         assert.equal(await opened.page.getByTestId('dispatch-desk').getByTestId('bolo-count').innerText(), '1');
       }
       assert.equal(await cardsOf(viewer).getByRole('button', { name: 'Clear' }).count(), 0);
-      const [chromium, desktop] = index === 0 ? [manager, viewer] : [viewer, manager];
-      await eventually(async () => (await pictureWidth(chromium)) > 0, 'the picture shows in Chromium');
-      await eventually(
-        async () => (await desktop.page.locator('[data-testid="bolo-card"] img').count()) === 0,
-        'the desktop card leaves the refused picture out',
-      );
+      for (const opened of [manager, viewer]) {
+        await eventually(async () => (await pictureWidth(opened)) > 0, 'the picture shows');
+      }
 
       await cardsOf(manager).getByRole('button', { name: 'Clear' }).click();
       for (const opened of [manager, viewer]) {
         await opened.page.getByText('No active BOLOs.').waitFor();
         assert.equal(await opened.page.getByTestId('dispatch-desk').getByTestId('bolo-count').innerText(), '0');
       }
-      assert.deepEqual(unexpected(manager.errors), []);
-      assert.deepEqual(unexpected(viewer.errors), []);
+      assert.deepEqual(manager.errors, []);
+      assert.deepEqual(viewer.errors, []);
       await closeDesk(manager);
       await closeDesk(viewer);
     });
