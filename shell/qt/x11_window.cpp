@@ -102,7 +102,11 @@ void SharedInputRegion::write(xcb_connection_t* connection) const {
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, place_.window,
                          0, 0, static_cast<std::uint32_t>(rects.size()), rects.data());
   }
-  xcb_flush(connection);
+  // A round trip, not only a flush: the two threads write on two connections,
+  // whose requests the X server takes in whichever order it reads them. Done
+  // before the lock is let go, the shape is the server's before the other
+  // thread can write a newer one.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 bool SharedInputRegion::set_from_any_thread(std::optional<std::vector<Rect>> screen_rects) {
