@@ -728,8 +728,8 @@ async function routeServiceTo(context, service) {
 
 // Debian's Chromium, headless, with the built front end served at `origin`.
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
-// the pages' service calls reach that fake service; `args` go to Chromium and `contextOptions` to its one
-// context (a phone's screen, touch and user agent, for instance).
+// the pages' service calls reach that fake service; `args` go to Chromium and `contextOptions` to its
+// contexts (a phone's screen, touch and user agent, for instance): `context`, and those `newContext` makes.
 // A suite whose pages draw with WebGL says `webgl: true`: it keeps the software GL for them.
 export async function startBrowser({
   folder = webDist,
@@ -750,21 +750,26 @@ export async function startBrowser({
       ...args,
     ],
   });
-  const context = await browser.newContext(contextOptions);
-  await prepareContext(context);
-  // Nothing leaves the machine: what the pages send elsewhere (error reports)
-  // is answered here, empty.
-  await context.route(
-    (url) => url.hostname !== 'localhost' && url.hostname !== '127.0.0.1',
-    (route) => route.fulfill({ status: 204, headers: { 'access-control-allow-origin': '*' } }),
-  );
-  // Routes added later are asked first.
-  if (service) await routeServiceTo(context, service);
   const errors = new WeakMap();
-  context.on('page', (page) => watchErrors(page, errors));
+  // A context is a machine of its own: its pages share storage and a session with each other only.
+  const newContext = async () => {
+    const context = await browser.newContext(contextOptions);
+    await prepareContext(context);
+    // Nothing leaves the machine: what the pages send elsewhere (error reports)
+    // is answered here, empty.
+    await context.route(
+      (url) => url.hostname !== 'localhost' && url.hostname !== '127.0.0.1',
+      (route) => route.fulfill({ status: 204, headers: { 'access-control-allow-origin': '*' } }),
+    );
+    // Routes added later are asked first.
+    if (service) await routeServiceTo(context, service);
+    context.on('page', (page) => watchErrors(page, errors));
+    return context;
+  };
   return {
     browser,
-    context,
+    context: await newContext(),
+    newContext,
     origin: `http://localhost:${server.address().port}`,
     errorsOf: (page) => errors.get(page) ?? [],
     stop: async () => {

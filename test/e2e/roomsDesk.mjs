@@ -1,0 +1,93 @@
+// Members in channels over the room server, as on separate machines: the desktop window under Xvfb and openbox
+// with a sound server's 440 Hz sine source as its microphone, and Debian's Chromium with its fake devices. A
+// game window holds the focus while the desktop member talks on real global keys.
+import { randomBytes } from 'node:crypto';
+import { chromiumRoomFlags } from '../rooms/chromiumFlags.mjs';
+import { startRoomServer } from '../rooms/roomServer.mjs';
+import { channelRecord } from '../service/routes/channels.mjs';
+import { startService } from '../service/service.mjs';
+import {
+  call,
+  desktopPlace,
+  desktopTools,
+  eventually,
+  openSignedIn,
+  startBrowser,
+  startCorvaneAgainst,
+  startDisplay,
+  startSoundServer,
+} from './harness.mjs';
+
+export const TONE = 440;
+
+/** Starts every part; `channels` are [id, name] pairs in the "Police" category. */
+export async function startRoomsDesk(channels) {
+  const running = {};
+  const tools = desktopTools(running);
+  const keys = { apiKey: 'APIvoice', apiSecret: randomBytes(32).toString('base64url') };
+  running.rooms = await startRoomServer({ ...keys, log: (line) => console.error('room server: ' + line) });
+  running.sound = await startSoundServer({ sinks: ['speakers'], sineSources: ['tone'] });
+  // The sine source is the default microphone, the one the desktop member's program opens.
+  const defaultSource = running.sound.run('pactl', ['set-default-source', 'tone']);
+  await new Promise((resolve) => defaultSource.child.once('exit', resolve));
+  running.service = await startService({ roomServer: { ...keys, url: running.rooms.url } });
+  running.service.control.setChannels(
+    [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
+    channels.map(([id, name], position) => channelRecord({ id, name, categoryId: 'police', position })),
+  );
+  running.browser = await startBrowser({
+    service: running.service,
+    args: [...chromiumRoomFlags, '--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream'],
+  });
+  running.display = await startDisplay();
+  await tools.startWindowManager();
+  running.app = await startCorvaneAgainst(running.service, running.display.display, {
+    PULSE_SERVER: running.sound.server,
+    CORVANE_WEBRTC_LOOPBACK: '1',
+  });
+  tools.startHelper('xmessage', '-title', 'game-window', 'the game');
+
+  // Each member in Chromium on a machine of their own: pages of one context would share one session.
+  const chromiumPlace = {
+    open: async () => {
+      const page = await (await running.browser.newContext()).newPage();
+      return { page, errors: running.browser.errorsOf(page), base: running.browser.origin + '/' };
+    },
+  };
+  return {
+    running,
+    x: tools.x,
+    // The desktop member's page, signed in with `storage` in its local storage.
+    openDesktop: (member, storage) => openSignedIn(running, desktopPlace(running), member, storage),
+    openChromium: (member, storage) => openSignedIn(running, chromiumPlace, member, storage),
+    // Joins from the sidebar and waits until the room server has the member in the channel's room.
+    join: async (page, identity, channelId) => {
+      await page.waitForSelector(`[data-view="channel-sidebar"] #channel-item-${channelId}`);
+      await page.click(`#channel-item-${channelId}`);
+      await eventually(
+        () => running.rooms.rooms.get(`channel-${channelId}`)?.participants.has(identity),
+        `${identity} in the room of ${channelId}`,
+      );
+    },
+    // Gives the game window the focus once the desktop page's global keys listen.
+    focusTheGame: async (page) => {
+      await eventually(
+        async () => (await call(page, 'global_keys_status')).value?.state === 'ok',
+        'the global keys listen',
+      );
+      tools.x('xdotool', 'windowactivate', '--sync', await tools.windowNamed('^game-window$'));
+    },
+    stop: async () => {
+      await running.app?.stop();
+      tools.stopHelpers();
+      await running.display?.stop();
+      await running.browser?.stop();
+      await running.service?.stop();
+      await running.rooms?.stop();
+      running.sound?.stop();
+    },
+  };
+}
+
+/** The moments `page`'s listener heard the tone start and stop, as [{ on, at }]. */
+export const transitionsOf = (page) => page.evaluate(() => window.roomListener.transitions.slice());
