@@ -16,7 +16,14 @@ import {
   TrackType,
 } from '@livekit/protocol';
 import { MediaStream, MediaStreamTrack } from 'werift';
-import { createPeer, isLoopbackCandidate, loopbackOnly, mediaSections } from './peer.mjs';
+import {
+  createPeer,
+  isLoopbackCandidate,
+  isOwnCandidate,
+  keepOfferedSections,
+  loopbackOnly,
+  mediaSections,
+} from './peer.mjs';
 import { newSid } from './room.mjs';
 
 const DATA_LABELS = ['_reliable', '_lossy'];
@@ -238,7 +245,11 @@ export class Participant {
     if (this.closed) return;
     this.send(
       'answer',
-      new SessionDescription({ type: 'answer', sdp: loopbackOnly(this.publisher.localDescription.sdp), id: description.id }),
+      new SessionDescription({
+        type: 'answer',
+        sdp: loopbackOnly(keepOfferedSections(this.publisher.localDescription.sdp, description.sdp)),
+        id: description.id,
+      }),
     );
   }
 
@@ -325,7 +336,7 @@ export class Participant {
 
   async trickle({ candidateInit, target }) {
     const candidate = JSON.parse(candidateInit);
-    if (!candidate?.candidate || !isLoopbackCandidate(candidate.candidate)) return;
+    if (!candidate?.candidate || !isOwnCandidate(candidate.candidate)) return;
     const pc = target === SignalTarget.SUBSCRIBER ? this.subscriber : this.publisher;
     await pc.addIceCandidate(candidate);
   }

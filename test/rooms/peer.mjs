@@ -1,6 +1,9 @@
 // The server's peer connections: Opus and VP8, the audio level header extension (for the speaker updates),
-// and ICE on 127.0.0.1 alone: only loopback candidates are gathered and handed out, and only checks from
-// loopback are answered.
+// and ICE that never leaves the machine: the server gathers and hands out candidates on 127.0.0.1 alone, and
+// takes a client's candidates and checks only from addresses of this machine's own interfaces. The LiveKit
+// SDK's WebRTC leaves loopback out of its candidates, so it comes from the machine's other addresses, which
+// the kernel still carries over loopback.
+import os from 'node:os';
 import {
   RTCPeerConnection,
   RTCRtpCodecParameters,
@@ -13,8 +16,18 @@ import {
 
 const LOOPBACK = '127.0.0.1';
 
-export const createPeer = () =>
-  new RTCPeerConnection({
+// This machine's IPv4 addresses, loopback among them, read once per connection: interfaces come and go.
+const ownAddresses = () =>
+  new Set(
+    Object.values(os.networkInterfaces())
+      .flat()
+      .filter((entry) => entry.family === 'IPv4')
+      .map((entry) => entry.address),
+  );
+
+export const createPeer = () => {
+  const own = ownAddresses();
+  return new RTCPeerConnection({
     codecs: {
       audio: [
         new RTCRtpCodecParameters({
@@ -37,11 +50,17 @@ export const createPeer = () =>
     iceUseIpv6: false,
     iceInterfaceAddresses: { udp4: LOOPBACK },
     iceAdditionalHostAddresses: [LOOPBACK],
-    iceFilterStunResponse: (_message, address) => address[0] === LOOPBACK,
+    iceFilterStunResponse: (_message, address) => own.has(address[0]),
   });
+};
+
+const candidateAddress = (candidate) => candidate.replace(/^a=/, '').split(' ')[4];
 
 /** Whether an SDP candidate line ("candidate:… ADDRESS PORT typ …") names a loopback address. */
-export const isLoopbackCandidate = (candidate) => candidate.replace(/^a=/, '').split(' ')[4] === LOOPBACK;
+export const isLoopbackCandidate = (candidate) => candidateAddress(candidate) === LOOPBACK;
+
+/** Whether a client's candidate names an address of this machine's own. */
+export const isOwnCandidate = (candidate) => ownAddresses().has(candidateAddress(candidate));
 
 /** The description without the candidates that are not on loopback. */
 export const loopbackOnly = (sdp) =>
@@ -49,6 +68,25 @@ export const loopbackOnly = (sdp) =>
     .split('\r\n')
     .filter((line) => !line.startsWith('a=candidate:') || isLoopbackCandidate(line))
     .join('\r\n');
+
+const sectionPort = (section) => section.split(' ')[1];
+
+/**
+ * The answer with every section the offer did not reject kept open. werift answers a section it will neither
+ * send nor receive with port 0, which rejects it; the LiveKit SDK offers such sections first and makes the
+ * first the tag of its bundle, whose transport all the others share, so a rejected one takes them all down.
+ * Port 9 with "a=inactive", as LiveKit answers, keeps the bundle.
+ */
+export function keepOfferedSections(answer, offer) {
+  const offered = offer.split(/\r?\nm=/).slice(1);
+  const [head, ...sections] = answer.split('\r\nm=');
+  const kept = sections.map((section, i) =>
+    sectionPort(section) === '0' && offered[i] !== undefined && sectionPort(offered[i]) !== '0'
+      ? section.replace(/^(\w+) 0 /, '$1 9 ')
+      : section,
+  );
+  return [head, ...kept].join('\r\nm=');
+}
 
 /** Each media section of a description: its mid, direction and the track id of its msid. */
 export function mediaSections(sdp) {

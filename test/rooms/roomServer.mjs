@@ -41,7 +41,11 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
     }
     return room;
   };
-  const check = (url) => verifyRoomToken(url.searchParams.get('access_token'), { apiKey, apiSecret });
+  // The token comes in the query (livekit-client) or as a bearer token (the LiveKit SDK), as LiveKit takes it.
+  const check = (request, url) => {
+    const bearer = /^Bearer (.+)$/.exec(request.headers.authorization ?? '')?.[1];
+    return verifyRoomToken(url.searchParams.get('access_token') ?? bearer ?? null, { apiKey, apiSecret });
+  };
 
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
@@ -49,7 +53,7 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
       response.writeHead(status, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' }).end(text);
     if (url.pathname !== '/rtc/validate') return answer(404, 'not found');
     try {
-      check(url);
+      check(request, url);
       answer(200, 'success');
     } catch (error) {
       if (!(error instanceof TokenRefusal)) throw error;
@@ -62,7 +66,7 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
     if (url.pathname !== '/rtc') return refuse(socket, 404, 'not found');
     let grant;
     try {
-      grant = check(url);
+      grant = check(request, url);
     } catch (error) {
       if (!(error instanceof TokenRefusal)) throw error;
       return refuse(socket, error.status, error.message);

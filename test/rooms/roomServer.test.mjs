@@ -42,23 +42,31 @@ const packetsOf = (client, track) => client.received.get(track.info.sid)?.packet
 const updateOf = (client, identity, accept) =>
   client.next('update', (u) => u.participants.some((p) => p.identity === identity && accept(p)), { fromNow: false });
 
-test('tokens and paths the server does not take are refused before a session starts', async () => {
+test('tokens and paths the server does not take are refused before a session starts, in the query or as a bearer', async () => {
   const cases = [
     ['a token of another secret', signRoomToken({ ...keys, apiSecret: 'x'.repeat(32), identity: 'u', room: 'r' }), '/rtc', 401],
     ['an expired token', signRoomToken({ ...keys, identity: 'u', room: 'r', ttlSeconds: 1, now: Date.now() - 5000 }), '/rtc', 401],
     ['a token that names no room', signRoomToken({ ...keys, identity: 'u', room: '' }), '/rtc', 401],
     ['the single connection path', signRoomToken({ ...keys, identity: 'u', room: 'r' }), '/rtc/v1', 404],
   ];
-  for (const [what, token, path, status] of cases) {
-    const socket = new WebSocket(`${server.url}${path}?access_token=${token}`);
-    const [refusal] = await new Promise((resolve) => socket.once('unexpected-response', (...args) => resolve(args.slice(1))));
-    assert.equal(refusal.statusCode, status, what);
-    const validation = await fetch(`${server.url.replace('ws', 'http')}${path}/validate?access_token=${token}`);
-    assert.equal(validation.status, status, what);
+  // livekit-client sends the token in the query, the LiveKit SDK as a bearer token.
+  const ways = {
+    query: (token) => [`?access_token=${token}`, {}],
+    bearer: (token) => ['', { headers: { Authorization: `Bearer ${token}` } }],
+  };
+  const http = server.url.replace('ws', 'http');
+  for (const [way, carry] of Object.entries(ways)) {
+    for (const [what, token, path, status] of cases) {
+      const [query, options] = carry(token);
+      const socket = new WebSocket(`${server.url}${path}${query}`, options);
+      const [refusal] = await new Promise((resolve) => socket.once('unexpected-response', (...args) => resolve(args.slice(1))));
+      assert.equal(refusal.statusCode, status, `${what}, ${way}`);
+      const validation = await fetch(`${http}${path}/validate${query}`, options);
+      assert.equal(validation.status, status, `${what}, ${way}`);
+    }
+    const [query, options] = carry(signRoomToken({ ...keys, identity: 'u', room: 'r' }));
+    assert.equal((await fetch(`${http}/rtc/validate${query}`, options)).status, 200, way);
   }
-  const good = signRoomToken({ ...keys, identity: 'u', room: 'r' });
-  const validation = await fetch(`${server.url.replace('ws', 'http')}/rtc/validate?access_token=${good}`);
-  assert.equal(validation.status, 200);
 });
 
 test('a published track reaches every other participant, tagged with its publisher and track', async (t) => {

@@ -6,15 +6,16 @@ import { signRoomToken } from '../rooms/token.mjs';
 
 /**
  * { token, url } for `member` in `room`, or, without a room server, a memory room's: `memoryUrl` and a token
- * that starts with `memoryPrefix`. `rights` are canPublish and canSubscribe (both true unless given).
+ * that starts with `memoryPrefix`. `rights` are canPublish and canSubscribe (both true unless given); the token's
+ * identity is the member's id unless `identity` names another (a second connection of the member's own).
  */
-export function roomToken(state, member, { room, memoryUrl, memoryPrefix, rights = {} }) {
+export function roomToken(state, member, { room, memoryUrl, memoryPrefix, rights = {}, identity = member.id }) {
   const server = state.roomServer;
   if (!server) return { token: `${memoryPrefix}-${member.id}-${randomUUID()}`, url: memoryUrl };
   const token = signRoomToken({
     apiKey: server.apiKey,
     apiSecret: server.apiSecret,
-    identity: member.id,
+    identity,
     name: member.name ?? member.id,
     room,
     ...rights,

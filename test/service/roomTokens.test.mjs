@@ -21,9 +21,15 @@ test('each room token is signed for the room server and names the room and right
     ['/api/livekit/token?channelId=quiet', { room: 'channel-quiet', canPublish: false, canSubscribe: true }],
     ['/api/livekit/whisper-token', { room: 'whisper', canPublish: true, canSubscribe: true }],
     ['/api/bodycam/token?role=share', { room: 'bodycam', canPublish: true, canSubscribe: false }],
-    ['/api/bodycam/token?role=view', { room: 'bodycam', canPublish: false, canSubscribe: true }],
+    // Each watching instance beside the share is a participant of its own.
+    ['/api/bodycam/token?role=view', { room: 'bodycam', canPublish: false, canSubscribe: true }, 'u1:view:main'],
+    [
+      '/api/bodycam/token?role=view&instance=popcams',
+      { room: 'bodycam', canPublish: false, canSubscribe: true },
+      'u1:view:popcams',
+    ],
   ];
-  for (const [path, expected] of cases) {
+  for (const [path, expected, identity = 'u1'] of cases) {
     const { status, body } = await callService(service.origin, session, 'GET', path);
     assert.equal(status, 200, path);
     assert.equal(body.url, roomServer.url, path);
@@ -33,7 +39,7 @@ test('each room token is signed for the room server and names the room and right
       expected,
       path,
     );
-    assert.equal(grant.identity, 'u1', path);
+    assert.equal(grant.identity, identity, path);
     assert.equal(grant.name, 'Ana', path);
   }
 });

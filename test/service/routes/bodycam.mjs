@@ -59,7 +59,11 @@ export const routes = [
       if (bodycam.outage) return replyOf(outage);
       const replaced = bodycam.tokenReplies.get(role);
       if (replaced) return replyOf(replaced);
+      // A viewer is a connection of its own beside the member's share, one for each instance that watches
+      // (the main page, each pop-out): one identity for all would have each new one push the others out.
+      const instance = url.searchParams.get('instance') ?? 'main';
       const issued = roomToken(state, member, {
+        identity: role === 'share' ? member.id : `${member.id}:view:${instance}`,
         room: 'bodycam',
         memoryUrl: 'memory:bodycam',
         memoryPrefix: `memory-bodycam-${role}`,
