@@ -2,61 +2,22 @@
 // shares a window of one colour from her user panel; the host's LiveKit client publishes it as VP8 into the
 // bodycam room, and Ben, in Debian's Chromium, opens the grid from the chat header and sees that colour play
 // in Ana's tile. Stopping the share takes her out of the room.
-import { randomBytes } from 'node:crypto';
 import { after, before, test } from 'node:test';
-import { chromiumRoomFlags } from '../rooms/chromiumFlags.mjs';
-import { startRoomServer } from '../rooms/roomServer.mjs';
-import { startService } from '../service/service.mjs';
-import {
-  decodePng,
-  desktopPlace,
-  desktopTools,
-  eventually,
-  openSignedIn,
-  startBrowser,
-  startCorvaneAgainst,
-  startDisplay,
-  startPaintedWindow,
-} from './harness.mjs';
+import { decodePng, eventually, startPaintedWindow } from './harness.mjs';
+import { startRoomsDesk } from './roomsDesk.mjs';
 
 const PICTURE = [0x33, 0x66, 0xcc];
-const running = {};
-const { startWindowManager, stopHelpers } = desktopTools(running);
-
+let desk;
+let window;
 before(async () => {
-  const keys = { apiKey: 'APIcams', apiSecret: randomBytes(32).toString('base64url') };
-  running.rooms = await startRoomServer({ ...keys, log: (line) => console.error('room server: ' + line) });
-  running.service = await startService({ roomServer: { ...keys, url: running.rooms.url } });
-  running.browser = await startBrowser({ service: running.service, args: chromiumRoomFlags });
-  running.display = await startDisplay();
-  await startWindowManager();
-  running.app = await startCorvaneAgainst(running.service, running.display.display, { CORVANE_WEBRTC_LOOPBACK: '1' });
-  running.window = await startPaintedWindow(running.display.display, [
-    'solid',
-    PICTURE.map((value) => value.toString(16)).join(''),
-    0,
-    0,
-    640,
-    360,
-  ]);
+  desk = await startRoomsDesk([]);
+  const hex = PICTURE.map((value) => value.toString(16)).join('');
+  window = await startPaintedWindow(desk.running.display.display, ['solid', hex, 0, 0, 640, 360]);
 });
-
 after(async () => {
-  running.window?.stop();
-  await running.app?.stop();
-  stopHelpers();
-  await running.display?.stop();
-  await running.browser?.stop();
-  await running.service?.stop();
-  await running.rooms?.stop();
+  window?.stop();
+  await desk?.stop();
 });
-
-const chromiumPlace = {
-  open: async () => {
-    const page = await running.browser.context.newPage();
-    return { page, errors: running.browser.errorsOf(page), base: running.browser.origin + '/' };
-  },
-};
 
 // The colour at the middle of `locator` on the page's screen.
 async function colourAt(page, locator) {
@@ -68,15 +29,15 @@ async function colourAt(page, locator) {
 }
 
 test('Ben watches the window Ana shares from the desktop, in its own colour, until she stops', async () => {
-  running.service.control.setMe({ isAdmin: true });
-  const { page: ana } = await openSignedIn(running, desktopPlace(running), { id: 'u1', name: 'Ana' });
-  const { page: ben } = await openSignedIn(running, chromiumPlace, { id: 'u2', name: 'Ben' });
+  desk.running.service.control.setMe({ isAdmin: true });
+  const { page: ana } = await desk.openDesktop({ id: 'u1', name: 'Ana' });
+  const { page: ben } = await desk.openChromium({ id: 'u2', name: 'Ben' });
 
   await ana.locator('[data-view="user-panel"] [data-panel-member]').click();
   await ana.locator('[data-user-panel-menu]').getByRole('switch', { name: 'Share bodycam' }).click();
   const picker = ana.getByRole('dialog', { name: 'Choose what to share' });
   await picker.getByRole('button', { name: 'painted window' }).click();
-  const inRoom = () => running.rooms.rooms.get('bodycam')?.participants.get('u1');
+  const inRoom = () => desk.running.rooms.rooms.get('bodycam')?.participants.get('u1');
   await eventually(() => inRoom()?.published.size === 1, "Ana's bodycam published in the room");
 
   const button = ben.locator('button:has([data-sharer-count])');
