@@ -188,6 +188,21 @@ describe('enlarging', () => {
     window.removeEventListener('keydown', settingsHeard);
   });
 
+  it.each([
+    { embedded: false, closes: 1 },
+    { embedded: true, closes: 0 },
+  ])(
+    'an Escape nothing used closes the grid laid over the page (embedded: $embedded)',
+    ({ embedded, closes }) => {
+      const { onClose } = renderGrid([sharer('a', 'Ana')], { embedded });
+      fireEvent.click(within(tileOf('Ana')).getByRole('button', { name: 'Enlarge' }));
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      expect(onClose).not.toHaveBeenCalled();
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      expect(onClose).toHaveBeenCalledTimes(closes);
+    },
+  );
+
   it('the grid returns to normal when the enlarged member stops sharing', () => {
     const { setList } = renderGrid([sharer('a', 'Ana'), sharer('b', 'Bea')]);
     fireEvent.click(within(tileOf('Bea')).getByRole('button', { name: 'Enlarge' }));

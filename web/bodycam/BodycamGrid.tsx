@@ -3,6 +3,7 @@
 // the bodycams pop-out it fills that window.
 import { createEffect, createMemo, createSignal, For, onCleanup, Show } from 'solid-js';
 import { IconButton } from '../foundation/uiKit/buttons';
+import { escapeCloses } from '../foundation/uiKit/escapeCloses';
 import { PathIcon } from '../foundation/uiKit/layout';
 import { cx } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
@@ -62,6 +63,8 @@ export function BodycamGrid(props: BodycamGridProps) {
   };
   window.addEventListener('keydown', onEscape, true);
   onCleanup(() => window.removeEventListener('keydown', onEscape, true));
+  // Over the page, an Escape nothing else used closes the grid.
+  if (!props.embedded) escapeCloses(() => props.onClose());
 
   const columns = () => columnsFor(ids().length, !!props.embedded);
   const countText = () =>

@@ -1,7 +1,8 @@
-// A button of the chat header that opens its feature over the whole page, as a modal dialog. The feature exists
-// only while it is open, so a closed one holds no feeds or timers.
+// A button of the chat header that opens its feature over the whole page, as a modal dialog that Escape closes.
+// The feature exists only while it is open, so a closed one holds no feeds or timers.
 import { createSignal, Show, type JSX } from 'solid-js';
 import { Portal } from 'solid-js/web';
+import { escapeCloses } from '../../foundation/uiKit/escapeCloses';
 
 export function HeaderDialogButton(props: {
   label: string;
@@ -21,6 +22,7 @@ export function HeaderDialogButton(props: {
         {props.label}
       </button>
       <Show when={open()}>
+        {escapeCloses(() => setOpen(false))}
         <Portal>
           <div
             role="dialog"

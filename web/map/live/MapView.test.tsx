@@ -357,24 +357,6 @@ describe('MapView', () => {
     expect(routed.stop).toHaveBeenCalledTimes(1);
   });
 
-  it('closes on Escape over the page, but not for an Escape a field or a menu of the map took, nor when embedded', () => {
-    const onClose = vi.fn();
-    const { data } = fakeData();
-    const full = mountMap(data, { onClose });
-    fireEvent.click(screen.getByRole('button', { name: 'Grouping' }));
-    fireEvent.keyDown(document, { key: 'Escape' });
-    expect(screen.queryByRole('dialog', { name: 'Group nearby players' })).toBeNull();
-    const search = document.querySelector('input')!;
-    fireEvent.keyDown(search, { key: 'Escape' });
-    expect(onClose).not.toHaveBeenCalled();
-    fireEvent.keyDown(document, { key: 'Escape' });
-    expect(onClose).toHaveBeenCalledTimes(1);
-    full.unmount();
-    mountMap(data, { embedded: true, onClose });
-    fireEvent.keyDown(document, { key: 'Escape' });
-    expect(onClose).toHaveBeenCalledTimes(1);
-  });
-
   it('says it loads the map picture, and only once it has it that it waits for the game', () => {
     const { data } = fakeData();
     picture.setMissing(true);

@@ -186,13 +186,6 @@ export function MapView(props: MapViewProps) {
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
     if (root) observer?.observe(root);
     window.addEventListener('resize', measure);
-    // Escape closes the map over the page, unless a field or a menu of the map took the key for itself first.
-    const closeOnEscape = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape' || event.defaultPrevented || props.embedded) return;
-      if ((event.target as Element | null)?.closest?.('input, textarea, select')) return;
-      props.onClose?.();
-    };
-    window.addEventListener('keydown', closeOnEscape);
     const clock = setInterval(() => setNow(Date.now()), CLOCK_MS);
     const refresher = setInterval(() => {
       if (players().length > 0 || calls().length > 0) clearInterval(refresher);
@@ -201,7 +194,6 @@ export function MapView(props: MapViewProps) {
     onCleanup(() => {
       observer?.disconnect();
       window.removeEventListener('resize', measure);
-      window.removeEventListener('keydown', closeOnEscape);
       clearInterval(clock);
       clearInterval(refresher);
       data.unsubscribe();
