@@ -13,6 +13,7 @@ nimbra::Expected<XcbDisplay> connect_xcb(const std::string& name) {
   for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
   if (screens.rem == 0) return nimbra::make_error("the X display has no screen " + std::to_string(screen_number));
   display.screen = screens.data;
+  display.screen_number = screen_number;
   return display;
 }
 

@@ -30,6 +30,8 @@ struct XcbDisplay {
   std::unique_ptr<xcb_connection_t, XcbDisconnect> connection;
   // Belongs to the connection.
   const xcb_screen_t* screen = nullptr;
+  // Its place among the display's screens, which names that screen's selections.
+  int screen_number = 0;
 
   xcb_connection_t* get() const { return connection.get(); }
   xcb_window_t root() const { return screen->root; }

@@ -15,6 +15,7 @@
 
 #include "platform/xcb_requests.h"
 #include "screencap/capture_backend.h"
+#include "screencap/offscreen_redirect.h"
 
 namespace corvane::screencap {
 namespace {
@@ -121,7 +122,12 @@ class X11FrameSource : public FrameSource {
  public:
   X11FrameSource(XcbDisplay display, CaptureTarget target, bool show_cursor, uint32_t dpi,
                  std::chrono::nanoseconds interval)
-      : display_(std::move(display)), target_(target), show_cursor_(show_cursor), dpi_(dpi), interval_(interval) {
+      : display_(std::move(display)),
+        redirect_(display_),
+        target_(target),
+        show_cursor_(show_cursor),
+        dpi_(dpi),
+        interval_(interval) {
     xcb_connection_t* connection = display_.get();
     // The server checks the extension versions a client asked for.
     composite_ = has_extension(connection, &xcb_composite_id);
@@ -219,8 +225,9 @@ class X11FrameSource : public FrameSource {
     return closed;
   }
 
-  // Through the window's own pixmap when a compositor redirects it (the
-  // picture is whole even under other windows), else its area of the screen.
+  // Through the window's own pixmap, whole even under other windows: the
+  // compositor's, or without one the redirect's. Its area of the screen when
+  // neither gives one.
   nimbra::Status grab_window(xcb_window_t window, const WindowState& state, Surface& into) {
     xcb_connection_t* connection = display_.get();
     auto on_screen = [&] {
@@ -234,7 +241,8 @@ class X11FrameSource : public FrameSource {
       top_geometry = *read;
     }
     if (!composite_ || top_geometry.depth != display_.screen->root_depth) return on_screen();
-    // Refused when no compositor redirects the window.
+    redirect_.hold(top);
+    // Refused when the window is not redirected.
     xcb_pixmap_t pixmap = xcb_generate_id(connection);
     if (!check_request(connection, xcb_composite_name_window_pixmap_checked(connection, top, pixmap))) {
       return on_screen();
@@ -319,6 +327,8 @@ class X11FrameSource : public FrameSource {
   }
 
   XcbDisplay display_;
+  // Given back as the connection closes with the source.
+  OffscreenRedirect redirect_;
   CaptureTarget target_;
   bool show_cursor_;
   uint32_t dpi_;

@@ -1,6 +1,11 @@
 // gtest and our headers before Xlib, whose macros would break them.
 // clang-format off
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/composite.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +17,7 @@
 #include "screencap/tests/stream_recorder.h"
 #include "platform/tests/window_manager.h"
 #include "platform/tests/window_waits.h"
+#include "platform/tests/x_watch.h"
 #include "screencap/tests/xvfb_display.h"
 // clang-format on
 
@@ -24,6 +30,10 @@ class X11CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(xvfb.failure(), "");
+    ASSERT_TRUE(watch.connected());
+    // The server checks the extension version a client asked for.
+    reply_of(xcb_composite_query_version_reply, watch.connection(),
+             xcb_composite_query_version(watch.connection(), 0, 4));
     auto made = make_x11_capture_backend(10ms);
     ASSERT_TRUE(made.ok()) << made.error();
     backend = std::move(made.value());
@@ -69,14 +79,18 @@ class X11CaptureTest : public ::testing::Test {
   }
 
   // Without the pointer unless asked: it would spoil the colour checks.
-  std::unique_ptr<CaptureStream> start(CaptureTarget target, double width, double height, StreamRecorder& recorder,
-                                       bool show_cursor = false) {
+  static CaptureConfig config_of(CaptureTarget target, double width, double height, bool show_cursor) {
     CaptureConfig config;
     config.show_cursor = show_cursor;
     config.target = target;
     config.width = width;
     config.height = height;
-    auto started = start_capture_stream({*backend, x11_display_colour()}, config, false, recorder.callback());
+    return config;
+  }
+  std::unique_ptr<CaptureStream> start(CaptureTarget target, double width, double height, StreamRecorder& recorder,
+                                       bool show_cursor = false) {
+    auto started = start_capture_stream({*backend, x11_display_colour()}, config_of(target, width, height, show_cursor),
+                                        false, recorder.callback());
     if (auto* error = std::get_if<StreamStartError>(&started)) {
       ADD_FAILURE() << error->debug_text();
       return nullptr;
@@ -117,19 +131,42 @@ class X11CaptureTest : public ::testing::Test {
     return std::get<Bgra8Bitmap>(*frame.bitmap).data[(y * 200 + x) * 4 + 1] == 0xff;
   }
 
-  // Waits until a compositor redirects the window: then the point (x, y),
-  // under a green cover on the screen, shows the window's own red.
-  void expect_whole_once_composited(::Window window, int x, int y) {
-    for (auto deadline = std::chrono::steady_clock::now() + kXWaitBound; std::chrono::steady_clock::now() < deadline;) {
-      auto frame = first_frame(window);
-      ASSERT_TRUE(frame);
-      if (!green_at(*frame, x, y)) {
-        expect_window_colour(window, {0, 0, 0xff, 0xff});
-        return;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the window was not captured from its own pixmap within 60 s";
+  // Whether some client redirects the window's top-level ancestor (its frame
+  // under a window manager) off-screen: only then has it a pixmap to name.
+  bool redirected(::Window window) {
+    xcb_connection_t* connection = watch.connection();
+    xcb_window_t top = top_level_ancestor(connection, static_cast<xcb_window_t>(window)).value_or(window);
+    xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    if (!check_request(connection, xcb_composite_name_window_pixmap_checked(connection, top, pixmap))) return false;
+    xcb_free_pixmap(connection, pixmap);
+    return true;
+  }
+
+  // Empty once the window is redirected (or given back), else what never came.
+  std::string wait_until_redirected(::Window window, bool wanted) {
+    return watch.wait(wanted ? "the window redirected off-screen" : "the window given back to the screen",
+                      [&] { return redirected(window) == wanted; });
+  }
+
+  // The red window, with a green cover over its point (x, y) on the screen,
+  // is captured whole from its first frame: from the redirect the capture
+  // makes without a compositor, then from the one xcompmgr makes.
+  void expect_whole_with_and_without_a_compositor(::Window window, int x, int y) {
+    ASSERT_FALSE(redirected(window));
+    auto frame = first_frame(window);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(green_at(*frame, x, y));
+    expect_window_colour(window, {0, 0, 0xff, 0xff});
+    // Given back once its captures are released.
+    ASSERT_EQ(wait_until_redirected(window, false), "");
+
+    compositor = start_program({"xcompmgr"});
+    // No capture runs now: the redirect is the compositor's.
+    ASSERT_EQ(wait_until_redirected(window, true), "");
+    frame = first_frame(window);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(green_at(*frame, x, y));
+    expect_window_colour(window, {0, 0, 0xff, 0xff});
   }
 
   // Closing the window ends its stream once; no frame follows the end.
@@ -151,6 +188,7 @@ class X11CaptureTest : public ::testing::Test {
   }
 
   XvfbDisplay xvfb;
+  XWatch watch{xvfb.name()};
   std::unique_ptr<CaptureBackend> backend;
   std::optional<Openbox> openbox;
   pid_t compositor = -1;
@@ -209,16 +247,10 @@ TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
   expect_end_once_when_closed(green);
 }
 
-TEST_F(X11CaptureTest, ACoveredWindowIsCapturedWholeWhenACompositorRedirectsIt) {
+TEST_F(X11CaptureTest, ACoveredWindowIsCapturedWholeWithOrWithoutACompositor) {
   ::Window red = open_window(0xff0000, 100, 100);
   open_window(0x00ff00, 150, 120, 100, 60);
-  // Without a compositor the screen shows the cover over part of the window.
-  auto frame = first_frame(red);
-  ASSERT_TRUE(frame);
-  EXPECT_TRUE(green_at(*frame, 60, 30));
-
-  compositor = start_program({"xcompmgr"});
-  expect_whole_once_composited(red, 60, 30);
+  expect_whole_with_and_without_a_compositor(red, 60, 30);
 }
 
 TEST_F(X11CaptureTest, UnderAWindowManagerTheClientIsCutFromItsFramesPixmap) {
@@ -236,12 +268,52 @@ TEST_F(X11CaptureTest, UnderAWindowManagerTheClientIsCutFromItsFramesPixmap) {
                                  CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(xvfb.display(), cover);
   XSync(xvfb.display(), False);
-  auto frame = first_frame(red);
-  ASSERT_TRUE(frame);
-  ASSERT_TRUE(green_at(*frame, 60, 30));
+  expect_whole_with_and_without_a_compositor(red, 60, 30);
+}
 
-  compositor = start_program({"xcompmgr"});
-  expect_whole_once_composited(red, 60, 30);
+// The redirect is the capture's connection's: the server drops it when the
+// capture is released, and when the process that captures dies.
+TEST_F(X11CaptureTest, TheWindowIsGivenBackWhenItsCaptureEndsOrItsProcessDies) {
+  ::Window red = open_window(0xff0000, 100, 100);
+  {
+    StreamRecorder recorder;
+    auto stream = start(WindowTarget{red}, 200, 150, recorder);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(recorder.wait_for(1));
+    EXPECT_TRUE(redirected(red));
+    stream->stop();
+  }
+  ASSERT_EQ(wait_until_redirected(red, false), "");
+
+  // The process is alone on its thread here, so the child may use the
+  // library; it tells the test once a frame came, then waits to be killed.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    auto own = make_x11_capture_backend(10ms);
+    if (!own) _exit(1);
+    StreamRecorder recorder;
+    auto started = start_capture_stream({**own, x11_display_colour()}, config_of(WindowTarget{red}, 200, 150, false),
+                                        false, recorder.callback());
+    if (!std::holds_alternative<std::unique_ptr<CaptureStream>>(started) || !recorder.wait_for(1)) _exit(1);
+    if (write(ready[1], "r", 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  pollfd readable{ready[0], POLLIN, 0};
+  char byte = 0;
+  bool captured =
+      poll(&readable, 1, static_cast<int>(kXWaitBound.count() * 1000)) == 1 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  bool redirected_while_alive = captured && redirected(red);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(captured) << "the child's capture gave no frame within 60 s";
+  EXPECT_TRUE(redirected_while_alive);
+  EXPECT_EQ(wait_until_redirected(red, false), "");
 }
 
 TEST_F(X11CaptureTest, ThePointerIsDrawnIntoTheFrameOnlyWhenAsked) {
