@@ -25,9 +25,13 @@ void start_bodycam(nimbra::HostApp& app, nimbra::CommandRequest& request, const 
                      args.optional_text("token").value(), args.u32("width").value(),
                      args.u32("height").value(),          args.u32("fps").value(),
                      args.u64("maxBitrate").value()};
-  nimbra::Status started = start_bodycam_session(app, *state, start);
-  if (!started) return void(request.reply.reject(started.error()));
-  request.reply.resolve(nullptr);
+  // Connecting to the room may take many seconds: the start waits for it on
+  // the blocking pool, so that the task workers stay free.
+  app.runtime().spawn_blocking([app, state, start = std::move(start), reply = std::move(request.reply)]() mutable {
+    nimbra::Status started = start_bodycam_session(app, *state, start);
+    if (!started) return void(reply.reject(started.error()));
+    reply.resolve(nullptr);
+  });
 }
 
 void list_capture_sources(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
+#include <vector>
 
 #include "bodycam/capture_source.h"
 #include "bodycam/session_end_tasks.h"
@@ -269,6 +271,24 @@ TEST_F(BodycamSessionTest, OverlappingStartsLeaveOneSessionAndCloseTheOtherRoom)
   EXPECT_NE(rooms[0]->closed(), rooms[1]->closed());
   ASSERT_TRUE(bodycam.current_session());
   EXPECT_EQ(bodycam.states(), std::vector<Json>(2, sharing_state(true)));
+}
+
+TEST_F(BodycamSessionTest, StartsWaitingForTheirRoomsLeaveTheTaskWorkersFree) {
+  // One start held in its connect for every task worker: were they waiting
+  // on the workers, no other command could run until a connect came back.
+  std::size_t workers = nimbra::TaskRuntime::default_worker_count();
+  bodycam.rooms.hold_connects();
+  std::vector<std::future<nimbra::Answer>> starts;
+  for (std::size_t i = 0; i < workers; ++i) {
+    starts.push_back(bodycam.backend->invoke_json("main", "start_bodycam", start_args("screen:0", "wss://a", "t")));
+  }
+  ASSERT_TRUE(bodycam.rooms.wait_for_held_connects(static_cast<int>(workers), 60s));
+  auto listed = bodycam.backend->invoke_json("main", "list_capture_sources", Json::object());
+  EXPECT_EQ(listed.wait_for(60s), std::future_status::ready) << "a command waited for the held room connects";
+  bodycam.rooms.release_connects();
+  for (auto& started : starts)
+    EXPECT_EQ(BodycamApp::rejection(bodycam.backend->wait(std::move(started))), "(resolved)");
+  EXPECT_EQ(BodycamApp::rejection(bodycam.backend->wait(std::move(listed))), "(resolved)");
 }
 
 TEST_F(BodycamSessionTest, ALateEndPathNeverEndsASessionThatStartedMeanwhile) {
