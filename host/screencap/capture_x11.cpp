@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/xcb_requests.h"
@@ -193,7 +194,9 @@ class X11FrameSource : public FrameSource {
         if (!state) return TargetClosed{};
         // A minimised or hidden window shows nothing to capture.
         if (state->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        grabbed = grab_window(static_cast<xcb_window_t>(window->window), *state, into);
+        auto window_grabbed = grab_window(static_cast<xcb_window_t>(window->window), *state, into);
+        if (!window_grabbed) continue;
+        grabbed = std::move(*window_grabbed);
         if (grabbed && show_cursor_) draw_cursor(state->rect.left, state->rect.top, into);
       } else {
         const DisplayRect& rect = std::get<DisplayTarget>(target_).rect;
@@ -227,8 +230,11 @@ class X11FrameSource : public FrameSource {
 
   // Through the window's own pixmap, whole even under other windows: the
   // compositor's, or without one the redirect's. Its area of the screen when
-  // neither gives one.
-  nimbra::Status grab_window(xcb_window_t window, const WindowState& state, Surface& into) {
+  // neither gives one. Nothing when the window was redirected just now: its
+  // pixmap still holds what covered it, until its program has drawn what the
+  // server has just asked it to (a game does with its next frame), so the
+  // frame waits a tick.
+  std::optional<nimbra::Status> grab_window(xcb_window_t window, const WindowState& state, Surface& into) {
     xcb_connection_t* connection = display_.get();
     auto on_screen = [&] {
       return grab_screen(state.rect.left, state.rect.top, state.geometry.width, state.geometry.height, into);
@@ -241,7 +247,7 @@ class X11FrameSource : public FrameSource {
       top_geometry = *read;
     }
     if (!composite_ || top_geometry.depth != display_.screen->root_depth) return on_screen();
-    redirect_.hold(top);
+    if (redirect_.hold(top)) return std::nullopt;
     // Refused when the window is not redirected.
     xcb_pixmap_t pixmap = xcb_generate_id(connection);
     if (!check_request(connection, xcb_composite_name_window_pixmap_checked(connection, top, pixmap))) {

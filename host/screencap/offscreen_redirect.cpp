@@ -10,16 +10,18 @@ OffscreenRedirect::OffscreenRedirect(const XcbDisplay& display)
     : connection_(display.get()),
       compositor_selection_(intern_atom(connection_, "_NET_WM_CM_S" + std::to_string(display.screen_number))) {}
 
-void OffscreenRedirect::hold(xcb_window_t top) {
+bool OffscreenRedirect::hold(xcb_window_t top) {
   bool compositor = compositor_running();
   if (compositor || top != redirected_) release();
-  if (compositor || redirected_ == top) return;
+  if (compositor || redirected_ == top) return false;
   // Refused only when the server cannot redirect the window at all; the
   // capture then reads the screen, as it always could.
-  if (check_request(connection_,
-                    xcb_composite_redirect_window_checked(connection_, top, XCB_COMPOSITE_REDIRECT_AUTOMATIC))) {
-    redirected_ = top;
+  if (!check_request(connection_,
+                     xcb_composite_redirect_window_checked(connection_, top, XCB_COMPOSITE_REDIRECT_AUTOMATIC))) {
+    return false;
   }
+  redirected_ = top;
+  return true;
 }
 
 bool OffscreenRedirect::compositor_running() {

@@ -23,8 +23,9 @@ class OffscreenRedirect {
 
   // Readies `top` to have its pixmap named: redirects it while no compositor
   // runs, and gives back the window redirected before when that is another
-  // one, or when a compositor has started since.
-  void hold(xcb_window_t top);
+  // one, or when a compositor has started since. True when it redirected the
+  // window just now.
+  bool hold(xcb_window_t top);
 
  private:
   bool compositor_running();

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include "platform/foreground_window.h"
@@ -25,6 +27,65 @@ namespace corvane::screencap {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A window its program draws (no background for the server to paint), one
+// colour wherever the server tells it that it is exposed, a tenth of a second
+// later, as a game draws with its next frame: by a thread of the test on a
+// connection of its own.
+class DrawnWindow {
+ public:
+  DrawnWindow(const std::string& display_name, uint32_t rgb, int16_t x, int16_t y) : watch_(display_name) {
+    xcb_connection_t* connection = watch_.connection();
+    uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window_, watch_.root(), x, y, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_create_gc(connection, gc_, window_, XCB_GC_FOREGROUND, &rgb);
+    xcb_map_window(connection, window_);
+    xcb_flush(connection);
+    drawer_ = std::thread([this] { draw_what_is_exposed(); });
+  }
+  ~DrawnWindow() {
+    stopping_ = true;
+    drawer_.join();
+  }
+  ::Window id() const { return window_; }
+  // Waits, within a bound, until it has drawn once.
+  bool wait_until_drawn() {
+    std::unique_lock lock(mutex_);
+    return drawn_changed_.wait_for(lock, kXWaitBound, [&] { return drawn_; });
+  }
+
+ private:
+  void draw_what_is_exposed() {
+    xcb_connection_t* connection = watch_.connection();
+    pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
+    while (!stopping_) {
+      while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+        if ((event->response_type & 0x7f) != XCB_EXPOSE) continue;
+        std::this_thread::sleep_for(100ms);
+        auto* exposed = reinterpret_cast<xcb_expose_event_t*>(event.get());
+        xcb_rectangle_t area{static_cast<int16_t>(exposed->x), static_cast<int16_t>(exposed->y), exposed->width,
+                             exposed->height};
+        xcb_poly_fill_rectangle(connection, window_, gc_, 1, &area);
+        reply_of(xcb_get_input_focus_reply, connection, xcb_get_input_focus(connection));
+        std::lock_guard lock(mutex_);
+        drawn_ = true;
+        drawn_changed_.notify_all();
+      }
+      poll(&readable, 1, 100);
+    }
+  }
+
+  XWatch watch_;
+  xcb_window_t window_ = xcb_generate_id(watch_.connection());
+  xcb_gcontext_t gc_ = xcb_generate_id(watch_.connection());
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable drawn_changed_;
+  bool drawn_ = false;
+  std::thread drawer_;
+};
 
 class X11CaptureTest : public ::testing::Test {
  protected:
@@ -109,13 +170,17 @@ class X11CaptureTest : public ::testing::Test {
     EXPECT_EQ(frame.facts.width, 200u);
     EXPECT_EQ(frame.facts.height, 150u);
     EXPECT_EQ(frame.facts.dpi, 96u);
+    ASSERT_EQ(std::get<Bgra8Bitmap>(*frame.bitmap).data.size(), 200u * 150 * 4);
+    EXPECT_EQ(pixels_other_than(frame, bgra), 0u);
+  }
+
+  static size_t pixels_other_than(const StreamRecorder::Frame& frame, std::array<uint8_t, 4> bgra) {
     auto& bitmap = std::get<Bgra8Bitmap>(*frame.bitmap);
-    ASSERT_EQ(bitmap.data.size(), 200u * 150 * 4);
-    size_t wrong = 0;
+    size_t other = 0;
     for (size_t i = 0; i < bitmap.data.size(); i += 4) {
-      wrong += !std::equal(bgra.begin(), bgra.end(), bitmap.data.begin() + i);
+      other += !std::equal(bgra.begin(), bgra.end(), bitmap.data.begin() + i);
     }
-    EXPECT_EQ(wrong, 0u);
+    return other;
   }
 
   // The first frame of a new 200 × 150 stream of the window.
@@ -269,6 +334,26 @@ TEST_F(X11CaptureTest, UnderAWindowManagerTheClientIsCutFromItsFramesPixmap) {
   XMapRaised(xvfb.display(), cover);
   XSync(xvfb.display(), False);
   expect_whole_with_and_without_a_compositor(red, 60, 30);
+}
+
+// Redirected with a cover over it, the window's pixmap holds the cover's
+// pixels where its program has not drawn yet: the server asks it to draw them
+// at once, and the capture's first frame waits a tick for that. The tick is
+// long here, so that the drawing thread has all the time a loaded machine may
+// take.
+TEST_F(X11CaptureTest, AWindowCoveredAsItsCaptureStartsIsCapturedAsItsProgramDrawsIt) {
+  DrawnWindow red(xvfb.name(), 0xff0000, 100, 100);
+  ASSERT_TRUE(red.wait_until_drawn());
+  open_window(0x00ff00, 150, 120, 100, 60);
+  auto slow = make_x11_capture_backend(2s);
+  ASSERT_TRUE(slow.ok()) << slow.error();
+  StreamRecorder recorder;
+  auto started = start_capture_stream({**slow, x11_display_colour()},
+                                      config_of(WindowTarget{red.id()}, 200, 150, false), false, recorder.callback());
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<CaptureStream>>(started));
+  ASSERT_TRUE(recorder.wait_for(1));
+  std::get<std::unique_ptr<CaptureStream>>(started)->stop();
+  EXPECT_EQ(pixels_other_than(recorder.frames()[0], {0, 0, 0xff, 0xff}), 0u);
 }
 
 // The redirect is the capture's connection's: the server drops it when the
