@@ -73,7 +73,7 @@ const decodedPixels = (file) =>
 // Records the game while the cover is placed over it; answers the finished recording's file.
 async function recordTheGameUnderACover() {
   const main = await running.app.pageOf('main');
-  const before = new Set(readdirSync(recordings));
+  const earlier = new Set(readdirSync(recordings));
   const game = await startPaintedWindow(running.display.display, ['solid', hex(gameColour), 0, 0, 600, 300]);
   let cover;
   try {
@@ -89,7 +89,7 @@ async function recordTheGameUnderACover() {
     });
     assert.deepEqual(started, { value: null });
     const part = () => {
-      const name = readdirSync(recordings).find((name) => name.endsWith('.ivf.part') && !before.has(name));
+      const name = readdirSync(recordings).find((name) => name.endsWith('.ivf.part') && !earlier.has(name));
       return name && path.join(recordings, name);
     };
     await tools.eventually(() => part() && ivfFrames(part()) >= 5, 'the first frames of the game');
@@ -114,7 +114,7 @@ async function recordTheGameUnderACover() {
     game.stop();
   }
   // The stop waits for the room to close, which finishes the file.
-  const made = readdirSync(recordings).filter((name) => !before.has(name));
+  const made = readdirSync(recordings).filter((name) => !earlier.has(name));
   assert.equal(made.length, 1, String(made));
   const file = path.join(recordings, made[0]);
   assert.ok(existsSync(file) && file.endsWith('.ivf'), file);
