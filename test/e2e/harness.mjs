@@ -1,8 +1,9 @@
 // Starts a desktop program under Xvfb with remote debugging, and connects
 // playwright-core to it through a small proxy (Qt's DevTools endpoint
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
+import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
@@ -862,9 +863,24 @@ export const desktopPlace = (running) => ({
   name: 'the desktop window',
   open: async () => {
     const page = await running.app.pageOf('main');
-    return { page, errors: watchErrors(page), base: 'app://localhost/', service: running.service.origin };
+    return {
+      page,
+      errors: watchErrors(page),
+      base: 'app://localhost/',
+      service: running.service.origin,
+      settingsFile: path.join(appConfigFolder(running.app.configHome), 'settings.json'),
+    };
   },
 });
+
+/** The program's own folder in a config home: where it keeps its settings and sessions. */
+export const appConfigFolder = (configHome) => path.join(configHome, 'com.velqur5a.nimbra-app');
+
+// The keys the desktop program keeps a copy of in its settings file, and loads from there over the page's
+// storage at every start of its main page.
+const isMirroredKey = (key) =>
+  key.startsWith('tolvo-') ||
+  ['theme', 'design', 'overlay-enabled', 'map-overlay-enabled', 'alert-overlay-enabled'].includes(key);
 
 /** Leaves only a member's session `token` and the `storage` entries in the page's storage. */
 export const storeSession = (page, token, storage = {}) =>
@@ -893,9 +909,19 @@ export async function openSignedIn(running, place, member, storage = {}) {
   await opened.page.goto(opened.base + 'images/overlay-preview-game.webp');
   // What the page logged before it left the earlier session's program is not this test's.
   opened.errors.splice(0);
-  await storeSession(opened.page, token, { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage });
+  const stored = { 'tolvo-locale': 'en', 'tolvo-mic-consent': '1', ...storage };
+  await storeSession(opened.page, token, stored);
+  // The desktop program would load an earlier test's settings over these: its settings file gets them too.
+  const mirrored = Object.entries(stored).filter(([key]) => isMirroredKey(key));
+  if (opened.settingsFile) {
+    mkdirSync(path.dirname(opened.settingsFile), { recursive: true });
+    writeFileSync(opened.settingsFile, JSON.stringify(Object.fromEntries(mirrored)));
+  }
   await opened.page.goto(opened.base + 'index.html');
   await opened.page.locator('[data-view="desktop-layout"]').waitFor();
+  const keys = mirrored.map(([key]) => key);
+  const loaded = await opened.page.evaluate((keys) => keys.map((key) => localStorage.getItem(key)), keys);
+  assert.deepEqual(Object.fromEntries(keys.map((key, i) => [key, loaded[i]])), Object.fromEntries(mirrored));
   return opened;
 }
 

@@ -14,11 +14,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startApp, startDisplay } from './harness.mjs';
+import { appConfigFolder, startApp, startDisplay } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = path.join(root, 'build/release/host/corvane');
-const folderOf = (configHome) => path.join(configHome, 'com.velqur5a.nimbra-app');
 const reported = 'Previous session ended unexpectedly: exception c0000005 in corvane';
 let display;
 let saved;
@@ -54,15 +53,15 @@ const startAfterCrash = (env = {}) =>
     display: display.display,
     env,
     prepare: (configHome) => {
-      mkdirSync(folderOf(configHome), { recursive: true });
-      copyFileSync(path.join(saved, 'session.json'), path.join(folderOf(configHome), 'session.json'));
+      mkdirSync(appConfigFolder(configHome), { recursive: true });
+      copyFileSync(path.join(saved, 'session.json'), path.join(appConfigFolder(configHome), 'session.json'));
     },
   });
 
 test('a killed run leaves its heartbeat behind', async () => {
   const app = await startApp({ binary, display: display.display });
   await app.pageOf('main');
-  const marker = path.join(folderOf(app.configHome), 'session.json');
+  const marker = path.join(appConfigFolder(app.configHome), 'session.json');
   const heartbeat = JSON.parse(readFileSync(marker, 'utf8'));
   assert.equal(heartbeat.version, '0.57.0');
   assert.equal(heartbeat.os, 'linux');
@@ -90,8 +89,8 @@ test('and stays quiet without one', async () => {
 test('SIGTERM quits the orderly way: the marker goes and the window state is saved', async () => {
   const app = await startApp({ binary, display: display.display });
   await app.pageOf('main');
-  const marker = path.join(folderOf(app.configHome), 'session.json');
-  const windowState = path.join(folderOf(app.configHome), '.window-state.json');
+  const marker = path.join(appConfigFolder(app.configHome), 'session.json');
+  const windowState = path.join(appConfigFolder(app.configHome), '.window-state.json');
   assert.ok(existsSync(marker));
   process.kill(app.pid, 'SIGTERM');
   const code = await Promise.race([

@@ -12,11 +12,11 @@ import {
   eventually,
   openSettings,
   openSignedIn,
+  appConfigFolder,
   startCorvaneAgainst,
   startDisplay,
 } from './harness.mjs';
 
-const IDENTIFIER = 'com.velqur5a.nimbra-app';
 // Fall 2026 to level 6, two by two tiles from level 1 on, one of them missing at level 6: 24 tiles.
 const LEVELS = [0, 1, 2, 3, 4, 5, 6];
 const META = {
@@ -96,7 +96,7 @@ test('downloads, stops, resumes, shows and deletes Fall 2026 from the card', asy
     maxLevel: 6,
   });
 
-  const folder = path.join(running.app.configHome, IDENTIFIER, 'map-tiles', 'fall2026');
+  const folder = path.join(appConfigFolder(running.app.configHome), 'map-tiles', 'fall2026');
   assert.equal(existsSync(folder), true);
   await card.getByRole('button', { name: /^Delete Fall 2026 \(\d+\.\d MB\)$/ }).click();
   await page
