@@ -2,7 +2,7 @@
 // the contrast a reader needs (4.5:1, or 3:1 for text of 24 px, or 18.66 px bold, and larger), each visible
 // text that sticks out of the window, and each text drawn under another element or over another text.
 // `readabilityFaults(page)` answers them as lines that name the element; empty when the page reads well.
-import { decodePng } from './harness.mjs';
+import { decodePng, eventually } from './harness.mjs';
 
 // Runs in the page: finds the visible texts (the text nodes, and the values and placeholders of fields) and
 // answers { faults, texts }: the faults of their places, and for each text its name, its visible boxes (CSS
@@ -232,4 +232,23 @@ export async function readabilityFaults(page) {
     }
   }
   return faults;
+}
+
+/** The faults once two looks in a row agree: a screen still drawing gets its time. */
+export async function settledFaults(page) {
+  let faults = await readabilityFaults(page);
+  await eventually(async () => {
+    const again = await readabilityFaults(page);
+    const same = again.join('\n') === faults.join('\n');
+    faults = again;
+    return same;
+  }, 'the screen to hold still');
+  return faults;
+}
+
+/** Sends the page's toasts away: they come and go on their own and hide what lies under them meanwhile. */
+export async function dismissToasts(page) {
+  const toasts = page.locator('[data-view="toasts"] [role="status"]');
+  for (const toast of await toasts.all()) await toast.click().catch(() => {});
+  await toasts.first().waitFor({ state: 'detached' });
 }

@@ -4,25 +4,13 @@
 // over nothing that hides it; so does every page of the settings window in the desktop window.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { eventually, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
-import { readabilityFaults } from './readability.mjs';
+import { openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
+import { dismissToasts, readabilityFaults, settledFaults } from './readability.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 import { openSeededCommunity, themes } from './seededCommunity.mjs';
 
 const running = useBothPlaces();
 const { rawSocket } = realtimeMembers(running);
-
-// The faults of what the page shows, once two looks in a row agree: a screen still drawing gets its time.
-async function settledFaults(page) {
-  let faults = await readabilityFaults(page);
-  await eventually(async () => {
-    const again = await readabilityFaults(page);
-    const same = again.join('\n') === faults.join('\n');
-    faults = again;
-    return same;
-  }, 'the screen to hold still');
-  return faults;
-}
 
 // The pages of the settings window that `pages` names ('every' or the first only), each checked in one look
 // (a look finds a fault only in what is drawn, so a clean one passes), with the toasts of the sign-in (a
@@ -31,14 +19,12 @@ async function settingsPageFaults(page, pages) {
   await openSettings(page, { tab: 'home' });
   const tabs = page.locator('[data-view="settings-backdrop"] [role="tab"]');
   await tabs.first().waitFor({ timeout: 60_000 });
-  const toasts = page.locator('[data-view="toasts"] [role="status"]');
   const faults = [];
   const count = pages === 'every' ? await tabs.count() : 1;
   for (let i = 0; i < count; i++) {
     const tab = tabs.nth(i);
     await tab.click();
-    for (const toast of await toasts.all()) await toast.click().catch(() => {});
-    await toasts.first().waitFor({ state: 'detached' });
+    await dismissToasts(page);
     const name = (await tab.textContent()).trim();
     faults.push(...(await readabilityFaults(page)).map((fault) => `${name}: ${fault}`));
   }

@@ -76,7 +76,7 @@ export function BodycamGrid(props: BodycamGridProps) {
       role={props.embedded ? undefined : 'dialog'}
       aria-label={t('bodycam.gridTitle')}
       class={cx(
-        'isolate flex flex-col bg-neutral-950 text-white',
+        'dark-surface isolate flex flex-col bg-neutral-950 text-white',
         props.embedded ? 'relative h-full w-full' : 'app-portal fixed inset-x-0 bottom-0 z-[90]',
       )}
       style={props.embedded ? undefined : { top: isDesktopHost() ? '2rem' : '0' }}

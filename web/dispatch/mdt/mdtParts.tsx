@@ -10,7 +10,7 @@ export function MockBadge() {
   return (
     <span
       data-mdt-mock
-      class="shrink-0 whitespace-nowrap rounded bg-amber-500/20 px-1.5 py-0.5 text-[0.6875rem] font-semibold uppercase tracking-wide text-amber-700 dark:text-amber-300"
+      class="shrink-0 whitespace-nowrap rounded bg-amber-500/20 px-1.5 py-0.5 text-[0.6875rem] font-semibold uppercase tracking-wide text-amber-800 dark:text-amber-300"
     >
       {t('mdt.mockBadge')}
     </span>

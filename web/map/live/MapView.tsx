@@ -345,7 +345,7 @@ export function MapView(props: MapViewProps) {
     <div
       ref={root}
       data-view="live-map"
-      class="relative h-full w-full touch-none select-none overflow-hidden bg-neutral-950"
+      class="dark-surface relative h-full w-full touch-none select-none overflow-hidden bg-neutral-950"
       classList={{ 'cursor-pointer': overMarker() }}
       onPointerDown={onPointerDown}
       onPointerMove={onPointerMove}

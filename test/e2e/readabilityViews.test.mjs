@@ -1,0 +1,74 @@
+// The views the chat header opens over the main window can be read in every theme, in the desktop window
+// (Chromium 102): the BOLO board, the bodycam grid, the clip library, each tab of the MDT and the live map, for
+// a member who may open them all, in the seeded community of the main window's suite.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { desktopPlace, useBothPlaces } from './harness.mjs';
+import { dismissToasts, settledFaults } from './readability.mjs';
+import { realtimeMembers } from './realtimeMembers.mjs';
+import { openSeededCommunity, themes } from './seededCommunity.mjs';
+
+const running = useBothPlaces();
+const { rawSocket } = realtimeMembers(running);
+
+const headerButton = (page, title) => page.locator(`[data-view="chat"] button[title="${title}"]`).first();
+const escape = (page) => page.keyboard.press('Escape');
+
+// Each view: how it opens, the states to look at in it (named), and how it closes.
+const views = [
+  {
+    name: 'the BOLO board',
+    open: (page) => headerButton(page, 'BOLO board').click(),
+    states: [['', async () => {}]],
+    close: (page) => headerButton(page, 'BOLO board').click(),
+  },
+  {
+    name: 'the bodycam grid',
+    open: (page) => headerButton(page, 'Live bodycams').click(),
+    states: [['', async () => {}]],
+    close: escape,
+  },
+  {
+    name: 'the clip library',
+    open: (page) => headerButton(page, 'Open the clip library').click(),
+    states: [['', async () => {}]],
+    close: escape,
+  },
+  {
+    name: 'the MDT',
+    open: (page) => headerButton(page, 'Open the MDT').click(),
+    states: ['Plates', 'People', 'Fine', 'Calls'].map((tab) => [
+      tab,
+      (page) => page.getByRole('dialog', { name: 'MDT' }).getByRole('tab', { name: tab }).click(),
+    ]),
+    close: escape,
+  },
+  {
+    name: 'the live map',
+    open: (page) => headerButton(page, 'Open the live map').click(),
+    states: [['', async () => {}]],
+    close: escape,
+  },
+];
+
+for (const theme of themes) {
+  test(`the header's views read well in ${theme}`, async () => {
+    running.service.control.setMe({ bypass: true });
+    const { page, bea } = await openSeededCommunity(running, desktopPlace(running), rawSocket, theme);
+    try {
+      const faults = [];
+      for (const view of views) {
+        await view.open(page);
+        for (const [state, show] of view.states) {
+          await show(page);
+          await dismissToasts(page);
+          faults.push(...(await settledFaults(page)).map((fault) => `${view.name} ${state}: ${fault}`));
+        }
+        await view.close(page);
+      }
+      assert.deepEqual(faults, []);
+    } finally {
+      bea.socket.close();
+    }
+  });
+}
