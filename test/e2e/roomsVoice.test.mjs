@@ -1,7 +1,8 @@
 // Two members in one channel over the room server, as on two machines: Ana in the desktop window (a sound
 // server's 440 Hz sine source as her microphone, push-to-talk on a real global key) and Ben in Debian's
 // Chromium. Ben's page hears Ana's tone while she holds the key and stops hearing it when she lets go; the
-// time from her key press to his page hearing the tone is measured over many presses.
+// time from her key press to his page hearing the tone is measured over many presses. Both pages ring her as
+// speaking while she talks.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { eventually } from './harness.mjs';
@@ -31,6 +32,7 @@ test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she let
   await desk.focusTheGame(ana);
 
   const transitions = () => transitionsOf(ben);
+  const anaRow = '[data-view="channel-sidebar"] [data-member-row="u1"]';
   const press = async () => {
     const seen = (await transitions()).length;
     const at = Date.now();
@@ -40,8 +42,11 @@ test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she let
       if (await allow.isVisible().catch(() => false)) await allow.click();
       return (await transitions()).slice(seen).find((t) => t.on);
     }, "Ben's page to hear the tone");
+    // Both pages ring Ana as speaking while she talks, her own among them.
+    for (const page of [ana, ben]) await page.locator(`${anaRow}[data-speaking]`).waitFor();
     x('xdotool', 'keyup', 'v');
     await eventually(async () => !(await ben.evaluate(() => window.roomListener.on)), "the tone to stop at Ben's page");
+    for (const page of [ana, ben]) await page.locator(`${anaRow}:not([data-speaking])`).waitFor();
     return heard.at - at;
   };
 

@@ -24,6 +24,7 @@ export function ParticipantRow(props: {
   return (
     <div
       data-member-row={p().identity}
+      data-speaking={props.speaking ? '' : undefined}
       data-tone={tone()}
       aria-selected={props.selected}
       class={cx(
