@@ -25,7 +25,8 @@ export async function startRoomsDesk(channels) {
   const running = {};
   const tools = desktopTools(running);
   const keys = { apiKey: 'APIvoice', apiSecret: randomBytes(32).toString('base64url') };
-  running.rooms = await startRoomServer({ ...keys, log: (line) => console.error('room server: ' + line) });
+  const roomOptions = { ...keys, log: (line) => console.error('room server: ' + line) };
+  running.rooms = await startRoomServer(roomOptions);
   running.sound = await startSoundServer({ sinks: ['speakers'], sineSources: ['tone'] });
   // The sine source is the default microphone, the one the desktop member's program opens.
   const defaultSource = running.sound.run('pactl', ['set-default-source', 'tone']);
@@ -76,6 +77,12 @@ export async function startRoomsDesk(channels) {
         'the global keys listen',
       );
       tools.x('xdotool', 'windowactivate', '--sync', await tools.windowNamed('^game-window$'));
+    },
+    // Stops the room server under its participants and starts a new one at the same address.
+    restartRooms: async () => {
+      const { port } = running.rooms;
+      await running.rooms.stop();
+      running.rooms = await startRoomServer({ ...roomOptions, port });
     },
     stop: async () => {
       await running.app?.stop();

@@ -20,12 +20,14 @@ before(async () => {
 });
 after(() => desk?.stop());
 
+let ana;
+let ben;
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 
 test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she lets go", async () => {
   const { x } = desk;
-  const { page: ana } = await desk.openDesktop({ id: 'u1', name: 'Ana' }, { 'tolvo-input-mode': 'ptt' });
-  const { page: ben } = await desk.openChromium({ id: 'u2', name: 'Ben' });
+  ({ page: ana } = await desk.openDesktop({ id: 'u1', name: 'Ana' }, { 'tolvo-input-mode': 'ptt' }));
+  ({ page: ben } = await desk.openChromium({ id: 'u2', name: 'Ben' }));
   await desk.join(ana, 'u1', 'dispatch');
   await desk.join(ben, 'u2', 'dispatch');
   await ben.evaluate(listenForTone, TONE);
@@ -59,4 +61,27 @@ test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she let
     `mouth to ear over the room server on loopback, ${PRESSES} presses: p50 ${percentile(delays, 50).toFixed(0)} ms, ` +
       `p95 ${percentile(delays, 95).toFixed(0)} ms (a radio's bound: 150 ms one way)`,
   );
+});
+
+test('a room server restarted under Ana holding push-to-talk: both rejoin, Ben hears her again unasked, chat crosses', async () => {
+  const heard = async () => (await transitionsOf(ben)).some((t) => t.on);
+  const inRoom = () =>
+    ['u1', 'u2'].every((id) => desk.running.rooms.rooms.get('channel-dispatch')?.participants.has(id));
+  await ben.evaluate(() => window.roomListener.transitions.splice(0));
+  desk.x('xdotool', 'keydown', 'v');
+  try {
+    await eventually(heard, "Ben's page to hear Ana");
+    await desk.restartRooms();
+    await ben.evaluate(() => window.roomListener.transitions.splice(0));
+    await eventually(inRoom, 'both back in the room of the new server');
+    await eventually(heard, "Ben's page to hear Ana again, her key still held");
+  } finally {
+    desk.x('xdotool', 'keyup', 'v');
+  }
+  await ana
+    .locator('[data-view="chat"] textarea, [data-view="chat"] input[type="text"]')
+    .first()
+    .fill('back on the air');
+  await ana.keyboard.press('Enter');
+  await ben.locator('[data-view="chat"]').getByText('back on the air').waitFor();
 });
