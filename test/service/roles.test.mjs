@@ -89,11 +89,7 @@ test('edits of roles below the member pass; at or above it, or outside its group
     ['POST', '/api/roles/low/members', { userId: 'u2' }, 403],
   ];
   for (const [method, route, body, status] of cases) {
-    assert.equal(
-      (await call(route, method, body)).status,
-      status,
-      `${method} ${route} ${JSON.stringify(body)}`,
-    );
+    assert.equal((await call(route, method, body)).status, status, `${method} ${route} ${JSON.stringify(body)}`);
   }
   const low = service.control.roleState().roles.find((entry) => entry.id === 'low');
   assert.deepEqual([low.name, low.color, low.deny, low.position], ['Lower', 0x112233, '8', 3]);
@@ -181,4 +177,28 @@ test('role groups: created, renamed, kept from cycles, and deleted with their ro
 
   service.control.setUserRoles('u1', []);
   assert.equal((await call('/api/role-groups', 'POST', { name: 'Nope' })).status, 403);
+});
+
+test('a member signed in as an owner by their own flag edits every role and group; the same member without it cannot', async () => {
+  const edits = [
+    ['PUT', '/api/roles/boss', { name: 'Jefa' }],
+    ['POST', '/api/roles/low/members', { userId: 'u2' }],
+    ['POST', '/api/role-groups', { name: 'Fire' }],
+    ['DELETE', '/api/roles/boss', undefined],
+  ];
+  service.control.setUserRoles('u1', []);
+  for (const [owner, status] of [
+    [false, 403],
+    [true, 204],
+  ]) {
+    token = service.control.setMember({ id: 'u1', name: 'Ana', bypass: owner });
+    for (const [method, route, body] of edits) {
+      const answer = await call(route, method, body);
+      assert.equal(answer.status === 200 ? 204 : answer.status, status, `owner ${owner}: ${method} ${route}`);
+    }
+  }
+  assert.equal(
+    service.control.roleState().roles.find((entry) => entry.id === 'boss'),
+    undefined,
+  );
 });

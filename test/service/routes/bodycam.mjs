@@ -5,6 +5,7 @@
 import { broadcast, chatControl, emptyChat } from './chat.mjs';
 import { roomToken } from '../roomTokens.mjs';
 import { bad } from './replies.mjs';
+import { meOf } from './roles.mjs';
 
 export const emptyBodycam = () => ({
   config: { width: 1280, height: 720, fps: 30, maxBitrate: 2_500_000 },
@@ -52,8 +53,7 @@ export const routes = [
     handle: ({ state, url, member }) => {
       const bodycam = bodycamOf(state);
       const role = url.searchParams.get('role');
-      if (role !== 'share' && role !== 'view')
-        return { status: 400, body: { error: 'role must be share or view' } };
+      if (role !== 'share' && role !== 'view') return { status: 400, body: { error: 'role must be share or view' } };
       bodycam.tokens.push(role);
       if (role === 'view') bodycam.viewInstances.push(url.searchParams.get('instance'));
       if (bodycam.outage) return replyOf(outage);
@@ -82,7 +82,7 @@ export const routes = [
     signedIn: true,
     handle: ({ state, body, member }) => {
       if (typeof body?.userId !== 'string') return bad('userId missing');
-      const me = state.roles.me;
+      const me = meOf(state, member);
       if (!me.isAdmin && !me.bypass) return { status: 403, body: { code: 'forbidden' } };
       bodycamOf(state).stops.push(body);
       const sharers = (state.chat ??= emptyChat()).lists.sharers;

@@ -2,11 +2,11 @@
 // other connection is closed at once. Several members may be connected, each from several devices: a member's
 // second device is asked to take over before it is greeted. Chat, voice presence, the map feed and the dispatch
 // lists are relayed as the real service relays them; remote control travels only between one member's sockets.
-import { randomUUID } from "node:crypto";
-import { authStateOf, sessionByToken, sessionOf } from "../auth.mjs";
-import { verifiedGif } from "./gifs.mjs";
-import { roadAlertMessages } from "./roadAlerts.mjs";
-import { holdsRight, meOf } from "./roles.mjs";
+import { randomUUID } from 'node:crypto';
+import { authStateOf, sessionByToken, sessionOf } from '../auth.mjs';
+import { verifiedGif } from './gifs.mjs';
+import { roadAlertMessages } from './roadAlerts.mjs';
+import { holdsRight, meOf } from './roles.mjs';
 
 const POLICY_VIOLATION = 1008;
 const MANAGE_BOLO = 1n << 17n;
@@ -42,7 +42,7 @@ export const emptyChat = () => ({
 });
 
 const chatOf = (state) => (state.chat ??= emptyChat());
-const isText = (value) => typeof value === "string";
+const isText = (value) => typeof value === 'string';
 
 function sendTo(connections, message) {
   const text = JSON.stringify(message);
@@ -50,14 +50,11 @@ function sendTo(connections, message) {
   return connections.length;
 }
 
-const activeConnections = (chat) =>
-  [...chat.connections].filter(([, c]) => c.active);
+const activeConnections = (chat) => [...chat.connections].filter(([, c]) => c.active);
 
 /** Sends `message` to every greeted socket; answers how many got it. */
-export const broadcast = (state, message) =>
-  sendTo(activeConnections(chatOf(state)), message);
-const memberConnections = (chat, userId) =>
-  [...chat.connections].filter(([, c]) => c.member.id === userId);
+export const broadcast = (state, message) => sendTo(activeConnections(chatOf(state)), message);
+const memberConnections = (chat, userId) => [...chat.connections].filter(([, c]) => c.member.id === userId);
 
 /** The open sockets of one session, greeted or not, with their connections. */
 export const sessionConnections = (state, sessionId) =>
@@ -89,19 +86,15 @@ export function setMemberTimeout(state, userId, until, reason = null) {
   const users = [...chat.timeouts]
     .filter(([, entry]) => entry.until > Date.now())
     .map(([id, entry]) => ({
-    userId: id,
-    until: entry.until,
-  }));
-  sendTo(activeConnections(chat), { t: "timeouts", users });
-  sendTo(
-    memberConnections(chat, userId),
-    until === null ? { t: "timeout_me" } : { t: "timeout_me", until, reason },
-  );
+      userId: id,
+      until: entry.until,
+    }));
+  sendTo(activeConnections(chat), { t: 'timeouts', users });
+  sendTo(memberConnections(chat, userId), until === null ? { t: 'timeout_me' } : { t: 'timeout_me', until, reason });
 }
 
 /** Whether `userId` is timed out now. */
-export const isTimedOut = (state, userId) =>
-  (chatOf(state).timeouts.get(userId)?.until ?? 0) > Date.now();
+export const isTimedOut = (state, userId) => (chatOf(state).timeouts.get(userId)?.until ?? 0) > Date.now();
 
 /** The voice state of each greeted socket in voice: { member, voice }. */
 export const voiceStates = (state) =>
@@ -119,21 +112,18 @@ function presence(chat, viewerId) {
     .map(([, c]) => ({
       userId: c.member.id,
       name: c.member.name,
-      avatar: c.member.image ?? "",
+      avatar: c.member.image ?? '',
       ...c.voice,
     }))
     .concat(chat.bots.get(viewerId) ?? []);
   const counts = {};
-  for (const user of users)
-    if (user.channelId)
-      counts[user.channelId] = (counts[user.channelId] ?? 0) + 1;
-  return { t: "presence", users, counts };
+  for (const user of users) if (user.channelId) counts[user.channelId] = (counts[user.channelId] ?? 0) + 1;
+  return { t: 'presence', users, counts };
 }
 
 // Each greeted socket hears the presence its member sees.
 function sendPresence(chat) {
-  for (const entry of activeConnections(chat))
-    sendTo([entry], presence(chat, entry[1].member.id));
+  for (const entry of activeConnections(chat)) sendTo([entry], presence(chat, entry[1].member.id));
 }
 
 /** Replaces the presence entries of `ownerId`'s test bots and sends everyone the presence again. */
@@ -146,69 +136,90 @@ export function setBotPresence(state, ownerId, entries) {
 /** The other member of a direct room: the sender's own id and the "_" beside it come off one end. */
 function dmPeer(room, ownId) {
   const pair = room.slice(3);
-  if (pair.startsWith(ownId + "_")) return pair.slice(ownId.length + 1);
-  if (pair.endsWith("_" + ownId)) return pair.slice(0, -ownId.length - 1);
+  if (pair.startsWith(ownId + '_')) return pair.slice(ownId.length + 1);
+  if (pair.endsWith('_' + ownId)) return pair.slice(0, -ownId.length - 1);
   return null;
 }
 
 function roomMembers(chat, room, sender) {
-  if (room === "global") return activeConnections(chat);
-  if (room.startsWith("channel_"))
-    return activeConnections(chat).filter(([, c]) => c.rooms.has(room));
-  if (room.startsWith("dm_")) {
+  if (room === 'global') return activeConnections(chat);
+  if (room.startsWith('channel_')) return activeConnections(chat).filter(([, c]) => c.rooms.has(room));
+  if (room.startsWith('dm_')) {
     const peer = dmPeer(room, sender.member.id);
-    return activeConnections(chat).filter(
-      ([, c]) => c.member.id === sender.member.id || c.member.id === peer,
-    );
+    return activeConnections(chat).filter(([, c]) => c.member.id === sender.member.id || c.member.id === peer);
   }
   return [];
 }
+
+// How many of a room's newest messages a member who comes in is sent.
+const HISTORY_LIMIT = 50;
+
+/** The newest messages of `room` still kept, oldest first, as they were sent. */
+function roomHistory(chat, room) {
+  return [...chat.sent.values()]
+    .filter((entry) => entry.room === room && entry.frame)
+    .slice(-HISTORY_LIMIT)
+    .map((entry) => ({ ...entry.frame, ts: entry.ts }));
+}
+
+function sendHistory(chat, socket, room) {
+  for (const frame of roomHistory(chat, room)) socket.send(JSON.stringify(frame));
+}
+
+// The lists a member who comes in is sent when they hold anything.
+const GREETING_LISTS = ['duty', 'bolo'];
 
 function greet(chat, socket, connection) {
   connection.active = true;
   const { member } = connection;
   socket.send(
     JSON.stringify({
-      t: "ready",
+      t: 'ready',
       userId: member.id,
       name: member.name,
-      avatar: member.image ?? "",
+      avatar: member.image ?? '',
       ...chat.gifs,
     }),
   );
-  sendTo(activeConnections(chat), { t: "online", users: onlineIds(chat) });
+  sendTo(activeConnections(chat), { t: 'online', users: onlineIds(chat) });
   sendTo(activeConnections(chat), {
-    t: "userOnline",
+    t: 'userOnline',
     userId: member.id,
     online: true,
   });
+  for (const list of GREETING_LISTS) {
+    const message = listMessages[list](chat.lists);
+    if (Object.values(message).some((value) => Array.isArray(value) && value.length > 0))
+      socket.send(JSON.stringify(message));
+  }
+  sendHistory(chat, socket, 'global');
 }
 
 const listMessages = {
-  duty: (lists) => ({ t: "duty", statuses: [...lists.duty.values()] }),
+  duty: (lists) => ({ t: 'duty', statuses: [...lists.duty.values()] }),
   chstatus: (lists) => ({
-    t: "chstatus",
+    t: 'chstatus',
     statuses: [...lists.chstatus.values()],
   }),
-  qrr: (lists) => ({ t: "qrrs", list: [...lists.qrrs.values()] }),
-  bolo: (lists) => ({ t: "bolo", bolos: [...lists.bolos.values()] }),
-  bodycam: (lists) => ({ t: "bodycam", sharers: [...lists.sharers.values()] }),
+  qrr: (lists) => ({ t: 'qrrs', list: [...lists.qrrs.values()] }),
+  bolo: (lists) => ({ t: 'bolo', bolos: [...lists.bolos.values()] }),
+  bodycam: (lists) => ({ t: 'bodycam', sharers: [...lists.sharers.values()] }),
 };
 
 // A refused list message answers its sender with what the real service sends.
 const refusalMessages = {
-  qrr: (reason) => ({ t: "qrr_failed", reason }),
-  chstatus: () => ({ t: "chstatus_denied" }),
+  qrr: (reason) => ({ t: 'qrr_failed', reason }),
+  chstatus: () => ({ t: 'chstatus_denied' }),
 };
 
 // Each client message: what it changes and which list goes to everyone after it (none: nothing changed).
 const listUpdates = {
   // "available" is how a unit goes off its status: it leaves the list.
   duty: (lists, frame, member, state) => (
-    frame.status === "available"
+    frame.status === 'available'
       ? lists.duty.delete(member.id)
       : lists.duty.set(member.id, { ...frame, t: undefined, userId: member.id, ...gameAccountOf(state, member) }),
-    "duty"
+    'duty'
   ),
   chstatus: (lists, frame, member) =>
     isText(frame.channelId) &&
@@ -217,11 +228,8 @@ const listUpdates = {
       text: frame.text,
       by: member.id,
     }) &&
-    "chstatus",
-  qrr: (lists, frame, member) => (
-    markMember(lists.qrrs, member, frame.on === true),
-    "qrr"
-  ),
+    'chstatus',
+  qrr: (lists, frame, member) => (markMember(lists.qrrs, member, frame.on === true), 'qrr'),
   // Posts and clears of a member without "Manage BOLO" are not broadcast, as the service does.
   bolo: (lists, frame, member, state) => {
     if (!holdsRight(state, member, MANAGE_BOLO)) return null;
@@ -236,20 +244,17 @@ const listUpdates = {
       since,
       expiresAt: since + BOLO_LIFETIME_MS,
     });
-    return "bolo";
+    return 'bolo';
   },
   bolo_clear: (lists, frame, member, state) =>
-    holdsRight(state, member, MANAGE_BOLO) && lists.bolos.delete(frame.id) && "bolo",
-  bodycam: (lists, frame, member) => (
-    markMember(lists.sharers, member, frame.on === true),
-    "bodycam"
-  ),
+    holdsRight(state, member, MANAGE_BOLO) && lists.bolos.delete(frame.id) && 'bolo',
+  bodycam: (lists, frame, member) => (markMember(lists.sharers, member, frame.on === true), 'bodycam'),
 };
 
 // The member's game account id, as the map matches players by it; nothing for a member without a linked account.
 function gameAccountOf(state, member) {
   const linked = authStateOf(state).accounts.find(
-    (account) => account.userId === member.id && account.providerId === "roblox",
+    (account) => account.userId === member.id && account.providerId === 'roblox',
   );
   return linked ? { robloxId: linked.accountId } : {};
 }
@@ -267,18 +272,18 @@ function markMember(list, member, on) {
 
 // A member who enters a channel's room gets the channel's system message, for them alone.
 function sendChannelSystemMessage(state, socket, room) {
-  if (!room.startsWith("channel_")) return;
-  const channelId = room.slice("channel_".length);
+  if (!room.startsWith('channel_')) return;
+  const channelId = room.slice('channel_'.length);
   const channel = state.channels?.channels.find((entry) => entry.id === channelId);
   if (!channel?.systemMessage) return;
   socket.send(
     JSON.stringify({
-      t: "msg",
+      t: 'msg',
       id: randomUUID(),
       room,
-      userId: "system",
-      name: "System",
-      avatar: "",
+      userId: 'system',
+      name: 'System',
+      avatar: '',
       content: channel.systemMessage,
       ts: Date.now(),
       system: true,
@@ -286,17 +291,47 @@ function sendChannelSystemMessage(state, socket, room) {
   );
 }
 
+/**
+ * Sends `content` into `room` as `member` wrote it at `ts` ({ gif, replyToId, action } beside it) to those who hear
+ * the room; a message of the global room or a channel is kept for those who come in later. `sender` is the
+ * connection it came from, for a direct room.
+ */
+export function postMessage(state, member, room, content, extra = {}, sender = { member }, ts = Date.now()) {
+  const chat = chatOf(state);
+  const { gif, replyToId, action } = extra;
+  const id = randomUUID();
+  const message = {
+    t: 'msg',
+    id,
+    room,
+    userId: member.id,
+    name: member.name,
+    avatar: member.image ?? '',
+    roleIds: member.roleIds ?? [],
+    content,
+    ts,
+    ...(gif ? { gif } : {}),
+    ...(replyToId ? { replyToId } : {}),
+    ...(action === true ? { action: true } : {}),
+    ...chat.messageFields.get(member.id),
+  };
+  const kept = room === 'global' || room.startsWith('channel_');
+  chat.sent.set(id, { room, userId: member.id, ts, content, gif, ...(kept ? { frame: message } : {}) });
+  sendTo(roomMembers(chat, room, sender), message);
+  return id;
+}
+
 function receive(state, socket, connection, frame) {
   const chat = chatOf(state);
   connection.received.push(frame);
   const { member } = connection;
-  if (frame.t === "platform_takeover" && !connection.active) {
+  if (frame.t === 'platform_takeover' && !connection.active) {
     for (const [other, c] of memberConnections(chat, member.id)) {
       if (other === socket || !c.active) continue;
       c.active = false;
       other.send(
         JSON.stringify({
-          t: "platform_taken_over",
+          t: 'platform_taken_over',
           where: connection.platform,
           label: connection.label,
         }),
@@ -304,80 +339,46 @@ function receive(state, socket, connection, frame) {
     }
     return greet(chat, socket, connection);
   }
-  if (frame.t === "platform_cancel" && !connection.active)
-    return socket.close(1000, "cancelled");
+  if (frame.t === 'platform_cancel' && !connection.active) return socket.close(1000, 'cancelled');
   // Remote control stays among the member's own sockets.
-  if (frame.t === "control" || frame.t === "control_event") {
+  if (frame.t === 'control' || frame.t === 'control_event') {
     return sendTo(
       memberConnections(chat, member.id).filter(([other]) => other !== socket),
       frame,
     );
   }
   if (!connection.active) return;
-  if (frame.t === "sub" && isText(frame.room)) {
+  if (frame.t === 'sub' && isText(frame.room)) {
+    if (frame.room.startsWith('channel_') && !connection.rooms.has(frame.room)) sendHistory(chat, socket, frame.room);
     connection.rooms.add(frame.room);
     sendChannelSystemMessage(state, socket, frame.room);
-  } else if (frame.t === "unsub" && isText(frame.room))
-    connection.rooms.delete(frame.room);
-  else if (frame.t === "submap") connection.map = true;
-  else if (frame.t === "unsubmap") connection.map = false;
-  else if (frame.t === "voice") {
-    const {
-      channelId = null,
-      muted = false,
-      deafened = false,
-      speaking = false,
-      whisperingTo = [],
-    } = frame;
+  } else if (frame.t === 'unsub' && isText(frame.room)) connection.rooms.delete(frame.room);
+  else if (frame.t === 'submap') connection.map = true;
+  else if (frame.t === 'unsubmap') connection.map = false;
+  else if (frame.t === 'voice') {
+    const { channelId = null, muted = false, deafened = false, speaking = false, whisperingTo = [] } = frame;
     connection.voice = { channelId, muted, deafened, speaking, whisperingTo };
     sendPresence(chat);
-  } else if (frame.t === "msg" && isText(frame.room) && isText(frame.content)) {
+  } else if (frame.t === 'msg' && isText(frame.room) && isText(frame.content)) {
     const timeout = chat.timeouts.get(member.id);
     if (timeout && timeout.until > Date.now()) return;
-    if (
-      frame.room.startsWith("dm_") &&
-      chat.dmOff.has(dmPeer(frame.room, member.id))
-    ) {
-      return socket.send(JSON.stringify({ t: "dmBlocked" }));
+    if (frame.room.startsWith('dm_') && chat.dmOff.has(dmPeer(frame.room, member.id))) {
+      return socket.send(JSON.stringify({ t: 'dmBlocked' }));
     }
-    const { t, room, content, gif, replyToId, action } = frame;
+    const { room, content, gif, replyToId, action } = frame;
     // Only a GIF this service handed out may be posted; any other address is dropped with its message.
     if (gif !== undefined && !verifiedGif(state, gif)) return;
-    const id = randomUUID();
-    const ts = Date.now();
-    chat.sent.set(id, { room, userId: member.id, ts, content, gif });
-    sendTo(roomMembers(chat, room, connection), {
-      t,
-      id,
-      room,
-      userId: member.id,
-      name: member.name,
-      avatar: member.image ?? "",
-      roleIds: member.roleIds ?? [],
-      content,
-      ts,
-      ...(gif ? { gif } : {}),
-      ...(replyToId ? { replyToId } : {}),
-      ...(action === true ? { action: true } : {}),
-      ...chat.messageFields.get(member.id),
-    });
+    postMessage(state, member, room, content, { gif, replyToId, action: action === true }, connection);
   } else if (roadAlertMessages[frame.t]) {
     const refusal = chat.refusals.get(frame.t);
     const answer =
-      refusal === undefined
-        ? roadAlertMessages[frame.t](state, chat, frame, member)
-        : { refused: refusal };
+      refusal === undefined ? roadAlertMessages[frame.t](state, chat, frame, member) : { refused: refusal };
     if (answer.refused !== undefined)
-      return socket.send(
-        JSON.stringify({ t: "road_alert_failed", reason: answer.refused }),
-      );
+      return socket.send(JSON.stringify({ t: 'road_alert_failed', reason: answer.refused }));
     sendTo(activeConnections(chat), answer.broadcast);
   } else if (listUpdates[frame.t]) {
     const refusal = chat.refusals.get(frame.t);
-    if (refusal !== undefined)
-      return socket.send(
-        JSON.stringify((refusalMessages[frame.t] ?? (() => frame))(refusal)),
-      );
+    if (refusal !== undefined) return socket.send(JSON.stringify((refusalMessages[frame.t] ?? (() => frame))(refusal)));
     const list = listUpdates[frame.t](chat.lists, frame, member, state);
     if (list) sendTo(activeConnections(chat), listMessages[list](chat.lists));
   }
@@ -385,25 +386,23 @@ function receive(state, socket, connection, frame) {
 
 export const sockets = [
   {
-    path: "/ws/chat",
+    path: '/ws/chat',
     connect: (socket, { state, url, request }) => {
       // A page signed in by the service's cookie sends no token; its handshake carries the cookie.
-      const signedIn =
-        sessionByToken(state, url.searchParams.get("token")) ??
-        sessionOf(state, request);
+      const signedIn = sessionByToken(state, url.searchParams.get('token')) ?? sessionOf(state, request);
       const member = signedIn?.user;
       if (!member) {
-        socket.close(POLICY_VIOLATION, "unauthorized");
+        socket.close(POLICY_VIOLATION, 'unauthorized');
         return;
       }
       const chat = chatOf(state);
       const connection = {
         member,
         sessionId: signedIn.session.id,
-        device: url.searchParams.get("device") ?? "",
-        appVersion: url.searchParams.get("appVersion") ?? "",
-        platform: url.searchParams.get("platform") ?? "",
-        label: url.searchParams.get("deviceLabel") ?? "",
+        device: url.searchParams.get('device') ?? '',
+        appVersion: url.searchParams.get('appVersion') ?? '',
+        platform: url.searchParams.get('platform') ?? '',
+        label: url.searchParams.get('deviceLabel') ?? '',
         active: false,
         rooms: new Set(),
         map: false,
@@ -412,23 +411,22 @@ export const sockets = [
       };
       state.sockets.add(socket);
       chat.connections.set(socket, connection);
-      socket.on("message", (data) => {
+      socket.on('message', (data) => {
         let frame;
         try {
           frame = JSON.parse(String(data));
         } catch {
           return;
         }
-        if (frame && typeof frame === "object" && isText(frame.t))
-          receive(state, socket, connection, frame);
+        if (frame && typeof frame === 'object' && isText(frame.t)) receive(state, socket, connection, frame);
       });
-      socket.on("close", () => {
+      socket.on('close', () => {
         state.sockets.delete(socket);
         chat.connections.delete(socket);
         if (!connection.active) return;
         if (!memberConnections(chat, member.id).some(([, c]) => c.active)) {
           sendTo(activeConnections(chat), {
-            t: "userOnline",
+            t: 'userOnline',
             userId: member.id,
             online: false,
           });
@@ -436,13 +434,12 @@ export const sockets = [
         if (connection.voice) sendPresence(chat);
       });
       const holder = memberConnections(chat, member.id).find(
-        ([other, c]) =>
-          other !== socket && c.active && c.device !== connection.device,
+        ([other, c]) => other !== socket && c.active && c.device !== connection.device,
       );
       if (holder)
         socket.send(
           JSON.stringify({
-            t: "platform_conflict",
+            t: 'platform_conflict',
             where: holder[1].platform,
             label: holder[1].label,
           }),
@@ -473,7 +470,7 @@ export function chatControl(state) {
     pushMap(frame) {
       return sendTo(
         [...chatOf(state).connections].filter(([, c]) => c.active && c.map),
-        { ...frame, t: "map" },
+        { ...frame, t: 'map' },
       );
     },
     /** What the matching sockets sent, in order. */
@@ -482,15 +479,13 @@ export function chatControl(state) {
     },
     /** The open sockets: member, device, platform, label and whether each was greeted. */
     connections() {
-      return [...chatOf(state).connections.values()].map(
-        ({ member, device, platform, label, active }) => ({
-          userId: member.id,
-          device,
-          platform,
-          label,
-          active,
-        }),
-      );
+      return [...chatOf(state).connections.values()].map(({ member, device, platform, label, active }) => ({
+        userId: member.id,
+        device,
+        platform,
+        label,
+        active,
+      }));
     },
     /** Drops the matching sockets' connections, as a failing service would; answers how many. */
     closeSockets(to = {}) {

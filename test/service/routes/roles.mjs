@@ -38,9 +38,12 @@ function isWithinGroup(groups, groupId, ancestor) {
   return false;
 }
 
+/** Whether the member is an owner: their own flag or the one `setMe` gives every member. */
+const isOwner = (state, member) => meOf(state, member).bypass === true;
+
 /** Whether the member may change a role at `target` ({ position, groupId }) with the right `flag`. */
 function mayManage(state, member, target, flag) {
-  if (state.roles.me.bypass) return true;
+  if (isOwner(state, member)) return true;
   return heldRoles(state, member.id).some(
     (held) =>
       (mask(held.permissions) & (flag | ADMINISTRATOR)) !== 0n &&
@@ -51,7 +54,7 @@ function mayManage(state, member, target, flag) {
 
 /** Whether the member holds a role with `flag` or Administrator at all (for role groups). */
 const holdsFlag = (state, member, flag) =>
-  state.roles.me.bypass ||
+  isOwner(state, member) ||
   heldRoles(state, member.id).some((held) => (mask(held.permissions) & (flag | ADMINISTRATOR)) !== 0n);
 
 const rulesFields = {
@@ -95,10 +98,7 @@ function ownFlags(member) {
 export function meOf(state, member) {
   const held = heldRoles(state, member.id);
   const everyone = state.roles.roles.find((role) => role.isEveryone);
-  const granted = [...held, ...(everyone ? [everyone] : [])].reduce(
-    (all, role) => all | mask(role.permissions),
-    0n,
-  );
+  const granted = [...held, ...(everyone ? [everyone] : [])].reduce((all, role) => all | mask(role.permissions), 0n);
   const { permissions = granted.toString(), ...flags } = { ...state.roles.me, ...ownFlags(member) };
   return {
     id: member.id,
@@ -116,9 +116,14 @@ export function meOf(state, member) {
   };
 }
 
-/** Whether the member's effective rights, as GET /api/me reports them, hold `flag` or Administrator. */
-export const holdsRight = (state, member, flag) =>
-  state.roles.me.bypass || (mask(meOf(state, member).permissions) & (flag | ADMINISTRATOR)) !== 0n;
+/**
+ * Whether the member's effective rights, as GET /api/me reports them, hold `flag` or Administrator; owners and
+ * administrators hold every right, as the rights guard has it.
+ */
+export function holdsRight(state, member, flag) {
+  const me = meOf(state, member);
+  return me.bypass === true || me.isAdmin === true || (mask(me.permissions) & (flag | ADMINISTRATOR)) !== 0n;
+}
 
 /** The running preview as the access answer and the preview calls report it, or null. */
 export function activePreview(state) {
@@ -189,8 +194,7 @@ const roleRoutes = [
       const moved = moves.filter(({ role, position }) => role.position !== position);
       const allowed = moved.every(
         ({ role, position }) =>
-          mayManage(state, member, role, MANAGE_ROLES) &&
-          mayManage(state, member, { ...role, position }, MANAGE_ROLES),
+          mayManage(state, member, role, MANAGE_ROLES) && mayManage(state, member, { ...role, position }, MANAGE_ROLES),
       );
       if (!allowed) return forbidden;
       for (const { role, position } of moves) role.position = position;
@@ -302,8 +306,7 @@ const groupRoutes = [
       if (!holdsFlag(state, member, MANAGE_ROLES)) return forbidden;
       if (changes.parentId) {
         if (!find(state.roles.groups, changes.parentId)) return bad('no such parent');
-        if (isWithinGroup(state.roles.groups, changes.parentId, group.id))
-          return bad('a group cannot go under itself');
+        if (isWithinGroup(state.roles.groups, changes.parentId, group.id)) return bad('a group cannot go under itself');
       }
       Object.assign(group, changes);
       return done;
@@ -319,8 +322,7 @@ const groupRoutes = [
       if (!holdsFlag(state, member, MANAGE_ROLES)) return forbidden;
       // Its subgroups and roles move up one level.
       state.roles.groups = state.roles.groups.filter((other) => other !== group);
-      for (const other of state.roles.groups)
-        if (other.parentId === group.id) other.parentId = group.parentId;
+      for (const other of state.roles.groups) if (other.parentId === group.id) other.parentId = group.parentId;
       for (const role of state.roles.roles) if (role.groupId === group.id) role.groupId = group.parentId;
       return done;
     },
