@@ -29,7 +29,9 @@ const defaultProfiles = () => ({
 /**
  * The sign-in part of the shared state, made on first use. Tests may set
  * `providerProfiles[provider]` (who the provider signs in) and `providerError`
- * (the next provider visit fails with that error, once).
+ * (the next provider visit fails with that error, once). With `providerChoices`
+ * (Discord profiles) the provider page lists them for the visitor to pick who
+ * signs in; `onSignInStart` hears the address of each sign-in's provider page.
  */
 export function authStateOf(state) {
   state.auth ??= {
@@ -40,6 +42,8 @@ export function authStateOf(state) {
     flows: new Map(),
     providerProfiles: defaultProfiles(),
     providerError: null,
+    providerChoices: [],
+    onSignInStart: null,
   };
   return state.auth;
 }
@@ -51,6 +55,7 @@ export function resetAuthState(state) {
   auth.accounts.length = 0;
   auth.providerProfiles = defaultProfiles();
   auth.providerError = null;
+  auth.providerChoices = [];
 }
 
 const token = () => randomBytes(24).toString('base64url');
@@ -182,6 +187,26 @@ function escapeHtml(text) {
   return text.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 }
 
+/** The provider page that lists the members one may sign in as, each a link back to it naming the member. */
+function choicePage(response, url, choices) {
+  const rows = choices.map((profile, index) => {
+    const pick = new URL(url);
+    pick.searchParams.set('as', profile.accountId);
+    const avatar = profile.image ? `<img src="${escapeHtml(profile.image)}" alt="" width="32" height="32">` : '';
+    const note = index === 0 ? ' <small>(propietaria: abre todas las páginas)</small>' : '';
+    return `<li><a data-member="${escapeHtml(profile.accountId)}" href="${escapeHtml(pick.toString())}">${avatar}<span>${escapeHtml(profile.name)}${note}</span></a></li>`;
+  });
+  const page = `<!doctype html><html lang="es"><meta charset="utf-8"><title>Iniciar sesión · servicio de prueba</title>
+<style>body{font:16px system-ui,sans-serif;background:#1e1f22;color:#eee;max-width:32rem;margin:3rem auto;padding:0 1rem}
+ul{list-style:none;padding:0}li a{display:flex;gap:.75rem;align-items:center;padding:.5rem .75rem;margin:.25rem 0;border-radius:.5rem;background:#2b2d31;color:#eee;text-decoration:none}
+li a:hover{background:#404249}img{border-radius:50%}small{color:#aaa}</style>
+<h1>¿Con quién entras?</h1><p>Servicio de prueba de Corvane: elige un miembro de la comunidad de demostración.</p>
+<ul>${rows.join('')}</ul></html>`;
+  response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+  response.end(page);
+  return true;
+}
+
 /**
  * The sign-in routes for one service at `origin` (the text, or a function
  * that answers it, for a service that learns its port only once listening).
@@ -197,8 +222,7 @@ export function authRoutes(state, origin) {
     const url = new URL(request.url, serviceOrigin);
     const path = url.pathname;
     const isApi = path.startsWith('/api/auth/');
-    const isPage =
-      path === '/native/handoff' || path === '/native/done' || path.startsWith('/fake-provider/');
+    const isPage = path === '/native/handoff' || path === '/native/done' || path.startsWith('/fake-provider/');
     if (!isApi && !isPage) return false;
     const cors = corsHeaders(request, serviceOrigin);
 
@@ -240,11 +264,7 @@ export function authRoutes(state, origin) {
     }
     const route = `${request.method} ${path}`;
     const current = sessionOf(state, request);
-    const needsSession = [
-      'POST /api/auth/link-social',
-      'GET /api/auth/list-accounts',
-      'POST /api/auth/unlink-account',
-    ];
+    const needsSession = ['POST /api/auth/link-social', 'GET /api/auth/list-accounts', 'POST /api/auth/unlink-account'];
     if (needsSession.includes(route) && !current) return failure(401, 'UNAUTHORIZED', 'Unauthorized');
 
     switch (route) {
@@ -259,14 +279,10 @@ export function authRoutes(state, origin) {
       case 'POST /api/auth/sign-in/social':
       case 'POST /api/auth/link-social': {
         const kind = route.endsWith('link-social') ? 'link' : 'sign-in';
-        if (!PROVIDERS.includes(body.provider))
-          return failure(404, 'PROVIDER_NOT_FOUND', 'Provider not found');
+        if (!PROVIDERS.includes(body.provider)) return failure(404, 'PROVIDER_NOT_FOUND', 'Provider not found');
         const callbackURL = body.callbackURL ?? '/';
         const errorCallbackURL = body.errorCallbackURL ?? callbackURL;
-        if (
-          !isTrustedCallback(callbackURL, serviceOrigin) ||
-          !isTrustedCallback(errorCallbackURL, serviceOrigin)
-        ) {
+        if (!isTrustedCallback(callbackURL, serviceOrigin) || !isTrustedCallback(errorCallbackURL, serviceOrigin)) {
           return failure(403, 'INVALID_CALLBACK_URL', 'Invalid callbackURL');
         }
         const flowId = token();
@@ -280,6 +296,7 @@ export function authRoutes(state, origin) {
         const providerPage = withQuery(`/fake-provider/${body.provider}/authorize`, serviceOrigin, {
           state: flowId,
         });
+        if (kind === 'sign-in') auth.onSignInStart?.(providerPage);
         return json(200, { url: providerPage, redirect: !body.disableRedirect });
       }
 
@@ -290,11 +307,7 @@ export function authRoutes(state, origin) {
         const session = auth.sessions.get(entry.sessionToken);
         const user = session && auth.users.get(session.userId);
         if (!user) return failure(400, 'SESSION_NOT_FOUND', 'Session not found');
-        return json(
-          200,
-          { session, user },
-          { 'Set-Cookie': sessionCookie(session.token, SESSION_MS / 1000) },
-        );
+        return json(200, { session, user }, { 'Set-Cookie': sessionCookie(session.token, SESSION_MS / 1000) });
       }
 
       case 'GET /api/auth/list-accounts':
@@ -335,28 +348,28 @@ export function authRoutes(state, origin) {
       }
 
       case 'GET /native/done':
-        return redirect(
-          withQuery('tolvo://link-done', serviceOrigin, { error: url.searchParams.get('error') }),
-        );
+        return redirect(withQuery('tolvo://link-done', serviceOrigin, { error: url.searchParams.get('error') }));
     }
 
     const provider = /^\/fake-provider\/([^/]+)\/authorize$/.exec(path)?.[1];
     if (request.method === 'GET' && provider) {
       const flowId = url.searchParams.get('state');
       const flow = flowId && auth.flows.get(flowId);
-      if (!flow || flow.provider !== provider)
-        return failure(400, 'INVALID_STATE', 'Unknown sign-in attempt');
+      if (!flow || flow.provider !== provider) return failure(400, 'INVALID_STATE', 'Unknown sign-in attempt');
+      const choices = provider === 'discord' && flow.kind === 'sign-in' ? auth.providerChoices : [];
+      const chosen = url.searchParams.get('as');
+      if (choices.length > 0 && chosen === null) return choicePage(response, url, choices);
+      const choice = choices.find((profile) => profile.accountId === chosen);
+      if (choices.length > 0 && !choice) return failure(400, 'UNKNOWN_MEMBER', 'Nobody of that name to sign in as');
       auth.flows.delete(flowId);
       if (auth.providerError) {
         const error = auth.providerError;
         auth.providerError = null;
         return redirect(withQuery(flow.errorCallbackURL, serviceOrigin, { error }));
       }
-      const profile = auth.providerProfiles[provider];
+      const profile = choice ?? auth.providerProfiles[provider];
       if (flow.kind === 'link') {
-        const taken = auth.accounts.find(
-          (a) => a.providerId === provider && a.accountId === profile.accountId,
-        );
+        const taken = auth.accounts.find((a) => a.providerId === provider && a.accountId === profile.accountId);
         if (taken && taken.userId !== flow.userId) {
           return redirect(
             withQuery(flow.errorCallbackURL, serviceOrigin, {

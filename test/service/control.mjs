@@ -67,6 +67,13 @@ export function createControl(state) {
       auth.users.set(user.id, user);
       return createSession(state, user.id, token, details);
     },
+    /**
+     * The members the provider page lists to sign in as: Discord profiles { accountId, name, email, image }; an
+     * empty list lets the page sign in `providerProfiles.discord` at once again.
+     */
+    setProviderChoices(profiles) {
+      authStateOf(state).providerChoices = structuredClone(profiles);
+    },
     /** Changes fields of the access answer: allowed, linked, appBlocked, team, legal versions... */
     setAccess(fields) {
       Object.assign(state.access, fields);

@@ -1,11 +1,17 @@
 // Runs the fake community service on its own:
 //   node test/service/main.mjs [--port N] [--speech-folder DIR] [--rooms] [--rooms-port N]
+//                              [--demo --map-folder DIR]
 // With --rooms it also runs the room server of test/rooms (on 127.0.0.1, --rooms-port or a free port,
-// with an API secret made for this run) and hands out its tokens. It prints the service's origin on the
-// first line of standard output and stops on SIGINT or SIGTERM.
+// with an API secret made for this run) and hands out its tokens. With --demo it holds the demo community of
+// demo/ and its members live; its map pictures and tiles are drawn from the demo's roads into --map-folder
+// (once, and again when the roads change). It prints the service's origin on the first line of standard
+// output, the address of each sign-in's provider page on standard error, and stops on SIGINT or SIGTERM.
 import { randomBytes } from 'node:crypto';
 import { parseArgs } from 'node:util';
 import { startRoomServer } from '../rooms/roomServer.mjs';
+import { loadDemo, readDemo } from './demo.mjs';
+import { startDemoLife } from './demoLife.mjs';
+import { serveDemoMap } from './demoMap.mjs';
 import { startService } from './service.mjs';
 
 const { values } = parseArgs({
@@ -14,26 +20,47 @@ const { values } = parseArgs({
     'speech-folder': { type: 'string' },
     rooms: { type: 'boolean', default: false },
     'rooms-port': { type: 'string', default: '0' },
+    demo: { type: 'boolean', default: false },
+    'map-folder': { type: 'string' },
   },
 });
+const fail = (text) => {
+  console.error('fake service: ' + text);
+  process.exit(2);
+};
 const portOf = (text, option) => {
   const port = Number(text);
   if (Number.isInteger(port) && port >= 0 && port <= 65535) return port;
-  console.error(`fake service: ${option} takes a number from 0 to 65535`);
-  process.exit(2);
+  fail(`${option} takes a number from 0 to 65535`);
 };
 const port = portOf(values.port, '--port');
 const roomsPort = portOf(values['rooms-port'], '--rooms-port');
+if (values.demo && !values['map-folder']) fail('--demo needs --map-folder, where the map pictures are kept');
 
 const keys = { apiKey: 'APIfakeservice', apiSecret: randomBytes(32).toString('base64url') };
 const rooms = values.rooms
   ? await startRoomServer({ ...keys, port: roomsPort, log: (line) => console.error('room server: ' + line) })
   : null;
 const roomServer = rooms && { ...keys, url: rooms.url };
-const service = await startService({ port, speechFolder: values['speech-folder'], roomServer });
+const onSignInStart = (address) =>
+  console.error(`fake service: to sign in, open this address in a web browser:\n  ${address}`);
+const service = await startService({ port, speechFolder: values['speech-folder'], roomServer, onSignInStart });
+let life = null;
+if (values.demo) {
+  const demo = readDemo();
+  try {
+    await loadDemo(service, demo);
+    serveDemoMap(service, demo, values['map-folder']);
+  } catch (error) {
+    await Promise.all([service.stop(), rooms?.stop()]);
+    fail('the demo community could not be loaded: ' + error.message);
+  }
+  life = startDemoLife(service, demo);
+}
 console.log(service.origin);
 for (const signal of ['SIGINT', 'SIGTERM']) {
-  process.on(signal, () =>
-    Promise.all([service.stop(), rooms?.stop()]).then(() => process.exit(0)),
-  );
+  process.on(signal, () => {
+    life?.stop();
+    Promise.all([service.stop(), rooms?.stop()]).then(() => process.exit(0));
+  });
 }

@@ -11,7 +11,7 @@
 // without parameters wins over one with them.
 import http from 'node:http';
 import { WebSocketServer } from 'ws';
-import { authRoutes, sessionOf } from './auth.mjs';
+import { authRoutes, authStateOf, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readBytes, readJson } from './http.mjs';
 import * as access from './routes/access.mjs';
@@ -127,8 +127,7 @@ function sendBytes(response, status, bytes, type, headers, withoutLength = false
   }
   response.writeHead(status, { ...headers, 'content-type': type });
   const piece = 64 * 1024;
-  for (let offset = 0; offset < bytes.length; offset += piece)
-    response.write(bytes.subarray(offset, offset + piece));
+  for (let offset = 0; offset < bytes.length; offset += piece) response.write(bytes.subarray(offset, offset + piece));
   response.end();
 }
 
@@ -147,12 +146,20 @@ function listen(server, port, host) {
 
 /**
  * Starts the service on `port` (0: any free port), serving "/speech/<name>" from `speechFolder` when given.
- * With `roomServer` ({ url, apiKey, apiSecret }), the room tokens are that room server's.
+ * With `roomServer` ({ url, apiKey, apiSecret }), the room tokens are that room server's. `onSignInStart`
+ * hears the address of the provider page of every sign-in that starts.
  * Resolves within `timeout` ms to { origin, port, control, stop() }, or rejects.
  */
-export async function startService({ port = 0, timeout = 5_000, speechFolder, roomServer = null } = {}) {
+export async function startService({
+  port = 0,
+  timeout = 5_000,
+  speechFolder,
+  roomServer = null,
+  onSignInStart = null,
+} = {}) {
   const state = createState();
   state.roomServer = roomServer;
+  authStateOf(state).onSignInStart = onSignInStart;
   const control = createControl(state);
   const routes = [
     ...areas.flatMap((area) => area.routes ?? []),
@@ -194,8 +201,7 @@ export async function startService({ port = 0, timeout = 5_000, speechFolder, ro
     try {
       body = route.rawBody ? await readBytes(request, route.rawBody) : await readJson(request);
     } catch (error) {
-      if (error instanceof BadBody)
-        return send(response, 400, { code: 'bad_request', error: error.message }, cors);
+      if (error instanceof BadBody) return send(response, 400, { code: 'bad_request', error: error.message }, cors);
       throw error;
     }
     try {
@@ -218,9 +224,7 @@ export async function startService({ port = 0, timeout = 5_000, speechFolder, ro
       const route = sockets.find((s) => s.path === url.pathname);
       const pageOrigin = request.headers.origin;
       if (!route || (pageOrigin && !isTrustedOrigin(pageOrigin, origin))) return socket.destroy();
-      socketServer.handleUpgrade(request, socket, head, (client) =>
-        route.connect(client, { state, url, request }),
-      );
+      socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url, request }));
     });
   }
 

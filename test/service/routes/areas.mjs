@@ -29,6 +29,10 @@ export function areasControl(state) {
       const { regions, zones } = areasOf(state);
       return { regions, zones };
     },
+    /** Replaces the regions and zones. */
+    setMapAreas({ regions, zones }) {
+      Object.assign(areasOf(state), structuredClone({ regions, zones }));
+    },
     /** Every edit and delete so far: { method, id, body }, oldest first. */
     mapAreaRequests: () => areasOf(state).requests,
   };
@@ -68,8 +72,7 @@ export const routes = [
           body: { code: 'name-taken', error: 'Name already taken' },
         };
       // A field sent as null is cleared.
-      for (const [field, value] of Object.entries(body))
-        if (field !== 'id' && field in area) area[field] = value ?? '';
+      for (const [field, value] of Object.entries(body)) if (field !== 'id' && field in area) area[field] = value ?? '';
       return area;
     },
   },

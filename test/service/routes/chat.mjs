@@ -39,6 +39,10 @@ export const emptyChat = () => ({
   sent: new Map(),
   // owner id -> the presence entries of the owner's test bots, which only the owner sees.
   bots: new Map(),
+  // Members who are here without a socket of this service (the demo community's): presence entries
+  // { userId, name, avatar, channelId, muted, deafened, speaking, whisperingTo }, which every member sees, online
+  // and, with a channel, in voice.
+  residents: [],
 });
 
 const chatOf = (state) => (state.chat ??= emptyChat());
@@ -102,8 +106,15 @@ export const voiceStates = (state) =>
     .filter(([, c]) => c.voice)
     .map(([, c]) => ({ member: c.member, voice: c.voice }));
 
+// The residents who have not come in with a socket of their own as well.
+function residentsAway(chat) {
+  const connected = new Set(activeConnections(chat).map(([, c]) => c.member.id));
+  return chat.residents.filter((resident) => !connected.has(resident.userId));
+}
+
 function onlineIds(chat) {
-  return [...new Set(activeConnections(chat).map(([, c]) => c.member.id))];
+  const connected = activeConnections(chat).map(([, c]) => c.member.id);
+  return [...new Set([...connected, ...residentsAway(chat).map((resident) => resident.userId)])];
 }
 
 function presence(chat, viewerId) {
@@ -115,6 +126,7 @@ function presence(chat, viewerId) {
       avatar: c.member.image ?? '',
       ...c.voice,
     }))
+    .concat(residentsAway(chat).filter((resident) => resident.channelId))
     .concat(chat.bots.get(viewerId) ?? []);
   const counts = {};
   for (const user of users) if (user.channelId) counts[user.channelId] = (counts[user.channelId] ?? 0) + 1;
@@ -192,6 +204,8 @@ function greet(chat, socket, connection) {
     if (Object.values(message).some((value) => Array.isArray(value) && value.length > 0))
       socket.send(JSON.stringify(message));
   }
+  const inVoice = presence(chat, member.id);
+  if (inVoice.users.length > 0) socket.send(JSON.stringify(inVoice));
   sendHistory(chat, socket, 'global');
 }
 
@@ -379,9 +393,24 @@ function receive(state, socket, connection, frame) {
   } else if (listUpdates[frame.t]) {
     const refusal = chat.refusals.get(frame.t);
     if (refusal !== undefined) return socket.send(JSON.stringify((refusalMessages[frame.t] ?? (() => frame))(refusal)));
-    const list = listUpdates[frame.t](chat.lists, frame, member, state);
-    if (list) sendTo(activeConnections(chat), listMessages[list](chat.lists));
+    applyListFrame(state, member, frame);
   }
+}
+
+/** Changes a list as `member`'s frame asks, under the same rights, and sends the list to everyone after it. */
+export function applyListFrame(state, member, frame) {
+  const chat = chatOf(state);
+  const list = listUpdates[frame.t](chat.lists, frame, member, state);
+  if (list) sendTo(activeConnections(chat), listMessages[list](chat.lists));
+  return Boolean(list);
+}
+
+/** Replaces the members who are here without a socket (see `residents`) and tells everyone. */
+export function setResidents(state, residents) {
+  const chat = chatOf(state);
+  chat.residents = residents;
+  sendTo(activeConnections(chat), { t: 'online', users: onlineIds(chat) });
+  sendPresence(chat);
 }
 
 export const sockets = [
@@ -508,6 +537,22 @@ export function chatControl(state) {
     setDmOff(userId, off = true) {
       if (off) chatOf(state).dmOff.add(userId);
       else chatOf(state).dmOff.delete(userId);
+    },
+    /** Posts `content` into `room` as the member `userId` at `ts` (Unix ms); answers the message id. */
+    postAs(userId, room, content, ts = Date.now()) {
+      const member = authStateOf(state).users.get(userId);
+      if (!member) throw new Error('no such member: ' + userId);
+      return postMessage(state, member, room, content, {}, { member }, ts);
+    },
+    /** Applies a list frame ({ t: "duty" | "bolo" | ..., ... }) as the member `userId` sent it; answers whether it changed. */
+    listFrameAs(userId, frame) {
+      const member = authStateOf(state).users.get(userId);
+      if (!member || !listUpdates[frame?.t]) throw new Error('no such member or list: ' + userId + ' ' + frame?.t);
+      return applyListFrame(state, member, frame);
+    },
+    /** The members here without a socket, as presence entries (see `residents`). */
+    setResidents(residents) {
+      setResidents(state, structuredClone(residents));
     },
     /** Makes the list message `type` ("qrr", "road_alert", "chstatus", ...) refused with `reason`; null allows it. */
     refuseList(type, reason) {

@@ -22,13 +22,18 @@ export const emptyMapImage = () => ({
 export function encodePng([r, g, b]) {
   const raw = Buffer.alloc(SIDE * SIDE * 3);
   for (let at = 0; at < raw.length; at += 3) raw.set([r, g, b], at);
+  return encodeRgbPng(SIDE, SIDE, raw);
+}
+
+/** RGB pixels, row by row, as a PNG. */
+export function encodeRgbPng(width, height, raw) {
   return execFileSync(
     'ffmpeg',
     [
-      ...['-hide_banner', '-loglevel', 'error', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-s', `${SIDE}x${SIDE}`],
+      ...['-hide_banner', '-loglevel', 'error', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-s', `${width}x${height}`],
       ...['-i', 'pipe:0', '-frames:v', '1', '-c:v', 'png', '-f', 'image2pipe', 'pipe:1'],
     ],
-    { input: raw },
+    { input: raw, maxBuffer: 1 << 28 },
   );
 }
 
@@ -40,6 +45,10 @@ export function mapImageControl(state) {
     /** Serves `style` as a picture of this colour ([r, g, b]) under this hash. */
     setMapImage(style, colour, hash) {
       imageOf(state).styles[style] = { hash, colour, png: null, broken: false };
+    },
+    /** Serves `style` as these PNG bytes under this hash. */
+    setMapPicture(style, png, hash) {
+      imageOf(state).styles[style] = { hash, colour: null, png, broken: false };
     },
     /** Makes `style` answer bytes that are no picture (true) or its picture again (false). */
     breakMapImage(style, broken = true) {

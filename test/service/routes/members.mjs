@@ -4,6 +4,7 @@
 import { authStateOf } from '../auth.mjs';
 import { grantedBadges } from './badges.mjs';
 import { preferencesOf } from './preferences.mjs';
+import { storedStyle } from './profileStyle.mjs';
 
 export const emptyMembers = () => ({
   players: [],
@@ -17,8 +18,8 @@ export const emptyMembers = () => ({
 const membersOf = (state) => (state.members ??= emptyMembers());
 
 /**
- * GET /api/users/:id/info: a test's record for the id, else one made from the member (no profile or style; the
- * roles held and the member's direct-message preference); either lists the badges given to the member. 404 for
+ * GET /api/users/:id/info: a test's record for the id, else one made from the member (no profile; the style the
+ * member stored, the roles held and the member's direct-message preference); either lists the badges given to the member. 404 for
  * nobody.
  */
 function userInfo(state, userId) {
@@ -31,9 +32,9 @@ function userInfo(state, userId) {
   if (!user) return { status: 404, body: { error: 'Not found', code: 'not_found' } };
   return {
     profile: null,
-    style: null,
+    style: storedStyle(state, userId),
     badges: granted,
-    betaTester: false,
+    betaTester: user.betaMember === true,
     roleIds: state.roles.memberships.get(userId) ?? [],
     allowDms: preferencesOf(state, userId).allowDms,
     robloxId: null,

@@ -8,19 +8,7 @@ import { bad } from './replies.mjs';
 import { sendToMember, sendToOwners } from './chat.mjs';
 import { emptyUploads } from './uploads.mjs';
 
-const FONTS = [
-  'rounded',
-  'script',
-  'comic',
-  'pixel',
-  'gothic',
-  'horror',
-  'scifi',
-  'marker',
-  'serif',
-  'retro',
-  'block',
-];
+const FONTS = ['rounded', 'script', 'comic', 'pixel', 'gothic', 'horror', 'scifi', 'marker', 'serif', 'retro', 'block'];
 const EFFECTS = ['solid', 'gradient', 'neon', 'toon', 'pop', 'gummy', 'prism'];
 const HEX_COLOUR = /^#[0-9a-fA-F]{6}$/;
 const REASON_MAX = 500;
@@ -50,6 +38,9 @@ function styleOf(state, userId) {
   return styles.get(userId);
 }
 
+/** The style `userId` stored, or null for a member who never changed theirs. */
+export const storedStyle = (state, userId) => stylesOf(state).styles.get(userId) ?? null;
+
 const isColourOrNull = (value) => value === null || (typeof value === 'string' && HEX_COLOUR.test(value));
 const oneOfOrNull = (list) => (value) => value === null || list.includes(value);
 
@@ -66,8 +57,7 @@ const nameFields = { nameFont: 'font', nameEffect: 'effect', nameColor1: 'color1
 const stored = (value) => (typeof value === 'string' && value.startsWith('#') ? value.toLowerCase() : value);
 
 function patchStyle({ state, member, body }) {
-  if (body === null || typeof body !== 'object' || Array.isArray(body))
-    return bad('the body is not an object');
+  if (body === null || typeof body !== 'object' || Array.isArray(body)) return bad('the body is not an object');
   for (const [field, value] of Object.entries(body)) {
     if (!Object.hasOwn(patchFields, field)) return bad(`${field} cannot be changed`);
     if (!patchFields[field](value)) return bad(`${field} is not valid`);
@@ -138,8 +128,7 @@ const changed = { status: 409, body: { code: 'conflict', error: 'that banner cha
 function reviewBanner({ state, params, body }) {
   const { decision, reason = null } = body ?? {};
   if (decision !== 'approve' && decision !== 'reject') return bad('decision is not valid');
-  if (reason !== null && (typeof reason !== 'string' || reason.length > REASON_MAX))
-    return bad('reason is not valid');
+  if (reason !== null && (typeof reason !== 'string' || reason.length > REASON_MAX)) return bad('reason is not valid');
   const found = [...stylesOf(state).styles.entries()].find(
     ([, style]) => style.pendingBannerId === params.id || style.bannerId === params.id,
   );
@@ -164,11 +153,7 @@ function reviewBanner({ state, params, body }) {
     uploads.items.delete(params.id);
     uploads.banners.delete(params.id);
     const rejection = { rejectedAt: new Date().toISOString(), rejectReason: reason };
-    Object.assign(
-      style,
-      pending ? { pendingBannerId: null, pendingAt: null } : { bannerId: null },
-      rejection,
-    );
+    Object.assign(style, pending ? { pendingBannerId: null, pendingAt: null } : { bannerId: null }, rejection);
     outcome = pending ? 'rejected' : 'removed';
   }
   sendToMember(state, userId, { t: 'profile-style', banner: outcome });

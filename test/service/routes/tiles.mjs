@@ -19,22 +19,28 @@ const TILE_SIDE = 32;
 
 // One WebP image per colour, all from one ffmpeg run; answers their bytes in order.
 function encodeSolidTiles(colours) {
-  if (colours.length === 0) return [];
   const frame = TILE_SIDE * TILE_SIDE * 3;
   const raw = Buffer.alloc(frame * colours.length);
   colours.forEach(([r, g, b], index) => {
     for (let at = index * frame; at < (index + 1) * frame; at += 3) raw.set([r, g, b], at);
   });
+  return encodeWebpTiles(TILE_SIDE, raw);
+}
+
+/** Square RGB frames of `side` pixels, back to back in `raw`, as lossless WebP images from one ffmpeg run. */
+export function encodeWebpTiles(side, raw) {
+  const count = raw.length / (side * side * 3);
+  if (count === 0) return [];
   // Each frame goes out as an image of its own: "-f image2pipe" writes them back to back, and each is a
   // RIFF file whose header carries its length.
   const out = execFileSync(
     'ffmpeg',
     [
       ...['-hide_banner', '-loglevel', 'error', '-f', 'rawvideo', '-pix_fmt', 'rgb24'],
-      ...['-s', `${TILE_SIDE}x${TILE_SIDE}`, '-i', 'pipe:0', '-c:v', 'libwebp', '-lossless', '1'],
+      ...['-s', `${side}x${side}`, '-i', 'pipe:0', '-c:v', 'libwebp', '-lossless', '1'],
       ...['-f', 'image2pipe', 'pipe:1'],
     ],
-    { input: raw, maxBuffer: 256 << 20 },
+    { input: raw, maxBuffer: 1 << 30 },
   );
   const images = [];
   for (let at = 0; at < out.length;) {
@@ -42,8 +48,7 @@ function encodeSolidTiles(colours) {
     images.push(out.subarray(at, at + size));
     at += size;
   }
-  if (images.length !== colours.length)
-    throw new Error(`ffmpeg made ${images.length} of ${colours.length} tiles`);
+  if (images.length !== count) throw new Error(`ffmpeg made ${images.length} of ${count} tiles`);
   return images;
 }
 
@@ -69,6 +74,10 @@ export function tileControl(state) {
         files: new Map(keys.map((key, n) => [key, images[n]])),
       });
       return keys.length;
+    },
+    /** Serves `map` with this meta.json and these tiles: "z/x_y" -> WebP bytes. */
+    setTileFiles(map, meta, files) {
+      tilesOf(state).sets.set(map, { meta, files: new Map(Object.entries(files)) });
     },
     /** The bytes the tile answers, or null. */
     tileBytes(map, z, x, y) {
