@@ -133,6 +133,8 @@ export const enTexts: TextTable = {
   'login.waiting': 'Finish signing in in the browser window that opened…',
   'login.finishing': 'Signing in…',
   'login.reopen': 'Open the browser again',
+  'login.manualHint': 'If no browser window opened, open this address in your web browser:',
+  'login.copyAddress': 'Copy address',
   'login.cancel': 'Cancel',
   'login.errorStart': "Couldn't start signing in. Please try again.",
   'login.errorFailed': "Signing in didn't complete. Please try again.",

@@ -134,6 +134,9 @@ export const esTexts: TextTable = {
   'login.waiting': 'Termina de iniciar sesión en la ventana del navegador que se ha abierto…',
   'login.finishing': 'Iniciando sesión…',
   'login.reopen': 'Abrir de nuevo el navegador',
+  'login.manualHint':
+    'Si no se ha abierto ninguna ventana del navegador, abre esta dirección en tu navegador:',
+  'login.copyAddress': 'Copiar dirección',
   'login.cancel': 'Cancelar',
   'login.errorStart': 'No se ha podido abrir el inicio de sesión. Inténtalo de nuevo.',
   'login.errorFailed': 'No se ha completado el inicio de sesión. Inténtalo de nuevo.',

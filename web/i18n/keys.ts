@@ -798,6 +798,8 @@ export const textKeys = {
   'login.waiting': [],
   'login.finishing': [],
   'login.reopen': [],
+  'login.manualHint': [],
+  'login.copyAddress': [],
   'login.cancel': [],
   'login.errorStart': [],
   'login.errorFailed': [],

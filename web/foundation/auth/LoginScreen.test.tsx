@@ -10,11 +10,13 @@ import { startDesktopSignIn, startWebSignIn } from './signInFlows';
 
 vi.mock('./signInFlows', () => ({ startDesktopSignIn: vi.fn(), startWebSignIn: vi.fn() }));
 
-// A promise the test settles when it wants.
+const ADDRESS = 'http://localhost:4000/fake-provider/discord/authorize?state=abc';
+
+// A sign-in start that settles when the test says, with the address the browser was given.
 function pending() {
-  let resolve!: () => void;
+  let resolve!: (address: string) => void;
   let reject!: (error: Error) => void;
-  const promise = new Promise<void>((ok, fail) => {
+  const promise = new Promise<string>((ok, fail) => {
     resolve = ok;
     reject = fail;
   });
@@ -78,7 +80,7 @@ describe('the login screen', () => {
     fireEvent.click(discordButton());
     expect(screen.getByRole('status')).toHaveTextContent('Loading Session...');
     expect(screen.queryByRole('alert')).toBeNull();
-    start.resolve();
+    start.resolve(ADDRESS);
     expect(
       await screen.findByText('Finish signing in in the browser window that opened…'),
     ).toBeInTheDocument();
@@ -90,6 +92,23 @@ describe('the login screen', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
     expect(discordButton()).toBeInTheDocument();
     expect(localStorage.getItem(PENDING_SIGN_IN_KEY)).toBeNull();
+  });
+
+  it('while waiting shows the address the browser was given, which its button copies', async () => {
+    const address = ADDRESS;
+    vi.mocked(startDesktopSignIn).mockResolvedValue(address);
+    const writeText = vi.fn().mockResolvedValue(undefined);
+    vi.stubGlobal('navigator', { ...navigator, clipboard: { writeText } });
+    showLogin();
+    fireEvent.click(discordButton());
+    expect(
+      await screen.findByText('If no browser window opened, open this address in your web browser:'),
+    ).toBeInTheDocument();
+    expect(screen.getByText(address)).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Copy address' }));
+    expect(await screen.findByRole('button', { name: 'Copied' })).toBeInTheDocument();
+    expect(writeText).toHaveBeenCalledWith(address);
+    vi.unstubAllGlobals();
   });
 
   it('in a browser follows the redirect flow', async () => {
@@ -127,7 +146,7 @@ describe('the login screen', () => {
     ['constructor', "Signing in didn't complete. Please try again."],
     [null, "Signing in didn't complete. Please try again."],
   ])('a failed sign-in (%s) returns to the start with its message', async (reason, text) => {
-    vi.mocked(startDesktopSignIn).mockResolvedValue();
+    vi.mocked(startDesktopSignIn).mockResolvedValue(ADDRESS);
     showLogin();
     fireEvent.click(discordButton());
     await screen.findByRole('button', { name: 'Cancel' });
@@ -142,7 +161,7 @@ describe('the login screen', () => {
     showLogin();
     fireEvent.click(discordButton());
     send('tolvo:login');
-    start.resolve();
+    start.resolve(ADDRESS);
     await start.promise;
     expect(screen.getByRole('status')).toHaveTextContent('Signing in…');
     expect(screen.queryByRole('button')).toBeNull();

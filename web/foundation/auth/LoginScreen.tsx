@@ -1,12 +1,14 @@
 // The sign-in screen. In the desktop app the sign-in finishes in the system
 // browser, so the screen waits for the "tolvo:" link to come back and offers
-// to open the browser again or to give up.
+// to open the browser again or to give up; its address is shown with a copy
+// button for a machine whose system browser does not start.
 import { Show, createSignal, onCleanup } from 'solid-js';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isDesktopShell } from '../../platform/desktopHost';
 import { openServicePage } from '../openServicePage';
 import { serviceOrigin } from '../serviceOrigin';
 import { LOGIN_ERROR_EVENT, LOGIN_EVENT } from './deepLinks';
+import { CopyButton } from '../../channels/sidebar/CopyButton';
 import { DiscordLogo } from './DiscordLogo';
 import { dropPendingSignIns } from './pendingSignIns';
 import { startDesktopSignIn, startWebSignIn, type SignInProvider } from './signInFlows';
@@ -45,12 +47,30 @@ function ServicePageLink(props: { path: string; label: string }) {
   );
 }
 
+// The sign-in address with a button that copies it, for a machine where the system browser did not start.
+function ManualAddress(props: { address: string }) {
+  const { t } = useI18n();
+  return (
+    <div data-sign-in-address class="flex w-full flex-col gap-2 text-left text-xs text-white/70">
+      <p>{t('login.manualHint')}</p>
+      <div class="flex items-center gap-2">
+        <code class="min-w-0 flex-1 select-all break-all rounded bg-black/30 px-2 py-1 text-white/90">
+          {props.address}
+        </code>
+        <CopyButton text={props.address} label={t('login.copyAddress')} />
+      </div>
+    </div>
+  );
+}
+
 export function LoginScreen(props: { notice: string | null }) {
   const { t } = useI18n();
   const [phase, setPhase] = createSignal<LoginPhase>('idle');
   // The notice only opens the screen (after a revoked session, say); the
   // member's next attempt replaces it.
   const [error, setError] = createSignal<string | null>(props.notice);
+  // Where the desktop sign-in goes on in the browser, for the member to open by hand.
+  const [address, setAddress] = createSignal<string | null>(null);
 
   const onLoginError = (event: Event) => {
     setError(errorKeyOf((event as CustomEvent).detail));
@@ -68,7 +88,8 @@ export function LoginScreen(props: { notice: string | null }) {
     setError(null);
     setPhase('starting');
     try {
-      await (isDesktopShell() ? startDesktopSignIn(PROVIDER) : startWebSignIn(PROVIDER));
+      if (isDesktopShell()) setAddress((await startDesktopSignIn(PROVIDER)) ?? null);
+      else await startWebSignIn(PROVIDER);
       if (phase() === 'starting') setPhase('waiting');
     } catch (failure) {
       console.error('Login failed', failure);
@@ -95,6 +116,9 @@ export function LoginScreen(props: { notice: string | null }) {
                 <p role="status" class="animate-pulse text-sm text-white/80">
                   {t(statusKeys[phase() as keyof typeof statusKeys])}
                 </p>
+                <Show when={phase() === 'waiting' && address()}>
+                  {(shown) => <ManualAddress address={shown()} />}
+                </Show>
                 <Show when={phase() === 'waiting'}>
                   <div class="flex gap-2">
                     <button

@@ -82,6 +82,17 @@ describe('starting a desktop sign-in', () => {
     expect(opened).toEqual(['https://discord.test/authorize']);
   });
 
+  it('answers the address it opens, also when the system opens no browser for it', async () => {
+    expect(await session.startDesktopSignIn('discord')).toBe('https://discord.test/authorize');
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    bus.handle('plugin:opener|open_url', () => {
+      throw new Error('no program opens https://discord.test/authorize');
+    });
+    expect(await session.startDesktopSignIn('discord')).toBe('https://discord.test/authorize');
+    expect(warn).toHaveBeenCalledWith('The system opened no browser for the sign-in', expect.anything());
+    expect(session.readPendingSignIns()).toHaveLength(2);
+  });
+
   it.each([
     ['an error answer', { status: 500, body: { message: 'provider down' } }, 'provider down'],
     ['an answer without address', { body: { redirect: false } }, 'Failed to start sign-in'],

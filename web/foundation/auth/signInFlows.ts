@@ -30,7 +30,11 @@ const LINK_FAILED = 'Failed to start linking';
 const LINK_ADDRESS_REFUSED =
   'Failed to start linking: the linking page is neither on https nor on this computer';
 
-export async function startDesktopSignIn(provider: SignInProvider): Promise<void> {
+/**
+ * Starts a sign-in that ends in the system browser and answers the address it opens there, for the member to
+ * open by hand where no browser starts; a system that opens nothing still answers it.
+ */
+export async function startDesktopSignIn(provider: SignInProvider): Promise<string> {
   const nonce = crypto.randomUUID();
   addPendingSignIn(nonce);
   const callbackURL = new URL('/native/handoff', serviceOrigin());
@@ -40,7 +44,13 @@ export async function startDesktopSignIn(provider: SignInProvider): Promise<void
     callbackURL: callbackURL.toString(),
     disableRedirect: true,
   });
-  await openUrl(flowUrl(answer, SIGN_IN_FAILED));
+  const address = flowUrl(answer, SIGN_IN_FAILED);
+  try {
+    await openUrl(address);
+  } catch (failure) {
+    console.warn('The system opened no browser for the sign-in', failure);
+  }
+  return address;
 }
 
 /** Starts the redirect flow; the sign-in client navigates the page away. */
