@@ -207,6 +207,23 @@ describe('chat', () => {
     errors.mockRestore();
   });
 
+  it('takes a message the room holds already, as the history after a reconnect brings it, once', () => {
+    harness = storeOnFakeSockets();
+    harness.greet();
+    const heard: string[] = [];
+    harness.store.onIncomingMessage((message) => heard.push(message.id));
+    harness.last().receive(chatMessage('m1'));
+    harness.last().receive(chatMessage('m1'));
+    vi.advanceTimersToNextFrame();
+    harness.last().receive(chatMessage('m1'));
+    harness.last().receive(chatMessage('m1', { room: 'channel_c1' }));
+    harness.last().receive(chatMessage('m2'));
+    vi.advanceTimersToNextFrame();
+    expect(harness.store.messages.global.map((message) => message.id)).toEqual(['m1', 'm2']);
+    expect(harness.store.messages.channel_c1.map((message) => message.id)).toEqual(['m1']);
+    expect(heard).toEqual(['m1', 'm1', 'm2']);
+  });
+
   it('deletes by a lone id, also in the frame its message arrived, and ignores unknown ids', () => {
     harness = storeOnFakeSockets();
     harness.greet();

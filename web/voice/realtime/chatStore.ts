@@ -402,6 +402,12 @@ export function createChatStore(options: ChatStoreOptions) {
   const arrivals = new Map<string, ChatMessage[]>();
   let arrivalFrame: number | undefined;
 
+  /** Whether the room holds a message of that id, shown or still waiting for the next frame. */
+  function isInRoom(message: ChatMessage): boolean {
+    const same = (entry: ChatMessage) => entry.id === message.id;
+    return (messages[message.room] ?? []).some(same) || (arrivals.get(message.room) ?? []).some(same);
+  }
+
   function appendMessage(message: ChatMessage) {
     const waiting = arrivals.get(message.room);
     if (!waiting) arrivals.set(message.room, [message]);
@@ -440,6 +446,9 @@ export function createChatStore(options: ChatStoreOptions) {
     if (!message) return;
     if (message.ephemeral) {
       changeRoom(message.room, (room = []) => [...room.filter((entry) => entry.id !== message.id), message]);
+    } else if (isInRoom(message)) {
+      // The room's history comes again after a reconnect: what the room holds already is not new.
+      return;
     } else {
       appendMessage(message);
       for (const listener of [...incomingListeners]) {
