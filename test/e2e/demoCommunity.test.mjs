@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import {
   decodePng,
   eventually,
+  followHandOff,
   QUIET_MAP,
   startCorvaneAgainst,
   startDisplay,
@@ -92,14 +93,7 @@ async function signInInBrowser(address, member) {
     ]),
   );
   assert.ok(links.size >= 11, 'the page lists the demo members');
-  const picked = await fetch(links.get(member), { redirect: 'manual' });
-  assert.equal(picked.status, 302);
-  const handoff = await fetch(picked.headers.get('location'), {
-    redirect: 'manual',
-    headers: { cookie: picked.headers.get('set-cookie').split(';')[0] },
-  });
-  assert.equal(handoff.status, 302);
-  return handoff.headers.get('location');
+  return followHandOff(await fetch(links.get(member), { redirect: 'manual' }));
 }
 
 // The distinct colours of a PNG's pixels, as "r,g,b" texts.

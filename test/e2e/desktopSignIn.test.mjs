@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { startCorvaneAgainst, startDisplay, watchErrors } from './harness.mjs';
+import { followHandOff, startCorvaneAgainst, startDisplay, watchErrors } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -59,16 +59,7 @@ async function startSignIn() {
 }
 
 // Follows the provider page and the hand-off page as the browser would; answers the link they end with.
-async function followInBrowser(address) {
-  const provider = await fetch(address, { redirect: 'manual' });
-  assert.equal(provider.status, 302);
-  const handoff = await fetch(provider.headers.get('location'), {
-    redirect: 'manual',
-    headers: { cookie: provider.headers.get('set-cookie').split(';')[0] },
-  });
-  assert.equal(handoff.status, 302);
-  return handoff.headers.get('location');
-}
+const followInBrowser = async (address) => followHandOff(await fetch(address, { redirect: 'manual' }));
 
 const storedToken = () => page.evaluate(() => localStorage.getItem('tolvo.session-token'));
 const sessionOfToken = async (token) =>

@@ -939,6 +939,20 @@ export function watchErrors(page, errors = new WeakMap()) {
 }
 
 /**
+ * Follows a provider page's answer (the redirect that carries the new session cookie) to the hand-off page, as
+ * the system browser would; answers the "tolvo:" link the hand-off ends with.
+ */
+export async function followHandOff(providerAnswer) {
+  assert.equal(providerAnswer.status, 302);
+  const handoff = await fetch(providerAnswer.headers.get('location'), {
+    redirect: 'manual',
+    headers: { cookie: providerAnswer.headers.get('set-cookie').split(';')[0] },
+  });
+  assert.equal(handoff.status, 302);
+  return handoff.headers.get('location');
+}
+
+/**
  * A stand-in `xdg-open` for the file's tests that only writes each address down: put `folder` first on the
  * program's PATH; `opened()` answers the addresses so far, oldest first.
  */
