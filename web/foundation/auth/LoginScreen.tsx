@@ -57,7 +57,11 @@ function ManualAddress(props: { address: string }) {
         <code class="min-w-0 flex-1 select-all break-all rounded bg-black/30 px-2 py-1 text-white/90">
           {props.address}
         </code>
-        <CopyButton text={props.address} label={t('login.copyAddress')} />
+        <CopyButton
+          text={props.address}
+          label={t('login.copyAddress')}
+          class="shrink-0 rounded-lg bg-white/10 px-3 py-1 text-xs hover:bg-white/20"
+        />
       </div>
     </div>
   );
