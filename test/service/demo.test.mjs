@@ -197,6 +197,9 @@ test('the living members drive along the roads on the map feed, change duty, ans
     last.alarms.map((call) => call.CallNumber),
     [41, 42],
   );
+  // Younger than the three minutes a map shows calls for by default.
+  for (const call of last.alarms)
+    assert.ok(Date.now() / 1000 - call.StartedAt < 180, `call ${call.CallNumber} is fresh`);
   for (const player of last.players) {
     const at = { x: player.Location.LocationX, y: player.Location.LocationY };
     assert.ok(distanceToRoads(demo.roads, at) < 2, `${player.Player} is on a road at ${at.x}, ${at.y}`);

@@ -35,8 +35,9 @@ export function startDemoLife(service, demo, { random = Math.random, timers = tr
     if (!member?.team || !member.callsign) throw new Error(`life.json: ${id} needs a team and callsign to drive`);
     return { member, step: routeStepper(demo.roads, index, random) };
   });
-  const startedAt = Date.now() / 1000;
-  const calls = dispatch.calls.map((call) => callOf(call, Math.round(startedAt - call.minutesAgo * 60)));
+  // The map drops calls a few minutes old: the calls come in again, as if reported anew, now and then.
+  const callsNow = () => dispatch.calls.map((call) => callOf(call, Math.round(Date.now() / 1000 - call.secondsAgo)));
+  let calls = callsNow();
   let clock = 0;
   let answered = false;
 
@@ -62,6 +63,7 @@ export function startDemoLife(service, demo, { random = Math.random, timers = tr
     const before = clock;
     clock += seconds;
     for (const driver of drivers) driver.step.advance(seconds);
+    if (every(life.every.callsAgain, before, clock)) calls = callsNow();
     if (every(life.every.mapFrame, before, clock)) control.pushMap(frame());
     if (every(life.every.dutyChange, before, clock)) changeDuty();
     if (every(life.every.chatLine, before, clock)) sayLine();
