@@ -186,7 +186,8 @@ test('the living members drive along the roads on the map feed, change duty, ans
   marcos.socket.send(JSON.stringify({ t: 'submap' }));
   marcos.socket.send(JSON.stringify({ t: 'qrr', on: false }));
   await marcos.seen((frame) => frame.t === 'qrrs');
-  const seconds = 75;
+  // Past the time the calls come in again: without it the older one would have aged off the map.
+  const seconds = 130;
   for (let second = 0; second < seconds; second++) life.tick(1);
   const maps = () => marcos.frames.filter((frame) => frame.t === 'map');
   await marcos.seen(() => maps().length >= seconds);
