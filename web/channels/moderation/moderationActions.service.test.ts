@@ -181,8 +181,10 @@ describe('messages and reports', () => {
   async function sentBy(id: string, fields?: object) {
     const { socket, heard } = await connect(id, fields);
     socket.send(JSON.stringify({ t: 'msg', room: 'global', content: 'hola' }));
-    await vi.waitFor(() => expect(heard.find((frame) => frame.t === 'msg')).toBeDefined());
-    return { id: String(heard.find((frame) => frame.t === 'msg')!.id), heard };
+    // The socket hears the global room's earlier messages first: the member's own is the one it wrote.
+    const own = () => heard.find((frame) => frame.t === 'msg' && frame.userId === id);
+    await vi.waitFor(() => expect(own()).toBeDefined());
+    return { id: String(own()!.id), heard };
   }
 
   it('removes a message for everyone in the room', async () => {
