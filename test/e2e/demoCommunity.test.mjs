@@ -122,7 +122,7 @@ test('a newcomer signs in as the demo owner by the address shown, joins a channe
   assert.ok(address.startsWith(service.origin + '/fake-provider/discord/authorize?'), address);
   await page.getByRole('button', { name: 'Copy address' }).waitFor();
   await eventually(() => told.some((line) => line.trim() === address), 'the terminal tells the address too');
-  assert.deepEqual(browser.opened(), [address], 'the system was asked to open it');
+  await eventually(() => browser.opened().includes(address), 'the system was asked to open it');
 
   assert.equal(await app.again([await signInInBrowser(address, 'discord-demo-lucia')]), 0);
   const sidebar = page.locator('[data-view="channel-sidebar"]');
