@@ -140,7 +140,7 @@ test('a newcomer signs in as the demo owner by the address shown, joins a channe
   await page.getByRole('button', { name: 'Map', exact: true }).click();
   const map = page.getByRole('dialog', { name: 'Live map' });
   await map.locator('[data-view="live-map"]').waitFor();
-  await map.getByText('5 players online').waitFor(within);
+  await map.getByText('6 players online').waitFor(within);
   // The picture the map shows is the service's, drawn from its roads: land, water and roads of several classes.
   const picture = await map.locator('[data-map-picture]').getAttribute('src');
   const png = Buffer.from(

@@ -201,6 +201,13 @@ test('the living members drive along the roads on the map feed, change duty, ans
   // Younger than the three minutes a map shows calls for by default.
   for (const call of last.alarms)
     assert.ok(Date.now() / 1000 - call.StartedAt < 180, `call ${call.CallNumber} is fresh`);
+  // Marcos drives: he sees his own car where the feed puts his player, on the road it names.
+  const own = last.players.find((player) => player.Player.endsWith(':roblox-demo-marcos')).Location;
+  assert.deepEqual([last.me.x, last.me.y], [own.LocationX, own.LocationY]);
+  assert.ok(
+    demo.roads.edges.some((edge) => edge.name === last.me.street),
+    `on a road: ${last.me.street}`,
+  );
   for (const player of last.players) {
     const at = { x: player.Location.LocationX, y: player.Location.LocationY };
     assert.ok(distanceToRoads(demo.roads, at) < 2, `${player.Player} is on a road at ${at.x}, ${at.y}`);

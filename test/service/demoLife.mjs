@@ -47,6 +47,14 @@ export function startDemoLife(service, demo, { random = Math.random, timers = tr
     civilians: [],
     profiles: {},
   });
+  // Each driver who has the map open sees where their own car is, as the game tells a player.
+  const selves = () =>
+    Object.fromEntries(
+      drivers.map(({ member, step }) => {
+        const { x, y } = step.position();
+        return [member.id, { x: Math.round(x), y: Math.round(y), street: step.street() }];
+      }),
+    );
   // A member who answers a call stays on it.
   const changeDuty = () => {
     const free = drivers.filter(({ member }) => !answered || member.id !== life.responder.member);
@@ -64,7 +72,7 @@ export function startDemoLife(service, demo, { random = Math.random, timers = tr
     clock += seconds;
     for (const driver of drivers) driver.step.advance(seconds);
     if (every(life.every.callsAgain, before, clock)) calls = callsNow();
-    if (every(life.every.mapFrame, before, clock)) control.pushMap(frame());
+    if (every(life.every.mapFrame, before, clock)) control.pushMap(frame(), selves());
     if (every(life.every.dutyChange, before, clock)) changeDuty();
     if (every(life.every.chatLine, before, clock)) sayLine();
     if (!answered && clock >= life.responder.afterSeconds) {

@@ -18,7 +18,7 @@ function waysOut(network) {
 
 /**
  * A car on `network` that starts on the `start`-th edge one may drive (counted round) and picks its turns with
- * `random`; answers { position(), advance(seconds) }.
+ * `random`; answers { position(), street() (the name of the road it is on, or null), advance(seconds) }.
  */
 export function routeStepper(network, start, random = Math.random) {
   const nodes = nodesById(network);
@@ -48,6 +48,7 @@ export function routeStepper(network, start, random = Math.random) {
 
   return {
     position: () => pointAlong(line, travelled),
+    street: () => way.edge.name ?? null,
     advance(seconds) {
       let left = seconds;
       // A few edges a tick at most: a zero-length edge must not hold the car for ever.

@@ -495,12 +495,17 @@ export function chatControl(state) {
     pushTo(message, to = {}) {
       return sendTo(selected(chatOf(state), to), message);
     },
-    /** Sends one map frame to the sockets that subscribed to the map. */
-    pushMap(frame) {
-      return sendTo(
-        [...chatOf(state).connections].filter(([, c]) => c.active && c.map),
-        { ...frame, t: 'map' },
-      );
+    /**
+     * Sends one map frame to the sockets that subscribed to the map; a member named in `selves` (user id ->
+     * { x, y, street }) hears their own position in it as `me`.
+     */
+    pushMap(frame, selves = {}) {
+      const subscribed = [...chatOf(state).connections].filter(([, c]) => c.active && c.map);
+      for (const entry of subscribed) {
+        const self = selves[entry[1].member.id];
+        sendTo([entry], { ...frame, t: 'map', ...(self ? { me: self } : {}) });
+      }
+      return subscribed.length;
     },
     /** What the matching sockets sent, in order. */
     received(to = {}) {
