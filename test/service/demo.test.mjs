@@ -218,6 +218,12 @@ test('the living members drive along the roads on the map feed, change duty, ans
     frame.t === 'duty' &&
     frame.statuses.find((status) => status.userId === demo.life.responder.member)?.status === 'Responding to call #41';
   await until(heard, (frames) => frames.slice(before).some(responding));
-  await until(heard, (frames) => frames.slice(before).some((frame) => frame.t === 'msg' && frame.room === 'global'));
+  const said = await until(heard, (frames) =>
+    frames.slice(before).some((frame) => frame.t === 'msg' && frame.room === 'global'),
+  );
+  // Marcos is here himself: his duty and his words are his own.
+  const duty = said.filter((frame) => frame.t === 'duty').at(-1);
+  assert.equal(duty.statuses.find((status) => status.userId === 'demo-marcos').status, 'En patrulla');
+  assert.ok(!said.slice(before).some((frame) => frame.t === 'msg' && frame.userId === 'demo-marcos'));
   life.stop();
 });

@@ -55,15 +55,20 @@ export function startDemoLife(service, demo, { random = Math.random, timers = tr
         return [member.id, { x: Math.round(x), y: Math.round(y), street: step.street() }];
       }),
     );
+  // Whoever signed in as a demo member speaks and sets their duty for themselves.
+  const away = (id) => !control.connections().some((connection) => connection.userId === id);
   // A member who answers a call stays on it.
   const changeDuty = () => {
-    const free = drivers.filter(({ member }) => !answered || member.id !== life.responder.member);
-    const { member } = randomOf(free, random);
-    control.listFrameAs(member.id, { t: 'duty', status: randomOf(life.dutyStatuses, random) });
+    const free = drivers.filter(({ member }) => away(member.id) && (!answered || member.id !== life.responder.member));
+    if (free.length > 0)
+      control.listFrameAs(randomOf(free, random).member.id, { t: 'duty', status: randomOf(life.dutyStatuses, random) });
   };
   const sayLine = () => {
-    const line = randomOf(chat.lines, random);
-    control.postAs(line.from, 'global', line.text);
+    const lines = chat.lines.filter((line) => away(line.from));
+    if (lines.length > 0) {
+      const line = randomOf(lines, random);
+      control.postAs(line.from, 'global', line.text);
+    }
   };
   const every = (seconds, before, now) => Math.floor(now / seconds) > Math.floor(before / seconds);
 
@@ -75,7 +80,7 @@ export function startDemoLife(service, demo, { random = Math.random, timers = tr
     if (every(life.every.mapFrame, before, clock)) control.pushMap(frame(), selves());
     if (every(life.every.dutyChange, before, clock)) changeDuty();
     if (every(life.every.chatLine, before, clock)) sayLine();
-    if (!answered && clock >= life.responder.afterSeconds) {
+    if (!answered && clock >= life.responder.afterSeconds && away(life.responder.member)) {
       answered = true;
       control.listFrameAs(life.responder.member, { t: 'duty', status: `Responding to call #${life.responder.call}` });
     }
