@@ -102,15 +102,18 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
     port: chosen,
     rooms,
     async stop() {
+      // No new connection from here: a participant told to reconnect would otherwise come back to this server.
+      const closed = new Promise((resolve) => server.close(resolve));
       for (const room of [...rooms.values()])
         for (const participant of [...room.participants.values()]) {
           participant.send('leave', { canReconnect: true, reason: DisconnectReason.SERVER_SHUTDOWN, action: LeaveRequest_Action.RECONNECT });
           participant.socket.terminate();
           participant.close();
         }
+      for (const socket of sockets.clients) socket.terminate();
       sockets.close();
       server.closeAllConnections();
-      await new Promise((resolve) => server.close(resolve));
+      await closed;
     },
   };
 }
