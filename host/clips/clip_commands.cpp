@@ -37,12 +37,15 @@ std::shared_ptr<ClipsState> clips_state(nimbra::HostApp& app, nimbra::CommandReq
   return state;
 }
 
-// Shows an open-file dialog with one filter and waits on this worker until
-// the member closes it; answers the chosen paths, none when they cancel.
-std::vector<std::string> ask_for_files(nimbra::HostApp& app, const char* filter, std::vector<std::string> extensions,
-                                       bool several) {
+// Shows an open-file dialog with one filter, opened in the clip folder when
+// one is open (not the program's working directory), and waits on this
+// worker until the member closes it; answers the chosen paths, none when
+// they cancel.
+std::vector<std::string> ask_for_files(nimbra::HostApp& app, ClipsState& state, const char* filter,
+                                       std::vector<std::string> extensions, bool several) {
   nimbra::DialogRequest dialog;
   dialog.kind = nimbra::DialogRequest::Kind::Open;
+  if (auto folder = clips_folder(state)) dialog.default_path = folder->string();
   dialog.multiple = several;
   dialog.filters = {{filter, std::move(extensions)}};
   auto chosen = std::make_shared<std::promise<std::vector<std::string>>>();
@@ -130,7 +133,7 @@ void clips_import_pick(nimbra::HostApp& app, nimbra::CommandRequest& request, co
   auto state = clips_state(app, request);
   if (!state) return;
   if (auto folder = clips_folder(*state); !folder) return void(request.reply.reject(folder.error()));
-  answer(request, add_picked_videos(*state, ask_for_files(app, "Video", kPickableVideoExtensions, true)));
+  answer(request, add_picked_videos(*state, ask_for_files(app, *state, "Video", kPickableVideoExtensions, true)));
 }
 
 void clips_import_copy(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
@@ -151,7 +154,7 @@ void clips_import_copy(nimbra::HostApp& app, nimbra::CommandRequest& request, co
 void clips_import_audio(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
   auto state = clips_state(app, request);
   if (!state) return;
-  std::vector<std::string> chosen = ask_for_files(app, "Audio", kAudioExtensions, false);
+  std::vector<std::string> chosen = ask_for_files(app, *state, "Audio", kAudioExtensions, false);
   if (chosen.empty()) return void(request.reply.resolve(nullptr));
   answer(request, add_picked_audio(*state, chosen.front()));
 }

@@ -8,6 +8,7 @@
 
 #include "clips/clip_paths.h"
 #include "clips/export_sessions.h"
+#include "clips/sidecar_text.h"
 #include "nimbra/files.h"
 #include "recording/recording_files.h"
 
@@ -23,14 +24,10 @@ struct ListedClip {
   Json entry;
 };
 
-// Sidecars are a few hundred bytes; a larger one is not the recorder's, and
-// reading it whole would let one file hold the whole listing up.
-constexpr std::uint64_t kLargestSidecar = 1 << 20;
-
 // The sidecar's JSON, or null when it is missing, unreadable, a link (which
 // could lead out of the folder), larger than 1 MiB or not JSON.
 Json read_meta(const fs::path& video) {
-  auto text = nimbra::read_regular_file(sidecar_path(video, "meta.json"), kLargestSidecar, nimbra::Links::Refuse);
+  auto text = read_sidecar_text(video, "meta.json");
   if (!text) return nullptr;
   auto meta = nimbra::read_json(*text);
   return meta ? std::move(*meta) : Json(nullptr);

@@ -19,7 +19,7 @@ namespace corvane {
 // token is no clip path.
 
 // The sidecar's text, or null when it is missing, unreadable, no regular
-// file (a link is not followed) or not valid UTF-8.
+// file (a link is not followed), larger than 1 MiB or not valid UTF-8.
 nimbra::Expected<nimbra::Json> read_edit_sidecar(ClipsState& state, const std::string& path);
 
 // Replaces the sidecar with `json` byte for byte. The text goes to a
@@ -27,7 +27,8 @@ nimbra::Expected<nimbra::Json> read_edit_sidecar(ClipsState& state, const std::s
 // it: a write that fails leaves the old sidecar whole and no temporary file,
 // and of two writes at once the last rename wins whole. A link in the
 // sidecar's place is replaced, never written through. Failures name the
-// file and the system's reason.
+// file and the system's reason. A text larger than 1 MiB, which the reader
+// would refuse, is refused before anything is written.
 nimbra::Status write_edit_sidecar(ClipsState& state, const std::string& path, std::string_view json,
                                   const nimbra::WriteCall& write_call = ::write);
 

@@ -126,6 +126,7 @@ TEST_F(ClipCommandsTest, PickedVideosComeFromTheVideoDialog) {
   nimbra::DialogRequest shown = backend->dialogs().front();
   EXPECT_EQ(shown.kind, nimbra::DialogRequest::Kind::Open);
   EXPECT_TRUE(shown.multiple);
+  EXPECT_EQ(shown.default_path, folder.string());
   ASSERT_EQ(shown.filters.size(), 1u);
   EXPECT_EQ(shown.filters[0].name, "Video");
   EXPECT_EQ(shown.filters[0].extensions, (std::vector<std::string>{"mp4", "m4v", "mov", "mkv", "webm"}));
@@ -153,6 +154,7 @@ TEST_F(ClipCommandsTest, PickedAudioIsReadByItsTokenAtOnce) {
   std::vector<nimbra::DialogRequest> shown = backend->dialogs();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_FALSE(shown[1].multiple);
+  EXPECT_EQ(shown[1].default_path, folder.string());
   EXPECT_EQ(shown[1].filters[0].name, "Audio");
   EXPECT_EQ(shown[1].filters[0].extensions,
             (std::vector<std::string>{"mp3", "wav", "ogg", "m4a", "aac", "flac", "opus"}));

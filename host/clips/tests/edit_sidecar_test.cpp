@@ -1,5 +1,7 @@
 #include "clips/edit_sidecar.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <latch>
 #include <thread>
@@ -40,6 +42,9 @@ TEST_F(EditSidecarTest, ReadsTheTextAsItStandsOrNull) {
       {"a folder", [](const fs::path& file) { fs::create_directory(file); }, nullptr},
       {"a link out of the folder", [this](const fs::path& file) { fs::create_symlink(outside / "secret.txt", file); },
        nullptr},
+      {"1 MiB", [](const fs::path& file) { write(file, std::string(1 << 20, ' ')); }, std::string(1 << 20, ' ')},
+      {"over 1 MiB", [](const fs::path& file) { write(file, std::string((1 << 20) + 1, ' ')); }, nullptr},
+      {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, nullptr},
   };
   for (const Case& c : cases) {
     fs::remove_all(sidecar);
@@ -98,6 +103,14 @@ TEST_F(EditSidecarTest, AWriteThatFailsPartWayKeepsTheOldSidecar) {
   EXPECT_EQ(names_in(folder), (std::set<std::string>{"clip.mp4", "clip.mp4.edit.json"}));
 }
 
+TEST_F(EditSidecarTest, ATextTheReaderWouldRefuseIsNotWritten) {
+  write(sidecar, "{\"old\":true}");
+  auto written = write_edit_sidecar(state, clip.string(), std::string((1 << 20) + 1, ' '));
+  EXPECT_EQ(written.error(), "edit document larger than 1048576 bytes");
+  EXPECT_EQ(read(sidecar), "{\"old\":true}");
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"clip.mp4", "clip.mp4.edit.json"}));
+}
+
 TEST_F(EditSidecarTest, ALinkInTheSidecarsPlaceIsReplacedNotWrittenThrough) {
   write(outside / "target.json", "outside");
   fs::create_symlink(outside / "target.json", sidecar);
@@ -109,8 +122,8 @@ TEST_F(EditSidecarTest, ALinkInTheSidecarsPlaceIsReplacedNotWrittenThrough) {
 
 TEST_F(EditSidecarTest, WritesAtOnceEachLandWhole) {
   // Texts of several pages, so a write takes many calls and the two overlap.
-  const std::string first(1 << 20, 'a');
-  const std::string second((1 << 20) + 7, 'b');
+  const std::string first((1 << 20) - 7, 'a');
+  const std::string second(1 << 20, 'b');
   std::latch start(2);
   auto writer = [&](const std::string& text) {
     start.arrive_and_wait();
