@@ -139,6 +139,26 @@ describe('the legacy layer', () => {
   });
 });
 
+describe('ensureAacEncoder', () => {
+  it('tries the WASM encoder again after a load that failed, and loads it only once after one that worked', async () => {
+    vi.doMock('mediabunny', () => ({ canEncodeAudio: vi.fn(async () => false) }));
+    const registerAacEncoder = vi.fn();
+    let loads = 0;
+    vi.doMock('@mediabunny/aac-encoder', () => {
+      loads++;
+      if (loads === 1) throw new Error('chunk load failed');
+      return { registerAacEncoder };
+    });
+    const { ensureAacEncoder } = await import('./mediaCompat');
+    await expect(ensureAacEncoder()).rejects.toThrow();
+    await ensureAacEncoder();
+    await ensureAacEncoder();
+    expect(registerAacEncoder).toHaveBeenCalledTimes(1);
+    vi.doUnmock('mediabunny');
+    vi.doUnmock('@mediabunny/aac-encoder');
+  });
+});
+
 describe('codec strings', () => {
   it.each([
     [640, 480, 0x1e],

@@ -188,12 +188,18 @@ export function installMediaCompat(): void {
 
 let aacEncoder: Promise<void> | undefined;
 
-/** Makes AAC encodable, for export and import alike: registers the library's WASM encoder where the engine has none. */
+/**
+ * Makes AAC encodable, for export and import alike: registers the library's WASM encoder where the engine has none.
+ * A load that failed (its chunk did not arrive) is forgotten, so the next export tries again.
+ */
 export function ensureAacEncoder(): Promise<void> {
   aacEncoder ??= (async () => {
     if (await canEncodeAudio('aac', { numberOfChannels: 2, sampleRate: 48000 })) return;
     const { registerAacEncoder } = await import('@mediabunny/aac-encoder');
     registerAacEncoder();
-  })();
+  })().catch((error: unknown) => {
+    aacEncoder = undefined;
+    throw error;
+  });
   return aacEncoder;
 }
