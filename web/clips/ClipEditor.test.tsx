@@ -93,14 +93,22 @@ describe('opening', () => {
     expect(vi.mocked(openClipForEditing).mock.calls[0].slice(0, 2)).toEqual([clip, undefined]);
   });
 
-  it('fails with a way back', async () => {
+  it.each([
+    ['the Back button', () => fireEvent.click(button('Back'))],
+    ['Escape', () => press('Escape')],
+  ])('fails with a way back by %s', async (_, goBack) => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
-    vi.mocked(openClipForEditing).mockRejectedValue(new Error('no video'));
+    let fail!: (error: Error) => void;
+    vi.mocked(openClipForEditing).mockReturnValue(new Promise((_, reject) => (fail = reject)));
     renderInApp(() => <ClipEditor clip={clip} window={{ start: 300, end: 600 }} onClose={onClose} />);
+    // While it is still opening, Escape is not yet the failure screen's.
+    press('Escape');
+    fail(new Error('no video'));
     await screen.findByText("Couldn't open the clip in the editor.");
     expect(log).toHaveBeenCalledWith('Failed to open the clip in the editor', expect.any(Error));
-    fireEvent.click(button('Back'));
-    expect(onClose).toHaveBeenCalled();
+    expect(onClose).not.toHaveBeenCalled();
+    goBack();
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -78,6 +78,14 @@ export function ClipEditor(props: ClipEditorProps) {
     const state = opened();
     return typeof state === 'object' ? state : undefined;
   };
+  // The failure screen has one way out, and Escape takes it as the open editor's Escape would.
+  const onFailedKey = (event: KeyboardEvent) => {
+    if (opened() !== 'failed' || event.defaultPrevented || editorKeyAction(event)?.kind !== 'escape') return;
+    event.preventDefault();
+    props.onClose();
+  };
+  window.addEventListener('keydown', onFailedKey);
+  onCleanup(() => window.removeEventListener('keydown', onFailedKey));
 
   return (
     <div data-view="clip-editor" class="flex h-full flex-col text-fg">
