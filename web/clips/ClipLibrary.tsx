@@ -1,7 +1,7 @@
 // The clip library over the main window: the recording folder's clips in a grid with kind tabs, selection
 // and removal, import by button or by dropping files, and the player. It is its own chunk, loaded with the
 // media library when the member first opens it.
-import { createSignal, For, Match, onCleanup, onMount, Show, Switch } from 'solid-js';
+import { createEffect, createSignal, For, Match, on, onCleanup, onMount, Show, Switch } from 'solid-js';
 import { createStore } from 'solid-js/store';
 import { Button, EmptyState, IconButton, PathIcon, SecondaryButton, TabButton } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
@@ -11,7 +11,6 @@ import { createClipLibrary } from './clipLibraryStore';
 import type { ClipEntry } from './clipsBridge';
 import { backPath, ClipPlayer } from './ClipPlayer';
 import { EDIT_WINDOW_LENGTH, type EditWindow } from './editDocument';
-import { ImportPanel } from './ImportPanel';
 import { createNearWatcher } from './nearView';
 
 /** Thumbnails are asked for once a card is this close to the visible part of the grid. */
@@ -19,6 +18,11 @@ const thumbnailMarginPx = 200;
 const closePath = 'M6 6l12 12M18 6L6 18';
 
 export interface ClipLibraryProps {
+  /**
+   * The editor is open over the library: the library keeps its tab, selection and scroll, takes no keys, and
+   * lists the clips again once it is uncovered.
+   */
+  covered?: boolean;
   onClose: () => void;
   /** Opens the editor on a clip, on the given window of a long one or on the default window. */
   onEdit?: (clip: ClipEntry, window?: EditWindow) => void;
@@ -50,6 +54,24 @@ export function ClipLibrary(props: ClipLibraryProps) {
     library.dispose();
   });
 
+  // The grid is out of the layout while covered, which can cost an engine its scroll position: the place it
+  // had when last scrolled in view is put back.
+  let scrolledTo = 0;
+  const onGridScroll = () => {
+    if (!props.covered && grid) scrolledTo = grid.scrollTop;
+  };
+  createEffect(
+    on(
+      () => !!props.covered,
+      (covered) => {
+        if (covered) return;
+        if (grid) grid.scrollTop = scrolledTo;
+        void library.load(true);
+      },
+      { defer: true },
+    ),
+  );
+
   const selecting = () => library.selectedShown().length > 0;
   const allSelected = () => library.selectedShown().length === library.shown().length;
 
@@ -60,7 +82,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
   };
 
   function onKey(event: KeyboardEvent) {
-    if (isTextField(event.target)) return;
+    if (props.covered || isTextField(event.target)) return;
     if (event.key === 'Escape') {
       if (event.defaultPrevented) return;
       event.preventDefault();
@@ -162,7 +184,13 @@ export function ClipLibrary(props: ClipLibraryProps) {
   );
 
   const gridView = () => (
-    <div ref={grid} id="clip-grid" role="tabpanel" class="min-h-0 flex-1 overflow-y-auto p-4">
+    <div
+      ref={grid}
+      id="clip-grid"
+      role="tabpanel"
+      class="min-h-0 flex-1 overflow-y-auto p-4"
+      onScroll={onGridScroll}
+    >
       <Show
         when={library.shown().length > 0}
         fallback={
@@ -239,7 +267,6 @@ export function ClipLibrary(props: ClipLibraryProps) {
           <p class="text-sm text-fg-muted">{t('clips.import.dropHint')}</p>
         </div>
       </Show>
-      <ImportPanel />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 // The header button: shown only where the member can record; it opens the library, loaded on demand, and the
 // library's close hides it again.
-import { cleanup, fireEvent, screen, within } from '@solidjs/testing-library';
+import { cleanup, fireEvent, screen, waitFor, within } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import { setRecordingFolder } from '../bodycam/recordingSettingsStore';
@@ -9,6 +9,7 @@ import { createFakeShell, type FakeShell } from '../shell/fakeShell';
 import { setShellForTests } from '../shell/shell';
 import { ClipLibraryButton } from './ClipLibraryButton';
 import type { ClipEntry } from './clipsBridge';
+import { clearFinishedImports, enqueueImports } from './importQueue';
 import { clipEntry, useNearCards } from './libraryFixtures';
 
 const [canRecord, setCanRecord] = createSignal(false);
@@ -65,4 +66,34 @@ it('shows the editor in place of the library, which lists the clips again when i
   fireEvent.click(await screen.findByRole('button', { name: 'editing clip.mp4' }));
   await screen.findByRole('listitem', { name: 'clip.mp4' });
   expect(shell.bus.calls.filter((call) => call.command === 'clips_open')).toHaveLength(2);
+});
+
+it("keeps the library under the editor: its tab stays, Escape is the editor's, and the import panel shows", async () => {
+  setCanRecord(true);
+  listed = [clipEntry('clip.mp4', { kind: 'clip' }), clipEntry('long.mp4', { kind: 'recording' })];
+  // An import whose copy is still running when the editor opens.
+  shell.bus.handle('clips_import_copy', () => new Promise(() => {}));
+  renderInApp(() => <ClipLibraryButton />);
+  fireEvent.click(screen.getByRole('button', { name: 'My clips' }));
+  await screen.findByRole('listitem', { name: 'clip.mp4' }, { timeout: 20_000 });
+  fireEvent.click(screen.getByRole('tab', { name: /Clips/ }));
+  expect(screen.queryByRole('listitem', { name: 'long.mp4' })).toBeNull();
+  enqueueImports([{ token: 'video:1', name: 'phone.mov', size: 10, mtimeMs: 0 }]);
+
+  fireEvent.click(
+    within(screen.getByRole('listitem', { name: 'clip.mp4' })).getByRole('button', { name: 'Edit' }),
+  );
+  const back = await screen.findByRole('button', { name: 'editing clip.mp4' });
+  expect(screen.getByRole('region', { name: 'Imports' })).toBeVisible();
+  fireEvent.keyDown(document.body, { key: 'Escape', bubbles: true });
+  expect(screen.getByRole('dialog', { name: 'Clip library' })).toBeInTheDocument();
+
+  fireEvent.click(back);
+  await waitFor(() =>
+    expect(shell.bus.calls.filter((call) => call.command === 'clips_open')).toHaveLength(2),
+  );
+  expect(screen.getByRole('tab', { name: /Clips/ })).toHaveAttribute('aria-selected', 'true');
+  expect(screen.getByRole('listitem', { name: 'clip.mp4' })).toBeVisible();
+  expect(screen.queryByRole('listitem', { name: 'long.mp4' })).toBeNull();
+  clearFinishedImports();
 });

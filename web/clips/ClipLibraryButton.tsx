@@ -10,6 +10,7 @@ import type { ClipEntry } from './clipsBridge';
 import type { EditWindow } from './editDocument';
 
 const ClipLibrary = lazy(() => import('./ClipLibrary').then((module) => ({ default: module.ClipLibrary })));
+const ImportPanel = lazy(() => import('./ImportPanel').then((module) => ({ default: module.ImportPanel })));
 const ClipEditor = lazy(() => import('./ClipEditor').then((module) => ({ default: module.ClipEditor })));
 
 /** The clip the editor is open on, and the window of it that was asked for. */
@@ -41,31 +42,34 @@ export function ClipLibraryButton() {
             aria-label={t('clips.title')}
             class="app-portal fixed inset-0 z-[90] bg-black/60 p-4"
           >
-            <div class="h-full w-full overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-neutral-950">
+            <div class="relative h-full w-full overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-neutral-950">
               <Suspense fallback={<EmptyState title={t('common.loading')} class="h-full" />}>
-                {/* The library goes while the editor is open and lists the clips again when it comes back. */}
-                <Show
-                  when={editing()}
-                  keyed
-                  fallback={
-                    <RegionBoundary region="clip-library" class="h-full">
-                      <ClipLibrary
-                        onClose={() => setOpen(false)}
-                        onEdit={(clip, window) => setEditing({ clip, window })}
-                      />
-                    </RegionBoundary>
-                  }
-                >
+                {/* The library stays under the editor, so that coming back finds its tab and scroll as they
+                    were; it lists the clips again then. */}
+                <div class="h-full" classList={{ hidden: !!editing() }}>
+                  <RegionBoundary region="clip-library" class="h-full">
+                    <ClipLibrary
+                      covered={!!editing()}
+                      onClose={() => setOpen(false)}
+                      onEdit={(clip, window) => setEditing({ clip, window })}
+                    />
+                  </RegionBoundary>
+                </div>
+                <Show when={editing()} keyed>
                   {(edit) => (
-                    <RegionBoundary region="clip-editor" class="h-full">
-                      <ClipEditor
-                        clip={edit.clip}
-                        window={edit.window}
-                        onClose={() => setEditing(undefined)}
-                      />
-                    </RegionBoundary>
+                    <Suspense fallback={<EmptyState title={t('common.loading')} class="h-full" />}>
+                      <RegionBoundary region="clip-editor" class="h-full">
+                        <ClipEditor
+                          clip={edit.clip}
+                          window={edit.window}
+                          onClose={() => setEditing(undefined)}
+                        />
+                      </RegionBoundary>
+                    </Suspense>
                   )}
                 </Show>
+                {/* Imports go on while a clip is edited, and their progress stays in view. */}
+                <ImportPanel />
               </Suspense>
             </div>
           </div>
