@@ -57,6 +57,12 @@ before(async () => {
     ...['-f', 'lavfi', '-i', 'testsrc2=s=320x180:r=30:d=1'],
     ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', path.join(folder, 'silent.mp4')],
   );
+  // The moving picture again, tagged as BT.709 (the recorder's own files carry no colour tags).
+  ffmpeg(
+    ...['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=3'],
+    ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-colorspace', 'bt709', '-color_primaries', 'bt709'],
+    ...['-color_trc', 'bt709', '-color_range', 'tv', path.join(folder, 'bt709.mp4')],
+  );
   display = await startDisplay();
   app = await startApp({ binary: corvaneBinary, display: display.display });
   page = await app.pageOf('main');
@@ -105,8 +111,7 @@ function soundOf(file, from, to) {
   return { peak, hz: crossings / 2 / (samples.length / 48000) };
 }
 
-const leftovers = () =>
-  readdirSync(folder).filter((name) => name.startsWith('edit-') || name.endsWith('.part'));
+const leftovers = () => readdirSync(folder).filter((name) => name.startsWith('edit-') || name.endsWith('.part'));
 
 test('the window of each audio track decodes as two channels from the window start; refused tracks are none', async () => {
   const [left, refused, late] = await lab('decodedWindow', folder, 'tracks.mp4', 1, 3);
@@ -143,13 +148,7 @@ test('an edit with a cut, speed 2, a crop, a blur box and a bleep exports as H.2
   const { video, audio } = probe(result.path);
   assert.equal(video.length, 1);
   assert.deepEqual(
-    [
-      video[0].codec_name,
-      video[0].width,
-      video[0].height,
-      video[0].r_frame_rate,
-      Number(video[0].nb_read_frames),
-    ],
+    [video[0].codec_name, video[0].width, video[0].height, video[0].r_frame_rate, Number(video[0].nb_read_frames)],
     ['h264', 640, 360, '30/1', 90],
   );
   assert.equal(audio.length, 1);
@@ -254,4 +253,80 @@ test('a replacing export puts the old clip and its sidecars in the trash and the
   // The binned clip is the old one: its 6 s of frames.
   assert.equal(Number(probe(path.join(trash, name)).video[0].nb_read_frames), 180);
   assert.deepEqual(leftovers(), []);
+});
+
+// One frame of a file as its raw 4:2:0 planes, as stored: no colour conversion on the way. `filter` is an ffmpeg
+// picture filter applied first (a crop).
+const yuvFrame = (file, t, filter) =>
+  execFileSync('ffmpeg', [
+    ...['-v', 'error', '-ss', String(t), '-i', file, '-frames:v', '1'],
+    ...(filter ? ['-vf', filter] : []),
+    ...['-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-'],
+  ]);
+
+// The mean difference of two width × height 4:2:0 frames in each plane (Y, Cb, Cr), leaving out the box
+// [x0, y0, x1, y1) of luma pixels; with `means`, the difference of the planes' means instead.
+function planeDifferences(a, b, width, height, skip = [0, 0, 0, 0], means = false) {
+  const planes = [
+    { offset: 0, stride: width, rows: height, shift: 0 },
+    { offset: width * height, stride: width / 2, rows: height / 2, shift: 1 },
+    { offset: (width * height * 5) / 4, stride: width / 2, rows: height / 2, shift: 1 },
+  ];
+  return planes.map(({ offset, stride, rows, shift }) => {
+    const [x0, y0, x1, y1] = skip.map((edge, i) => (i < 2 ? edge >> shift : (edge + shift) >> shift));
+    let sum = 0;
+    let count = 0;
+    for (let y = 0; y < rows; y++)
+      for (let x = 0; x < stride; x++) {
+        if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+        const at = offset + y * stride + x;
+        sum += means ? a[at] - b[at] : Math.abs(a[at] - b[at]);
+        count++;
+      }
+    return Math.abs(sum / count);
+  });
+}
+
+test('drawn frames keep the colours of their source, tagged or not, inside a censor span and outside it', async () => {
+  for (const name of [source, 'bt709.mp4']) {
+    const original = path.join(folder, name);
+    const boxed = await lab('exportClip', folder, name, {
+      segments: [{ id: 's1', start: 1, end: 2.5, speed: 1 }],
+      censor: [{ id: 'c1', kind: 'box', start: 1.5, end: 2, keys: [{ t: 1.5, x: 0, y: 0, w: 0.5, h: 0.5 }] }],
+    });
+    assert.equal(boxed.code, undefined, `${name}: ${boxed.code} ${boxed.message}`);
+    // Output 0.2 s and 1.3 s are passed through; 0.7 s is drawn, with the box over the top left quarter (and the
+    // chroma samples it shares beside it).
+    for (const t of [0.2, 0.7, 1.3]) {
+      const skip = t === 0.7 ? [0, 0, 322, 182] : undefined;
+      const off = planeDifferences(yuvFrame(boxed.path, t), yuvFrame(original, 1 + t), 640, 360, skip);
+      assert.ok(
+        off.every((level) => level < 2),
+        `${name} at ${t} s: Y, Cb, Cr off by ${off.map((level) => level.toFixed(2))}`,
+      );
+    }
+    // A crop drawn at its own size holds the source's samples; one scaled up keeps their levels on average.
+    const crop = { x: 0.25, y: 0.25, w: 0.5, h: 0.5 };
+    for (const [height, width, compare] of [
+      [180, 320, (a, b) => planeDifferences(a, b, 320, 180)],
+      [360, 640, (a, b) => planeDifferences(a, b, 640, 360, undefined, true)],
+    ]) {
+      const cropped = await lab('exportClip', folder, name, {
+        segments: [{ id: 's1', start: 1, end: 1.5, speed: 1 }],
+        crop,
+        height,
+      });
+      assert.equal(cropped.code, undefined, `${name}: ${cropped.code} ${cropped.message}`);
+      const reference = yuvFrame(original, 1.2, `crop=320:180:160:90${height === 360 ? ',scale=640:360' : ''}`);
+      const off = compare(yuvFrame(cropped.path, 0.2), reference);
+      assert.ok(
+        off.every((level) => level < 2),
+        `${name} cropped to ${width} × ${height}: Y, Cb, Cr off by ${off.map((level) => level.toFixed(2))}`,
+      );
+      rmSync(cropped.path);
+      rmSync(cropped.path + '.meta.json');
+    }
+    rmSync(boxed.path);
+    rmSync(boxed.path + '.meta.json');
+  }
 });

@@ -136,10 +136,23 @@ export function drawEditFrame(
     width,
     height,
   );
+  for (const { censor, box } of censorBoxesAt(edit, t, width, height)) drawCensor(context, censor, box);
+}
+
+/** The censors that draw on an output of `width` × `height` at source time `t`, in order, with their boxes. */
+export function censorBoxesAt(
+  edit: Pick<EditDocument, 'crop' | 'censor'>,
+  t: number,
+  width: number,
+  height: number,
+): { censor: EditCensor; box: PixelBox }[] {
+  const crop = edit.crop ?? wholeFrame;
+  const boxes: { censor: EditCensor; box: PixelBox }[] = [];
   for (const censor of edit.censor) {
     const box = censorBoxAt(censor, t, crop, width, height);
-    if (box) drawCensor(context, censor, box);
+    if (box) boxes.push({ censor, box });
   }
+  return boxes;
 }
 
 /** Where `censor` covers the output at source time `t`, or null when it draws nothing then. */
@@ -162,7 +175,7 @@ export function showsFrameUnchanged(
   height: number,
 ): boolean {
   if (edit.crop || sourceWidth !== width || sourceHeight !== height) return false;
-  return edit.censor.every((censor) => !censorBoxAt(censor, t, wholeFrame, width, height));
+  return censorBoxesAt(edit, t, width, height).length === 0;
 }
 
 /**

@@ -1,6 +1,8 @@
 // Turns an edit into a new MP4 file in the clip folder: the page decodes the source clip (read through the host
-// in byte ranges), draws every output frame with the edit renderer, encodes H.264 and AAC with the media library
-// and streams the file to the host's export session in 4 MiB chunks, which gives the finished file its name.
+// in byte ranges), hands on the frames nothing is drawn on as decoded and makes the others on their decoded planes
+// (a picture that has none it can read is drawn with the edit renderer), encodes H.264 and AAC with the media
+// library and streams the file to the host's export session in 4 MiB chunks, which gives the finished file its
+// name.
 import {
   ALL_FORMATS,
   AudioBufferSource,
@@ -17,6 +19,8 @@ import {
 import { clips, clipSource, type ClipEntry, type ClipWriter } from './clipsBridge';
 import { markerTimes } from './clipMeta';
 import { drawVideoFrame } from './drawFrame';
+import { composeFrame, decodedPlanes, type DecodedPlanes } from './exportFrames';
+import { i420Picture } from './planeFrame';
 import type { EditDocument } from './editDocument';
 import {
   drawEditFrame,
@@ -183,6 +187,9 @@ async function writeExport(
     // already holds it.
     let last: VideoSample | null = null;
     let lastOnCanvas = false;
+    // Its planes, once a frame is made from them; null when they cannot be read as 4:2:0 (then it is drawn).
+    let lastPlanes: DecodedPlanes | null | undefined;
+    const picturePlanes = i420Picture(width, height);
     try {
       let i = 0;
       for await (const sample of sink.samplesAtTimestamps(times)) {
@@ -190,6 +197,7 @@ async function writeExport(
           last?.close();
           last = sample;
           lastOnCanvas = false;
+          lastPlanes = undefined;
         }
         if (signal?.aborted) throw new ExportError('cancelled');
         const timing = { timestamp: i / exportFrameRate, duration: 1 / exportFrameRate };
@@ -199,6 +207,8 @@ async function writeExport(
           frame = last.clone();
           frame.setTimestamp(timing.timestamp);
           frame.setDuration(timing.duration);
+        } else if (last && (lastPlanes ??= await decodedPlanes(last))) {
+          frame = composeFrame(lastPlanes, edit, times[i], picturePlanes, timing);
         } else {
           if (last && !lastOnCanvas) {
             await drawSample(frameContext, last, sourceWidth, sourceHeight);

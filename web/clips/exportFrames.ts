@@ -1,0 +1,67 @@
+// The exporter's drawn frames, made on the decoded planes (see planeFrame.ts): a decoded sample's planes read
+// once, and each output frame composed from them for its own time.
+import { VideoSample } from 'mediabunny';
+import type { EditDocument } from './editDocument';
+import { censorBoxesAt } from './editRenderer';
+import { censorPlanes, framePlanes, scalePlane, type Planes } from './planeFrame';
+
+const wholeFrame = { x: 0, y: 0, w: 1, h: 1 };
+
+/** A decoded picture's planes and the colour space its samples are in. */
+export interface DecodedPlanes {
+  planes: Planes;
+  colorSpace: VideoColorSpaceInit;
+}
+
+// One buffer holds the planes of the sample being drawn from; a new sample replaces them.
+let buffer = new Uint8Array(0);
+
+/**
+ * The visible picture of `sample` as planes, or null when it is not 4:2:0 in I420 or NV12 or is turned: such a
+ * sample is drawn on a canvas instead.
+ */
+export async function decodedPlanes(sample: VideoSample): Promise<DecodedPlanes | null> {
+  if (sample.rotation !== 0 || (sample.format !== 'I420' && sample.format !== 'NV12')) return null;
+  const frame = sample.toVideoFrame();
+  try {
+    const rect = frame.visibleRect;
+    if (!rect) return null;
+    const size = frame.allocationSize({ rect });
+    if (buffer.byteLength < size) buffer = new Uint8Array(size);
+    const layout = await frame.copyTo(buffer, { rect });
+    return {
+      planes: framePlanes(buffer, layout, sample.format, rect.width, rect.height),
+      colorSpace: frame.colorSpace.toJSON(),
+    };
+  } finally {
+    frame.close();
+  }
+}
+
+/**
+ * The output frame of source time `t`: the edit's crop of `source` over the whole of `picture`, then its censors,
+ * as a sample in the source's colour space with the given output timing.
+ */
+export function composeFrame(
+  source: DecodedPlanes,
+  edit: Pick<EditDocument, 'crop' | 'censor'>,
+  t: number,
+  picture: { data: Uint8Array; planes: Planes },
+  timing: { timestamp: number; duration: number },
+): VideoSample {
+  const crop = edit.crop ?? wholeFrame;
+  source.planes.forEach((plane, i) => scalePlane(plane, crop, picture.planes[i]));
+  const { width, height } = picture.planes[0];
+  const fullRange = source.colorSpace.fullRange === true;
+  for (const { censor, box } of censorBoxesAt(edit, t, width, height))
+    censorPlanes(picture.planes, censor, box, fullRange);
+  const frame = new VideoFrame(picture.data, {
+    format: 'I420',
+    codedWidth: width,
+    codedHeight: height,
+    timestamp: Math.round(timing.timestamp * 1e6),
+    duration: Math.round(timing.duration * 1e6),
+    colorSpace: source.colorSpace,
+  });
+  return new VideoSample(frame);
+}
