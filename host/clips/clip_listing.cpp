@@ -6,6 +6,7 @@
 #include <cctype>
 #include <vector>
 
+#include "clips/clip_integrity.h"
 #include "clips/clip_paths.h"
 #include "clips/export_sessions.h"
 #include "clips/sidecar_text.h"
@@ -77,7 +78,8 @@ Json scan_clip_folder(const fs::path& folder) {
                   {"mtimeMs", mtime_ms},
                   {"kind", clip_kind(name, meta)},
                   {"meta", meta},
-                  {"hasEdit", has_edit}};
+                  {"hasEdit", has_edit},
+                  {"damaged", ends_before_its_boxes(path)}};
     clips.push_back(ListedClip{mtime_ms, std::move(entry)});
   }
   std::stable_sort(clips.begin(), clips.end(),

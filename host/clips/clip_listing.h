@@ -16,7 +16,7 @@ namespace corvane {
 std::uint64_t unix_ms(const struct timespec& time);
 
 // The videos directly in the folder as entries {name, path, size, mtimeMs,
-// kind, meta, hasEdit}, newest first; equal times keep the listing's order.
+// kind, meta, hasEdit, damaged}, newest first; equal times keep the listing's order.
 // Only regular files count (links are not followed), and an unreadable
 // folder lists as empty.
 nimbra::Json scan_clip_folder(const std::filesystem::path& folder);

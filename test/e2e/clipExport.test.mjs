@@ -17,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { corvaneBinary, startApp, startDisplay } from './harness.mjs';
+import { call, corvaneBinary, startApp, startDisplay } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -110,6 +110,12 @@ function soundOf(file, from, to) {
   }
   return { peak, hz: crossings / 2 / (samples.length / 48000) };
 }
+
+// The first `fraction` of a file's bytes: a copy cut off part-way, its boxes keeping their whole sizes.
+const cutShort = (from, to, fraction) => {
+  const bytes = readFileSync(from);
+  writeFileSync(to, bytes.subarray(0, Math.floor(bytes.length * fraction)));
+};
 
 const leftovers = () => readdirSync(folder).filter((name) => name.startsWith('edit-') || name.endsWith('.part'));
 
@@ -329,4 +335,28 @@ test('drawn frames keep the colours of their source, tagged or not, inside a cen
     rmSync(boxed.path);
     rmSync(boxed.path + '.meta.json');
   }
+});
+
+test('a clip cut short of its index is listed as damaged and refused for export, leaving nothing behind', async () => {
+  // The index first, then the media data, cut in its middle: the index promises 6 s that are no longer there.
+  const whole = path.join(folder, 'indexed-first.mp4');
+  ffmpeg('-i', path.join(folder, source), '-c', 'copy', '-movflags', '+faststart', whole);
+  cutShort(whole, path.join(folder, 'cut.mp4'), 0.5);
+  const { value: listed, error } = await call(page, 'clips_open', { folder });
+  assert.equal(error, undefined);
+  const damaged = Object.fromEntries(listed.map((clip) => [clip.name, clip.damaged]));
+  assert.equal(damaged['cut.mp4'], true);
+  assert.equal(damaged['indexed-first.mp4'], false);
+  assert.equal(damaged[source], false);
+
+  for (const [name, plan] of [
+    ['cut.mp4', {}],
+    ['cut.mp4', { segments: [{ id: 's1', start: 0, end: 1, speed: 1 }], crop: { x: 0, y: 0, w: 0.5, h: 0.5 } }],
+  ]) {
+    const result = await lab('exportClip', folder, name, plan);
+    assert.deepEqual(result, { code: 'damaged', message: 'the clip ends before its index says' });
+  }
+  assert.deepEqual(leftovers(), []);
+  rmSync(whole);
+  rmSync(path.join(folder, 'cut.mp4'));
 });

@@ -87,11 +87,23 @@ describe('card', () => {
     expect(within(card).queryByTitle(/Marked moments/)).toBeNull();
     expect(card).toHaveTextContent(`Clip · ${shortDate(new Date(2025, 0, 2, 3, 4, 5).getTime(), 'en')}`);
     expect(card).toHaveTextContent(/^Clip · .*1 MB$/);
+    expect(card.querySelector('[data-role="damaged"]')).toBeNull();
   });
 
-  it('speaks Spanish in Spanish', () => {
-    localStorage.setItem('tolvo-locale', 'es');
-    const clip = clipEntry('holiday.mov', { size: 1.5 * 1024 * 1024 });
+  it.each([
+    ['en', 'This clip seems damaged'],
+    ['es', 'Este clip parece dañado'],
+  ])('marks a clip cut short of its own index, in "%s"', (locale, text) => {
+    renderIn(locale, clipEntry('cut.mp4', { damaged: true }));
+    const mark = screen.getByRole('listitem', { name: 'cut.mp4' }).querySelector('[data-role="damaged"]');
+    expect(mark).toHaveTextContent(text);
+    expect(mark?.getAttribute('title')).toMatch(locale === 'es' ? /índice/ : /index/);
+    localStorage.removeItem('tolvo-locale');
+  });
+
+  // The card under the app's own language provider, in `locale`.
+  const renderIn = (locale: string, clip: ClipEntry) => {
+    localStorage.setItem('tolvo-locale', locale);
     render(() => (
       <I18nProvider>
         <ThemeProvider>
@@ -99,6 +111,11 @@ describe('card', () => {
         </ThemeProvider>
       </I18nProvider>
     ));
+  };
+
+  it('speaks Spanish in Spanish', () => {
+    const clip = clipEntry('holiday.mov', { size: 1.5 * 1024 * 1024 });
+    renderIn('es', clip);
     const card = screen.getByRole('listitem', { name: 'holiday.mov' });
     expect(card).toHaveTextContent(`Grabación · ${shortDate(clip.mtimeMs, 'es')}`);
     expect(card).toHaveTextContent('1,5 MB');

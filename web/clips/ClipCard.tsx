@@ -180,6 +180,15 @@ export function ClipCard(props: ClipCardProps) {
             {t('clips.kind.' + props.clip.kind)} · {date()}
           </p>
           <p class="truncate text-fg-muted">{details()}</p>
+          <Show when={props.clip.damaged}>
+            <p
+              data-role="damaged"
+              title={t('clips.damagedHint')}
+              class="truncate text-red-600 dark:text-red-400"
+            >
+              {t('clips.damaged')}
+            </p>
+          </Show>
         </div>
         <button
           type="button"

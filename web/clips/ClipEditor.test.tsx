@@ -51,13 +51,13 @@ afterEach(() => {
   vi.mocked(exportEdit).mockReset();
 });
 
-function showEditor(document = testEdit()) {
+function showEditor(document = testEdit(), damaged = false) {
   const context = Object.assign(new FakeAudioContext(), { resume: async () => {}, close: async () => {} });
   renderInApp(() => (
     <>
       <EditorView
         clip={clip}
-        opened={{ document, audio: { tracks: [null], extra: new Map() } }}
+        opened={{ document, audio: { tracks: [null], extra: new Map() }, damaged }}
         context={context as unknown as AudioContext}
         onClose={onClose}
       />
@@ -88,7 +88,7 @@ describe('opening', () => {
     vi.mocked(openClipForEditing).mockReturnValue(new Promise((resolve) => (open = resolve)));
     renderInApp(() => <ClipEditor clip={clip} onClose={onClose} />);
     screen.getByText('Opening the editor…');
-    open({ document: testEdit(), audio: { tracks: [null], extra: new Map() } });
+    open({ document: testEdit(), audio: { tracks: [null], extra: new Map() }, damaged: false });
     await screen.findByText('0:00.0 / 0:10.0');
     expect(vi.mocked(openClipForEditing).mock.calls[0].slice(0, 2)).toEqual([clip, undefined]);
   });
@@ -212,8 +212,8 @@ describe('keys', () => {
 });
 
 describe('export dialog', () => {
-  const openExport = () => {
-    showEditor();
+  const openExport = (damaged = false) => {
+    showEditor(testEdit(), damaged);
     fireEvent.click(button('Export'));
     return screen.getByRole('dialog');
   };
@@ -275,8 +275,18 @@ describe('export dialog', () => {
     expect(vi.mocked(exportEdit).mock.calls[0][3].replace).toBe(false);
   });
 
+  it('offers no export of a clip that cannot be read to its end, and says why', () => {
+    const dialog = openExport(true);
+    within(dialog).getByText(
+      "This clip can't be read to its end (it seems damaged), so it can't be exported.",
+    );
+    expect(within(dialog).queryByRole('button', { name: 'Save as a new clip' })).toBeNull();
+    expect(within(dialog).queryByRole('button', { name: 'Replace the original' })).toBeNull();
+  });
+
   it.each([
     [new ExportError('video-codec'), 'clips.export.video-codec'],
+    [new ExportError('damaged'), 'clips.export.damaged'],
     [new ExportError('audio-codec'), 'clips.export.audio-codec'],
     [new ExportError('failed', 'disk full'), 'clips.export.failed'],
   ])('shows %s as %s', async (error, key) => {

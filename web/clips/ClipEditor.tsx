@@ -335,6 +335,7 @@ export function EditorView(props: EditorViewProps) {
       <Show when={exportOpen()}>
         <ExportDialog
           clip={props.clip}
+          damaged={props.opened.damaged}
           store={store}
           audio={audio()}
           onClose={() => setExportOpen(false)}

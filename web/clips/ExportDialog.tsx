@@ -20,6 +20,8 @@ const qualities = [
 
 export interface ExportDialogProps {
   clip: ClipEntry;
+  /** The clip cannot be read to its end: nothing is offered but the reason. */
+  damaged: boolean;
   store: EditorStore;
   audio: EditAudio;
   onClose: () => void;
@@ -107,7 +109,14 @@ export function ExportDialog(props: ExportDialogProps) {
         <Show
           when={running()}
           fallback={
-            <>
+            <Show
+              when={!props.damaged}
+              fallback={
+                <p role="alert" class="text-red-600 dark:text-red-400">
+                  {t('clips.export.damaged')}
+                </p>
+              }
+            >
               <div class="flex flex-wrap gap-2">
                 <Button onClick={() => void start(false)}>{t('clips.exportNew')}</Button>
                 <Button tone="danger" onClick={() => void start(true)}>
@@ -115,7 +124,7 @@ export function ExportDialog(props: ExportDialogProps) {
                 </Button>
               </div>
               <p class="text-fg-muted">{t('clips.exportHelp')}</p>
-            </>
+            </Show>
           }
         >
           <div

@@ -15,6 +15,8 @@ export interface ClipEntry {
   kind: ClipKind;
   meta: unknown;
   hasEdit: boolean;
+  /** The file ends before its own boxes say it does (cut short): its index promises frames it no longer holds. */
+  damaged?: boolean;
 }
 
 /** A video the member picked in the host's dialog, readable through its token. */

@@ -33,6 +33,11 @@ const lab = vi.hoisted(() => {
     /** The visible pixels of decoded pictures, when they differ from their shown size. */
     codedSize: undefined as { width: number; height: number } | undefined,
     canEncodeVideo: undefined as unknown,
+    /** Where the clip's packets end, and where its index says they do. */
+    readableEnd: 10,
+    indexedEnd: 10,
+    /** What the host's listing says of the clip. */
+    hostDamaged: false,
   };
   return state;
 });
@@ -123,7 +128,12 @@ vi.mock('mediabunny', () => {
   class Input {
     async getPrimaryVideoTrack() {
       return lab.hasVideoTrack
-        ? { displayWidth: lab.sourceSize.width, displayHeight: lab.sourceSize.height }
+        ? {
+            displayWidth: lab.sourceSize.width,
+            displayHeight: lab.sourceSize.height,
+            computeDuration: async () => lab.readableEnd,
+            getDurationFromMetadata: async () => lab.indexedEnd,
+          }
         : null;
     }
     dispose() {
@@ -213,6 +223,9 @@ beforeEach(() => {
     audioAnswers: [],
     hasVideoTrack: true,
     sourceSize: { width: 1280, height: 720 },
+    readableEnd: 10,
+    indexedEnd: 10,
+    hostDamaged: false,
     gives: () => true,
     passes: () => true,
     audioPasses: true,
@@ -401,6 +414,20 @@ describe('exportEdit', () => {
       cleanup: ['abort', 'dispose'],
     },
     {
+      why: 'a clip whose packets end before its index says',
+      set: () => (lab.readableEnd = 0),
+      code: 'damaged',
+      message: 'the clip ends before its index says',
+      cleanup: ['abort', 'dispose'],
+    },
+    {
+      why: 'a clip the host found cut short',
+      set: () => (lab.hostDamaged = true),
+      code: 'damaged',
+      message: 'the clip ends before its index says',
+      cleanup: ['abort', 'dispose'],
+    },
+    {
       why: 'a failing encoder',
       set: () => (lab.addFails = new Error('encoder broke')),
       code: 'failed',
@@ -437,7 +464,12 @@ describe('exportEdit', () => {
   ])('ends with $code on $why and cleans up', async ({ set, code, message, cleanup }) => {
     const signal = controller();
     set(signal);
-    const error = await failure(exportEdit(clip, edit(), sound, { replace: true, signal: signal.signal }));
+    const error = await failure(
+      exportEdit({ ...clip, damaged: lab.hostDamaged }, edit(), sound, {
+        replace: true,
+        signal: signal.signal,
+      }),
+    );
     expect(error.code).toBe(code);
     expect(error.message).toBe(message ?? code);
     expect(lab.log.filter((entry) => entry !== 'audio track')).toEqual(cleanup);

@@ -1,8 +1,6 @@
 // Turns an edit into a new MP4 file in the clip folder: the page decodes the source clip (read through the host
-// in byte ranges), hands on the frames nothing is drawn on as decoded and makes the others on their decoded planes
-// (a picture that has none it can read is drawn with the edit renderer), encodes H.264 and AAC with the media
-// library and streams the file to the host's export session in 4 MiB chunks, which gives the finished file its
-// name.
+// in byte ranges), draws every output frame with the edit renderer, encodes H.264 and AAC with the media library
+// and streams the file to the host's export session in 4 MiB chunks, which gives the finished file its name.
 import {
   ALL_FORMATS,
   AudioBufferSource,
@@ -21,6 +19,7 @@ import { markerTimes } from './clipMeta';
 import { drawVideoFrame } from './drawFrame';
 import { composeFrame, decodedPlanes, type DecodedPlanes } from './exportFrames';
 import { i420Picture } from './planeFrame';
+import { clipIsWhole } from './readableEnd';
 import type { EditDocument } from './editDocument';
 import {
   drawEditFrame,
@@ -42,7 +41,7 @@ const progressEvery = 5;
 /** Samples per AAC frame: how far the encoded sound may differ from the mix. */
 const aacFrameSamples = 1024;
 
-export type ExportErrorCode = 'video-codec' | 'audio-codec' | 'failed' | 'cancelled';
+export type ExportErrorCode = 'video-codec' | 'audio-codec' | 'damaged' | 'failed' | 'cancelled';
 
 /** Why an export ended without a file: "failed" keeps the cause's message for the log. */
 export class ExportError extends Error {
@@ -145,6 +144,9 @@ async function writeExport(
     });
     const track = await input.getPrimaryVideoTrack();
     if (!track) throw new ExportError('failed', 'no video track');
+    // A clip cut short would export as its readable part, or as one frame, under the edit's whole length.
+    if (!(await clipIsWhole(clip, track)))
+      throw new ExportError('damaged', 'the clip ends before its index says');
     const sourceWidth = track.displayWidth;
     const sourceHeight = track.displayHeight;
 

@@ -7,12 +7,26 @@ import { decodeMusic, decodeTracks } from './editRenderer';
 import { clipEntry } from './libraryFixtures';
 import { openClipForEditing } from './openEditor';
 
-const probe = vi.hoisted(() => ({ video: true as boolean, duration: 60, audioTracks: 2 }));
+const probe = vi.hoisted(() => ({
+  video: true as boolean,
+  duration: 60,
+  /** Where the video's packets end, when not where its index says. */
+  readableEnd: undefined as number | undefined,
+  audioTracks: 2,
+}));
 
 vi.mock('mediabunny', async (original) => ({
   ...(await original<typeof import('mediabunny')>()),
   Input: class {
-    getPrimaryVideoTrack = async () => (probe.video ? { displayWidth: 1280, displayHeight: 720 } : null);
+    getPrimaryVideoTrack = async () =>
+      probe.video
+        ? {
+            displayWidth: 1280,
+            displayHeight: 720,
+            computeDuration: async () => probe.readableEnd ?? probe.duration,
+            getDurationFromMetadata: async () => probe.duration,
+          }
+        : null;
     computeDuration = async () => probe.duration;
     getAudioTracks = async () => Array.from({ length: probe.audioTracks }, () => ({}));
     dispose() {}
@@ -32,6 +46,7 @@ let stored: string | null;
 
 beforeEach(() => {
   probe.video = true;
+  probe.readableEnd = undefined;
   stored = null;
   shell = createFakeShell();
   setShellForTests(shell);
@@ -108,6 +123,17 @@ describe('openClipForEditing', () => {
     const { document, audio } = await openClipForEditing(clip, undefined, context);
     expect(document.extra.map((music) => music.id)).toEqual(['m1', 'm2']);
     expect([...audio.extra]).toEqual([['import:known', known]]);
+  });
+
+  it.each([
+    ['a whole clip', {}, undefined, false],
+    ['a clip the host found cut short', { damaged: true }, undefined, true],
+    ['a clip whose packets end before its index says', {}, 0, true],
+    ['a clip read to a frame short of its index', {}, 59.97, false],
+  ])('tells whether %s can be read to its end', async (_, entry, readableEnd, damaged) => {
+    probe.readableEnd = readableEnd;
+    const opened = await openClipForEditing({ ...clip, ...entry }, undefined, context);
+    expect(opened.damaged).toBe(damaged);
   });
 
   it('fails on a file without video', async () => {

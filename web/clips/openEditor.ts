@@ -12,6 +12,7 @@ import {
 } from './editDocument';
 import { decodeMusic, decodeTracks, type EditAudio } from './editRenderer';
 import { installMediaCompat } from './mediaCompat';
+import { clipIsWhole } from './readableEnd';
 
 /** A stored edit is set aside when its window starts further than this from the one asked for. */
 export const windowTolerance = 0.5;
@@ -19,9 +20,13 @@ export const windowTolerance = 0.5;
 export interface OpenedClip {
   document: EditDocument;
   audio: EditAudio;
+  /** The clip cannot be read to its end: it can be looked at, not exported. */
+  damaged: boolean;
 }
 
-async function probeClip(clip: ClipEntry): Promise<{ source: EditSource; audioTracks: number }> {
+async function probeClip(
+  clip: ClipEntry,
+): Promise<{ source: EditSource; audioTracks: number; damaged: boolean }> {
   installMediaCompat();
   const input = new Input({ source: clipSource(clip.path, clip.size), formats: ALL_FORMATS });
   try {
@@ -38,6 +43,7 @@ async function probeClip(clip: ClipEntry): Promise<{ source: EditSource; audioTr
         height: video.displayHeight,
       },
       audioTracks,
+      damaged: !(await clipIsWhole(clip, video)),
     };
   } finally {
     input.dispose();
@@ -64,7 +70,7 @@ export async function openClipForEditing(
   window: EditWindow | undefined,
   context: BaseAudioContext,
 ): Promise<OpenedClip> {
-  const { source, audioTracks } = await probeClip(clip);
+  const { source, audioTracks, damaged } = await probeClip(clip);
   const stored = await storedEdit(clip, source);
   const kept =
     stored && window && Math.abs(stored.window.start - window.start) > windowTolerance ? null : stored;
@@ -79,5 +85,5 @@ export async function openClipForEditing(
       // After a restart the host no longer knows the token; the entry stays, silent, and says so.
     }
   }
-  return { document, audio: { tracks, extra } };
+  return { document, audio: { tracks, extra }, damaged };
 }

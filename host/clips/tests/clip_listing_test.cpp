@@ -39,10 +39,10 @@ class ClipListingTest : public ::testing::Test {
   // Entries are compared whole; this builds the expected one.
   Json entry(const std::string& name, std::uint64_t size, std::uint64_t mtime_ms, const char* kind, Json meta,
              bool has_edit) const {
-    return Json{{"name", name},       {"path", (fs::canonical(folder) / name).string()},
-                {"size", size},       {"mtimeMs", mtime_ms},
-                {"kind", kind},       {"meta", std::move(meta)},
-                {"hasEdit", has_edit}};
+    return Json{{"name", name},        {"path", (fs::canonical(folder) / name).string()},
+                {"size", size},        {"mtimeMs", mtime_ms},
+                {"kind", kind},        {"meta", std::move(meta)},
+                {"hasEdit", has_edit}, {"damaged", false}};
   }
 
   fs::path home = fs::temp_directory_path() / ("corvane-clip-listing-" + std::to_string(::getpid()));
@@ -128,6 +128,20 @@ TEST_F(ClipListingTest, OnlySidecarsUpToOneMebibyteAreRead) {
   std::map<std::string, Json> listed;
   for (const Json& clip : scan_clip_folder(folder)) listed[clip["name"]] = clip["meta"];
   for (const Case& c : cases) EXPECT_EQ(listed[c.video], c.meta) << c.video;
+}
+
+TEST_F(ClipListingTest, AVideoCutShortOfItsBoxesIsListedAsDamaged) {
+  // An ftyp box, then media data whose header promises 100 bytes of which 10 are there.
+  write_text(folder / "cut.mp4", std::string("\0\0\0\x0c"
+                                             "ftypisom"
+                                             "\0\0\0\x64"
+                                             "mdat",
+                                             16) +
+                                     "0123456789");
+  write(folder / "whole.mp4", 10, kBase);
+  std::map<std::string, Json> damaged;
+  for (const Json& clip : scan_clip_folder(folder)) damaged[clip["name"]] = clip["damaged"];
+  EXPECT_EQ(damaged, (std::map<std::string, Json>{{"cut.mp4", true}, {"whole.mp4", false}}));
 }
 
 TEST_F(ClipListingTest, EqualTimesKeepTheListingsOrder) {

@@ -112,6 +112,9 @@ export const enFieldTexts = {
   'clips.removed': 'Clip moved to the recycle bin',
   'clips.removeFailed': "Couldn't delete. Try again.",
   'clips.hasEdit': 'Edit saved',
+  'clips.damaged': 'This clip seems damaged',
+  'clips.damagedHint':
+    "It ends before its own index says: it plays up to where it was cut, but can't be exported.",
   'clips.reveal': 'Show in folder',
   'clips.play': 'Play',
   'clips.pause': 'Pause',
@@ -159,6 +162,7 @@ export const enFieldTexts = {
   'clips.export.video-codec': "This computer can't encode H.264 video at this size. Try a lower quality.",
   'clips.export.audio-codec': "This computer can't encode AAC audio, so the clip can't be exported.",
   'clips.export.failed': "Couldn't export the clip. Try again.",
+  'clips.export.damaged': "This clip can't be read to its end (it seems damaged), so it can't be exported.",
   'clips.autosaved': 'Saved',
   'clips.saving': 'Saving…',
   'clips.export': 'Export',

@@ -113,6 +113,9 @@ export const esFieldTexts = {
   'clips.removed': 'Clip enviado a la papelera de reciclaje',
   'clips.removeFailed': 'No se ha podido eliminar. Inténtalo de nuevo.',
   'clips.hasEdit': 'Edición guardada',
+  'clips.damaged': 'Este clip parece dañado',
+  'clips.damagedHint':
+    'Termina antes de lo que indica su índice: se reproduce hasta donde se cortó, pero no se puede exportar.',
   'clips.reveal': 'Mostrar en la carpeta',
   'clips.play': 'Reproducir',
   'clips.pause': 'Pausar',
@@ -162,6 +165,8 @@ export const esFieldTexts = {
   'clips.export.audio-codec':
     'Este ordenador no puede codificar audio AAC, así que no se puede exportar el clip.',
   'clips.export.failed': 'No se ha podido exportar el clip. Inténtalo de nuevo.',
+  'clips.export.damaged':
+    'Este clip no se puede leer hasta el final (parece dañado), así que no se puede exportar.',
   'clips.autosaved': 'Guardado',
   'clips.saving': 'Guardando…',
   'clips.export': 'Exportar',

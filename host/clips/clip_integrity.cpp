@@ -1,0 +1,81 @@
+#include "clips/clip_integrity.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "nimbra/files.h"
+
+namespace corvane {
+
+namespace {
+
+// A recording writes a fragment a key frame; a walk this long covers hours
+// of them and still ends quickly on a folder of many clips.
+constexpr int kLongestWalk = 1 << 16;
+
+// The boxes an MP4 or QuickTime file may begin with; a file that begins
+// otherwise is no MP4 this walk can judge.
+constexpr std::array<const char*, 6> kFirstBoxes = {"ftyp", "moov", "mdat", "free", "skip", "wide"};
+
+bool read_at(int fd, unsigned char* into, std::size_t size, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+std::uint64_t big_endian(const unsigned char* bytes, int count) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+}  // namespace
+
+bool ends_before_its_boxes(const std::filesystem::path& video) {
+  auto file = nimbra::open_regular_file(video, nimbra::Links::Refuse);
+  if (!file) return false;
+  struct stat info;
+  if (::fstat(file->fd(), &info) != 0) return false;
+  const auto end = static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t at = 0;
+  for (int walked = 0; at < end && walked < kLongestWalk; ++walked) {
+    // A box header: a 32-bit size and a type, then a 64-bit size when the
+    // first is 1. Size 0 means "to the end of the file". A header cut short
+    // after the first box is a cut file too; a file shorter than one header
+    // is no MP4 at all.
+    if (end - at < 8) return walked > 0;
+    unsigned char header[16];
+    if (!read_at(file->fd(), header, 8, at)) return false;
+    if (walked == 0 && std::none_of(kFirstBoxes.begin(), kFirstBoxes.end(),
+                                    [&](const char* type) { return std::memcmp(header + 4, type, 4) == 0; })) {
+      return false;
+    }
+    std::uint64_t size = big_endian(header, 4);
+    if (size == 0) return false;
+    if (size == 1) {
+      if (end - at < 16) return true;
+      if (!read_at(file->fd(), header + 8, 8, at + 8)) return false;
+      size = big_endian(header + 8, 8);
+      if (size < 16) return false;
+    } else if (size < 8) {
+      // Not a box: no MP4 this walk can judge.
+      return false;
+    }
+    if (size > end - at) return true;
+    at += size;
+  }
+  return false;
+}
+
+}  // namespace corvane
