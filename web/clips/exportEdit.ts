@@ -177,10 +177,10 @@ async function writeExport(
     if (sound) output.addAudioTrack(sound);
 
     await output.start();
-    if (sound && mix) {
-      await sound.add(mix);
-      sound.close();
-    }
+    // The sound is encoded while the pictures are: before them it took a fifth of an export's time.
+    const soundAdded = sound && mix ? sound.add(mix).then(() => sound.close()) : Promise.resolve();
+    // Its failure is met below, or goes with the export's own.
+    soundAdded.catch(() => undefined);
 
     const n = frameCount(totalLength(edit.segments));
     const times = Array.from({ length: n }, (_, i) => outputToSource(edit.segments, i / exportFrameRate));
@@ -189,8 +189,9 @@ async function writeExport(
     // already holds it.
     let last: VideoSample | null = null;
     let lastOnCanvas = false;
-    // Its planes, once a frame is made from them; null when they cannot be read as 4:2:0 (then it is drawn).
-    let lastPlanes: DecodedPlanes | null | undefined;
+    // Or its planes, which every output frame is made from while it lasts; null when they cannot be read as
+    // 4:2:0 (then the picture is passed on or drawn).
+    let lastPlanes: DecodedPlanes | null = null;
     const picturePlanes = i420Picture(width, height);
     try {
       let i = 0;
@@ -199,18 +200,24 @@ async function writeExport(
           last?.close();
           last = sample;
           lastOnCanvas = false;
-          lastPlanes = undefined;
+          // Once its planes are copied out the decoded picture goes back to the decoder, which would otherwise
+          // wait for it while the encoder still holds it.
+          lastPlanes = await decodedPlanes(sample);
+          if (lastPlanes) {
+            last.close();
+            last = null;
+          }
         }
         if (signal?.aborted) throw new ExportError('cancelled');
         const timing = { timestamp: i / exportFrameRate, duration: 1 / exportFrameRate };
         let frame: VideoSample;
-        if (last && passesUnchanged(last, edit, times[i], width, height)) {
+        if (lastPlanes) {
+          frame = composeFrame(lastPlanes, edit, times[i], picturePlanes, timing);
+        } else if (last && passesUnchanged(last, edit, times[i], width, height)) {
           // Frames nothing is drawn on go to the encoder as decoded, under their output time.
           frame = last.clone();
           frame.setTimestamp(timing.timestamp);
           frame.setDuration(timing.duration);
-        } else if (last && (lastPlanes ??= await decodedPlanes(last))) {
-          frame = composeFrame(lastPlanes, edit, times[i], picturePlanes, timing);
         } else {
           if (last && !lastOnCanvas) {
             await drawSample(frameContext, last, sourceWidth, sourceHeight);
@@ -241,6 +248,7 @@ async function writeExport(
       last?.close();
     }
     video.close();
+    await soundAdded;
     await output.finalize();
     const writeFailure = writer.failed();
     if (writeFailure) throw new ExportError('failed', writeFailure.message);
