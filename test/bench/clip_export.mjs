@@ -1,8 +1,9 @@
-// What an export costs: a 60 s 1280 × 720 clip with sound, exported whole (one segment, no effects) in the
-// desktop window under Xvfb, as the clip's length over the export's wall time (the goal is at least 1, real
-// time); beside it in the same run, ffmpeg's libx264 re-encode of the same clip at the same bitrate, key-frame
-// interval and sound bitrate, for reference. The window's sound is decoded once before the export, as the
-// editor does when it opens, and reported apart.
+// What an export costs, by path: a 1280 × 720 30 fps clip with sound exported in the desktop window under Xvfb
+// three ways (whole, whose frames pass to the encoder as decoded; with a crop; with a censor box over its whole
+// length, both made on the decoded planes), each beside ffmpeg's libx264 (veryfast) doing the same to the same clip
+// at the same bitrate, key-frame interval and sound bitrate, in the same run. Each line gives frames per second and
+// times real time for both, and the page's share of ffmpeg's speed. The window's sound is decoded once before each
+// export, as the editor does when it opens, and reported apart.
 // Run after a release build: node test/bench/clip_export.mjs [seconds]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
@@ -13,7 +14,8 @@ import { corvaneBinary, startApp, startDisplay } from '../e2e/harness.mjs';
 import { buildTestBundle } from '../e2e/testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const seconds = Number(process.argv[2]) || 60;
+const seconds = Number(process.argv[2]) || 30;
+const frames = seconds * 30;
 const bitrate = 3_000_000;
 const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-export-bench-')));
 const name = 'bodycam-clip-20250102-030405-0001.mp4';
@@ -26,39 +28,68 @@ execFileSync('ffmpeg', [
   ...['-c:a', 'aac', '-b:a', '160k', clip],
 ]);
 
+// Each path as the editor's document sets it, and the ffmpeg picture filter that does the same.
+const paths = [
+  { label: 'whole (passed through)', plan: {}, filter: null },
+  {
+    label: 'crop of the middle quarter',
+    plan: { crop: { x: 0.25, y: 0.25, w: 0.5, h: 0.5 } },
+    filter: 'crop=640:360:320:180',
+  },
+  {
+    label: 'censor box over its length',
+    plan: {
+      censor: [{ id: 'c1', kind: 'box', start: 0, end: seconds, keys: [{ t: 0, x: 0, y: 0, w: 0.25, h: 0.25 }] }],
+    },
+    filter: 'drawbox=x=0:y=0:w=320:h=180:color=black:t=fill',
+  },
+];
+
+function ffmpegSeconds(filter) {
+  const started = process.hrtime.bigint();
+  execFileSync('ffmpeg', [
+    ...['-v', 'error', '-y', '-i', clip, ...(filter ? ['-vf', filter] : [])],
+    ...['-c:v', 'libx264', '-preset', 'veryfast', '-b:v', String(bitrate), '-g', '60', '-r', '30'],
+    ...['-c:a', 'aac', '-b:a', '160k', path.join(folder, 'reference.mp4')],
+  ]);
+  return Number(process.hrtime.bigint() - started) / 1e9;
+}
+
 const mediabunny = path.join(here, '../../web/node_modules/mediabunny/dist/modules/src/index.js');
 const bundle = await buildTestBundle(path.join(here, '../e2e/editLab/lab.ts'), 'editLab', {
   alias: [{ find: /^mediabunny$/, replacement: mediabunny }],
 });
 const display = await startDisplay();
 const app = await startApp({ binary: corvaneBinary, display: display.display });
-let result;
+const measured = [];
 try {
   const page = await app.pageOf('main');
   await page.evaluate(bundle);
-  result = await page.evaluate(
-    ([folder, name]) => window.editLab.exportClip(folder, name, {}),
-    [folder, name],
-  );
+  for (const { label, plan, filter } of paths) {
+    const result = await page.evaluate(
+      ([folder, name, plan]) => window.editLab.exportClip(folder, name, plan),
+      [folder, name, plan],
+    );
+    if (!result.path) throw new Error(`the export (${label}) failed: ${result.code} ${result.message}`);
+    rmSync(result.path);
+    rmSync(result.path + '.meta.json');
+    measured.push({ label, page: result.exportSeconds, decode: result.decodeSeconds, ffmpeg: ffmpegSeconds(filter) });
+  }
 } finally {
   await app.stop();
   display.stop();
+  rmSync(folder, { recursive: true, force: true });
 }
-if (!result.path) throw new Error(`the export failed: ${result.code} ${result.message}`);
 
-const reference = path.join(folder, 'reference.mp4');
-const started = process.hrtime.bigint();
-execFileSync('ffmpeg', [
-  ...['-v', 'error', '-y', '-i', clip, '-c:v', 'libx264', '-b:v', String(bitrate), '-g', '60', '-r', '30'],
-  ...['-c:a', 'aac', '-b:a', '160k', reference],
-]);
-const ffmpegSeconds = Number(process.hrtime.bigint() - started) / 1e9;
-rmSync(folder, { recursive: true, force: true });
-
-const speed = (wall) => `${(seconds / wall).toFixed(2)} × real time (${wall.toFixed(1)} s)`;
+const speed = (wall) => `${(frames / wall).toFixed(0)} fps, ${(seconds / wall).toFixed(2)} × real time`;
+console.log(`export of ${seconds} s of 1280 × 720 at 30 fps with sound, in the desktop window, beside ffmpeg:`);
+for (const { label, page, decode, ffmpeg } of measured) {
+  console.log(`  ${label}: page ${speed(page)}; ffmpeg ${speed(ffmpeg)}; page/ffmpeg ${(ffmpeg / page).toFixed(2)}`);
+  console.log(`    its sound decoded beforehand: ${decode.toFixed(1)} s`);
+}
 console.log(
-  `export of ${seconds} s of 1280 × 720 with sound, in the desktop window: ${speed(result.exportSeconds)}`,
+  `machine load (1, 5, 15 min) on ${os.cpus().length} cores: ${os
+    .loadavg()
+    .map((load) => load.toFixed(1))
+    .join(', ')}`,
 );
-console.log(`  its sound decoded beforehand: ${result.decodeSeconds.toFixed(1)} s`);
-console.log(`ffmpeg libx264 re-encode at ${bitrate} bit/s: ${speed(ffmpegSeconds)}`);
-console.log(`machine load (1, 5, 15 min) on ${os.cpus().length} cores: ${os.loadavg().map((load) => load.toFixed(1)).join(', ')}`);
