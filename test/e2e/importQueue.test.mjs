@@ -34,8 +34,7 @@ const lastModified = (i) => 1_700_000_000_000 + i * 1000;
 before(async () => {
   mkdirSync(fixtures);
   mkdirSync(folder);
-  for (const [name, args] of made)
-    execFileSync('ffmpeg', ['-v', 'error', ...args, '-y', path.join(fixtures, name)]);
+  for (const [name, args] of made) execFileSync('ffmpeg', ['-v', 'error', ...args, '-y', path.join(fixtures, name)]);
   // The lab sits outside web/ and would find another copy of the media library, with its own list of
   // registered encoders: it takes the front end's own.
   const mediabunny = path.join(here, '../../web/node_modules/mediabunny/dist/modules/src/index.js');
@@ -53,14 +52,33 @@ after(async () => {
 });
 
 const streamsOf = (file) =>
-  execFileSync(
-    'ffprobe',
-    ['-v', 'error', '-show_entries', 'stream=codec_type,codec_name', '-of', 'csv=p=0', file],
-    { encoding: 'utf8' },
-  )
+  execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'stream=codec_type,codec_name', '-of', 'csv=p=0', file], {
+    encoding: 'utf8',
+  })
     .trim()
     .split('\n')
     .sort();
+
+// How many pictures ffmpeg decodes from a file's video, as a player shows them.
+const framesOf = (file) =>
+  Number(
+    execFileSync(
+      'ffprobe',
+      [
+        '-v',
+        'error',
+        '-count_frames',
+        '-select_streams',
+        'v',
+        '-show_entries',
+        'stream=nb_read_frames',
+        '-of',
+        'csv=p=0',
+        file,
+      ],
+      { encoding: 'utf8' },
+    ).trim(),
+  );
 
 test('dropped files are copied or converted into the folder with their sidecars, and play in the window', async () => {
   const page = await app.pageOf('main');
@@ -73,18 +91,19 @@ test('dropped files are copied or converted into the folder with their sidecars,
     base64: readFileSync(path.join(fixtures, name)).toString('base64'),
     lastModified: lastModified(i),
   }));
-  const result = await page.evaluate(
-    ([folder, files]) => window.importLab.importFiles(folder, files),
-    [folder, files],
-  );
+  const result = await page.evaluate(([folder, files]) => window.importLab.importFiles(folder, files), [folder, files]);
 
-  assert.deepEqual(result.jobs, [
-    { name: 'vp8.webm', status: 'done', failure: undefined, progress: 1 },
-    { name: 'h264.mkv', status: 'done', failure: undefined, progress: 1 },
-    { name: 'plain.mp4', status: 'done', failure: undefined, progress: 1 },
-    { name: 'bodycam-x.mp4', status: 'done', failure: undefined, progress: 1 },
-    { name: 'voice.webm', status: 'failed', failure: 'convert', progress: 0 },
-  ], logged.join('\n'));
+  assert.deepEqual(
+    result.jobs,
+    [
+      { name: 'vp8.webm', status: 'done', failure: undefined, progress: 1 },
+      { name: 'h264.mkv', status: 'done', failure: undefined, progress: 1 },
+      { name: 'plain.mp4', status: 'done', failure: undefined, progress: 1 },
+      { name: 'bodycam-x.mp4', status: 'done', failure: undefined, progress: 1 },
+      { name: 'voice.webm', status: 'failed', failure: 'convert', progress: 0 },
+    ],
+    logged.join('\n'),
+  );
   assert.equal(result.events, 4);
 
   const imported = {
@@ -119,6 +138,8 @@ test('dropped files are copied or converted into the folder with their sidecars,
   for (const name of ['vp8.mp4', 'h264.mp4']) {
     const file = path.join(folder, name);
     assert.deepEqual(streamsOf(file), ['aac,audio', 'h264,video'], name);
+    // Every picture of the source plays, its last one too.
+    assert.equal(framesOf(file), framesOf(path.join(fixtures, imported[name])), name);
     const played = await page.evaluate((file) => window.importLab.play(file), file);
     assert.deepEqual([played.width, played.height], [320, 240], name);
     assert.ok(played.videoBytes > 0 && played.audioBytes > 0, `${name} decoded ${JSON.stringify(played)}`);

@@ -5,6 +5,8 @@ import {
   BlobSource,
   Conversion,
   Input,
+  type ConversionVideoOptions,
+  type InputVideoTrack,
   Mp4OutputFormat,
   Output,
   StreamTarget,
@@ -60,12 +62,31 @@ export const mediabunny: MediaLibrary = {
     return Conversion.init({
       input: input as Input,
       output,
-      video: { codec: 'avc' },
+      video: videoOptions,
       audio: { codec: 'aac' },
       showWarnings: false,
     });
   },
 };
+
+/**
+ * The desktop engine's decoders give VP8 pictures no duration. The media library then infers each one's from the
+ * next picture, and the last is left with none: the MP4's edit list ends where the last picture starts, and players
+ * drop it. Pictures without a duration get the track's mean frame time. H.264 tracks are copied as they are: a
+ * picture hook would have them encoded again.
+ */
+export async function videoOptions(track: InputVideoTrack): Promise<ConversionVideoOptions> {
+  if ((await track.getCodec()) === 'avc') return { codec: 'avc' };
+  const { averagePacketRate } = await track.computePacketStats(100);
+  const frameTime = averagePacketRate > 0 ? 1 / averagePacketRate : 1 / 30;
+  return {
+    codec: 'avc',
+    process: (sample) => {
+      if (!(sample.duration > 0)) sample.setDuration(frameTime);
+      return sample;
+    },
+  };
+}
 
 /** The file's name with its last extension replaced by ".mp4". */
 export function mp4NameOf(name: string): string {
