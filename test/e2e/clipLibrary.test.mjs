@@ -3,7 +3,17 @@
 // to a marked moment, and a removed clip goes with its sidecars to the trash of the test's own data folder.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  realpathSync,
+  rmSync,
+  utimesSync,
+  writeFileSync,
+} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -26,8 +36,7 @@ const makeClip = (name) =>
     ...['-f', 'lavfi', '-i', 'sine=frequency=440:duration=4'],
     ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', path.join(folder, name)],
   ]);
-const sidecar = (name, kind, json) =>
-  writeFileSync(path.join(folder, `${name}.${kind}.json`), JSON.stringify(json));
+const sidecar = (name, kind, json) => writeFileSync(path.join(folder, `${name}.${kind}.json`), JSON.stringify(json));
 
 before(async () => {
   makeClip(recording);
@@ -63,9 +72,7 @@ test('the library lists, plays and removes the clips of the recording folder', a
     await card(name).getByText('0:04').waitFor();
   }
   assert.deepEqual(
-    await library
-      .getByRole('listitem')
-      .evaluateAll((items) => items.map((item) => item.getAttribute('aria-label'))),
+    await library.getByRole('listitem').evaluateAll((items) => items.map((item) => item.getAttribute('aria-label'))),
     [clip, recording],
   );
   await card(clip).getByTitle('Marked moments: 2').waitFor();
@@ -101,12 +108,67 @@ test('the library lists, plays and removes the clips of the recording folder', a
   await page.getByText('Clip moved to the recycle bin').waitFor();
 
   const trash = path.join(app.configHome, 'data', 'Trash', 'files');
-  assert.deepEqual(readdirSync(trash).sort(), [
-    recording,
-    `${recording}.edit.json`,
-    `${recording}.meta.json`,
-  ]);
+  assert.deepEqual(readdirSync(trash).sort(), [recording, `${recording}.edit.json`, `${recording}.meta.json`]);
   assert.equal(existsSync(path.join(folder, recording)), false);
   assert.deepEqual(readdirSync(folder).sort(), [clip, `${clip}.meta.json`]);
+  assert.deepEqual(errors, []);
+});
+
+test('the library keeps its tab and scroll across the editor, and marks a clip cut short as damaged', async () => {
+  // Enough clips to scroll, a recording among them, and a copy of it cut in half: its index first, then its media
+  // data, of which half is left.
+  for (let i = 0; i < 24; i++) {
+    const name = `bodycam-clip-20250103-0000${String(i).padStart(2, '0')}.mp4`;
+    copyFileSync(path.join(folder, clip), path.join(folder, name));
+    utimesSync(path.join(folder, name), 1_700_000_000 + i, 1_700_000_000 + i);
+  }
+  const indexedFirst = path.join(folder, 'indexed-first.mp4');
+  execFileSync(
+    'ffmpeg',
+    ['-v', 'error', '-i', path.join(folder, clip), '-c', 'copy'].concat([
+      '-movflags',
+      '+faststart',
+      '-y',
+      indexedFirst,
+    ]),
+  );
+  const bytes = readFileSync(indexedFirst);
+  writeFileSync(path.join(folder, 'cut.mp4'), bytes.subarray(0, bytes.length >> 1));
+  rmSync(indexedFirst);
+
+  const { page, errors } = await openSignedIn({ service }, desktopPlace({ app, service }), member, {
+    'tolvo-bodycam-rec-folder': folder,
+  });
+  await page.getByRole('button', { name: 'My clips' }).click();
+  const library = page.getByRole('dialog', { name: 'Clip library' });
+  const cut = library.getByRole('listitem', { name: 'cut.mp4' });
+  await cut.getByText('This clip seems damaged').waitFor({ timeout: 60_000 });
+  assert.equal(await library.locator('[data-role="damaged"]').count(), 1, 'only the cut clip is marked');
+
+  await library.getByRole('tab', { name: /^Clips/ }).click();
+  await cut.waitFor({ state: 'detached' });
+  const grid = library.locator('#clip-grid');
+  const scrolled = await grid.evaluate((element) => {
+    element.scrollTop = element.scrollHeight / 3;
+    return element.scrollTop;
+  });
+  assert.ok(scrolled > 100, `the grid scrolls: ${scrolled}`);
+  // The card in the middle of the grid as it is scrolled now.
+  const name = await grid.evaluate((element) => {
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return hit.closest('li').getAttribute('aria-label');
+  });
+  const card = library.getByRole('listitem', { name });
+  await card.hover();
+  await card.getByRole('button', { name: 'Edit' }).click();
+  const editor = page.locator('[data-view="clip-editor"]');
+  await editor.getByRole('button', { name: 'Back' }).click({ timeout: 60_000 });
+  await editor.waitFor({ state: 'detached' });
+
+  await grid.waitFor();
+  assert.equal(await library.getByRole('tab', { name: /^Clips/ }).getAttribute('aria-selected'), 'true');
+  assert.equal(await grid.evaluate((element) => element.scrollTop), scrolled);
+  assert.equal(await library.getByRole('listitem', { name: 'cut.mp4' }).count(), 0);
   assert.deepEqual(errors, []);
 });
