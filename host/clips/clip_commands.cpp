@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "clips/clip_bytes.h"
 #include "clips/clip_import.h"
@@ -11,6 +12,8 @@
 #include "clips/clips_state.h"
 #include "clips/edit_sidecar.h"
 #include "clips/export_sessions.h"
+#include "nimbra/dialogs.h"
+#include "nimbra/json.h"
 #include "platform/trash.h"
 
 namespace corvane {
@@ -37,17 +40,35 @@ std::shared_ptr<ClipsState> clips_state(nimbra::HostApp& app, nimbra::CommandReq
   return state;
 }
 
+// The page's texts of a file dialog, JSON of {title, filter} and the labels
+// of `dialog_labels_from`; text that is not JSON changes nothing.
+void use_page_texts(nimbra::DialogRequest& dialog, const std::string& texts) {
+  auto given = nimbra::read_json(texts);
+  if (!given || !given->is_object()) return;
+  dialog.labels = nimbra::dialog_labels_from(*given);
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    auto found = given->find(key);
+    if (found == given->end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+  };
+  if (auto title = text("title")) dialog.title = *title;
+  if (auto filter = text("filter")) dialog.filters.front().name = *filter;
+}
+
 // Shows an open-file dialog with one filter, opened in the clip folder when
 // one is open (not the program's working directory), and waits on this
 // worker until the member closes it; answers the chosen paths, none when
-// they cancel.
+// they cancel. `texts` are the page's, in its language; what they lack
+// keeps the English default.
 std::vector<std::string> ask_for_files(nimbra::HostApp& app, ClipsState& state, const char* filter,
-                                       std::vector<std::string> extensions, bool several) {
+                                       std::vector<std::string> extensions, bool several,
+                                       const std::optional<std::string>& texts) {
   nimbra::DialogRequest dialog;
   dialog.kind = nimbra::DialogRequest::Kind::Open;
   if (auto folder = clips_folder(state)) dialog.default_path = folder->string();
   dialog.multiple = several;
   dialog.filters = {{filter, std::move(extensions)}};
+  if (texts) use_page_texts(dialog, *texts);
   auto chosen = std::make_shared<std::promise<std::vector<std::string>>>();
   auto answer = chosen->get_future();
   app.backend().show_dialog(dialog, [chosen](nimbra::DialogAnswer given) { chosen->set_value(given.paths); });
@@ -129,11 +150,12 @@ void clips_export_abort(nimbra::HostApp& app, nimbra::CommandRequest& request, c
   request.reply.resolve(nullptr);
 }
 
-void clips_import_pick(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
+void clips_import_pick(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
   auto state = clips_state(app, request);
   if (!state) return;
   if (auto folder = clips_folder(*state); !folder) return void(request.reply.reject(folder.error()));
-  answer(request, add_picked_videos(*state, ask_for_files(app, *state, "Video", kPickableVideoExtensions, true)));
+  answer(request, add_picked_videos(*state, ask_for_files(app, *state, "Video", kPickableVideoExtensions, true,
+                                                          args.optional_text("labels").value())));
 }
 
 void clips_import_copy(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
@@ -151,10 +173,11 @@ void clips_import_copy(nimbra::HostApp& app, nimbra::CommandRequest& request, co
   });
 }
 
-void clips_import_audio(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs&) {
+void clips_import_audio(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
   auto state = clips_state(app, request);
   if (!state) return;
-  std::vector<std::string> chosen = ask_for_files(app, *state, "Audio", kAudioExtensions, false);
+  std::vector<std::string> chosen =
+      ask_for_files(app, *state, "Audio", kAudioExtensions, false, args.optional_text("labels").value());
   if (chosen.empty()) return void(request.reply.resolve(nullptr));
   answer(request, add_picked_audio(*state, chosen.front()));
 }

@@ -42,6 +42,16 @@ void show_file_dialog(const DialogRequest& request, std::function<void(DialogAns
   auto* dialog = new QFileDialog(nullptr, QString::fromStdString(request.title),
                                  QString::fromStdString(request.default_path), name_filters(request.filters));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // Qt has no translation of its dialogs installed here: the page gives the
+  // texts Qt lets a caller set, in its own language.
+  const std::pair<QFileDialog::DialogLabel, const std::string*> labels[] = {
+      {QFileDialog::Accept, &request.labels.accept},      {QFileDialog::Reject, &request.labels.reject},
+      {QFileDialog::FileName, &request.labels.file_name}, {QFileDialog::FileType, &request.labels.file_type},
+      {QFileDialog::LookIn, &request.labels.look_in},
+  };
+  for (const auto& [label, text] : labels) {
+    if (!text->empty()) dialog->setLabelText(label, QString::fromStdString(*text));
+  }
   if (request.kind == DialogRequest::Kind::Save) {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
   } else if (request.directory) {

@@ -37,6 +37,7 @@ import { decodeMusic, mixSampleRate } from './editRenderer';
 import { markersToOutput, outputToSource, totalLength } from './editTimeline';
 import { EditorTimeline } from './EditorTimeline';
 import { ExportDialog } from './ExportDialog';
+import { fileDialogTexts } from './fileDialogTexts';
 import { createFilmstrip } from './filmstrip';
 import { clipFilmstripDecoder } from './filmstripDecoder';
 import { openClipForEditing, type OpenedClip } from './openEditor';
@@ -117,6 +118,7 @@ interface EditorViewProps {
 }
 
 export function EditorView(props: EditorViewProps) {
+  const { t } = useI18n();
   const store = createEditorStore(props.opened.document, (json) => clips.writeEdit(props.clip.path, json));
   const document = store.document;
   const [audio, setAudio] = createSignal(props.opened.audio);
@@ -223,7 +225,7 @@ export function EditorView(props: EditorViewProps) {
 
   async function music() {
     try {
-      const file = await clips.importAudio();
+      const file = await clips.importAudio(fileDialogTexts(t, 'audio'));
       if (!file) return;
       const decoded = await decodeMusic(file.token, file.size, props.context);
       setAudio((current) => ({ ...current, extra: new Map(current.extra).set(file.token, decoded) }));

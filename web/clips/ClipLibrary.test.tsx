@@ -289,10 +289,21 @@ describe('import', () => {
 
   it('queues the picked videos, and tells of a failed pick', async () => {
     const picked = [{ token: 'video:1', name: 'x.mov', size: 1, mtimeMs: 0 }];
-    shell.bus.handle('clips_import_pick', () => picked);
+    let labels: unknown;
+    shell.bus.handle('clips_import_pick', (args) => ((labels = JSON.parse(String(args.labels))), picked));
     await open([clipEntry('a.mp4')]);
     fireEvent.click(screen.getByRole('button', { name: 'Import' }));
     await waitFor(() => expect(enqueueImports).toHaveBeenCalledWith(picked));
+    // The host's dialog has no translation of its own: the page gives it its texts.
+    expect(labels).toEqual({
+      title: 'Import videos',
+      filter: 'Videos',
+      accept: 'Open',
+      reject: 'Cancel',
+      fileName: 'File name:',
+      fileType: 'Files of type:',
+      lookIn: 'Look in:',
+    });
 
     shell.bus.handle('clips_import_pick', () => {
       throw new Error('dialog failed');

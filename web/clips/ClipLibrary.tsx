@@ -11,6 +11,7 @@ import { createClipLibrary } from './clipLibraryStore';
 import type { ClipEntry } from './clipsBridge';
 import { backPath, ClipPlayer } from './ClipPlayer';
 import { EDIT_WINDOW_LENGTH, type EditWindow } from './editDocument';
+import { fileDialogTexts } from './fileDialogTexts';
 import { createNearWatcher } from './nearView';
 
 /** Thumbnails are asked for once a card is this close to the visible part of the grid. */
@@ -149,7 +150,10 @@ export function ClipLibrary(props: ClipLibraryProps) {
           </Button>
         </Show>
         <Show when={!viewing() && !selecting() && library.hasFolder()}>
-          <Button title={t('clips.import.buttonHint')} onClick={() => void library.pickImports()}>
+          <Button
+            title={t('clips.import.buttonHint')}
+            onClick={() => void library.pickImports(fileDialogTexts(t, 'video'))}
+          >
             {t('clips.import.button')}
           </Button>
         </Show>

@@ -7,6 +7,7 @@ import { bodycamBridge } from '../bodycam/bodycamBridge';
 import { coalescedLoad } from '../channels/coalescedLoad';
 import { confirmDialog, pushToast } from '../foundation/feedback';
 import { clips, type ClipEntry, type ClipKind } from './clipsBridge';
+import type { FileDialogTexts } from './fileDialogTexts';
 import { enqueueImports, isImportable } from './importQueue';
 
 export type KindFilter = 'all' | ClipKind;
@@ -117,9 +118,9 @@ export function createClipLibrary() {
     });
   }
 
-  async function pickImports() {
+  async function pickImports(texts?: FileDialogTexts) {
     try {
-      const picked = await clips.importPick();
+      const picked = await clips.importPick(texts);
       if (picked.length > 0) enqueueImports(picked);
     } catch (error) {
       console.error('Failed to pick videos', error);

@@ -17,6 +17,15 @@ const lastCall = () => shell.bus.calls[shell.bus.calls.length - 1];
 
 describe('command wrappers', () => {
   const meta = { v: 1, kind: 'import', source: 'holiday.mov' };
+  const dialogTexts = {
+    title: 'Importar vídeos',
+    filter: 'Vídeos',
+    accept: 'Abrir',
+    reject: 'Cancelar',
+    fileName: 'Nombre de archivo:',
+    fileType: 'Tipo de archivo:',
+    lookIn: 'Buscar en:',
+  };
   const cases: [string, () => Promise<unknown>, string, Record<string, unknown>][] = [
     ['open', () => clips.open('/videos'), 'clips_open', { folder: '/videos' }],
     ['list', () => clips.list(), 'clips_list', {}],
@@ -35,8 +44,20 @@ describe('command wrappers', () => {
       { paths: ['/videos/a.mp4', '/videos/b.mp4'] },
     ],
     ['importAudio', () => clips.importAudio(), 'clips_import_audio', {}],
+    [
+      'importAudio with its dialog texts',
+      () => clips.importAudio({ ...dialogTexts, title: 'Añadir música' }),
+      'clips_import_audio',
+      { labels: JSON.stringify({ ...dialogTexts, title: 'Añadir música' }) },
+    ],
     ['reveal', () => clips.reveal('/videos/a.mp4'), 'clips_reveal', { path: '/videos/a.mp4' }],
     ['importPick', () => clips.importPick(), 'clips_import_pick', {}],
+    [
+      'importPick with its dialog texts',
+      () => clips.importPick(dialogTexts),
+      'clips_import_pick',
+      { labels: JSON.stringify(dialogTexts) },
+    ],
     [
       'importCopy',
       () => clips.importCopy('video:2', meta),

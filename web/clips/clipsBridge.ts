@@ -3,6 +3,7 @@
 // clips straight from the host.
 import { CustomSource } from 'mediabunny';
 import { getShell, type Shell } from '../shell/shell';
+import type { FileDialogTexts } from './fileDialogTexts';
 
 export type ClipKind = 'import' | 'clip' | 'edit' | 'recording';
 
@@ -52,6 +53,9 @@ async function command<T>(name: string, args?: Record<string, unknown>): Promise
   }
 }
 
+// The texts of a host file dialog travel as one JSON text, as the host reads them.
+const dialogArgs = (labels?: FileDialogTexts) => (labels ? { labels: JSON.stringify(labels) } : undefined);
+
 const asBytes = (answer: ArrayBuffer | Uint8Array) =>
   answer instanceof Uint8Array ? answer : new Uint8Array(answer);
 
@@ -64,9 +68,10 @@ export const clips = {
   readEdit: (path: string) => command<string | null>('clips_read_edit', { path }),
   writeEdit: (path: string, json: string) => command<void>('clips_write_edit', { path, json }),
   trash: (paths: string[]) => command<void>('clips_trash', { paths }),
-  importAudio: () => command<ImportedAudio | null>('clips_import_audio'),
+  importAudio: (labels?: FileDialogTexts) =>
+    command<ImportedAudio | null>('clips_import_audio', dialogArgs(labels)),
   reveal: (path: string) => command<void>('clips_reveal', { path }),
-  importPick: () => command<PickedVideo[]>('clips_import_pick'),
+  importPick: (labels?: FileDialogTexts) => command<PickedVideo[]>('clips_import_pick', dialogArgs(labels)),
   importCopy: (token: string, meta: unknown) =>
     command<string>('clips_import_copy', { token, meta: JSON.stringify(meta) }),
   exportBegin: async () => new ClipWriter(await command<string>('clips_export_begin')),

@@ -143,6 +143,38 @@ TEST_F(ClipCommandsTest, PickedVideosComeFromTheVideoDialog) {
   EXPECT_EQ(rejection(call("clips_import_copy", {{"token", "video:1"}, {"meta", "{}"}})), "unknown file");
 }
 
+TEST_F(ClipCommandsTest, TheDialogsSpeakThePagesLanguageWhereItGivesTheirTexts) {
+  const Json spanish = {{"title", "Importar vídeos"}, {"filter", "Vídeos"},    {"accept", "Abrir"},
+                        {"reject", "Cancelar"},       {"fileName", "Nombre:"}, {"fileType", "Tipo:"},
+                        {"lookIn", "Buscar en:"}};
+  struct Case {
+    const char* what;
+    Json labels;
+    std::string title;
+    std::string filter;
+    std::string accept;
+    std::string look_in;
+  } cases[] = {
+      {"all given", spanish.dump(), "Importar vídeos", "Vídeos", "Abrir", "Buscar en:"},
+      {"some given", Json{{"accept", "Abrir"}, {"title", 3}}.dump(), "", "Video", "Abrir", ""},
+      {"none", nullptr, "", "Video", "", ""},
+      {"not JSON", "{Abrir", "", "Video", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::get<Json>(call("clips_import_pick", {{"labels", c.labels}})), Json::array()) << c.what;
+    nimbra::DialogRequest shown = backend->dialogs().back();
+    EXPECT_EQ(shown.title, c.title) << c.what;
+    EXPECT_EQ(shown.filters.at(0).name, c.filter) << c.what;
+    EXPECT_EQ(shown.labels.accept, c.accept) << c.what;
+    EXPECT_EQ(shown.labels.look_in, c.look_in) << c.what;
+  }
+  call("clips_import_audio", {{"labels", spanish.dump()}});
+  nimbra::DialogRequest audio = backend->dialogs().back();
+  EXPECT_EQ(audio.labels.reject, "Cancelar");
+  EXPECT_EQ(audio.labels.file_name, "Nombre:");
+  EXPECT_EQ(audio.labels.file_type, "Tipo:");
+}
+
 TEST_F(ClipCommandsTest, PickedAudioIsReadByItsTokenAtOnce) {
   EXPECT_EQ(std::get<Json>(call("clips_import_audio", Json::object())), Json(nullptr));
   write(outside / "music.flac", "flac bytes");

@@ -27,6 +27,7 @@ Expected<DialogRequest> request_from(const std::string& command, const Json& arg
   dialog.multiple = args.value("multiple", false);
   dialog.directory = args.value("directory", false);
   dialog.default_path = args.value("defaultPath", "");
+  dialog.labels = dialog_labels_from(args.value("labels", Json::object()));
   for (const auto& filter : args.value("filters", Json::array())) {
     if (!filter.is_object() || !filter.value("extensions", Json()).is_array()) {
       return make_error("a file filter needs a name and a list of extensions");
