@@ -18,7 +18,15 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { startService } from '../service/service.mjs';
-import { desktopPlace, openSignedIn, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import {
+  call,
+  desktopPlace,
+  openSignedIn,
+  runOnDisplay,
+  startCorvaneAgainst,
+  startDisplay,
+  windowNamed,
+} from './harness.mjs';
 
 const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-library-')));
 const recording = 'bodycam-20250102-030405.mp4';
@@ -161,6 +169,8 @@ test('the library keeps its tab and scroll across the editor, and marks a clip c
   });
   const card = library.getByRole('listitem', { name });
   await card.hover();
+  // Pointing at the card may have brought it further into view.
+  const before = await grid.evaluate((element) => element.scrollTop);
   await card.getByRole('button', { name: 'Edit' }).click();
   const editor = page.locator('[data-view="clip-editor"]');
   await editor.getByRole('button', { name: 'Back' }).click({ timeout: 60_000 });
@@ -168,7 +178,18 @@ test('the library keeps its tab and scroll across the editor, and marks a clip c
 
   await grid.waitFor();
   assert.equal(await library.getByRole('tab', { name: /^Clips/ }).getAttribute('aria-selected'), 'true');
-  assert.equal(await grid.evaluate((element) => element.scrollTop), scrolled);
+  assert.equal(await grid.evaluate((element) => element.scrollTop), before);
   assert.equal(await library.getByRole('listitem', { name: 'cut.mp4' }).count(), 0);
   assert.deepEqual(errors, []);
+});
+
+test("the import dialog takes the page's texts, and a cancel picks nothing", async () => {
+  const page = await app.pageOf('main');
+  assert.equal((await call(page, 'clips_open', { folder })).error, undefined);
+  const texts = { title: 'Importar vídeos', accept: 'Abrir', reject: 'Cancelar' };
+  const picked = call(page, 'clips_import_pick', { labels: JSON.stringify(texts) });
+  const dialog = await windowNamed(display.display, '^Importar vídeos$');
+  // No window manager runs: the dialog is given the focus directly.
+  runOnDisplay(display.display, 'xdotool', 'windowfocus', '--sync', dialog, 'key', 'Escape');
+  assert.deepEqual(await picked, { value: [] });
 });
