@@ -33,6 +33,9 @@ export async function decodedPlanes(sample: VideoSample): Promise<DecodedPlanes 
       planes: framePlanes(buffer, layout, sample.format, rect.width, rect.height),
       colorSpace: frame.colorSpace.toJSON(),
     };
+  } catch {
+    // The engine refuses to copy some visible areas out (an odd offset into 4:2:0 planes): such a picture is drawn.
+    return null;
   } finally {
     frame.close();
   }
