@@ -2,8 +2,9 @@
 // three ways (whole, whose frames pass to the encoder as decoded; with a crop; with a censor box over its whole
 // length, both made on the decoded planes), each beside ffmpeg's libx264 (veryfast) doing the same to the same clip
 // at the same bitrate, key-frame interval and sound bitrate, in the same run. Each line gives frames per second and
-// times real time for both, and the page's share of ffmpeg's speed. The window's sound is decoded once before each
-// export, as the editor does when it opens, and reported apart.
+// times real time for both, and the page's share of ffmpeg's speed. A one-second export comes first and is not
+// counted. The window's sound is decoded once before each export, as the editor does when it opens, and reported
+// apart.
 // Run after a release build: node test/bench/clip_export.mjs [seconds]
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
@@ -65,6 +66,13 @@ const measured = [];
 try {
   const page = await app.pageOf('main');
   await page.evaluate(bundle);
+  // A second of it first: loading the AAC encoder and compiling the page's code belong to no path.
+  const warmUp = await page.evaluate(
+    ([folder, name]) =>
+      window.editLab.exportClip(folder, name, { segments: [{ id: 's1', start: 0, end: 1, speed: 1 }] }),
+    [folder, name],
+  );
+  if (!warmUp.path) throw new Error(`the warm-up export failed: ${warmUp.code} ${warmUp.message}`);
   for (const { label, plan, filter } of paths) {
     const result = await page.evaluate(
       ([folder, name, plan]) => window.editLab.exportClip(folder, name, plan),
