@@ -261,6 +261,12 @@ test('a replacing export puts the old clip and its sidecars in the trash and the
   assert.deepEqual(leftovers(), []);
 });
 
+// The colour matrix a file's video declares ("unknown" when it declares none).
+const colourTagOf = (file) =>
+  execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'stream=color_space', '-of', 'csv=p=0', file], {
+    encoding: 'utf8',
+  }).trim();
+
 // One frame of a file as its raw 4:2:0 planes, as stored: no colour conversion on the way. `filter` is an ffmpeg
 // picture filter applied first (a crop).
 const yuvFrame = (file, t, filter) =>
@@ -301,6 +307,9 @@ test('drawn frames keep the colours of their source, tagged or not, inside a cen
       censor: [{ id: 'c1', kind: 'box', start: 1.5, end: 2, keys: [{ t: 1.5, x: 0, y: 0, w: 0.5, h: 0.5 }] }],
     });
     assert.equal(boxed.code, undefined, `${name}: ${boxed.code} ${boxed.message}`);
+    // The export declares what its source declares: BT.709 where the source says so, and not the engine's guess
+    // of BT.709 for a source that says nothing (players read such a source as BT.601).
+    assert.equal(colourTagOf(boxed.path) === 'bt709', name === 'bt709.mp4', `${name}: ${colourTagOf(boxed.path)}`);
     // Output 0.2 s and 1.3 s are passed through; 0.7 s is drawn, with the box over the top left quarter (and the
     // chroma samples it shares beside it).
     for (const t of [0.2, 0.7, 1.3]) {

@@ -133,6 +133,7 @@ vi.mock('mediabunny', () => {
             displayHeight: lab.sourceSize.height,
             computeDuration: async () => lab.readableEnd,
             getDurationFromMetadata: async () => lab.indexedEnd,
+            getColorSpace: async () => ({}),
           }
         : null;
     }

@@ -193,6 +193,7 @@ async function writeExport(
     // 4:2:0 (then the picture is passed on or drawn).
     let lastPlanes: DecodedPlanes | null = null;
     const picturePlanes = i420Picture(width, height);
+    const declaredColours = await track.getColorSpace();
     try {
       let i = 0;
       for await (const sample of sink.samplesAtTimestamps(times)) {
@@ -212,7 +213,7 @@ async function writeExport(
         const timing = { timestamp: i / exportFrameRate, duration: 1 / exportFrameRate };
         let frame: VideoSample;
         if (lastPlanes) {
-          frame = composeFrame(lastPlanes, edit, times[i], picturePlanes, timing);
+          frame = composeFrame(lastPlanes, edit, times[i], picturePlanes, timing, declaredColours);
         } else if (last && passesUnchanged(last, edit, times[i], width, height)) {
           // Frames nothing is drawn on go to the encoder as decoded, under their output time.
           frame = last.clone();

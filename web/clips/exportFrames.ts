@@ -43,7 +43,9 @@ export async function decodedPlanes(sample: VideoSample): Promise<DecodedPlanes 
 
 /**
  * The output frame of source time `t`: the edit's crop of `source` over the whole of `picture`, then its censors,
- * as a sample in the source's colour space with the given output timing.
+ * as a sample with the given output timing, tagged with `tag`: the colour space the source file declares, so that
+ * an untagged source gives an untagged export, which players read as they read the source (the engine fills in a
+ * guess of its own for decoded pictures).
  */
 export function composeFrame(
   source: DecodedPlanes,
@@ -51,6 +53,7 @@ export function composeFrame(
   t: number,
   picture: { data: Uint8Array; planes: Planes },
   timing: { timestamp: number; duration: number },
+  tag: VideoColorSpaceInit,
 ): VideoSample {
   const crop = edit.crop ?? wholeFrame;
   source.planes.forEach((plane, i) => scalePlane(plane, crop, picture.planes[i]));
@@ -64,7 +67,7 @@ export function composeFrame(
     codedHeight: height,
     timestamp: Math.round(timing.timestamp * 1e6),
     duration: Math.round(timing.duration * 1e6),
-    colorSpace: source.colorSpace,
+    colorSpace: tag,
   });
   return new VideoSample(frame);
 }
