@@ -203,7 +203,7 @@ async function writeExport(
           lastOnCanvas = false;
           // Once its planes are copied out the decoded picture goes back to the decoder, which would otherwise
           // wait for it while the encoder still holds it.
-          lastPlanes = await decodedPlanes(sample);
+          lastPlanes = await decodedPlanes(sample, lastPlanes?.planes[0].data);
           if (lastPlanes) {
             last.close();
             last = null;

@@ -13,21 +13,19 @@ export interface DecodedPlanes {
   colorSpace: VideoColorSpaceInit;
 }
 
-// One buffer holds the planes of the sample being drawn from; a new sample replaces them.
-let buffer = new Uint8Array(0);
-
 /**
  * The visible picture of `sample` as planes, or null when it is not 4:2:0 in I420 or NV12 or is turned: such a
- * sample is drawn on a canvas instead.
+ * sample is drawn on a canvas instead. The planes go into `reuse` when it is large enough (the bytes of the planes
+ * a new sample replaces), else into a new buffer.
  */
-export async function decodedPlanes(sample: VideoSample): Promise<DecodedPlanes | null> {
+export async function decodedPlanes(sample: VideoSample, reuse?: Uint8Array): Promise<DecodedPlanes | null> {
   if (sample.rotation !== 0 || (sample.format !== 'I420' && sample.format !== 'NV12')) return null;
   const frame = sample.toVideoFrame();
   try {
     const rect = frame.visibleRect;
     if (!rect) return null;
     const size = frame.allocationSize({ rect });
-    if (buffer.byteLength < size) buffer = new Uint8Array(size);
+    const buffer = reuse && reuse.byteLength >= size ? reuse : new Uint8Array(size);
     const layout = await frame.copyTo(buffer, { rect });
     return {
       planes: framePlanes(buffer, layout, sample.format, rect.width, rect.height),
