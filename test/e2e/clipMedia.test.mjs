@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { corvaneBinary, startApp, startBrowser, startDisplay } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
+import { decodedVideoFrames } from './videoFrames.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const folder = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-clip-media-')));
@@ -50,32 +51,15 @@ const places = [
   { name: 'the desktop window', legacy: true, page: () => app.pageOf('main') },
 ];
 
-const lab = (page, name, ...args) =>
-  page.evaluate(([name, args]) => window.mediaLab[name](...args), [name, args]);
+const lab = (page, name, ...args) => page.evaluate(([name, args]) => window.mediaLab[name](...args), [name, args]);
 
 // ffmpeg decodes every frame of a file and counts them; a damaged stream fails the run.
 function ffmpegFrames(file) {
-  const output = execFileSync(
-    'ffprobe',
-    [
-      '-v',
-      'error',
-      '-count_frames',
-      '-select_streams',
-      'v:0',
-      '-show_entries',
-      'stream=nb_read_frames',
-      '-of',
-      'csv=p=0',
-      file,
-    ],
-    { encoding: 'utf8' },
-  );
   const errors = execFileSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'null', '-'], {
     encoding: 'utf8',
     stdio: ['ignore', 'pipe', 'pipe'],
   });
-  return { frames: Number(output.trim()), errors };
+  return { frames: decodedVideoFrames(file), errors };
 }
 
 for (const place of places) {
@@ -157,9 +141,7 @@ test('thumbnails through the host commands are taken at 1 s, or a third of a sho
   greyClip('bodycam-clip-20250102-030405-0002.mp4', 2);
   writeFileSync(path.join(thumbs, 'broken.mp4'), 'not a video');
   const page = await app.pageOf('main');
-  const made = Object.fromEntries(
-    (await lab(page, 'thumbnailsOf', thumbs)).map((entry) => [entry.name, entry]),
-  );
+  const made = Object.fromEntries((await lab(page, 'thumbnailsOf', thumbs)).map((entry) => [entry.name, entry]));
   // Limited-range grey: RGB level = (Y - 16) × 255 / 219, with Y = 4n.
   const frameOf = (grey) => Math.round(((grey * 219) / 255 + 16) / 4);
   for (const [name, seconds, frame] of [

@@ -9,6 +9,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { corvaneBinary, startApp, startDisplay } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
+import { decodedVideoFrames } from './videoFrames.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const work = realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-import-')));
@@ -58,27 +59,6 @@ const streamsOf = (file) =>
     .trim()
     .split('\n')
     .sort();
-
-// How many pictures ffmpeg decodes from a file's video, as a player shows them.
-const framesOf = (file) =>
-  Number(
-    execFileSync(
-      'ffprobe',
-      [
-        '-v',
-        'error',
-        '-count_frames',
-        '-select_streams',
-        'v',
-        '-show_entries',
-        'stream=nb_read_frames',
-        '-of',
-        'csv=p=0',
-        file,
-      ],
-      { encoding: 'utf8' },
-    ).trim(),
-  );
 
 test('dropped files are copied or converted into the folder with their sidecars, and play in the window', async () => {
   const page = await app.pageOf('main');
@@ -139,7 +119,7 @@ test('dropped files are copied or converted into the folder with their sidecars,
     const file = path.join(folder, name);
     assert.deepEqual(streamsOf(file), ['aac,audio', 'h264,video'], name);
     // Every picture of the source plays, its last one too.
-    assert.equal(framesOf(file), framesOf(path.join(fixtures, imported[name])), name);
+    assert.equal(decodedVideoFrames(file), decodedVideoFrames(path.join(fixtures, imported[name])), name);
     const played = await page.evaluate((file) => window.importLab.play(file), file);
     assert.deepEqual([played.width, played.height], [320, 240], name);
     assert.ok(played.videoBytes > 0 && played.audioBytes > 0, `${name} decoded ${JSON.stringify(played)}`);
