@@ -42,6 +42,30 @@ std::uint64_t big_endian(const unsigned char* bytes, int count) {
 
 }  // namespace
 
+bool BoxWalks::ends_before_its_boxes(const std::filesystem::path& video, const struct stat& info) {
+  const std::int64_t changed_ns = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = walks_.find(video.string());
+    if (found != walks_.end() && found->second.inode == info.st_ino && found->second.size == info.st_size &&
+        found->second.changed_ns == changed_ns) {
+      found->second.asked = true;
+      return found->second.damaged;
+    }
+  }
+  // The walk itself runs unlocked: other listings need not wait on it.
+  bool damaged = corvane::ends_before_its_boxes(video);
+  std::lock_guard lock(mutex_);
+  walks_[video.string()] = Walk{info.st_ino, info.st_size, changed_ns, damaged, true};
+  return damaged;
+}
+
+void BoxWalks::forget_unasked() {
+  std::lock_guard lock(mutex_);
+  std::erase_if(walks_, [](const auto& entry) { return !entry.second.asked; });
+  for (auto& [path, walk] : walks_) walk.asked = false;
+}
+
 bool ends_before_its_boxes(const std::filesystem::path& video) {
   auto file = nimbra::open_regular_file(video, nimbra::Links::Refuse);
   if (!file) return false;

@@ -54,7 +54,7 @@ std::uint64_t unix_ms(const struct timespec& time) {
   return static_cast<std::uint64_t>(time.tv_sec) * 1000 + static_cast<std::uint64_t>(time.tv_nsec) / 1'000'000;
 }
 
-Json scan_clip_folder(const fs::path& folder) {
+Json scan_clip_folder(const fs::path& folder, BoxWalks* walks) {
   std::vector<ListedClip> clips;
   std::error_code error;
   fs::directory_iterator listing(folder, error);
@@ -79,9 +79,10 @@ Json scan_clip_folder(const fs::path& folder) {
                   {"kind", clip_kind(name, meta)},
                   {"meta", meta},
                   {"hasEdit", has_edit},
-                  {"damaged", ends_before_its_boxes(path)}};
+                  {"damaged", walks ? walks->ends_before_its_boxes(path, info) : ends_before_its_boxes(path)}};
     clips.push_back(ListedClip{mtime_ms, std::move(entry)});
   }
+  if (walks) walks->forget_unasked();
   std::stable_sort(clips.begin(), clips.end(),
                    [](const ListedClip& a, const ListedClip& b) { return a.mtime_ms > b.mtime_ms; });
   Json list = Json::array();
@@ -104,14 +105,14 @@ nimbra::Expected<Json> open_clip_folder(ClipsState& state, nimbra::AssetScope& s
     state.folder = canonical;
   }
   nimbra::sweep_leftovers(canonical, is_edit_export_part);
-  return scan_clip_folder(canonical);
+  return scan_clip_folder(canonical, &state.box_walks);
 }
 
 nimbra::Expected<Json> list_clips(ClipsState& state) {
   auto folder = clips_folder(state);
   if (!folder) return nimbra::make_error(folder.error());
   // A folder that has gone since it was opened lists as empty.
-  return scan_clip_folder(*folder);
+  return scan_clip_folder(*folder, &state.box_walks);
 }
 
 }  // namespace corvane

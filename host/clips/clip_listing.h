@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "clips/clip_integrity.h"
 #include "clips/clips_state.h"
 #include "nimbra/asset_scope.h"
 #include "nimbra/json.h"
@@ -18,8 +19,9 @@ std::uint64_t unix_ms(const struct timespec& time);
 // The videos directly in the folder as entries {name, path, size, mtimeMs,
 // kind, meta, hasEdit, damaged}, newest first; equal times keep the listing's order.
 // Only regular files count (links are not followed), and an unreadable
-// folder lists as empty.
-nimbra::Json scan_clip_folder(const std::filesystem::path& folder);
+// folder lists as empty. With `walks`, a video's boxes are walked again only
+// when it changed since that record last saw it.
+nimbra::Json scan_clip_folder(const std::filesystem::path& folder, BoxWalks* walks = nullptr);
 
 // Opens the folder as the library: checks it, lets pages load the files
 // directly inside it (not those of subfolders) and answers its listing. A

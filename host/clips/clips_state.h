@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "clips/clip_integrity.h"
 #include "nimbra/open_file.h"
 
 namespace corvane {
@@ -49,6 +50,9 @@ struct ClipsState {
   // Exports and imports share the ids.
   std::atomic<std::uint32_t> next_export_id{0};
   std::atomic<std::uint32_t> next_pick{0};
+
+  // What the listings found of the videos' boxes; it keeps its own lock.
+  BoxWalks box_walks;
 };
 
 }  // namespace corvane

@@ -1,8 +1,11 @@
 #include "clips/clip_integrity.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "clip_folder_fixture.h"
@@ -54,6 +57,46 @@ TEST_F(ClipIntegrityTest, AFileIsDamagedWhenItsLastBoxReachesPastItsEnd) {
     EXPECT_EQ(ends_before_its_boxes(video), c.damaged) << c.what;
   }
   EXPECT_FALSE(ends_before_its_boxes(folder / "missing.mp4"));
+}
+
+// The walk is remembered while the file keeps its identity, size and time:
+// bytes changed under the same size and time are not read again, a new time
+// is.
+TEST_F(ClipIntegrityTest, AWalkIsMadeAgainOnlyForAFileThatChanged) {
+  const std::string ftyp = box("ftyp", 12, "isom");
+  const std::string cut = ftyp + box("mdat", 20, "dddd");
+  const std::string whole = ftyp + box("mdat", 12, "dddd");
+  ASSERT_EQ(cut.size(), whole.size());
+  fs::path video = folder / "clip.mp4";
+  auto stat_of = [&] {
+    struct stat info;
+    EXPECT_EQ(::lstat(video.c_str(), &info), 0);
+    return info;
+  };
+  auto set_time = [&](std::int64_t seconds) {
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, video.c_str(), times, 0), 0);
+  };
+  BoxWalks walks;
+  write(video, cut);
+  set_time(1'700'000'000);
+  EXPECT_TRUE(walks.ends_before_its_boxes(video, stat_of()));
+  // Rewritten in place: same inode, size and (restored) time.
+  {
+    std::fstream in_place(video, std::ios::in | std::ios::out | std::ios::binary);
+    in_place << whole;
+  }
+  set_time(1'700'000'000);
+  EXPECT_TRUE(walks.ends_before_its_boxes(video, stat_of()));
+  set_time(1'700'000'001);
+  EXPECT_FALSE(walks.ends_before_its_boxes(video, stat_of()));
+
+  // Forgotten once a listing no longer asks about it.
+  walks.forget_unasked();
+  walks.forget_unasked();
+  write(video, cut);
+  set_time(1'700'000'001);
+  EXPECT_TRUE(walks.ends_before_its_boxes(video, stat_of()));
 }
 
 }  // namespace
