@@ -277,6 +277,9 @@ describe('export dialog', () => {
 
   it('offers no export of a clip that cannot be read to its end, and says why', () => {
     const dialog = openExport(true);
+    expect(screen.getByRole('status')).toHaveTextContent(
+      /^This clip seems damaged: It ends before its own index/,
+    );
     within(dialog).getByText(
       "This clip can't be read to its end (it seems damaged), so it can't be exported.",
     );
