@@ -1,6 +1,7 @@
 // Exported edits in the desktop window through the real host: ffmpeg-made clips are edited (cuts, speed, crop,
-// a blur box, a bleep), exported by the page and read back with ffprobe and ffmpeg; a cancel leaves nothing
-// behind, and a replace bins the old clip with its sidecars.
+// a blur box, a bleep), exported by the page and read back with ffprobe and ffmpeg; drawn frames keep their
+// source's samples and colour tags; a cancel leaves nothing behind, a replace bins the old clip with its sidecars,
+// and a clip cut short of its index is refused.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {

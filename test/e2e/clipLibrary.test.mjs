@@ -1,6 +1,8 @@
 // The clip library in the desktop window over a folder of ffmpeg-made clips with sidecars: opened from the
 // chat header, its grid lists them with thumbnails, the player plays one through the asset protocol and seeks
-// to a marked moment, and a removed clip goes with its sidecars to the trash of the test's own data folder.
+// to a marked moment, and a removed clip goes with its sidecars to the trash of the test's own data folder; the
+// library keeps its tab and scroll under the editor and marks a clip cut short, and the import dialog shows the
+// page's texts.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
