@@ -1,6 +1,8 @@
 #include "clips/export_sessions.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,7 +117,15 @@ nimbra::Status write_export(ClipsState& state, std::uint32_t id, std::uint64_t p
   auto found = state.exports.find(id);
   if (found == state.exports.end()) return nimbra::make_error("unknown export");
   int fd = found->second.file.fd();
-  // An offset past what the system can address is refused by the seek.
+  // Writes may come ahead of the end, the gap filled later, but never past what the disk could still hold:
+  // an offset from the page must not make a sparse file of any size it names.
+  struct stat file {};
+  struct statvfs disk {};
+  if (::fstat(fd, &file) != 0 || ::fstatvfs(fd, &disk) != 0) return system_error(errno);
+  std::uint64_t free_bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+  if (position > static_cast<std::uint64_t>(file.st_size) + free_bytes) {
+    return nimbra::make_error("write at " + std::to_string(position) + " is past what the disk can hold");
+  }
   if (::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0 || !nimbra::write_all(fd, bytes.data(), bytes.size())) {
     return system_error(errno);
   }

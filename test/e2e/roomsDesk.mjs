@@ -62,13 +62,23 @@ export async function startRoomsDesk(channels) {
     openDesktop: (member, storage) => openSignedIn(running, desktopPlace(running), member, storage),
     openChromium: (member, storage) => openSignedIn(running, chromiumPlace, member, storage),
     // Joins from the sidebar and waits until the room server has the member in the channel's room.
+    // A join that never arrives says what the page showed meanwhile.
     join: async (page, identity, channelId) => {
       await page.waitForSelector(`[data-view="channel-sidebar"] #channel-item-${channelId}`);
       await page.click(`#channel-item-${channelId}`);
-      await eventually(
-        () => running.rooms.rooms.get(`channel-${channelId}`)?.participants.has(identity),
-        `${identity} in the room of ${channelId}`,
-      );
+      try {
+        await eventually(
+          () => running.rooms.rooms.get(`channel-${channelId}`)?.participants.has(identity),
+          `${identity} in the room of ${channelId}`,
+        );
+      } catch (error) {
+        const shown = await page
+          .locator('[data-view="toasts"], [data-view="voice-status"]')
+          .allInnerTexts()
+          .catch(() => []);
+        error.message += `; the page showed: ${JSON.stringify(shown)}`;
+        throw error;
+      }
     },
     // Gives the game window the focus once the desktop page's global keys listen.
     focusTheGame: async (page) => {

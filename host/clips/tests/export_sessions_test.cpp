@@ -74,7 +74,12 @@ TEST_F(ExportSessionsTest, WritesLandAtTheirOffsetsAndGrowTheFile) {
   EXPECT_EQ(read(part), "CCCCCCCCBBBB");
   ASSERT_TRUE(write_export(state, id, 14, bytes_of("Z")).ok());
   EXPECT_EQ(read(part), std::string("CCCCCCCCBBBB\0\0Z", 15));
-  EXPECT_EQ(write_export(state, id, std::uint64_t{1} << 63, bytes_of("Z")).error(), "Invalid argument");
+  // Past the free space of the disk, as far as any offset the page may name, nothing is written.
+  for (std::uint64_t far : {std::uint64_t{1} << 50, std::uint64_t{1} << 63}) {
+    EXPECT_EQ(write_export(state, id, far, bytes_of("Z")).error(),
+              "write at " + std::to_string(far) + " is past what the disk can hold");
+  }
+  EXPECT_EQ(fs::file_size(part), 15u);
 
   auto final_path = finish_export(state, id, new_meta, std::nullopt, trash);
   ASSERT_TRUE(final_path.ok()) << final_path.error();
