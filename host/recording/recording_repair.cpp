@@ -80,9 +80,17 @@ void repair_unfinished_recordings(const fs::path& folder) {
     auto repaired = repair_unfinished_recording(part);
     if (repaired) {
       recorder_log(kDiagInfo, "repaired an unfinished recording: " + repaired->filename().string());
-    } else {
+      continue;
+    }
+    // What cannot be played is the recorder's own leftover; one whose final
+    // name is taken stays, as that file may be the member's.
+    std::error_code kept;
+    if (fs::exists(part.parent_path() / part.stem(), kept) || !fs::remove(part, kept)) {
       recorder_log(kDiagWarning, "kept an unfinished recording that cannot be repaired: " + part.filename().string() +
                                      ": " + repaired.error());
+    } else {
+      recorder_log(kDiagInfo, "removed an unfinished recording that cannot be repaired: " + part.filename().string() +
+                                  ": " + repaired.error());
     }
   }
 }

@@ -320,17 +320,20 @@ TEST_F(RecordingRepairTest, OnlyFilesLeftByAnEarlierRunAreRepaired) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   std::vector<std::string> expected = {
-      "bodycam-20990101-000000-0001.mp4",           "bodycam-20990101-000000-0001.mp4.meta.json",
-      "bodycam-20990101-000000-0003.mp4.part",      "bodycam-20990101-000000-0004.mp4",
-      "bodycam-20990101-000000-0004.mp4.part",      "bodycam-20990101-000000-0005.mp4",
-      "bodycam-20990101-000000-0005.mp4.meta.json", "bodycam-clipbuf-20990101-000000-0002.mp4.part",
+      "bodycam-20990101-000000-0001.mp4",
+      "bodycam-20990101-000000-0001.mp4.meta.json",
+      "bodycam-20990101-000000-0004.mp4",
+      "bodycam-20990101-000000-0004.mp4.part",
+      "bodycam-20990101-000000-0005.mp4",
+      "bodycam-20990101-000000-0005.mp4.meta.json",
+      "bodycam-clipbuf-20990101-000000-0002.mp4.part",
       part_path(live->path()).filename().string(),
   };
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   std::ifstream kept(folder / "bodycam-20990101-000000-0005.mp4.meta.json");
   EXPECT_EQ(Json::parse(kept)["markers"], Json::parse(R"([{"t":1.5}])"));
-  EXPECT_NE(log.find("kept an unfinished recording that cannot be repaired: bodycam-20990101-000000-0003.mp4.part"),
+  EXPECT_NE(log.find("removed an unfinished recording that cannot be repaired: bodycam-20990101-000000-0003.mp4.part"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("bodycam-20990101-000000-0004.mp4 already exists"), std::string::npos) << log;
