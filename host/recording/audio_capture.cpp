@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/error_reports.h"
+#include "recording/audio_device_clock.h"
 #include "recording/pulse_audio_device.h"
 #include "recording/recorder_log.h"
 
@@ -19,6 +20,7 @@ constexpr auto kReadEvery = std::chrono::milliseconds(10);
 void mark_ended(AudioQueue& queue) {
   std::lock_guard lock(queue.mutex);
   queue.ended = true;
+  queue.opening = false;
 }
 
 // The body of the thread "bodycam-audio".
@@ -31,12 +33,23 @@ void audio_capture_loop(bool loopback, const AudioCaptureParts& parts, const std
   auto device = parts.open_device(loopback);
   if (!device) return end_with(device.error());
   AudioConverter converter((*device)->format());
+  AudioDeviceClock clock;
+  std::vector<std::int16_t> read_now;
   auto take = [&](const AudioPacket& packet) {
-    append_to_audio_queue(queue, converter.convert(packet.data, packet.frames), SteadyClock::now());
+    std::vector<std::int16_t> samples = converter.convert(packet.data, packet.frames);
+    read_now.insert(read_now.end(), samples.begin(), samples.end());
   };
   while (running.load()) {
     std::this_thread::sleep_for(kReadEvery);
-    if (auto read = (*device)->read_packets(take); !read) return end_with(read.error());
+    read_now.clear();
+    nimbra::Status read = (*device)->read_packets(take);
+    // What came before a failure is kept.
+    if (!read_now.empty()) {
+      SteadyClock::time_point now = SteadyClock::now();
+      clock.delivered(converter.frames_out(), (*device)->latency(), now);
+      append_to_audio_queue(queue, read_now, *clock.origin(), now);
+    }
+    if (!read) return end_with(read.error());
   }
   mark_ended(queue);
 }
@@ -84,22 +97,18 @@ std::vector<std::int16_t> AudioConverter::convert(const std::uint8_t* data, std:
   return samples;
 }
 
-void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point now) {
+void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point origin,
+                           SteadyClock::time_point now) {
   std::lock_guard lock(queue.mutex);
-  if (queue.silence_from) {
-    auto gap = now - *queue.silence_from - audio_duration(samples.size());
-    if (gap > SteadyClock::duration::zero()) {
-      auto frames = std::chrono::duration_cast<std::chrono::microseconds>(gap).count() * 48000 / 1'000'000;
-      queue.samples.insert(queue.samples.end(), static_cast<std::size_t>(frames) * 2, 0);
-    }
-    queue.silence_from.reset();
-  }
   queue.samples.insert(queue.samples.end(), samples.begin(), samples.end());
   if (queue.samples.size() > kAudioQueueCapacity) {
-    queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(
-                                                                           queue.samples.size() - kAudioQueueCapacity));
+    std::size_t excess = queue.samples.size() - kAudioQueueCapacity;
+    queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(excess));
+    queue.front_frame += static_cast<std::int64_t>(excess / 2);
   }
+  queue.origin = origin;
   queue.delivered_at = now;
+  queue.opening = false;
 }
 
 AudioCapture::AudioCapture(std::shared_ptr<std::atomic<bool>> running, std::shared_ptr<AudioQueue> queue,
@@ -122,6 +131,7 @@ nimbra::Expected<std::unique_ptr<AudioSource>> spawn_audio_capture(bool loopback
   auto queue = std::make_shared<AudioQueue>();
   // A source that never delivers counts as silent from its start.
   queue->delivered_at = SteadyClock::now();
+  queue->opening = true;
   auto thread = parts.start_thread(
       "bodycam-audio", [loopback, parts, running, queue] { audio_capture_loop(loopback, parts, *running, *queue); });
   if (!thread) return nimbra::make_error("spawn audio: " + thread.error());

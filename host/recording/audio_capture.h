@@ -43,6 +43,8 @@ class AudioConverter {
   explicit AudioConverter(AudioFormat format);
   // `data` null is a hole in the stream: that many frames of silence.
   std::vector<std::int16_t> convert(const std::uint8_t* data, std::size_t frames);
+  // The 48 kHz frames made so far.
+  std::uint64_t frames_out() const { return frames_out_; }
 
  private:
   float read_sample(const std::uint8_t* data, std::size_t frame, std::uint32_t channel) const;
@@ -52,9 +54,10 @@ class AudioConverter {
   std::uint64_t frames_out_ = 0;
 };
 
-// Appends under the queue's lock, stamps the delivery and drops the oldest
-// values beyond the capacity.
-void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point now);
+// Appends under the queue's lock, gives the queue the device's origin,
+// stamps the delivery and drops the oldest values beyond the capacity.
+void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point origin,
+                           SteadyClock::time_point now);
 
 // A run of frames as the device delivered them; `data` null for a hole.
 struct AudioPacket {
@@ -70,6 +73,9 @@ class AudioDevice {
   // Hands every packet that has come in since the last read to `take`; on
   // failure, the step and the error as "step: error".
   virtual nimbra::Status read_packets(const std::function<void(const AudioPacket&)>& take) = 0;
+  // How long ago the newest frame read was captured, as the device reports
+  // it; zero when it cannot tell.
+  virtual SteadyClock::duration latency() = 0;
 };
 
 // Opens the default microphone (loopback false) or what the default output
@@ -85,7 +91,8 @@ struct AudioCaptureParts {
 };
 
 // One captured source: the thread "bodycam-audio" opens the device, reads
-// it every 10 ms into the queue, and ends with a log line on the first
+// it every 10 ms into the queue, placing its sound in time by the device's
+// position (audio_device_clock.h), and ends with a log line on the first
 // failure, marking the queue ended.
 class AudioCapture final : public AudioSource {
  public:

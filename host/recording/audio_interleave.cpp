@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "recording/audio_device_clock.h"
+
 namespace corvane {
 
 namespace {
@@ -36,13 +38,45 @@ bool fallen_silent(const AudioQueue& queue, const AudioQueue& other, SteadyClock
   return now - queue.delivered_at >= kSilentAfter && other.samples.size() > kHalfSecondOfSamples;
 }
 
-// Takes the samples to write, under the queues' locks: every sample of a
-// lone source, or the same count from each of two, a silent one padded
-// with zeros.
+// Whole 48 kHz frames in `span`, to the nearest.
+std::int64_t frames_in(SteadyClock::duration span) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
+  return (ns * 48 + (ns >= 0 ? 500'000 : -500'000)) / 1'000'000;
+}
+
+// Places a queue whose file's sound is to begin at its start: the sound
+// captured before it goes, and a front captured after it gets silence
+// before it. It stays to be placed while what is to go has not all come.
+// Called with the queue locked.
+void place_at_start(AudioQueue& queue) {
+  if (!queue.start_at) return;
+  if (!queue.origin) {
+    // An untimed source's sound is taken as it comes.
+    if (!queue.samples.empty()) queue.start_at.reset();
+    return;
+  }
+  std::int64_t ahead = frames_in(audio_frame_time(*queue.origin, queue.front_frame) - *queue.start_at);
+  if (ahead < 0) {
+    std::size_t late = static_cast<std::size_t>(-ahead) * 2;
+    std::size_t dropped = std::min(late, queue.samples.size() - queue.samples.size() % 2);
+    queue.samples.erase(queue.samples.begin(), queue.samples.begin() + static_cast<std::ptrdiff_t>(dropped));
+    queue.front_frame += static_cast<std::int64_t>(dropped / 2);
+    if (dropped < late) return;
+  } else {
+    queue.samples.insert(queue.samples.begin(), static_cast<std::size_t>(ahead) * 2, 0);
+    queue.front_frame -= ahead;
+  }
+  queue.start_at.reset();
+}
+
+// Takes the samples to write, at most `most` of each, under the queues'
+// locks: every sample of a lone source, or the same count from each of two,
+// a silent one padded with zeros.
 std::vector<std::vector<std::int16_t>> take_samples(const std::vector<std::unique_ptr<AudioSource>>& sources,
-                                                    SteadyClock::time_point now) {
+                                                    SteadyClock::time_point now, std::size_t most) {
   std::vector<std::unique_lock<std::mutex>> locks;
   for (const auto& source : sources) locks.emplace_back(source->queue().mutex);
+  for (const auto& source : sources) place_at_start(source->queue());
   std::vector<bool> silent(sources.size(), false);
   if (sources.size() == 2) {
     silent[0] = fallen_silent(sources[0]->queue(), sources[1]->queue(), now);
@@ -53,21 +87,35 @@ std::vector<std::vector<std::int16_t>> take_samples(const std::vector<std::uniqu
   std::size_t count = std::numeric_limits<std::size_t>::max();
   std::size_t longest = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    std::size_t queued = sources[i]->queue().samples.size();
+    // A queue still to be placed has nothing to give yet.
+    std::size_t queued = sources[i]->queue().start_at ? 0 : sources[i]->queue().samples.size();
     longest = std::max(longest, queued);
     if (!silent[i]) count = std::min(count, queued);
   }
   if (count == std::numeric_limits<std::size_t>::max()) count = longest;
+  count = std::min(count, most);
+  count -= count % 2;
   std::vector<std::vector<std::int16_t>> taken;
   for (const auto& source : sources) {
-    auto& queue = source->queue().samples;
-    std::size_t available = std::min(count, queue.size());
-    taken.push_back(take_front(queue, available));
+    AudioQueue& queue = source->queue();
+    std::size_t available = queue.start_at ? 0 : std::min(count, queue.samples.size());
+    taken.push_back(take_front(queue.samples, available));
+    queue.front_frame += static_cast<std::int64_t>(available / 2);
     taken.back().resize(count, 0);
-    auto& silence_from = source->queue().silence_from;
-    if (silence_from) *silence_from += audio_duration(count - available);
+    if (queue.start_at) *queue.start_at += audio_duration(count - available);
   }
   return taken;
+}
+
+// The mix of what was taken into the writer and, with three tracks, each
+// source to its own.
+void write_taken_audio(const std::vector<std::vector<std::int16_t>>& taken, int audio_tracks, RecordingWriter& writer) {
+  if (taken.front().empty()) return;
+  if (taken.size() == 1) return writer.write_audio(taken.front());
+  writer.write_audio(mix(taken[0], taken[1]));
+  if (audio_tracks != 3) return;
+  writer.write_track_audio(0, taken[0]);
+  writer.write_track_audio(1, taken[1]);
 }
 
 }  // namespace
@@ -77,26 +125,43 @@ int audio_track_layout(bool separate_tracks, std::size_t started_sources) {
   return started_sources > 0 ? 1 : 0;
 }
 
-void empty_audio_queues(const std::vector<std::unique_ptr<AudioSource>>& sources, SteadyClock::time_point now) {
+void start_audio_at(const std::vector<std::unique_ptr<AudioSource>>& sources, SteadyClock::time_point start) {
   for (const auto& source : sources) {
     std::lock_guard lock(source->queue().mutex);
-    source->queue().samples.clear();
-    source->queue().silence_from = now;
+    source->queue().start_at = start;
   }
 }
 
-void interleave_audio(const std::vector<std::unique_ptr<AudioSource>>& sources, int audio_tracks,
-                      RecordingWriter& writer, SteadyClock::time_point now) {
-  if (sources.empty()) return;
+bool before_first_sound(const std::vector<std::unique_ptr<AudioSource>>& sources, SteadyClock::time_point captured_at) {
+  return std::any_of(sources.begin(), sources.end(), [&](const auto& source) {
+    const AudioQueue& queue = source->queue();
+    std::lock_guard lock(source->queue().mutex);
+    if (queue.opening) return true;
+    return queue.origin && captured_at < audio_frame_time(*queue.origin, queue.front_frame);
+  });
+}
+
+bool audio_sources_drained(const std::vector<std::unique_ptr<AudioSource>>& sources) {
+  return std::all_of(sources.begin(), sources.end(), [](const auto& source) {
+    std::lock_guard lock(source->queue().mutex);
+    return source->queue().ended && source->queue().samples.empty();
+  });
+}
+
+std::size_t interleave_audio(const std::vector<std::unique_ptr<AudioSource>>& sources, int audio_tracks,
+                             RecordingWriter& writer, SteadyClock::time_point now, std::size_t most) {
+  if (sources.empty()) return 0;
   // The encoders run after the locks are let go, so that the capture
   // threads never wait for them.
-  std::vector<std::vector<std::int16_t>> taken = take_samples(sources, now);
-  if (taken.front().empty()) return;
-  if (taken.size() == 1) return writer.write_audio(taken.front());
-  writer.write_audio(mix(taken[0], taken[1]));
-  if (audio_tracks != 3) return;
-  writer.write_track_audio(0, taken[0]);
-  writer.write_track_audio(1, taken[1]);
+  std::vector<std::vector<std::int16_t>> taken = take_samples(sources, now, most);
+  write_taken_audio(taken, audio_tracks, writer);
+  return taken.front().size();
+}
+
+void write_audio_silence(std::size_t sources, int audio_tracks, RecordingWriter& writer, std::size_t values) {
+  if (sources == 0 || values == 0) return;
+  write_taken_audio(std::vector<std::vector<std::int16_t>>(sources, std::vector<std::int16_t>(values, 0)), audio_tracks,
+                    writer);
 }
 
 }  // namespace corvane

@@ -19,14 +19,22 @@ namespace corvane {
 struct AudioQueue {
   std::mutex mutex;
   std::deque<std::int16_t> samples;
+  // Where the sound stands in time, from the device's own position: frame n
+  // of the device was captured at origin + n / 48000 (audio_device_clock.h),
+  // and the front sample is frame `front_frame`. No origin: the source has
+  // not told, and its sound is taken as it comes.
+  std::optional<SteadyClock::time_point> origin;
+  std::int64_t front_frame = 0;
   SteadyClock::time_point delivered_at{};
   bool ended = false;
-  // Set when the queue is emptied for a new file: the instant the file's
-  // sound starts. Until the source delivers again, the zeros the mix writes
-  // for it move this on; its next delivery is then preceded by silence up to
-  // where that packet begins, so that a source whose device opens late stays
-  // in step with the picture.
-  std::optional<SteadyClock::time_point> silence_from;
+  // From the capture thread's start until its first delivery or its end:
+  // the device is still opening.
+  bool opening = false;
+  // Set when a file's sound is to begin: the instant it begins at. The next
+  // take places the queue there, dropping what was captured before it or
+  // putting silence before a front captured after it; until the source has
+  // delivered, the zeros the mix writes for it move this on.
+  std::optional<SteadyClock::time_point> start_at;
 };
 
 // Interleaved stereo values in one second of the queues' 48 kHz.

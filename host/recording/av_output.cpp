@@ -48,12 +48,18 @@ nimbra::Status encode_and_write(EncodedStream& output, const AVFrame* frame,
       av_packet_unref(packet.get());
       continue;
     }
-    packet->stream_index = output.stream->index;
-    // The muxer may have chosen its own time base when it wrote the header.
-    av_packet_rescale_ts(packet.get(), output.codec->time_base, output.stream->time_base);
-    code = av_interleaved_write_frame(output.format, packet.get());
-    if (code < 0) return av_step_error("av_interleaved_write_frame", code);
+    if (nimbra::Status written = write_encoded_packet(output, *packet); !written) return written;
   }
+}
+
+nimbra::Status write_encoded_packet(EncodedStream& output, AVPacket& packet) {
+  packet.stream_index = output.stream->index;
+  // The muxer may have chosen its own time base when it wrote the header.
+  av_packet_rescale_ts(&packet, output.codec->time_base, output.stream->time_base);
+  if (int code = av_interleaved_write_frame(output.format, &packet); code < 0) {
+    return av_step_error("av_interleaved_write_frame", code);
+  }
+  return {};
 }
 
 }  // namespace corvane

@@ -53,6 +53,9 @@ struct EncodedStream {
 nimbra::Expected<EncodedStream> add_encoded_stream(AVFormatContext* format, CodecContextPtr context,
                                                    const AVCodec* codec);
 
+// Writes one packet of the encoder's, in its time base, to its stream.
+nimbra::Status write_encoded_packet(EncodedStream& output, AVPacket& packet);
+
 // Sends the frame (null to flush) to the encoder and writes every packet
 // that comes out; `adjust` sees each packet in the encoder's time base and
 // answers false for one that is not to be written.

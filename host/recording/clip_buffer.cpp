@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr char kJoinPrefix[] = "join-";
 constexpr auto kStaleJoinFolder = 600s;
+constexpr auto kSegmentSpan = 2s;
 
 // Deletes that failed while their file was still there, for every recording
 // of the process: a recorder that is finishing shares them with a new one.
@@ -78,7 +79,9 @@ void purge_clip_buffer_files(const fs::path& folder, const FileRemover& remove) 
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     std::string name = entry->path().filename().string();
-    if (name.starts_with(kClipBufferPrefix) && name.ends_with(".mp4")) remove(entry->path());
+    if (name.starts_with(kClipBufferPrefix) && (name.ends_with(".mp4") || name.ends_with(".mp4.part"))) {
+      remove(entry->path());
+    }
   }
 }
 
@@ -138,7 +141,14 @@ nimbra::Status make_private_folder(const fs::path& folder) {
 
 void ClipBufferRun::keep_segment(const fs::path& path, RecordingSegment segment, std::size_t keep) {
   clip_buffer_insert(table_, path, segment.start, segment.duration);
-  clip_buffer_prune(list_, path, keep, files_.remove);
+  SteadyClock::duration span = std::chrono::seconds(buffered_seconds(clip_seconds_, buffer_seconds_)) + kSegmentSpan;
+  // The new segment and the newest listed ones it takes to play the span.
+  SteadyClock::duration covered = segment.duration;
+  std::size_t needed = 1;
+  for (auto listed = list_.rbegin(); listed != list_.rend() && covered < span; ++listed, ++needed) {
+    if (auto record = table_.find(*listed); record != table_.end()) covered += record->second.duration;
+  }
+  clip_buffer_prune(list_, path, std::max(keep, needed), files_.remove);
   drop_unlisted_segments(table_, list_);
 }
 
@@ -152,19 +162,29 @@ void ClipBufferRun::take_markers(const std::vector<SteadyClock::time_point>& tak
 
 std::optional<ClipJoinJob> ClipBufferRun::prepare_clip(std::uint32_t seconds) {
   if (list_.empty()) return std::nullopt;
-  std::size_t count =
-      std::min(segments_for(seconds == 0 ? std::max<std::uint32_t>(clip_seconds_, 1) : seconds), list_.size());
+  SteadyClock::duration asked =
+      std::chrono::seconds(seconds == 0 ? std::max<std::uint32_t>(clip_seconds_, 1) : seconds);
+  ClipJoinJob job;
+  SteadyClock::duration covered{};
+  std::size_t count = 0;
+  while (count < list_.size() && covered < asked) {
+    auto record = table_.find(list_[list_.size() - 1 - count]);
+    if (record != table_.end()) covered += record->second.duration;
+    ++count;
+  }
+  if (covered > asked) job.skip = covered - asked;
   std::vector<fs::path> clip(list_.end() - static_cast<std::ptrdiff_t>(count), list_.end());
 
-  ClipJoinJob job;
-  // Markers in the gaps between segments fall into none of them.
-  SteadyClock::duration offset{};
+  // Markers in the gaps between segments fall into none of them; those in
+  // the skipped start none either.
+  SteadyClock::duration offset = -job.skip;
   for (const fs::path& segment : clip) {
     auto record = table_.find(segment);
     if (record == table_.end()) continue;
     const RecordingSegment& span = record->second;
     for (SteadyClock::time_point marker : markers_) {
       if (marker < span.start || marker >= span.start + span.duration) continue;
+      if (marker - span.start + offset < SteadyClock::duration::zero()) continue;
       job.marker_times.push_back(std::chrono::duration<double>(marker - span.start + offset).count());
     }
     offset += span.duration;

@@ -20,8 +20,8 @@
 
 namespace corvane {
 
-// One finished segment: the writer's start instant and its age when it was
-// finished.
+// One finished segment: its first picture's capture and how long its
+// pictures (and its sound, which matches them) play.
 struct RecordingSegment {
   SteadyClock::time_point start;
   SteadyClock::duration duration;
@@ -48,8 +48,9 @@ struct ClipFiles {
 std::size_t rotation_keep_count(std::uint32_t clip_seconds, std::uint32_t buffer_seconds);
 std::size_t flush_keep_count(std::uint32_t clip_seconds, std::uint32_t buffer_seconds);
 
-// Deletes every "bodycam-clipbuf-*.mp4" entry of `folder` (links are removed,
-// not followed); failures are ignored.
+// Deletes every "bodycam-clipbuf-*.mp4" entry of `folder`, and the ".part" a
+// killed recorder left of one (links are removed, not followed); failures
+// are ignored.
 void purge_clip_buffer_files(const std::filesystem::path& folder, const FileRemover& remove = remove_file);
 // Records a segment, replacing an earlier record of the same path.
 void clip_buffer_insert(SegmentTable& table, const std::filesystem::path& path, SteadyClock::time_point start,
@@ -80,6 +81,9 @@ struct ClipJoinJob {
   std::vector<std::filesystem::path> segments;
   std::filesystem::path join_folder;
   std::filesystem::path output_folder;
+  // How much of the first segment's start lies before the span asked for,
+  // and is hidden in the clip.
+  SteadyClock::duration skip{};
   // Seconds from the clip's start, ascending.
   std::vector<double> marker_times;
   // "mix", "mic", "desktop" in the three-track layout, else none.
@@ -93,15 +97,23 @@ using ClipJoin = std::function<void(const ClipJoinJob& job)>;
 // A recording's clip buffer, run by the recorder loop on its thread.
 class ClipBufferRun {
  public:
-  ClipBufferRun(std::filesystem::path clip_folder, std::uint32_t clip_seconds, const ClipFiles& files)
-      : clip_folder_(std::move(clip_folder)), clip_seconds_(clip_seconds), files_(files) {}
+  ClipBufferRun(std::filesystem::path clip_folder, std::uint32_t clip_seconds, std::uint32_t buffer_seconds,
+                const ClipFiles& files)
+      : clip_folder_(std::move(clip_folder)),
+        clip_seconds_(clip_seconds),
+        buffer_seconds_(buffer_seconds),
+        files_(files) {}
 
-  // Buffers a finished segment and prunes the list to `keep`.
+  // Buffers a finished segment and prunes the list to `keep`, or to as many
+  // as it takes for the newest to play the buffer's span and one segment
+  // more when saves have cut segments short.
   void keep_segment(const std::filesystem::path& path, RecordingSegment segment, std::size_t keep);
   // Adds markers and forgets those older than the oldest buffered segment.
   void take_markers(const std::vector<SteadyClock::time_point>& taken);
-  // The last `seconds` (0: the clip length) as a join job, the segments
-  // linked into a fresh join folder; none when nothing is buffered.
+  // The last `seconds` (0: the clip length) as a join job: the newest
+  // segments that together play at least that long, the first cut to fit
+  // by its skip (all there are when they play less), linked into a fresh
+  // join folder; none when nothing is buffered.
   std::optional<ClipJoinJob> prepare_clip(std::uint32_t seconds);
   // Deletes every buffered segment, at the end of a recording.
   void delete_all();
@@ -109,6 +121,7 @@ class ClipBufferRun {
  private:
   std::filesystem::path clip_folder_;
   std::uint32_t clip_seconds_;
+  std::uint32_t buffer_seconds_;
   const ClipFiles& files_;
   SegmentTable table_;
   ClipBuffer list_;

@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 // A segment whose reads keep coming back empty is given up after this many.
 constexpr int kEmptyReadLimit = 1000;
+// How long an AAC frame of 1024 samples at 48 kHz plays, rounded up.
+constexpr std::int64_t kAacFrameMicroseconds = 21334;
 // Joins and their phases that take this long are logged.
 constexpr auto kSlowJoin = std::chrono::milliseconds(250);
 
@@ -72,7 +74,8 @@ class ClipJoinRun {
         write_packet_(write_packet),
         final_(job.output_folder / saved_clip_file_name(file_stamp())),
         part_(part_path(final_)),
-        hold_(part_) {}
+        hold_(part_),
+        skip_(std::chrono::duration_cast<std::chrono::microseconds>(job.skip).count()) {}
 
   nimbra::Status run() {
     if (job_.segments.empty()) return nimbra::make_error("no buffered footage yet");
@@ -171,7 +174,12 @@ class ClipJoinRun {
     Clock::time_point copying = Clock::now();
     nimbra::Status copied = copy_packets(*input);
     copying_ += Clock::now() - copying;
-    offset_ = end_;
+    // The sound goes on without a break from segment to segment, as players
+    // play it: where the pictures reach less than an AAC frame further, the
+    // next segment follows the sound, its first picture cutting the last one
+    // short.
+    offset_ = audio_end_ && end_ - *audio_end_ <= kAacFrameMicroseconds ? *audio_end_ : end_;
+    skip_ = 0;
     return copied;
   }
 
@@ -187,8 +195,12 @@ class ClipJoinRun {
   // last of its stream, until its track ends. A segment that ends on a
   // picture thus ends at that picture's end, not at its start, where the
   // next segment's first picture would land.
+  //
+  // The first segment's skipped start lands before time 0: the clip's edit
+  // list hides it, so that the clip plays from where the span asked begins
+  // although its pictures must be decoded from the keyframe before.
   nimbra::Status copy_packets(AVFormatContext& input) {
-    const std::int64_t move = offset_ - segment_start(input);
+    const std::int64_t move = offset_ - segment_start(input) - skip_;
     std::vector<PacketPtr> held(output_streams_);
     std::vector<std::int64_t> gaps(output_streams_, 0);
     PacketPtr packet(av_packet_alloc());
@@ -273,6 +285,9 @@ class ClipJoinRun {
       std::int64_t end =
           av_rescale_q_rnd(time + std::max<std::int64_t>(packet.duration, 0), time_base, AV_TIME_BASE_Q, AV_ROUND_UP);
       end_ = std::max(end_, end);
+      if (output_->streams[packet.stream_index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+        audio_end_ = std::max(audio_end_.value_or(end), end);
+      }
     }
     packet.pos = -1;
     int code = write_packet_(output_.get(), &packet);
@@ -292,8 +307,11 @@ class ClipJoinRun {
   bool mapped_ = false;
   unsigned output_streams_ = 0;
   // In AV_TIME_BASE units.
+  std::int64_t skip_ = 0;
   std::int64_t offset_ = 0;
   std::int64_t end_ = 0;
+  // Where the clip's sound ends so far, once it has any.
+  std::optional<std::int64_t> audio_end_;
   // The last decode time given to a packet of each of the clip's streams,
   // and how many packets had to be moved past it.
   std::vector<std::int64_t> last_dts_;

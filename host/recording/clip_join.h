@@ -22,7 +22,7 @@ using ClipPacketWriter = std::function<int(AVFormatContext* output, AVPacket* pa
 // folder. The streams are those of the first readable segment; a segment
 // that cannot be opened, or whose streams differ from those, is left out.
 // The file is written as its ".part" and renamed once complete; a failed
-// join deletes it.
+// join deletes it. The job's skip is hidden by the clip's edit list.
 void clip_join_thread(const ClipJoinJob& job, const ClipPacketWriter& write_packet = av_interleaved_write_frame);
 
 }  // namespace corvane

@@ -40,11 +40,13 @@ nimbra::Expected<H264Stream> H264Stream::open(AVFormatContext* format, const Vid
 
   FramePtr picture(av_frame_alloc());
   if (!picture) return av_step_error("av_frame_alloc", AVERROR(ENOMEM));
+  PacketPtr held(av_packet_alloc());
+  if (!held) return av_step_error("av_packet_alloc", AVERROR(ENOMEM));
   picture->format = AV_PIX_FMT_YUV420P;
   picture->width = static_cast<int>(width);
   picture->height = static_cast<int>(height);
   if (int code = av_frame_get_buffer(picture.get(), 0); code < 0) return av_step_error("av_frame_get_buffer", code);
-  return H264Stream(std::move(*output), std::move(picture));
+  return H264Stream(std::move(*output), std::move(picture), std::move(held));
 }
 
 nimbra::Status H264Stream::write(std::span<const std::uint8_t> bgra, SampleTime time) {
@@ -62,16 +64,28 @@ nimbra::Status H264Stream::write(std::span<const std::uint8_t> bgra, SampleTime 
   return encode(picture);
 }
 
-nimbra::Status H264Stream::flush() { return encode(nullptr); }
+nimbra::Status H264Stream::flush(std::optional<std::int64_t> end) {
+  if (nimbra::Status flushed = encode(nullptr); !flushed) return flushed;
+  if (!holding_) return {};
+  holding_ = false;
+  if (end && *end > held_->pts) held_->duration = *end - held_->pts;
+  return write_encoded_packet(output_, *held_);
+}
 
 nimbra::Status H264Stream::encode(const AVFrame* picture) {
-  return encode_and_write(output_, picture, [this](AVPacket& packet) {
-    auto found = durations_.find(packet.pts);
-    if (found == durations_.end()) return true;
-    packet.duration = found->second;
-    durations_.erase(found);
-    return true;
+  nimbra::Status held_written;
+  nimbra::Status encoded = encode_and_write(output_, picture, [this, &held_written](AVPacket& packet) {
+    if (auto found = durations_.find(packet.pts); found != durations_.end()) {
+      packet.duration = found->second;
+      durations_.erase(found);
+    }
+    if (holding_ && held_written) held_written = write_encoded_packet(output_, *held_);
+    av_packet_unref(held_.get());
+    av_packet_move_ref(held_.get(), &packet);
+    holding_ = true;
+    return false;
   });
+  return encoded ? held_written : encoded;
 }
 
 }  // namespace corvane

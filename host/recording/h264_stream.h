@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "recording/av_output.h"
@@ -22,17 +23,23 @@ class H264Stream {
   // Encodes one picture of tightly packed rows (width × 4 bytes each) as the
   // sample at `time`.
   nimbra::Status write(std::span<const std::uint8_t> bgra, SampleTime time);
-  // Writes out the pictures that the encoder still holds.
-  nimbra::Status flush();
+  // Writes out the pictures that the encoder still holds; with `end`, the
+  // last one lasts until that time (when it begins before it).
+  nimbra::Status flush(std::optional<std::int64_t> end = std::nullopt);
 
  private:
-  H264Stream(EncodedStream output, FramePtr picture) : output_(std::move(output)), picture_(std::move(picture)) {}
+  H264Stream(EncodedStream output, FramePtr picture, PacketPtr held)
+      : output_(std::move(output)), picture_(std::move(picture)), held_(std::move(held)) {}
   nimbra::Status encode(const AVFrame* picture);
 
   EncodedStream output_;
   FramePtr picture_;
   // The duration of each sample still inside the encoder, by its time.
   std::map<std::int64_t, std::int64_t> durations_;
+  // The newest packet waits for the next one, so that the last one's
+  // length can still be set when the file ends.
+  PacketPtr held_;
+  bool holding_ = false;
 };
 
 }  // namespace corvane

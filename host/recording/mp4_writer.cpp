@@ -106,6 +106,7 @@ struct Mp4Writer::File {
   WriterEnvironment environment;
   SteadyClock::time_point started;
   VideoSampleClock clock{SteadyClock::time_point()};
+  std::uint64_t pictures_written = 0;
 
   File() = default;
   File(const File&) = delete;
@@ -116,7 +117,8 @@ struct Mp4Writer::File {
                                                         std::uint32_t bit_rate, int audio_tracks,
                                                         const WriterEnvironment& environment);
   void add_audio_tracks(int count);
-  nimbra::Status close();
+  // `pictures_end` in the file's sample time.
+  nimbra::Status close(std::optional<std::int64_t> pictures_end = std::nullopt);
 };
 
 nimbra::Expected<std::unique_ptr<Mp4Writer::File>> Mp4Writer::File::create(const fs::path& part,
@@ -172,8 +174,8 @@ void Mp4Writer::File::add_audio_tracks(int count) {
   }
 }
 
-nimbra::Status Mp4Writer::File::close() {
-  nimbra::Status status = video->flush();
+nimbra::Status Mp4Writer::File::close(std::optional<std::int64_t> pictures_end) {
+  nimbra::Status status = video->flush(pictures_end);
   for (AacTrack& track : audio) track.flush();
   if (int code = av_write_trailer(format.get()); code < 0 && status) status = av_step_error("av_write_trailer", code);
   if (int code = avio_closep(&format->pb); code < 0 && status) status = av_step_error("avio_closep", code);
@@ -220,7 +222,8 @@ Mp4Writer::~Mp4Writer() {
   if (file_) finish();
 }
 
-nimbra::Status Mp4Writer::write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height) {
+nimbra::Status Mp4Writer::write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height,
+                                      SteadyClock::time_point captured_at) {
   std::size_t size = std::size_t{width} * height * 4;
   if (bgra.size() < size) return nimbra::make_error("short frame");
   if (!file_) return nimbra::make_error("the file is finished");
@@ -231,7 +234,12 @@ nimbra::Status Mp4Writer::write_video(std::span<const std::uint8_t> bgra, std::u
     return nimbra::make_error("frame size " + size_text(width, height) + " differs from the file's " +
                               size_text(file.width, file.height));
   }
-  SampleTime time = file.clock.next(file.environment.now());
+  if (!file.pictures_written) {
+    file.started = captured_at;
+    file.clock = VideoSampleClock(captured_at);
+  }
+  ++file.pictures_written;
+  SampleTime time = file.clock.next(captured_at);
   nimbra::Status status = file.video->write(bgra.first(size), time);
   if (!status && file.hardware) file.environment.backoff->hold_off(file.environment.now());
   return status;
@@ -245,10 +253,15 @@ void Mp4Writer::write_track_audio(std::size_t extra_track, std::span<const std::
   if (file_ && extra_track + 1 < file_->audio.size()) file_->audio[extra_track + 1].write(samples);
 }
 
-nimbra::Expected<fs::path> Mp4Writer::finish() {
+nimbra::Expected<fs::path> Mp4Writer::finish(std::optional<SteadyClock::time_point> pictures_end) {
   if (!file_) return nimbra::make_error("the file is finished");
   std::unique_ptr<File> file = std::move(file_);
-  if (nimbra::Status closed = file->close(); !closed) return nimbra::make_error(closed.error());
+  std::optional<std::int64_t> end;
+  if (pictures_end) {
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, kMediaTicksPerSecond>>;
+    end = std::chrono::duration_cast<Ticks>(*pictures_end - file->started).count();
+  }
+  if (nimbra::Status closed = file->close(end); !closed) return nimbra::make_error(closed.error());
   std::error_code error;
   fs::rename(file->part, path_, error);
   if (error) return nimbra::make_error("rename: " + error.message());

@@ -63,8 +63,10 @@ class Mp4Writer {
   ~Mp4Writer();
 
   // Encodes one BGRA picture (tightly packed rows, top first) stamped with
-  // the time since the file started.
-  nimbra::Status write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height);
+  // the time from the file's start to its capture. The first picture's
+  // capture is the file's start.
+  nimbra::Status write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height,
+                             SteadyClock::time_point captured_at);
   // Adds samples (interleaved stereo, 16-bit, 48 kHz) to the mix track, or to
   // one extra track (0: the microphone, 1: desktop audio). Audio failures are
   // dropped, and so are samples for a track the file does not have.
@@ -73,10 +75,13 @@ class Mp4Writer {
 
   // Writes out the encoders and the file's index and gives the file its final
   // name; answers the final path. On failure the file keeps its ".part" name.
-  nimbra::Expected<std::filesystem::path> finish();
+  // With `pictures_end`, the last picture lasts until then; else as long as
+  // the step before it.
+  nimbra::Expected<std::filesystem::path> finish(std::optional<SteadyClock::time_point> pictures_end = std::nullopt);
 
   // The file's final name.
   const std::filesystem::path& path() const { return path_; }
+  // The first picture's capture; the open's time before it.
   SteadyClock::time_point started() const;
   bool hardware() const;
   // The audio tracks the file has, the mix included.

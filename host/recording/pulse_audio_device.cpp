@@ -90,7 +90,9 @@ class PulseAudioDevice final : public AudioDevice {
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragmentLength, &spec_));
     buffer.tlength = buffer.prebuf = buffer.minreq = static_cast<std::uint32_t>(-1);
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
+    // The server's timing reports tell how old the sound read is.
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY |
+                                                PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
     if (pa_stream_connect_record(stream_, lookup.name.c_str(), &buffer, flags) < 0) return failed("audio init");
     if (!wait_until([&] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; }) ||
         pa_stream_get_state(stream_) != PA_STREAM_READY) {
@@ -100,6 +102,15 @@ class PulseAudioDevice final : public AudioDevice {
   }
 
   AudioFormat format() const override { return format_; }
+
+  // The source's latency and what waits in the stream, from the server's
+  // last timing report; zero until one has come.
+  SteadyClock::duration latency() override {
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative) return {};
+    return std::chrono::microseconds(usec);
+  }
 
   nimbra::Status read_packets(const std::function<void(const AudioPacket&)>& take) override {
     int dispatched = 0;

@@ -16,11 +16,13 @@ namespace corvane {
 
 // One picture for the recorder: tightly packed rows, top row first, 4 bytes
 // per pixel (blue, green, red, alpha). Width and height are even and at
-// least 2.
+// least 2. Taken at `captured_at` on the recording's clock; a picture
+// without it counts as taken when the recorder receives it.
 struct RecorderFrame {
   std::vector<std::uint8_t> bgra;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  std::optional<std::chrono::steady_clock::time_point> captured_at;
 };
 
 // Asks the recorder to finish its file and end.

@@ -34,6 +34,12 @@ nimbra::Json clip_failed_payload(const std::string& error) {
   return {{"kind", kClipKind}, {"ok", false}, {"error", error}};
 }
 
-nimbra::Json recording_ended_payload(const std::string& error) { return {{"error", error}}; }
+nimbra::Json recording_ended_payload(const std::string& error, const std::optional<DiskFull>& disk_full) {
+  nimbra::Json payload = {{"error", error}};
+  if (disk_full) {
+    payload["diskFull"] = {{"folder", absolute_text(disk_full->folder)}, {"freeBytes", disk_full->free_bytes}};
+  }
+  return payload;
+}
 
 }  // namespace corvane

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "nimbra/app.h"
 #include "nimbra/json.h"
+#include "recording/disk_full.h"
 
 namespace corvane {
 
@@ -28,7 +30,8 @@ nimbra::Json recording_failed_payload(const std::filesystem::path& path, const s
 nimbra::Json clip_saved_payload(const std::filesystem::path& path, std::size_t markers);
 nimbra::Json clip_failed_payload(const std::string& error);
 
-// The payload of "recording-ended".
-nimbra::Json recording_ended_payload(const std::string& error);
+// The payload of "recording-ended": the error and, when the disk filled up,
+// "diskFull" with the folder (absolute) and its free bytes.
+nimbra::Json recording_ended_payload(const std::string& error, const std::optional<DiskFull>& disk_full = std::nullopt);
 
 }  // namespace corvane

@@ -73,7 +73,7 @@ void recorder_push_frame(RecordingState& state, std::span<const std::uint8_t> bg
   // A short picture would be read past its end by either path.
   if (!holds_picture(bgra, width, height)) return;
   RecordedSize size = recorded_size(width, height, state.session->target_height);
-  RecorderFrame frame{{}, size.width, size.height};
+  RecorderFrame frame{{}, size.width, size.height, state.session->status->environment.now()};
   if (size == RecordedSize{even(width), even(height)}) {
     frame.bgra = copy_rows(bgra, width, size);
   } else {

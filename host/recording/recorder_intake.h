@@ -19,7 +19,7 @@ RecordedSize recorded_size(std::uint32_t width, std::uint32_t height, std::uint3
 
 // Hands one BGRA picture (rows of width × 4 bytes, top first) to the running
 // recorder at its recorded size, called by the bodycam frame handler on the
-// capture thread. It never waits for the recorder: a picture that finds the
+// capture thread, stamped with the time it is handed over. It never waits for the recorder: a picture that finds the
 // channel full, or the recorder ended, is dropped and counted. A picture
 // shorter than its size says, or one that cannot be scaled, is dropped
 // without counting; without a session nothing happens.

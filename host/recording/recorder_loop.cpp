@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "app/error_reports.h"
 #include "recording/audio_interleave.h"
 #include "recording/clip_meta.h"
+#include "recording/disk_full.h"
 #include "recording/recording_bit_rate.h"
 #include "recording/recording_repair.h"
 #include "recording/watermark.h"
@@ -22,6 +24,17 @@ constexpr auto kReceiveWait = 30ms;
 constexpr auto kOpenRetry = 1s;
 constexpr auto kDroppedFramesReport = 10s;
 constexpr std::chrono::seconds kClipSegment{2};
+// How long a closed file waits for the sound of its last moments: a source
+// that hands its sound over in blocks (PulseAudio's sine source gives 2 s
+// ones) brings it that late. Beyond it, silence.
+constexpr auto kSoundWait = 3s;
+// The stereo values of one AAC frame, and how long it plays.
+constexpr std::size_t kAacFrameValues = 1024 * 2;
+constexpr auto kAacFrame = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::microseconds(21'333));
+// How long the first file waits for the sound to begin.
+constexpr auto kFirstSoundWait = 1s;
+// A file's first picture lasts a frame at 30 per second (VideoSampleClock).
+constexpr auto kFirstPictureLasts = std::chrono::duration_cast<SteadyClock::duration>(1s) / 30;
 // The fifth failed open in a row gives up; the 30th failed write in a row
 // gives the file up.
 constexpr int kMostOpenFailures = 4;
@@ -66,7 +79,7 @@ RecorderRun::RecorderRun(const RecordingConfig& config, const fs::path& folder, 
   if (mode_ == RecordingMode::Clips) {
     rotation_keep_ = rotation_keep_count(config.clip_seconds, config.buffer_seconds);
     flush_keep_ = flush_keep_count(config.clip_seconds, config.buffer_seconds);
-    clips_.emplace(output_folder_, config.clip_seconds, parts_.clip_files);
+    clips_.emplace(output_folder_, config.clip_seconds, config.buffer_seconds, parts_.clip_files);
     if (nimbra::Status made = make_private_folder(output_folder_); !made) {
       // Nothing is written to, or deleted from, a folder others can reach.
       log(kDiagError, "clip folder not used: " + made.error());
@@ -77,6 +90,14 @@ RecorderRun::RecorderRun(const RecordingConfig& config, const fs::path& folder, 
     }
   }
   repair_unfinished_recordings(user_folder_);
+  if (!sources_.empty()) first_sound_wait_ends_ = now() + kFirstSoundWait;
+}
+
+bool RecorderRun::waits_for_first_sound(SteadyClock::time_point captured_at) {
+  if (!first_sound_wait_ends_) return false;
+  if (now() < *first_sound_wait_ends_ && before_first_sound(sources_, captured_at)) return true;
+  first_sound_wait_ends_.reset();
+  return false;
 }
 
 RecorderRun::~RecorderRun() = default;
@@ -96,18 +117,112 @@ bool RecorderRun::pass(RecorderReceived received) {
   }
   take_clip_requests();
   report_dropped_frames();
-  if (writer_) interleave_audio(sources_, audio_tracks_, *writer_, now());
+  take_sound();
   place_markers();
   return true;
+}
+
+void RecorderRun::took_picture(SteadyClock::time_point captured_at) {
+  if (!has_pictures_) {
+    has_pictures_ = true;
+    // Its sound begins with its first picture, or runs on (resolve_sound_start).
+    sound_starts_at_ = writer_->started();
+    sound_start_ = writer_->started();
+    sound_written_ = 0;
+    last_step_ = kFirstPictureLasts;
+  } else {
+    last_step_ = std::max(captured_at - last_captured_, SteadyClock::duration::zero());
+  }
+  last_captured_ = std::max(last_captured_, captured_at);
+}
+
+void RecorderRun::resolve_sound_start() {
+  if (!sound_starts_at_) return;
+  SteadyClock::duration apart = *sound_starts_at_ - sound_ended_.value_or(*sound_starts_at_ - 2 * kAacFrame);
+  if (sound_ended_ && std::chrono::abs(apart) <= kAacFrame) {
+    sound_start_ = *sound_ended_;
+  } else {
+    sound_start_ = *sound_starts_at_;
+    place_sound_at_ = *sound_starts_at_;
+  }
+  sound_starts_at_.reset();
+}
+
+std::size_t RecorderRun::sound_still_due(SteadyClock::time_point until) const {
+  if (!has_pictures_ || sources_.empty() || writer_->audio_tracks() == 0) return 0;
+  auto span = std::chrono::duration_cast<std::chrono::nanoseconds>(until - sound_start_).count();
+  auto due = static_cast<std::size_t>((std::max<std::int64_t>(span, 0) * 48 + 500'000) / 1'000'000) * 2;
+  return due > sound_written_ ? due - sound_written_ : 0;
+}
+
+void RecorderRun::close_writer(CloseReason reason, SteadyClock::time_point ends_at) {
+  ends_at = std::max(ends_at, last_captured_);
+  resolve_sound_start();
+  std::size_t due = sound_still_due(ends_at);
+  // The sound is made whole AAC frames, to the nearest: a part frame would be
+  // padded with silence that a joined clip's sound would carry at each join.
+  // The next file's sound runs on from its end.
+  if (due > 0) {
+    std::size_t total = sound_written_ + due;
+    std::size_t whole = (total + kAacFrameValues / 2) / kAacFrameValues * kAacFrameValues;
+    std::size_t at_least = (sound_written_ + kAacFrameValues - 1) / kAacFrameValues * kAacFrameValues;
+    due = std::max(whole, at_least) - sound_written_;
+    sound_ended_ = sound_start_ + audio_duration(sound_written_ + due);
+  }
+  closing_.push_back({std::move(writer_), reason, ends_at, due, now() + kSoundWait, place_sound_at_});
+  place_sound_at_.reset();
+  ++files_closed_;
+  has_pictures_ = false;
+}
+
+bool RecorderRun::take_sound() {
+  move_sound(false);
+  serve_waiting_clips();
+  return !closing_.empty();
+}
+
+void RecorderRun::move_sound(bool no_more) {
+  while (!closing_.empty()) {
+    ClosingFile& file = closing_.front();
+    if (file.place_sound_at) {
+      start_audio_at(sources_, *file.place_sound_at);
+      file.place_sound_at.reset();
+    }
+    if (file.sound_left > 0) {
+      file.sound_left -= interleave_audio(sources_, audio_tracks_, *file.writer, now(), file.sound_left);
+    }
+    bool waited_enough = no_more || now() >= file.sound_wait_ends || audio_sources_drained(sources_);
+    if (file.sound_left > 0 && !waited_enough) return;
+    if (file.sound_left > 0) {
+      // The queues lag behind the silence: the next file is placed anew.
+      sound_ended_.reset();
+      write_audio_silence(sources_.size(), audio_tracks_, *file.writer, file.sound_left);
+    }
+    finish_closed(file);
+    closing_.pop_front();
+    ++files_finished_;
+  }
+  if (!writer_ || !has_pictures_) return;
+  resolve_sound_start();
+  if (place_sound_at_) {
+    start_audio_at(sources_, *place_sound_at_);
+    place_sound_at_.reset();
+  }
+  // The open file's sound goes as far as its newest picture.
+  std::size_t due = sound_still_due(last_captured_);
+  if (due > 0) sound_written_ += interleave_audio(sources_, audio_tracks_, *writer_, now(), due);
 }
 
 RecorderRun::FrameOutcome RecorderRun::take_frame(RecorderFrame& frame) {
   if (paint_watermark_ && watermark_fits(frame.bgra, frame.width, frame.height)) {
     paint_watermark_(frame.bgra, frame.width, frame.height);
   }
+  SteadyClock::time_point captured_at = frame.captured_at.value_or(now());
   if (!writer_) {
-    // The frame is dropped while a failed open waits for its retry.
+    // The frame is dropped while a failed open waits for its retry, and
+    // while the recording's sound has not begun.
     if (retry_at_ && now() < *retry_at_) return FrameOutcome::Done;
+    if (waits_for_first_sound(captured_at)) return FrameOutcome::Done;
     auto stage = enter_stage(status_, RecorderStage::Open);
     auto opened = open_writer(frame.width, frame.height);
     leave_stage(status_, stage);
@@ -122,25 +237,29 @@ RecorderRun::FrameOutcome RecorderRun::take_frame(RecorderFrame& frame) {
       return FrameOutcome::Done;
     }
     writer_ = std::move(*opened);
-    // Sound captured before the file opened does not belong in it.
-    empty_audio_queues(sources_, now());
+    has_pictures_ = false;
     open_failures_ = 0;
     retry_at_.reset();
   }
+  if (rotation_due(captured_at) && !rotate(frame, captured_at)) return FrameOutcome::Done;
   auto stage = enter_stage(status_, RecorderStage::Write);
-  nimbra::Status written = writer_->write_video(frame.bgra, frame.width, frame.height);
+  nimbra::Status written = writer_->write_video(frame.bgra, frame.width, frame.height, captured_at);
   leave_stage(status_, stage);
   if (written) {
     write_failures_ = 0;
+    took_picture(captured_at);
   } else if (++write_failures_ > kMostWriteFailures) {
     log(kDiagWarning, std::to_string(write_failures_) + " writes failed in a row, reopening: " + written.error());
     // The abandoned file is finished as it is dropped, without an event.
     writer_.reset();
+    has_pictures_ = false;
+    sound_starts_at_.reset();
+    place_sound_at_.reset();
+    sound_ended_.reset();
     retry_at_ = now() + kOpenRetry;
     write_failures_ = 0;
     return FrameOutcome::Reopen;
   }
-  rotate_if_due(frame);
   return FrameOutcome::Done;
 }
 
@@ -152,19 +271,19 @@ nimbra::Expected<std::unique_ptr<RecordingWriter>> RecorderRun::open_writer(std:
                             audio_tracks_, environment);
 }
 
-// Rotation follows a written frame, so a file whose pictures pause stays
-// open past its length until the next one comes.
-void RecorderRun::rotate_if_due(const RecorderFrame& frame) {
-  if (!segment_length_ || !writer_) return;
-  if (std::chrono::duration_cast<std::chrono::seconds>(now() - writer_->started()) < *segment_length_) return;
+// A file's length counts in capture time from its first picture; the
+// first picture taken past it begins the next file, and the file ends where
+// it was taken. A file whose pictures pause thus stays open past its length
+// until the next one comes, its last picture lasting the pause.
+bool RecorderRun::rotation_due(SteadyClock::time_point captured_at) const {
+  if (!segment_length_ || !writer_ || !has_pictures_) return false;
+  return std::chrono::duration_cast<std::chrono::seconds>(captured_at - writer_->started()) >= *segment_length_;
+}
+
+bool RecorderRun::rotate(const RecorderFrame& frame, SteadyClock::time_point captured_at) {
   auto stage = enter_stage(status_, RecorderStage::Rotate);
-  if (auto file = finish_writer(rotation_keep_); file && !file->finished) {
-    log(kDiagError, "rotate finalize failed: " + file->finished.error());
-  } else if (file) {
-    events_(kRecordingFileEvent, recording_saved_payload(*file->finished));
-    if (disk_cap_ != 0) apply_disk_cap(user_folder_, disk_cap_, parts_.remove_file);
-  }
-  // Sound queued meanwhile goes on into the next file.
+  close_writer(CloseReason::Rotate, captured_at);
+  move_sound(false);
   auto next = open_writer(frame.width, frame.height);
   if (next) {
     writer_ = std::move(*next);
@@ -172,6 +291,7 @@ void RecorderRun::rotate_if_due(const RecorderFrame& frame) {
     log(kDiagError, "rotate open failed: " + next.error());
   }
   leave_stage(status_, stage);
+  return writer_ != nullptr;
 }
 
 // Only clips mode has a buffer to save clips from: the other modes let the
@@ -183,17 +303,28 @@ void RecorderRun::take_clip_requests() {
     requests.swap(status_.clip_requests);
   }
   if (mode_ != RecordingMode::Clips || requests.empty()) return;
+  // The open segment is closed so that the clips reach up to its newest
+  // picture, which lasts as long as the step before it: the pictures still
+  // on their way, taken meanwhile, open the one after it. The clips are
+  // served once it and the segments before it are finished with their sound.
+  if (writer_ && has_pictures_) close_writer(CloseReason::Flush, last_captured_ + last_step_);
+  for (std::uint32_t seconds : requests) waiting_clips_.push_back({seconds, files_closed_});
+  serve_waiting_clips();
+}
+
+void RecorderRun::serve_waiting_clips() {
+  if (waiting_clips_.empty() || waiting_clips_.front().files_before > files_finished_) return;
   auto stage = enter_stage(status_, RecorderStage::ClipFlush);
-  // The open segment is finished so that the clips reach up to now; the next
-  // frame opens the one after it.
-  if (writer_) finish_writer(flush_keep_);
   std::vector<SteadyClock::time_point> taken;
   {
     std::lock_guard lock(markers_.mutex);
     taken.swap(markers_.markers);
   }
   clips_->take_markers(taken);
-  for (std::uint32_t seconds : requests) serve_clip_request(seconds);
+  while (!waiting_clips_.empty() && waiting_clips_.front().files_before <= files_finished_) {
+    serve_clip_request(waiting_clips_.front().seconds);
+    waiting_clips_.erase(waiting_clips_.begin());
+  }
   leave_stage(status_, stage);
 }
 
@@ -253,38 +384,48 @@ void RecorderRun::place_markers() {
   write_clip_meta(tracker_->path, kRecordingKind, tracker_->times, track_names);
 }
 
-std::optional<RecorderRun::FinishedFile> RecorderRun::finish_writer(std::size_t segments_kept) {
-  std::unique_ptr<RecordingWriter> finishing = std::move(writer_);
-  RecordingSegment segment{finishing->started(), now() - finishing->started()};
-  FinishedFile file{finishing->path(), finishing->finish()};
-  finishing.reset();
-  if (mode_ != RecordingMode::Clips) return file;
-  if (file.finished) {
-    clips_->keep_segment(*file.finished, segment, segments_kept);
-  } else {
-    // A segment that did not finish goes, under whichever name it was left.
-    parts_.clip_files.remove(file.path);
-    parts_.clip_files.remove(part_path(file.path));
+void RecorderRun::finish_closed(ClosingFile& file) {
+  std::filesystem::path path = file.writer->path();
+  RecordingSegment segment{file.writer->started(), file.ends_at - file.writer->started()};
+  nimbra::Expected<std::filesystem::path> finished = file.writer->finish(file.ends_at);
+  file.writer.reset();
+  if (mode_ == RecordingMode::Clips) {
+    if (finished) {
+      clips_->keep_segment(*finished, segment, file.reason == CloseReason::Flush ? flush_keep_ : rotation_keep_);
+    } else {
+      // A segment that did not finish goes, under whichever name it was left.
+      parts_.clip_files.remove(path);
+      parts_.clip_files.remove(part_path(path));
+    }
+    return;
   }
-  return std::nullopt;
+  if (file.reason == CloseReason::End) {
+    events_(kRecordingFileEvent,
+            finished ? recording_saved_payload(*finished) : recording_failed_payload(path, finished.error()));
+  } else if (!finished) {
+    log(kDiagError, "rotate finalize failed: " + finished.error());
+  } else {
+    events_(kRecordingFileEvent, recording_saved_payload(*finished));
+    if (disk_cap_ != 0) apply_disk_cap(user_folder_, disk_cap_, parts_.remove_file);
+  }
+}
+
+// The last file ends with its newest picture, which lasts as long as the
+// step before it, as a flushed segment does.
+void RecorderRun::close_pictures() {
+  if (writer_) close_writer(CloseReason::End, last_captured_ + last_step_);
 }
 
 void RecorderRun::end() {
+  close_pictures();
   for (const auto& source : sources_) source->stop();
-  // The sound captured up to the stop belongs to the file.
-  if (writer_) interleave_audio(sources_, audio_tracks_, *writer_, now());
-  if (give_up_) events_(kRecordingEndedEvent, recording_ended_payload(*give_up_));
-  // Clips mode leaves no footage behind but the clips already saved: the
-  // segment being written is finished into the buffer, which is emptied.
-  if (clips_) {
-    if (writer_) finish_writer(rotation_keep_);
-    return clips_->delete_all();
-  }
-  if (!writer_) return;
-  if (auto file = finish_writer()) {
-    events_(kRecordingFileEvent, file->finished ? recording_saved_payload(*file->finished)
-                                                : recording_failed_payload(file->path, file->finished.error()));
-  }
+  if (give_up_)
+    events_(kRecordingEndedEvent, recording_ended_payload(*give_up_, disk_full_at(output_folder_, *give_up_)));
+  // The sound captured up to the stop belongs to the files.
+  move_sound(true);
+  serve_waiting_clips();
+  // Clips mode leaves no footage behind but the clips already saved.
+  if (clips_) clips_->delete_all();
 }
 
 RecorderLoop recorder_loop(RecorderLoopParts parts) {
@@ -293,6 +434,12 @@ RecorderLoop recorder_loop(RecorderLoopParts parts) {
     RecorderRun run(config, folder, markers, status, events, parts);
     // The wait is real time whatever clock the recording reads.
     while (run.pass(receiver.receive_until(std::chrono::steady_clock::now() + kReceiveWait))) {
+    }
+    // The last files wait for their sound as long as a rotated one would.
+    run.close_pictures();
+    auto until = std::chrono::steady_clock::now() + kSoundWait;
+    while (run.take_sound() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(kReceiveWait);
     }
     run.end();
   };

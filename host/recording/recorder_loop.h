@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,8 +67,14 @@ class RecorderRun {
   // wait, or the closed channel). False once the loop is to be left: Stop,
   // the closed channel, or giving up on opening a file.
   bool pass(RecorderReceived received);
+  // After the last pass: the open file takes no more pictures, and waits
+  // for its sound like a rotated one.
+  void close_pictures();
+  // Moves the sound that has come into the files waiting for theirs, and
+  // finishes those it completes; true while any still waits.
+  bool take_sound();
   // After the last pass: stops the audio, tells of giving up, and finishes
-  // the open file with its event.
+  // every file with its event, silence where its sound did not come.
   void end();
 
  private:
@@ -85,21 +92,56 @@ class RecorderRun {
   void log(unsigned level, const std::string& text) const { status_.environment.log(level, text); }
 
   FrameOutcome take_frame(RecorderFrame& frame);
+  // True while the first file is to wait for the sound: at most 1 s from
+  // the start, pictures taken before every source's first sound are dropped,
+  // so that a file does not begin with the silence of a device opening.
+  bool waits_for_first_sound(SteadyClock::time_point captured_at);
   nimbra::Expected<std::unique_ptr<RecordingWriter>> open_writer(std::uint32_t width, std::uint32_t height);
-  void rotate_if_due(const RecorderFrame& frame);
+  bool rotation_due(SteadyClock::time_point captured_at) const;
+  // Closes the open file where the picture taken at `captured_at` begins the
+  // next, and opens that one; false when it cannot be opened.
+  bool rotate(const RecorderFrame& frame, SteadyClock::time_point captured_at);
   void take_clip_requests();
   void serve_clip_request(std::uint32_t seconds);
   void report_dropped_frames();
   void place_markers();
-  // What finishing a file answered, for the file of that path.
-  struct FinishedFile {
-    std::filesystem::path path;
-    nimbra::Expected<std::filesystem::path> finished;
+  // Why a file was closed: its length was reached, a clip was asked for, or
+  // the recording ends.
+  enum class CloseReason { Rotate, Flush, End };
+  // A file whose pictures are done and whose sound is still to come, up to
+  // where its pictures end.
+  struct ClosingFile {
+    std::unique_ptr<RecordingWriter> writer;
+    CloseReason reason;
+    SteadyClock::time_point ends_at;
+    std::size_t sound_left = 0;
+    // Silence stands for what has not come by then.
+    SteadyClock::time_point sound_wait_ends;
+    // Where its sound is to be placed before it takes any.
+    std::optional<SteadyClock::time_point> place_sound_at;
   };
-  // Takes the open writer and finishes it. Clips mode answers none: its
-  // segment is buffered, and the buffer pruned to `segments_kept`, or deleted
-  // when finishing failed.
-  std::optional<FinishedFile> finish_writer(std::size_t segments_kept = 0);
+  // A clip request, served once the files closed before it are finished.
+  struct WaitingClip {
+    std::uint32_t seconds;
+    std::uint64_t files_before;
+  };
+  void took_picture(SteadyClock::time_point captured_at);
+  // Where the open file's sound begins, once the closing files have theirs
+  // or as it is closed: where the last file's sound ended, when its first
+  // picture comes within an AAC frame of that, so that the sound runs on
+  // from file to file; else at its first picture, the queues placed there.
+  void resolve_sound_start();
+  // The open file's sound from where it stands up to `until`.
+  std::size_t sound_still_due(SteadyClock::time_point until) const;
+  // The open writer stops taking pictures, its last lasting until `ends_at`
+  // (or its own capture, if later), and waits for its sound.
+  void close_writer(CloseReason reason, SteadyClock::time_point ends_at);
+  // Moves the sound into the closing files, finishing each once it has all
+  // of it or, when `no_more` or after a wait, silence for the rest; then
+  // into the open file.
+  void move_sound(bool no_more);
+  void finish_closed(ClosingFile& file);
+  void serve_waiting_clips();
 
   const std::filesystem::path user_folder_;
   MarkerList& markers_;
@@ -122,6 +164,25 @@ class RecorderRun {
   std::optional<std::string> clip_folder_refused_;
 
   std::unique_ptr<RecordingWriter> writer_;
+  // The open file's pictures: whether it has any and the newest one's
+  // capture; its sound values written so far.
+  bool has_pictures_ = false;
+  SteadyClock::time_point last_captured_{};
+  // How long the newest picture lasts: the step before it.
+  SteadyClock::duration last_step_{};
+  std::size_t sound_written_ = 0;
+  // The open file's first picture, until its sound's start is resolved;
+  // then where its sound begins, and where the queues are to be placed.
+  std::optional<SteadyClock::time_point> sound_starts_at_;
+  SteadyClock::time_point sound_start_{};
+  std::optional<SteadyClock::time_point> place_sound_at_;
+  // Where the last closed file's sound ends, while the queues run on from it.
+  std::optional<SteadyClock::time_point> sound_ended_;
+  std::deque<ClosingFile> closing_;
+  std::uint64_t files_closed_ = 0;
+  std::uint64_t files_finished_ = 0;
+  std::vector<WaitingClip> waiting_clips_;
+  std::optional<SteadyClock::time_point> first_sound_wait_ends_;
   int open_failures_ = 0;
   std::optional<SteadyClock::time_point> retry_at_;
   int write_failures_ = 0;

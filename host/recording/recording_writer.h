@@ -17,10 +17,12 @@ class RecordingWriter {
  public:
   virtual ~RecordingWriter() = default;
 
-  virtual nimbra::Status write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height) = 0;
+  virtual nimbra::Status write_video(std::span<const std::uint8_t> bgra, std::uint32_t width, std::uint32_t height,
+                                     SteadyClock::time_point captured_at) = 0;
   virtual void write_audio(std::span<const std::int16_t> samples) = 0;
   virtual void write_track_audio(std::size_t extra_track, std::span<const std::int16_t> samples) = 0;
-  virtual nimbra::Expected<std::filesystem::path> finish() = 0;
+  // The last picture lasts until `pictures_end`.
+  virtual nimbra::Expected<std::filesystem::path> finish(SteadyClock::time_point pictures_end) = 0;
 
   // The file's final name.
   virtual const std::filesystem::path& path() const = 0;

@@ -48,7 +48,7 @@ std::vector<fs::path> write_segments(const fs::path& folder) {
         samples[2 * i] = samples[2 * i + 1] =
             static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * t));
       }
-      if (!writer->write_video(pictures[frame], kWidth, kHeight)) return {};
+      if (!writer->write_video(pictures[frame], kWidth, kHeight, stamp)) return {};
       writer->write_audio(samples);
       stamp += std::chrono::nanoseconds(33'333'333);
     }

@@ -64,7 +64,9 @@ void RealTimeRecording720p30(benchmark::State& state) {
     }
     for (int frame = 0; frame < seconds * kFramesPerSecond; ++frame) {
       std::this_thread::sleep_until(wall_start + frame * std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond));
-      if (nimbra::Status written = writer->write_video(pictures[frame % kFramesPerSecond], kWidth, kHeight); !written) {
+      if (nimbra::Status written =
+              writer->write_video(pictures[frame % kFramesPerSecond], kWidth, kHeight, SteadyClock::now());
+          !written) {
         state.SkipWithError(written.error().c_str());
         break;
       }

@@ -71,7 +71,8 @@ void EncodeFrames720p(benchmark::State& state) {
                                   recording_bit_rate(0, kWidth, kHeight), 0, environment);
     if (!writer) return state.SkipWithError(writer.error().c_str());
     for (int frame = 0; frame < kFramesPerRun; ++frame) {
-      if (nimbra::Status written = writer->write_video(pictures()[frame % kPictures], kWidth, kHeight); !written) {
+      if (nimbra::Status written = writer->write_video(pictures()[frame % kPictures], kWidth, kHeight, clock);
+          !written) {
         return state.SkipWithError(written.error().c_str());
       }
       clock += std::chrono::nanoseconds(1'000'000'000 / 30);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/error_reports.h"
+#include "recording/audio_device_clock.h"
 #include "recording/audio_interleave.h"
 #include "recording/tests/fake_audio_device.h"
 #include "recording/tests/fake_recording_writer.h"
@@ -91,14 +92,50 @@ TEST(AudioConverterTest, ChannelsAndSampleKinds) {
 TEST(AudioQueueTest, TheCapDropsTheOldestAndStampsTheDelivery) {
   AudioQueue queue;
   SteadyClock::time_point at{5s};
-  append_to_audio_queue(queue, std::vector<std::int16_t>(kAudioQueueCapacity - 2, 1), at);
-  append_to_audio_queue(queue, std::vector<std::int16_t>{2, 3, 4, 5}, at + 1s);
+  append_to_audio_queue(queue, std::vector<std::int16_t>(kAudioQueueCapacity - 2, 1), at - 5s, at);
+  append_to_audio_queue(queue, std::vector<std::int16_t>{2, 3, 4, 5}, at - 4s, at + 1s);
   ASSERT_EQ(queue.samples.size(), kAudioQueueCapacity);
+  // The front is the device's third frame, and the origin the latest given.
+  EXPECT_EQ(queue.front_frame, 1);
+  EXPECT_EQ(queue.origin, at - 4s);
   EXPECT_EQ(queue.samples.front(), 1);
   EXPECT_EQ(queue.samples[kAudioQueueCapacity - 5], 1);
   EXPECT_EQ(std::vector<std::int16_t>(queue.samples.end() - 4, queue.samples.end()),
             (std::vector<std::int16_t>{2, 3, 4, 5}));
   EXPECT_EQ(queue.delivered_at, at + 1s);
+}
+
+// The device clock's origin after reads of (frames delivered in all, the
+// latency reported, the read's time in ms), starting at 0.
+TEST(AudioDeviceClockTest, TheOriginIsTheLowestBoundOfTheLastTenSeconds) {
+  struct Read {
+    std::uint64_t frames;
+    std::chrono::milliseconds latency;
+    std::chrono::milliseconds at;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Read> reads;
+    std::chrono::milliseconds origin;
+  } cases[] = {
+      {"2 s blocks read as they end", {{96000, 0ms, 2010ms}, {192000, 0ms, 4012ms}, {288000, 0ms, 6010ms}}, 10ms},
+      {"a block read 700 ms late is placed where it belongs",
+       {{96000, 0ms, 2010ms}, {192000, 0ms, 4710ms}, {288000, 0ms, 6011ms}},
+       10ms},
+      {"a late first read is bettered by the next", {{96000, 0ms, 2500ms}, {192000, 0ms, 4020ms}}, 20ms},
+      {"the latency the device reports is taken off", {{480, 150ms, 160ms}, {960, 150ms, 170ms}}, 0ms},
+      {"a device clock slower than the machine's is followed",
+       {{480, 0ms, 10ms}, {480000, 0ms, 10050ms}, {960000, 0ms, 20100ms}},
+       100ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioDeviceClock clock;
+    EXPECT_FALSE(clock.origin());
+    for (const Read& read : c.reads) clock.delivered(read.frames, read.latency, SteadyClock::time_point(read.at));
+    EXPECT_EQ(clock.origin(), SteadyClock::time_point(c.origin));
+  }
+  EXPECT_EQ(audio_frame_time(SteadyClock::time_point(1s), 4800), SteadyClock::time_point(1100ms));
 }
 
 // The capture thread over a fake device, with its log collected.
@@ -211,8 +248,10 @@ class SilentSourceMixTest : public ::testing::Test {
     for (int i = 0; i < 2; ++i) sources.push_back(std::make_unique<FakeAudioSource>(stopped));
   }
   AudioQueue& queue(std::size_t index) { return sources[index]->queue(); }
-  void deliver(std::size_t index, std::size_t count, std::int16_t value) {
-    append_to_audio_queue(queue(index), std::vector<std::int16_t>(count, value), clock);
+  void deliver(std::size_t index, std::size_t count, std::int16_t value) { deliver_from(index, kOrigin, count, value); }
+  // From a device whose frame 0 was captured at `origin`.
+  void deliver_from(std::size_t index, SteadyClock::time_point origin, std::size_t count, std::int16_t value) {
+    append_to_audio_queue(queue(index), std::vector<std::int16_t>(count, value), origin, clock);
   }
   void mix() { interleave_audio(sources, 3, *writer, clock); }
   const FakeFile& file() { return *writers.files[0]; }
@@ -222,6 +261,7 @@ class SilentSourceMixTest : public ::testing::Test {
     EXPECT_EQ(file().extra[1].size(), length);
   }
 
+  static constexpr SteadyClock::time_point kOrigin{1h};
   SteadyClock::time_point clock{1h};
   FakeWriters writers;
   std::unique_ptr<RecordingWriter> writer;
@@ -275,24 +315,37 @@ TEST_F(SilentSourceMixTest, AStalledSourceIsWaitedFor500msThenMixedAsSilence) {
   EXPECT_EQ(file().mix.back(), 3);
 }
 
-TEST_F(SilentSourceMixTest, ASourceWhoseDeviceOpensLateStaysInStepWithTheFile) {
-  empty_audio_queues(sources, clock);
-  // The microphone's first packet covers the 10 ms since the file opened.
-  clock += 10ms;
-  deliver(0, 960, 1);
-  clock += 590ms;
-  deliver(0, 56640, 1);
+// Each source's sound is placed in the file by its device's position, not
+// by when it came: what the microphone captured before the file began goes,
+// and the desktop's device, which began 90 ms into the file, is preceded by
+// 90 ms of silence.
+TEST_F(SilentSourceMixTest, EachSourceIsPlacedInTheFileByItsDevicesPosition) {
+  SteadyClock::time_point start = clock;
+  start_audio_at(sources, start);
   mix();
-  expect_equal_tracks(57600);
+  expect_equal_tracks(0);
+  // A block of the microphone's, come 500 ms in, began 1 s before the file.
+  clock += 500ms;
+  deliver_from(0, start - 1s, 144000, 1);
+  deliver_from(1, start + 90ms, 39360, 2);
+  mix();
+  expect_equal_tracks(48000);
   EXPECT_EQ(file().extra[0].front(), 1);
-  // The desktop's first 10 ms end at 700 ms: 90 ms of silence come before them.
-  clock += 100ms;
-  deliver(1, 960, 2);
-  deliver(0, 9600, 1);
+  EXPECT_EQ(file().extra[1][8639], 0);
+  EXPECT_EQ(file().extra[1][8640], 2);
+  EXPECT_EQ(file().mix.back(), 3);
+  // A later file begins where the sound of its start lies, even before it
+  // has all come.
+  start_audio_at(sources, start + 800ms);
   mix();
-  expect_equal_tracks(67200);
-  EXPECT_EQ(file().extra[1][66239], 0);
-  EXPECT_EQ(file().extra[1][66240], 2);
+  deliver_from(1, start + 90ms, 38400, 2);
+  mix();
+  expect_equal_tracks(48000);
+  deliver_from(0, start - 1s, 96000, 1);
+  mix();
+  // Of each, the 300 ms before the later start went: the desktop's 100 ms
+  // left are mixed with as much of the microphone's.
+  expect_equal_tracks(48000 + 9600);
   EXPECT_EQ(file().mix.back(), 3);
 }
 

@@ -26,13 +26,20 @@ ino_t inode_of(const fs::path& path) {
   return info.st_ino;
 }
 
-TEST_F(ClipLoopTest, TheBufferKeepsItsCountsAndAClipTakesTheNewestSegmentsItAsksFor) {
+// How long a segment's only picture lasts.
+constexpr auto kOnePicture = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::seconds(1)) / 30;
+
+// The flush finishes the open segment at once, its one picture lasting a
+// frame; with the segments before it they play the span, the oldest cut to
+// fit by the skip.
+TEST_F(ClipLoopTest, TheBufferKeepsItsCountsAndAClipTakesTheNewestSegmentsThatPlayWhatItAsksFor) {
   struct Case {
     std::uint32_t clip_seconds, buffer_seconds, request;
     std::size_t after_rotation, after_flush, clip_segments;
+    SteadyClock::duration skip;
   } cases[] = {
-      {30, 0, 0, 17, 16, 15}, {30, 120, 90, 62, 61, 45}, {30, 120, 300, 62, 61, 61},
-      {0, 0, 0, 3, 2, 1},     {30, 0, 7, 17, 16, 4},
+      {30, 0, 0, 17, 17, 16, kOnePicture},  {30, 120, 90, 62, 62, 46, kOnePicture},  {30, 120, 300, 62, 62, 62, 0s},
+      {0, 0, 0, 3, 3, 2, 1s + kOnePicture}, {30, 0, 7, 17, 17, 5, 1s + kOnePicture},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.clip_seconds) + "/" + std::to_string(c.buffer_seconds) + " asking " +
@@ -48,6 +55,7 @@ TEST_F(ClipLoopTest, TheBufferKeepsItsCountsAndAClipTakesTheNewestSegmentsItAsks
     EXPECT_EQ(segments_on_disk(), c.after_flush);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].segments.size(), c.clip_segments);
+    EXPECT_EQ(jobs[0].skip, c.skip);
     // The clip ends at the segment the flush finished.
     EXPECT_EQ(inode_of(jobs[0].segments.back()), inode_of(writers.files.back()->path));
     EXPECT_EQ(jobs[0].output_folder, user_folder);
@@ -60,8 +68,11 @@ TEST_F(ClipLoopTest, MarkersLandAtTheirPlaceInEachClipAndOnesInGapsAreDropped) {
   start(30, 0);
   frame();
   mark_at(500ms);
-  clock += 1s;
-  // The flush leaves a gap from 1 s until the next frame at 2 s.
+  clock += 500ms;
+  frame();
+  clock += 500ms;
+  // The flush ends the segment at 1 s, its last picture lasting the step
+  // before it, and leaves a gap until the next frame at 2 s.
   request({30});
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].marker_times, (std::vector<double>{0.5}));
@@ -114,8 +125,8 @@ TEST_F(ClipLoopTest, RequestsInOnePassGetConsecutiveJoinFoldersEndingAtTheSameSe
 }
 
 TEST_F(ClipLoopTest, AFailedLinkIsCopiedAndAFailedCopyLeavesAGapInTheNames) {
-  // The second and third segments cannot be linked; the third cannot be
-  // copied either.
+  // No segment after the first can be linked; the third cannot be copied
+  // either.
   int links = 0;
   parts.clip_files.link = [&](const fs::path& from, const fs::path& to) -> nimbra::Status {
     if (++links >= 2) return nimbra::make_error("Invalid cross-device link");
@@ -131,12 +142,14 @@ TEST_F(ClipLoopTest, AFailedLinkIsCopiedAndAFailedCopyLeavesAGapInTheNames) {
   request({6});
   ASSERT_EQ(jobs.size(), 1u);
   const ClipJoinJob& job = jobs[0];
-  ASSERT_EQ(job.segments.size(), 2u);
+  // Three segments of 2 s and the flush's empty one.
+  ASSERT_EQ(job.segments.size(), 3u);
   EXPECT_EQ(job.segments[0].filename(), "0000.mp4");
   EXPECT_EQ(job.segments[1].filename(), "0001.mp4");
   EXPECT_FALSE(fs::exists(job.join_folder / "0002.mp4"));
+  EXPECT_EQ(job.segments[2].filename(), "0003.mp4");
   // The copy has its own inode and the same bytes.
-  const fs::path& copied_from = writers.files[2]->path;
+  const fs::path& copied_from = writers.files[1]->path;
   EXPECT_NE(inode_of(job.segments[1]), inode_of(copied_from));
   EXPECT_EQ(fs::file_size(job.segments[1]), fs::file_size(copied_from));
 }
@@ -244,6 +257,8 @@ TEST(ClipFolderTest, StartUpRemovesLeftoverSegmentsAndStaleJoinFoldersOnly) {
   }
   for (const fs::path& in : {clips, user}) {
     write_file(in / "bodycam-clipbuf-20260101-120000-0001.mp4");
+    // What a recorder killed while writing a segment left.
+    write_file(in / "bodycam-clipbuf-20260101-120000-0003.mp4.part");
     write_file(in / "bodycam-clipbuf-notes.txt");
     write_file(in / "bodycam-20260101-120000-0002.mp4");
   }

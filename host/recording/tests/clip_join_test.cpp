@@ -43,7 +43,7 @@ class ClipJoinTest : public ::testing::Test {
     EXPECT_TRUE(writer.ok()) << writer.error();
     std::vector<std::uint8_t> bgra(std::size_t{width} * height * 4, 90);
     for (int frame = 0; frame < 60; ++frame) {
-      EXPECT_TRUE(writer->write_video(width == kWidth ? picture(frame) : bgra, width, height).ok());
+      EXPECT_TRUE(writer->write_video(width == kWidth ? picture(frame) : bgra, width, height, stamp).ok());
       if (frame < sounded) writer->write_audio(sine(std::int64_t{frame} * kAudioFramesPerPicture, true, true));
       stamp += step;
     }
@@ -185,8 +185,8 @@ bool strictly_increasing(const std::vector<std::int64_t>& times) {
 
 // Three alike segments of 60 pictures 33.333 ms apart, so that the last one
 // starts on a whole microsecond, and their sound ending before, within or
-// after that picture. The next segment starts where the last picture or the
-// sound ends, whichever is later.
+// after that picture. The next segment starts where the sound ends, unless
+// the last picture reaches more than an AAC frame further.
 TEST_F(ClipJoinTest, EachSegmentEndsWhereItsLastPictureOrItsSoundEnds) {
   struct Case {
     const char* name;
@@ -213,8 +213,10 @@ TEST_F(ClipJoinTest, EachSegmentEndsWhereItsLastPictureOrItsSoundEnds) {
     // The sound's packets tell their durations; its last one's is a whole
     // frame of the codec.
     const PacketTimes& last_sound = own_sound->packets.back();
-    double length =
-        std::max(end_seconds(*own_video), double(last_sound.dts + last_sound.duration) * av_q2d(own_sound->time_base));
+    double sound_end = double(last_sound.dts + last_sound.duration) * av_q2d(own_sound->time_base);
+    // The sound goes on unbroken unless the pictures reach an AAC frame further.
+    double pictures_end = end_seconds(*own_video);
+    double length = pictures_end - sound_end <= 0.021334 ? sound_end : pictures_end;
 
     clip_join_thread(job({part, part, part}));
     fs::path clip = saved_clip();

@@ -55,7 +55,7 @@ class ClipLoopTest : public ::testing::Test {
     config.buffer_seconds = buffer_seconds;
     run = std::make_unique<RecorderRun>(config, user_folder, markers, *status, sink, parts);
   }
-  void frame() { run->pass({RecorderFrame{std::vector<std::uint8_t>(64 * 36 * 4), 64, 36}, false}); }
+  void frame() { run->pass({RecorderFrame{std::vector<std::uint8_t>(64 * 36 * 4), 64, 36, std::nullopt}, false}); }
   // `count` frames 2 s apart: the first opens a segment, each later one
   // finishes one and opens the next.
   void frames_every_two_seconds(int count) {

@@ -68,7 +68,7 @@ class ClipSavesTest : public ClipLoopTest {
       }
       RecorderFrame frame{
           std::vector<std::uint8_t>(std::size_t{kSmallWidth} * kSmallHeight * 4, static_cast<std::uint8_t>(frames++)),
-          kSmallWidth, kSmallHeight};
+          kSmallWidth, kSmallHeight, clock};
       run->pass({std::move(frame), false});
     }
   }
@@ -89,7 +89,8 @@ class ClipSavesTest : public ClipLoopTest {
 
 // Segments end on a picture, their sound a burst before it; each saved clip
 // has its pictures and its sound at growing decode times, and a segment's
-// last picture lasts in the clip at least as long as in its segment.
+// last picture lasts in the clip as long as in its segment, less at most the
+// AAC frame by which the next segment follows the sound.
 TEST_F(ClipSavesTest, ADozenSavesInARowFromABurstySourceAllPlayThroughTheirJoins) {
   constexpr int kSaves = 12;
   // 6 s of footage first, then a save every 2.5 s.
@@ -114,16 +115,25 @@ TEST_F(ClipSavesTest, ADozenSavesInARowFromABurstySourceAllPlayThroughTheirJoins
       }
     }
     const StreamTimes& video = *stream_of(clip, AVMEDIA_TYPE_VIDEO);
-    const std::vector<SegmentEnd>& ends = segment_ends[save];
+    // The clip hides the start of its first segment before the span asked
+    // for, and leaves out the pictures before the keyframe it decodes from:
+    // its pictures are counted from its end.
+    std::vector<SegmentEnd> ends;
+    std::size_t left_out = segment_ends[save].back().last_picture + 1 - video.packets.size();
+    for (SegmentEnd end : segment_ends[save]) {
+      if (end.last_picture < left_out) continue;
+      end.last_picture -= left_out;
+      ends.push_back(end);
+    }
     ASSERT_GE(ends.size(), 3u);
-    ASSERT_EQ(ends.back().last_picture + 1, video.packets.size());
     for (const SegmentEnd& end : ends) {
       SCOPED_TRACE("picture " + std::to_string(end.last_picture));
       EXPECT_GT(end.duration, 0);
       std::int64_t lasts = end.last_picture + 1 < video.packets.size()
                                ? video.packets[end.last_picture + 1].dts - video.packets[end.last_picture].dts
                                : video.packets.back().duration;
-      EXPECT_GE(lasts, end.duration);
+      // Less by at most an AAC frame: the next segment follows the sound.
+      EXPECT_GE(lasts, end.duration - 213'340);
     }
   }
 }

@@ -23,11 +23,16 @@ class FakeAudioDevice final : public AudioDevice {
     // A packet's interleaved floats, or nothing for a hole of `hole_frames`.
     std::deque<std::optional<std::vector<float>>> packets;
     std::size_t hole_frames = 0;
+    SteadyClock::duration latency{};
     std::optional<std::string> failure;
   };
 
   explicit FakeAudioDevice(std::shared_ptr<Script> script) : script_(std::move(script)) {}
   AudioFormat format() const override { return script_->format; }
+  SteadyClock::duration latency() override {
+    std::lock_guard lock(script_->mutex);
+    return script_->latency;
+  }
   nimbra::Status read_packets(const std::function<void(const AudioPacket&)>& take) override {
     std::lock_guard lock(script_->mutex);
     while (!script_->packets.empty()) {

@@ -35,6 +35,8 @@ struct FakeFile {
   SteadyClock::time_point started;
   int audio_tracks = 0;
   int frames = 0;
+  std::vector<SteadyClock::time_point> captures;
+  SteadyClock::time_point pictures_end{};
   std::vector<std::int16_t> mix;
   std::vector<std::int16_t> extra[2];
   bool finished = false;
@@ -97,9 +99,13 @@ class FakeWriters {
     ~Writer() override {
       if (!file_->finished) file_->dropped_unfinished = true;
     }
-    nimbra::Status write_video(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t) override {
+    nimbra::Status write_video(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t,
+                               SteadyClock::time_point captured_at) override {
       if (writers_.write_error) return nimbra::make_error(*writers_.write_error);
+      // The first picture's capture is the file's start, as in Mp4Writer.
+      if (file_->frames == 0) file_->started = captured_at;
       ++file_->frames;
+      file_->captures.push_back(captured_at);
       return {};
     }
     void write_audio(std::span<const std::int16_t> samples) override {
@@ -109,8 +115,9 @@ class FakeWriters {
       std::vector<std::int16_t>& track = file_->extra[extra_track];
       track.insert(track.end(), samples.begin(), samples.end());
     }
-    nimbra::Expected<std::filesystem::path> finish() override {
+    nimbra::Expected<std::filesystem::path> finish(SteadyClock::time_point pictures_end) override {
       file_->finished = true;
+      file_->pictures_end = pictures_end;
       if (writers_.finish_error) return nimbra::make_error(*writers_.finish_error);
       return file_->path;
     }
@@ -134,6 +141,18 @@ class FakeAudioSource final : public AudioSource {
   void append(const std::vector<std::int16_t>& samples) {
     std::lock_guard lock(queue_.mutex);
     queue_.samples.insert(queue_.samples.end(), samples.begin(), samples.end());
+  }
+  // Sound of a device whose frame 0 was captured at `origin`.
+  void deliver(SteadyClock::time_point origin, const std::vector<std::int16_t>& samples) {
+    std::lock_guard lock(queue_.mutex);
+    queue_.samples.insert(queue_.samples.end(), samples.begin(), samples.end());
+    queue_.origin = origin;
+    queue_.opening = false;
+  }
+  // As while its device opens.
+  void open_slowly() {
+    std::lock_guard lock(queue_.mutex);
+    queue_.opening = true;
   }
   std::size_t queued() {
     std::lock_guard lock(queue_.mutex);

@@ -198,13 +198,13 @@ TEST_F(Mp4WriterTest, BadFramesAreRefused) {
   };
   std::vector<std::uint8_t> large(frame.size() * 4);
   for (const Case& c : cases) {
-    nimbra::Status status = writer.write_video(std::span(large).first(c.bytes), c.width, c.height);
+    nimbra::Status status = writer.write_video(std::span(large).first(c.bytes), c.width, c.height, SteadyClock::now());
     EXPECT_EQ(status.error(), c.error);
   }
-  EXPECT_TRUE(writer.write_video(frame, kWidth, kHeight).ok());
+  EXPECT_TRUE(writer.write_video(frame, kWidth, kHeight, SteadyClock::now()).ok());
   ASSERT_TRUE(writer.finish().ok());
   EXPECT_EQ(writer.finish().error(), "the file is finished");
-  EXPECT_EQ(writer.write_video(frame, kWidth, kHeight).error(), "the file is finished");
+  EXPECT_EQ(writer.write_video(frame, kWidth, kHeight, SteadyClock::now()).error(), "the file is finished");
 }
 
 TEST_F(Mp4WriterTest, AnUnfinishedWriterIsFinishedWhenDropped) {

@@ -66,7 +66,7 @@ class PulseAudioCaptureTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       if (i == count / 2 && midway) midway();
       std::this_thread::sleep_until(start + i * kFrameInterval);
-      EXPECT_TRUE(run.pass({RecorderFrame{picture(i), kWidth, kHeight}, false}));
+      EXPECT_TRUE(run.pass({RecorderFrame{picture(i), kWidth, kHeight, std::nullopt}, false}));
     }
     run.pass({RecorderStop{}, false});
     run.end();

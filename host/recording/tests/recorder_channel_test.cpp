@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-RecorderFrame frame_of(std::uint32_t width) { return RecorderFrame{{}, width, 2}; }
+RecorderFrame frame_of(std::uint32_t width) { return RecorderFrame{{}, width, 2, std::nullopt}; }
 
 std::uint32_t width_of(const std::optional<RecorderMessage>& message) {
   return message ? std::get<RecorderFrame>(*message).width : 0;

@@ -8,6 +8,7 @@ namespace corvane {
 namespace {
 
 using nimbra::Json;
+namespace fs = std::filesystem;
 
 TEST(RecorderEventsTest, PayloadsTakeTheirSpecifiedForms) {
   struct Case {
@@ -25,6 +26,8 @@ TEST(RecorderEventsTest, PayloadsTakeTheirSpecifiedForms) {
        R"({"kind":"clip","ok":false,"error":"no buffered footage yet"})"},
       {"recorder gave up", recording_ended_payload("avio_open: Permission denied"),
        R"({"error":"avio_open: Permission denied"})"},
+      {"the disk filled up", recording_ended_payload("avio_open: No space left on device", DiskFull{"/rec", 4096}),
+       R"({"error":"avio_open: No space left on device","diskFull":{"folder":"/rec","freeBytes":4096}})"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.payload, Json::parse(c.expected)) << c.name;
 }
@@ -55,6 +58,19 @@ TEST(RecorderEventsTest, TheSinkEmitsToEveryPage) {
     EXPECT_EQ(events[1].name, "recording-ended");
     EXPECT_EQ(events[1].payload, Json({{"error", "open failed"}}));
   }
+}
+
+// A failure is the disk filling up when the system says so or the folder
+// has almost no room left; a folder whose room cannot be read says nothing.
+TEST(DiskFullTest, TheSystemsWordOrAFolderWithoutRoomTellIt) {
+  fs::path folder = fs::temp_directory_path();
+  std::optional<DiskFull> said = disk_full_at(folder, "avio_open: No space left on device");
+  ASSERT_TRUE(said);
+  EXPECT_EQ(said->folder, folder);
+  EXPECT_EQ(said->free_bytes, fs::space(folder).available);
+  // The test's own folder has room, and a missing one cannot be read.
+  EXPECT_FALSE(disk_full_at(folder, "avio_open: Permission denied"));
+  EXPECT_FALSE(disk_full_at(folder / "missing-folder", "avio_open: No space left on device"));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class RecorderLoopFilesTest : public ::testing::Test {
   // `count` pictures 1/30 s apart from the clock's time on.
   void frames(int count) {
     for (int i = 0; i < count; ++i, clock += kFrameInterval) {
-      ASSERT_TRUE(run->pass({RecorderFrame{picture(written++), kWidth, kHeight}, false}));
+      ASSERT_TRUE(run->pass({RecorderFrame{picture(written++), kWidth, kHeight, std::nullopt}, false}));
     }
   }
   std::vector<std::string> files_in(const fs::path& where) const {
@@ -76,8 +76,8 @@ TEST_F(RecorderLoopFilesTest, ADashcamRunOfThreeFilesAnnouncesEachAndEachPlays) 
   run->end();
 
   ASSERT_EQ(events.size(), 3u);
-  // The frame that finds a file past its length is its last.
-  const char* frame_counts[] = {"11", "8", "4"};
+  // The frame that finds a file past its length begins the next.
+  const char* frame_counts[] = {"10", "8", "5"};
   for (std::size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(events[i].first, "recording-file");
     EXPECT_EQ(events[i].second["ok"], true);
@@ -101,7 +101,7 @@ TEST_F(RecorderLoopFilesTest, AFolderThatCanNeverBeWrittenGivesUpAfterFiveOpens)
   start(config);
   bool running = true;
   for (int open = 0; open < 5; ++open, clock += 1s) {
-    running = run->pass({RecorderFrame{picture(0), kWidth, kHeight}, false});
+    running = run->pass({RecorderFrame{picture(0), kWidth, kHeight, std::nullopt}, false});
   }
   EXPECT_FALSE(running);
   run->end();

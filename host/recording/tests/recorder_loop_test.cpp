@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using nimbra::Json;
 
 RecorderFrame frame_of(std::uint32_t width = 64, std::uint32_t height = 36) {
-  return {std::vector<std::uint8_t>(std::size_t{width} * height * 4), width, height};
+  return {std::vector<std::uint8_t>(std::size_t{width} * height * 4), width, height, std::nullopt};
 }
 
 RecordingConfig config_of(const std::string& mode) {
@@ -97,7 +97,7 @@ class RecorderLoopTest : public ::testing::Test {
 
 TEST_F(RecorderLoopTest, FiveFailedOpensASecondApartGiveUpWithTheLastError) {
   writers.open_errors = {"avio_open: Permission denied", "avio_open: Permission denied", "avio_open: Permission denied",
-                         "avio_open: Permission denied", "avio_open: No space left"};
+                         "avio_open: Permission denied", "avio_open: No space left on device"};
   start(config_of("continuous"));
   for (int open = 1; open <= 5; ++open) {
     // A frame before the retry time is dropped without an open.
@@ -114,11 +114,15 @@ TEST_F(RecorderLoopTest, FiveFailedOpensASecondApartGiveUpWithTheLastError) {
   run->end();
 
   std::vector<LogLine> expected(4, {kDiagWarning, "open failed: avio_open: Permission denied"});
-  expected.push_back({kDiagWarning, "open failed: avio_open: No space left"});
+  expected.push_back({kDiagWarning, "open failed: avio_open: No space left on device"});
   expected.push_back({kDiagError, "giving up after 5 failed opens"});
   EXPECT_EQ(lines, expected);
   ASSERT_EQ(event_names(), std::vector<std::string>{"recording-ended"});
-  EXPECT_EQ(events[0].second, Json({{"error", "avio_open: No space left"}}));
+  // The disk filled up: the member is told where, and how much room is left.
+  const Json& ended = events[0].second;
+  EXPECT_EQ(ended["error"], "avio_open: No space left on device");
+  EXPECT_EQ(ended["diskFull"]["folder"], folder.string());
+  EXPECT_TRUE(ended["diskFull"]["freeBytes"].is_number_unsigned()) << ended.dump();
 }
 
 TEST_F(RecorderLoopTest, AnOpenThatSucceedsBeforeTheFifthStartsTheCountAgain) {
@@ -211,8 +215,9 @@ TEST_F(RecorderLoopTest, ADashcamRotationAnnouncesTheFileAndOpensTheNextAtOnce) 
   frame(frame_of(80, 40));
   ASSERT_EQ(writers.files.size(), 2u);
   EXPECT_TRUE(writers.files[0]->finished);
-  EXPECT_EQ(writers.files[0]->frames, 2);
-  EXPECT_EQ(writers.files[1]->frames, 0);
+  // The frame that finds the file past its length begins the next.
+  EXPECT_EQ(writers.files[0]->frames, 1);
+  EXPECT_EQ(writers.files[1]->frames, 1);
   EXPECT_EQ(writers.opens[1].at, kStart + 1min);
   EXPECT_EQ(writers.opens[1].width, 80u);
   ASSERT_EQ(event_names(), std::vector<std::string>{"recording-file"});
@@ -299,7 +304,7 @@ TEST_F(RecorderLoopTest, TheBitRateFollowsThePictureSizeUnlessSet) {
     config.bitrate_kbps = c.kbps;
     start(config);
     // The fake writer needs no picture bytes.
-    frame({{}, c.width, c.height});
+    frame({{}, c.width, c.height, std::nullopt});
     ASSERT_EQ(writers.opens.size(), 1u);
     EXPECT_EQ(writers.opens[0].bit_rate, c.bits) << c.width << "x" << c.height;
   }
@@ -391,24 +396,115 @@ TEST_F(RecorderLoopTest, TheTrackLayoutFollowsTheSourcesThatStarted) {
   EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(RecorderLoopTest, QueuedSoundIsEmptiedWhenAFileOpensAfreshAndKeptThroughARotation) {
+// A file's sound is what was captured from its first picture on: the
+// microphone's device began a second before the file. While the file is
+// open its sound goes as far as its newest picture, and at the stop as far
+// as that picture lasts, the step before it, in whole AAC frames.
+TEST_F(RecorderLoopTest, AFilesSoundBeginsWithItsFirstPictureAndEndsWithTheFile) {
+  with_audio_sources();
+  RecordingConfig config = config_of("continuous");
+  config.include_mic = true;
+  start(config);
+  mic->deliver(kStart - 1s, std::vector<std::int16_t>(96000, 7));
+  mic->deliver(kStart - 1s, std::vector<std::int16_t>(48000, 1));
+  frame();
+  clock += 50ms;
+  frame();
+  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(4800, 1));
+  clock += 50ms;
+  EXPECT_FALSE(run->pass({RecorderStop{}, false}));
+  run->end();
+  // 100 ms to the nearest whole AAC frame: 5 of 1024 frames.
+  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(5 * 2048, 1));
+  EXPECT_EQ(writers.files[0]->pictures_end, kStart + 100ms);
+}
+
+// The first file waits for the sound to begin, at most a second: pictures
+// taken while the device opens, or before its first sound, are dropped.
+TEST_F(RecorderLoopTest, TheFirstFileWaitsUpToASecondForItsSoundToBegin) {
+  for (bool delivers : {true, false}) {
+    SCOPED_TRACE(delivers ? "the device delivers" : "the device never does");
+    writers = FakeWriters();
+    clock = kStart;
+    with_audio_sources();
+    RecordingConfig config = config_of("continuous");
+    config.include_mic = true;
+    start(config);
+    mic->open_slowly();
+    frame();
+    EXPECT_TRUE(writers.opens.empty());
+    clock += 300ms;
+    if (delivers) mic->deliver(kStart + 200ms, std::vector<std::int16_t>(9600, 1));
+    frame({std::vector<std::uint8_t>(16), 2, 2, kStart + 150ms});
+    EXPECT_TRUE(writers.opens.empty());
+    frame({std::vector<std::uint8_t>(16), 2, 2, kStart + 250ms});
+    EXPECT_EQ(writers.opens.size(), delivers ? 1u : 0u);
+    clock = kStart + 1s;
+    frame();
+    ASSERT_EQ(writers.files.size(), 1u);
+    // The sound from the file's first picture on.
+    if (delivers) {
+      EXPECT_EQ(writers.files[0]->mix.size(), 9600u - 4800u);
+    }
+    run.reset();
+  }
+}
+
+// A rotated file ends where the picture that begins the next was taken, and
+// is finished once the sound up to there has come, however late; the next
+// file's sound begins with its own first picture.
+TEST_F(RecorderLoopTest, ARotatedFileWaitsForTheSoundOfItsLastMoments) {
   with_audio_sources();
   RecordingConfig config = config_of("dashcam");
   config.split_minutes = 1;
   config.include_mic = true;
   start(config);
-  mic->append(std::vector<std::int16_t>(100, 7));
-  frame();
-  EXPECT_EQ(mic->queued(), 0u);
-  EXPECT_TRUE(writers.files[0]->mix.empty());
-  mic->append(std::vector<std::int16_t>(40, 1));
+  // A picture a second, and the sound in blocks of 2 s after each even second's picture.
+  for (int second = 0; second <= 60; ++second) {
+    clock = kStart + std::chrono::seconds(second);
+    frame();
+    if (second > 0 && second % 2 == 0) {
+      mic->deliver(kStart, std::vector<std::int16_t>(2 * 96000, static_cast<std::int16_t>(second)));
+    }
+  }
+  ASSERT_EQ(writers.files.size(), 2u);
+  EXPECT_FALSE(writers.files[0]->finished);
+  EXPECT_EQ(writers.files[0]->mix.size(), 58u * 96000);
+  // 60 s to the nearest whole AAC frame reaches 512 frames into the block
+  // that ends at 62 s.
   idle();
-  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(40, 1));
-  mic->append(std::vector<std::int16_t>(20, 2));
-  clock += 1min;
+  EXPECT_FALSE(writers.files[0]->finished);
+  clock = kStart + 62s;
+  mic->deliver(kStart, std::vector<std::int16_t>(2 * 96000, 62));
+  idle();
+  EXPECT_TRUE(writers.files[0]->finished);
+  EXPECT_EQ(writers.files[0]->pictures_end, kStart + 60s);
+  EXPECT_EQ(writers.files[0]->frames, 60);
+  EXPECT_EQ(writers.files[0]->mix.size(), 2813u * 2048);
+  EXPECT_EQ(writers.files[0]->mix.back(), 62);
+  EXPECT_EQ(event_names(), std::vector<std::string>{kRecordingFileEvent});
+  // The next file's sound runs on from there, up to its newest picture.
+  frame();
+  EXPECT_EQ(writers.files[1]->mix, std::vector<std::int16_t>(2 * 96000 - 1024, 62));
+}
+
+// Sound that never comes is silence once a closed file has waited 3 s.
+TEST_F(RecorderLoopTest, AClosedFileWhoseSoundDoesNotComeIsFinishedWithSilence) {
+  with_audio_sources();
+  RecordingConfig config = config_of("clips");
+  config.include_mic = true;
+  start(config);
+  frame();
+  clock += 2s;
   frame();
   ASSERT_EQ(writers.files.size(), 2u);
-  EXPECT_EQ(writers.files[1]->mix, std::vector<std::int16_t>(20, 2));
+  clock += 2999ms;
+  idle();
+  EXPECT_FALSE(writers.files[0]->finished);
+  clock += 1ms;
+  idle();
+  EXPECT_TRUE(writers.files[0]->finished);
+  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(94 * 2048, 0));
 }
 
 TEST_F(RecorderLoopTest, SoundQueuedAtTheStopGoesIntoTheFile) {
@@ -418,9 +514,13 @@ TEST_F(RecorderLoopTest, SoundQueuedAtTheStopGoesIntoTheFile) {
   start(config);
   frame();
   mic->append(std::vector<std::int16_t>(30, 3));
+  clock += 10ms;
   EXPECT_FALSE(run->pass({RecorderStop{}, false}));
   run->end();
-  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(30, 3));
+  // The rest of its one picture's 1/30 s, in whole AAC frames, is silence.
+  std::vector<std::int16_t> expected(2 * 2048, 0);
+  std::fill_n(expected.begin(), 30, 3);
+  EXPECT_EQ(writers.files[0]->mix, expected);
 }
 
 TEST_F(RecorderLoopTest, DroppedFramesAreReportedEveryTenSecondsWhenThereWereAny) {
@@ -457,7 +557,7 @@ TEST_F(RecorderLoopTest, TheWatermarkIsPaintedOnFramesLargeEnoughForIt) {
   frame(frame_of(16, 16));
   frame(frame_of(15, 16));
   frame(frame_of(16, 14));
-  frame({std::vector<std::uint8_t>(16 * 16 * 4 - 1), 16, 16});
+  frame({std::vector<std::uint8_t>(16 * 16 * 4 - 1), 16, 16, std::nullopt});
   EXPECT_EQ(painted, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{16, 16}}));
 }
 

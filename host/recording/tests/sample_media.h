@@ -44,11 +44,13 @@ inline std::vector<std::int16_t> sine(std::int64_t first, bool left, bool right)
   return samples;
 }
 
-// Writes picture `frame` and its 1/30 s of sound: a sine on the mix's left
+// Writes picture `frame`, taken `frame` × 1/30 s after the first, and its
+// 1/30 s of sound: a sine on the mix's left
 // channel, on both channels of the microphone's track, and silence on the
 // desktop's (tracks the file lacks are skipped by the writer).
 inline nimbra::Status write_sample_frame(Mp4Writer& writer, int frame) {
-  if (nimbra::Status status = writer.write_video(picture(frame), kWidth, kHeight); !status) return status;
+  SteadyClock::time_point captured = SteadyClock::time_point(std::chrono::hours(1)) + frame * kFrameInterval;
+  if (nimbra::Status status = writer.write_video(picture(frame), kWidth, kHeight, captured); !status) return status;
   std::int64_t first = std::int64_t{frame} * kAudioFramesPerPicture;
   writer.write_audio(sine(first, true, false));
   writer.write_track_audio(0, sine(first, true, true));
