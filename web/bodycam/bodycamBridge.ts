@@ -43,6 +43,8 @@ export interface RecordingFileEvent {
 
 export interface RecordingEndedEvent {
   error?: string;
+  /** Set when the disk filled up: where, and the bytes left there. */
+  diskFull?: { folder: string; freeBytes: number };
 }
 
 export interface DiskSpace {

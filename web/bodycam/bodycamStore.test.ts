@@ -519,6 +519,21 @@ describe('host events', () => {
     expect(commands().at(-1)).toBe('stop_bodycam');
   });
 
+  it('a recorder that ends on a full disk says where and how much room is left', async () => {
+    mount();
+    await recordOnly();
+    shell.bus.hostEmit('recording-ended', {
+      error: 'avio_open: No space left on device',
+      diskFull: { folder: '/home/m/Videos', freeBytes: 3 * 1024 * 1024 + 5 },
+    });
+    await settle();
+    expect(toasts.at(-1)).toMatchObject({
+      kind: 'error',
+      key: 'bodycam.recordEndedDiskFull',
+      params: { folder: '/home/m/Videos', mb: 3 },
+    });
+  });
+
   it('a listener whose registration completes after the unmount is removed at once', async () => {
     const listen = shell.listen.bind(shell);
     const registrations: (() => void)[] = [];

@@ -462,7 +462,15 @@ export function createBodycamStore(ports: BodycamPorts) {
         console.error('bodycam recorder ended on its own', ended?.error);
         if (!recording()) return;
         setRecording(false);
-        toast('error', 'bodycam.recordEnded');
+        const full = ended?.diskFull;
+        if (full) {
+          toast('error', 'bodycam.recordEndedDiskFull', {
+            folder: full.folder,
+            mb: Math.floor(full.freeBytes / (1024 * 1024)),
+          });
+        } else {
+          toast('error', 'bodycam.recordEnded');
+        }
         if (recordingOnly()) void stopRecordingOnly(false);
       }),
     );

@@ -82,6 +82,7 @@ export const textKeys = {
   'bodycam.noSources': [],
   'bodycam.recordFailed': [],
   'bodycam.recordEnded': [],
+  'bodycam.recordEndedDiskFull': ['folder', 'mb'],
   'bodycam.recordOnly': [],
   'bodycam.recordOnlyDesc': [],
   'bodycam.rec': [],

@@ -32,6 +32,7 @@ export const enFieldTexts = {
   'bodycam.noSources': 'No screen or window to capture was found.',
   'bodycam.recordFailed': "Couldn't start recording. Check the recording folder in Settings → Bodycam.",
   'bodycam.recordEnded': 'The recording stopped unexpectedly.',
+  'bodycam.recordEndedDiskFull': 'The recording stopped because the disk is full: {folder} has {mb} MB free.',
   'bodycam.recordOnly': 'Record only',
   'bodycam.recordOnlyDesc': 'Record your screen on this computer without sharing it live.',
   'bodycam.rec': 'REC',

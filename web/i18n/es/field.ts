@@ -33,6 +33,8 @@ export const esFieldTexts = {
   'bodycam.recordFailed':
     'No se ha podido empezar a grabar. Revisa la carpeta de grabaciones en Ajustes → Bodycam.',
   'bodycam.recordEnded': 'La grabación se ha detenido de forma inesperada.',
+  'bodycam.recordEndedDiskFull':
+    'La grabación se ha detenido porque el disco está lleno: en {folder} quedan {mb} MB libres.',
   'bodycam.recordOnly': 'Solo grabar',
   'bodycam.recordOnlyDesc': 'Graba tu pantalla en este ordenador sin compartirla en directo.',
   'bodycam.rec': 'REC',
