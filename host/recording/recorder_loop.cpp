@@ -33,7 +33,8 @@ constexpr std::size_t kAacFrameValues = 1024 * 2;
 constexpr auto kAacFrame = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::microseconds(21'333));
 // How long the first file waits for the sound to begin.
 constexpr auto kFirstSoundWait = 1s;
-// A file's first picture lasts a frame at 30 per second (VideoSampleClock).
+// A file's first picture lasts a frame at 30 per second (VideoSampleClock);
+// so, at most, does a file's last.
 constexpr auto kFirstPictureLasts = std::chrono::duration_cast<SteadyClock::duration>(1s) / 30;
 // The fifth failed open in a row gives up; the 30th failed write in a row
 // gives the file up.
@@ -304,10 +305,10 @@ void RecorderRun::take_clip_requests() {
   }
   if (mode_ != RecordingMode::Clips || requests.empty()) return;
   // The open segment is closed so that the clips reach up to its newest
-  // picture, which lasts as long as the step before it: the pictures still
-  // on their way, taken meanwhile, open the one after it. The clips are
-  // served once it and the segments before it are finished with their sound.
-  if (writer_ && has_pictures_) close_writer(CloseReason::Flush, last_captured_ + last_step_);
+  // picture: the pictures still on their way, taken meanwhile, open the one
+  // after it. The clips are served once it and the segments before it are
+  // finished with their sound.
+  if (writer_ && has_pictures_) close_writer(CloseReason::Flush, newest_picture_end());
   for (std::uint32_t seconds : requests) waiting_clips_.push_back({seconds, files_closed_});
   serve_waiting_clips();
 }
@@ -410,10 +411,16 @@ void RecorderRun::finish_closed(ClosingFile& file) {
   }
 }
 
-// The last file ends with its newest picture, which lasts as long as the
-// step before it, as a flushed segment does.
+// The last file ends with its newest picture, as a flushed segment does.
 void RecorderRun::close_pictures() {
-  if (writer_) close_writer(CloseReason::End, last_captured_ + last_step_);
+  if (writer_) close_writer(CloseReason::End, newest_picture_end());
+}
+
+// The newest picture lasts as long as the step before it, a frame at most:
+// a step that a busy machine stretched would reach past the next picture,
+// which opens the next file, and overlap it.
+SteadyClock::time_point RecorderRun::newest_picture_end() const {
+  return last_captured_ + std::min(last_step_, kFirstPictureLasts);
 }
 
 void RecorderRun::end() {

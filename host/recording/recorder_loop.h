@@ -136,6 +136,7 @@ class RecorderRun {
   // The open writer stops taking pictures, its last lasting until `ends_at`
   // (or its own capture, if later), and waits for its sound.
   void close_writer(CloseReason reason, SteadyClock::time_point ends_at);
+  SteadyClock::time_point newest_picture_end() const;
   // Moves the sound into the closing files, finishing each once it has all
   // of it or, when `no_more` or after a wait, silence for the rest; then
   // into the open file.

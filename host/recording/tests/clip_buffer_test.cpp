@@ -71,8 +71,8 @@ TEST_F(ClipLoopTest, MarkersLandAtTheirPlaceInEachClipAndOnesInGapsAreDropped) {
   clock += 500ms;
   frame();
   clock += 500ms;
-  // The flush ends the segment at 1 s, its last picture lasting the step
-  // before it, and leaves a gap until the next frame at 2 s.
+  // The flush ends the segment a frame after its last picture, and leaves a
+  // gap until the next frame at 2 s.
   request({30});
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].marker_times, (std::vector<double>{0.5}));
@@ -84,10 +84,11 @@ TEST_F(ClipLoopTest, MarkersLandAtTheirPlaceInEachClipAndOnesInGapsAreDropped) {
   frame();
   request({6});
   ASSERT_EQ(jobs.size(), 2u);
-  // Segments 0-1 s, 2-4 s and the flush's empty one: 3 s lies 1 s into the
-  // second, after the first's 1 s.
+  // Segments 0-0.533 s, 2-4 s and the flush's one-frame one: 3 s lies 1 s
+  // into the second, after the first's 0.533 s; 1.5 s lies in the gap.
   EXPECT_EQ(jobs[1].segments.size(), 3u);
-  EXPECT_EQ(jobs[1].marker_times, (std::vector<double>{0.5, 2.0}));
+  EXPECT_EQ(jobs[1].marker_times,
+            (std::vector<double>{0.5, std::chrono::duration<double>(500ms + kOnePicture + 1s).count()}));
 }
 
 TEST_F(ClipLoopTest, AMarkerOneSecondIntoTheSecondOfThreeSegmentsIsAtThreeSeconds) {

@@ -399,7 +399,8 @@ TEST_F(RecorderLoopTest, TheTrackLayoutFollowsTheSourcesThatStarted) {
 // A file's sound is what was captured from its first picture on: the
 // microphone's device began a second before the file. While the file is
 // open its sound goes as far as its newest picture, and at the stop as far
-// as that picture lasts, the step before it, in whole AAC frames.
+// as that picture lasts (the step before it, a frame at most), in whole AAC
+// frames.
 TEST_F(RecorderLoopTest, AFilesSoundBeginsWithItsFirstPictureAndEndsWithTheFile) {
   with_audio_sources();
   RecordingConfig config = config_of("continuous");
@@ -414,9 +415,10 @@ TEST_F(RecorderLoopTest, AFilesSoundBeginsWithItsFirstPictureAndEndsWithTheFile)
   clock += 50ms;
   EXPECT_FALSE(run->pass({RecorderStop{}, false}));
   run->end();
-  // 100 ms to the nearest whole AAC frame: 5 of 1024 frames.
-  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(5 * 2048, 1));
-  EXPECT_EQ(writers.files[0]->pictures_end, kStart + 100ms);
+  // The last picture lasts a frame: 83 ms, to the nearest whole AAC frame
+  // 4 of 1024 frames.
+  EXPECT_EQ(writers.files[0]->mix, std::vector<std::int16_t>(4 * 2048, 1));
+  EXPECT_EQ(writers.files[0]->pictures_end, kStart + 50ms + std::chrono::nanoseconds(33'333'333));
 }
 
 // The first file waits for the sound to begin, at most a second: pictures
