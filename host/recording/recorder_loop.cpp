@@ -89,6 +89,12 @@ RecorderRun::RecorderRun(const RecordingConfig& config, const fs::path& folder, 
       clean_clip_buffer_folders(output_folder_, user_folder_, fs::file_time_type::clock::now(),
                                 parts_.clip_files.remove);
     }
+  } else if (std::error_code ignored;
+             fs::is_directory(parts_.clip_folder, ignored) && make_private_folder(parts_.clip_folder)) {
+    // What a clips-mode recording that was killed left in its buffer goes
+    // whatever the mode.
+    clean_clip_buffer_folders(parts_.clip_folder, user_folder_, fs::file_time_type::clock::now(),
+                              parts_.clip_files.remove);
   }
   repair_unfinished_recordings(user_folder_);
   if (!sources_.empty()) first_sound_wait_ends_ = now() + kFirstSoundWait;

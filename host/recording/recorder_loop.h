@@ -55,8 +55,10 @@ struct RecorderLoopParts {
 // comes from the status's clock, which its writers are given too.
 class RecorderRun {
  public:
-  // The set-up: the derived settings, the audio sources, the watermark, and
-  // the repair of what an earlier run left unfinished in the user folder.
+  // The set-up: the derived settings, the audio sources, the watermark, the
+  // clip buffer's leftovers swept (in every mode, from a private buffer
+  // folder), and the repair of what an earlier run left unfinished in the
+  // user folder.
   RecorderRun(const RecordingConfig& config, const std::filesystem::path& folder, MarkerList& markers,
               RecorderStatus& status, const RecorderEventSink& events, const RecorderLoopParts& parts);
   RecorderRun(const RecorderRun&) = delete;

@@ -421,6 +421,25 @@ TEST_F(RecorderLoopTest, AFilesSoundBeginsWithItsFirstPictureAndEndsWithTheFile)
   EXPECT_EQ(writers.files[0]->pictures_end, kStart + 50ms + std::chrono::nanoseconds(33'333'333));
 }
 
+// A clips-mode recording that was killed left segments in its buffer: any
+// recording's start sweeps them, and leaves the member's files alone.
+TEST_F(RecorderLoopTest, EveryModeSweepsWhatAKilledClipsRecordingLeftInItsBuffer) {
+  for (const char* mode : {"continuous", "dashcam", "clips"}) {
+    SCOPED_TRACE(mode);
+    fs::path buffer = parts.clip_folder;
+    ASSERT_TRUE(make_private_folder(buffer).ok());
+    for (const char* name :
+         {"bodycam-clipbuf-20260101-120000-0001.mp4", "bodycam-clipbuf-20260101-120000-0002.mp4.part", "notes.txt"}) {
+      std::ofstream(buffer / name) << name;
+    }
+    start(config_of(mode));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(buffer)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
+    fs::remove_all(buffer);
+  }
+}
+
 // The first file waits for the sound to begin, at most a second: pictures
 // taken while the device opens, or before its first sound, are dropped.
 TEST_F(RecorderLoopTest, TheFirstFileWaitsUpToASecondForItsSoundToBegin) {
