@@ -22,20 +22,32 @@ export function HeaderDialogButton(props: {
         {props.label}
       </button>
       <Show when={open()}>
-        {escapeCloses(() => setOpen(false))}
-        <Portal>
-          <div
-            role="dialog"
-            aria-modal="true"
-            aria-label={props.dialogLabel}
-            class="app-portal fixed inset-0 z-[90] bg-black/60 p-4"
-          >
-            <div class="h-full w-full overflow-hidden rounded-xl shadow-2xl">
-              {props.children(() => setOpen(false))}
-            </div>
-          </div>
-        </Portal>
+        <OpenDialog label={props.dialogLabel} close={() => setOpen(false)}>
+          {props.children}
+        </OpenDialog>
       </Show>
     </>
+  );
+}
+
+function OpenDialog(props: {
+  label: string;
+  close: () => void;
+  children: (close: () => void) => JSX.Element;
+}) {
+  escapeCloses(() => props.close());
+  return (
+    <Portal>
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={props.label}
+        class="app-portal fixed inset-0 z-[90] bg-black/60 p-4"
+      >
+        <div class="h-full w-full overflow-hidden rounded-xl shadow-2xl">
+          {props.children(() => props.close())}
+        </div>
+      </div>
+    </Portal>
   );
 }

@@ -12,6 +12,7 @@ import { authClient } from '../../foundation/auth/authSession';
 import { appVersion } from '../../foundation/identity';
 import { openChangelog } from '../../foundation/update/updateState';
 import { Avatar } from '../../foundation/uiKit/Avatar';
+import { MIC_ICON } from '../../foundation/uiKit/iconPaths';
 import { useMenuKeys } from '../../foundation/uiKit/menuKeys';
 import { cx, focusRing } from '../../foundation/uiKit/styles';
 import { Switch } from '../../foundation/uiKit/toggles';
@@ -293,7 +294,7 @@ export function UserPanel(props: {
         action="mute"
         on={voice.muted()}
         label={t(voice.muted() ? 'mobile.voice.unmute' : 'mobile.voice.mute')}
-        icon="M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3ZM5 11a7 7 0 0 0 14 0M12 18v3"
+        icon={MIC_ICON}
         onClick={() => voice.toggleMute()}
       />
       <PanelButton

@@ -1,6 +1,8 @@
 // A small button that copies a text and shows that it did for a moment. It shows a copy mark, or, given a
 // `class` of its own, its label as text.
 import { createSignal, onCleanup, Show } from 'solid-js';
+import { COPY_ICON } from '../../foundation/uiKit/iconPaths';
+import { PathIcon } from '../../foundation/uiKit/layout';
 import { useI18n } from '../../i18n/I18nProvider';
 
 const SHOWN_MS = 1200;
@@ -37,7 +39,7 @@ export function CopyButton(props: { text: string; label: string; class?: string 
       onClick={(event) => void copy(event)}
     >
       <Show when={props.class === undefined} fallback={copied() ? t('common.copied') : props.label}>
-        <Show when={copied()} fallback="⧉">
+        <Show when={copied()} fallback={<PathIcon d={COPY_ICON} class="size-3" />}>
           ✓
         </Show>
       </Show>

@@ -5,12 +5,13 @@ import { createSignal, For, Match, onMount, Show, Switch } from 'solid-js';
 import { apiClient } from '../../foundation/api/apiClient';
 import { appVersion } from '../../foundation/identity';
 import { Button, PathIcon } from '../../foundation/uiKit';
+import { LOCK_ICON } from '../../foundation/uiKit/iconPaths';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { AuthorLine } from './AuthorLine';
 import { BetaTopic } from './BetaTopic';
 import { BetaTopicForm } from './BetaTopicForm';
-import { lockIcon, PostTags } from './PostTags';
+import { PostTags } from './PostTags';
 import { markBetaBoardSeen } from './betaCounters';
 import {
   BetaLoadPanel,
@@ -142,7 +143,7 @@ function PostCard(props: { post: BetaPost; onOpen: () => void }) {
         <div class="flex items-center gap-1.5 text-sm font-semibold text-fg">
           <span class="truncate">{props.post.title}</span>
           <Show when={props.post.locked}>
-            <PathIcon d={lockIcon} class="size-3.5 shrink-0 text-fg-muted" />
+            <PathIcon d={LOCK_ICON} class="size-3.5 shrink-0 text-fg-muted" />
           </Show>
         </div>
         <p class="truncate text-xs text-fg-muted">

@@ -1,10 +1,10 @@
 // The tags above a post: announcement, pinned and, in the topic, closed.
 import { Show } from 'solid-js';
 import { PathIcon } from '../../foundation/uiKit';
+import { LOCK_ICON } from '../../foundation/uiKit/iconPaths';
 import { useI18n } from '../../i18n/I18nProvider';
 import type { BetaPost } from './betaRecords';
 
-export const lockIcon = 'M6 11h12v9H6zM8 11V8a4 4 0 0 1 8 0v3';
 const tagClass = 'inline-flex items-center gap-1 rounded-full px-2 py-0.5 text-[0.6875rem] font-semibold';
 
 export function PostTags(props: { post: BetaPost; showLocked?: boolean }) {
@@ -28,7 +28,7 @@ export function PostTags(props: { post: BetaPost; showLocked?: boolean }) {
         </Show>
         <Show when={props.showLocked && props.post.locked}>
           <span class={`${tagClass} bg-neutral-500/15 text-fg`}>
-            <PathIcon d={lockIcon} class="size-3" />
+            <PathIcon d={LOCK_ICON} class="size-3" />
             {t('settings.betaBoard.locked')}
           </span>
         </Show>

@@ -2,13 +2,13 @@
 // violet lock of an access change, each with its tooltip where it has one.
 import { Show, type ParentProps } from 'solid-js';
 import { PathIcon } from '../../foundation/uiKit';
+import { LOCK_ICON } from '../../foundation/uiKit/iconPaths';
 import { useI18n } from '../../i18n/I18nProvider';
 import type { TextKey } from '../../i18n/keys';
 
 export const PLUS_ICON = 'M12 5v14M5 12h14';
 const TRASH_ICON = 'M4 7h16M10 11v6M14 11v6M6 7l1 13h10l1-13M9 7V4h6v3';
 const RESTORE_ICON = 'M9 14 4 9l5-5M4 9h11a5 5 0 0 1 0 10h-3';
-const LOCK_ICON = 'M7 11V8a5 5 0 0 1 10 0v3M5 11h14v10H5z';
 
 const tones = {
   emerald: 'bg-emerald-500/15 text-emerald-600 dark:text-emerald-400',

@@ -3,12 +3,14 @@
 import { Match, Switch } from 'solid-js';
 import { isPictureIcon } from '../../channels/ChannelIcon';
 import type { ChannelItem } from '../../channels/channelTree';
+import { LOCK_ICON, MIC_ICON } from '../uiKit/iconPaths';
+import { PathIcon } from '../uiKit/layout';
 import { isWebAddress } from './mentionText';
 
 export function MobileChannelIcon(props: { channel: Pick<ChannelItem, 'icon' | 'locked'> }) {
   const icon = () => props.channel.icon?.trim() ?? '';
   return (
-    <Switch fallback={<span aria-hidden="true">{props.channel.locked ? '🔒' : '🎙️'}</span>}>
+    <Switch fallback={<PathIcon d={props.channel.locked ? LOCK_ICON : MIC_ICON} class="size-5 shrink-0" />}>
       <Match when={isWebAddress(icon())}>
         <img src={icon()} alt="" class="size-5 shrink-0 rounded object-cover" />
       </Match>
