@@ -1,9 +1,10 @@
 // The views the chat header opens over the main window can be read in every theme, in the desktop window
-// (Chromium 102): the BOLO board, the bodycam grid, the clip library, each tab of the MDT and the live map, for
-// a member who may open them all, in the seeded community of the main window's suite.
+// (Chromium 102) and in Debian's Chromium: the BOLO board, the bodycam grid, the clip library (the desktop's
+// only), each tab of the MDT and the live map, for a member who may open them all, in the seeded community of
+// the main window's suite.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { desktopPlace, useBothPlaces } from './harness.mjs';
+import { placesOf, useBothPlaces } from './harness.mjs';
 import { dismissToasts, settledFaults } from './readability.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 import { openSeededCommunity, themes } from './seededCommunity.mjs';
@@ -30,6 +31,7 @@ const views = [
   },
   {
     name: 'the clip library',
+    desktopOnly: true,
     open: (page) => headerButton(page, 'Open the clip library').click(),
     states: [['', async () => {}]],
     close: escape,
@@ -51,24 +53,29 @@ const views = [
   },
 ];
 
-for (const theme of themes) {
-  test(`the header's views read well in ${theme}`, async () => {
-    running.service.control.setMe({ bypass: true });
-    const { page, bea } = await openSeededCommunity(running, desktopPlace(running), rawSocket, theme);
-    try {
-      const faults = [];
-      for (const view of views) {
-        await view.open(page);
-        for (const [state, show] of view.states) {
-          await show(page);
-          await dismissToasts(page);
-          faults.push(...(await settledFaults(page)).map((fault) => `${view.name} ${state}: ${fault}`));
+for (const place of placesOf(running)) {
+  const desktop = place.name === 'the desktop window';
+  for (const theme of themes) {
+    test(`the header's views read well in ${theme} in ${place.name}`, async () => {
+      running.service.control.setMe({ bypass: true });
+      const { page, bea, base } = await openSeededCommunity(running, place, rawSocket, theme);
+      try {
+        const faults = [];
+        for (const view of views.filter((each) => desktop || !each.desktopOnly)) {
+          await view.open(page);
+          for (const [state, show] of view.states) {
+            await show(page);
+            await dismissToasts(page);
+            faults.push(...(await settledFaults(page)).map((fault) => `${view.name} ${state}: ${fault}`));
+          }
+          await view.close(page);
         }
-        await view.close(page);
+        assert.deepEqual(faults, []);
+      } finally {
+        bea.socket.close();
+        // The browser's page leaves with its test; the desktop window's one page stays for the next.
+        if (!base.startsWith('app://')) await page.close();
       }
-      assert.deepEqual(faults, []);
-    } finally {
-      bea.socket.close();
-    }
-  });
+    });
+  }
 }
