@@ -17,6 +17,8 @@ import { MediaStreamTrack, RtpHeader, RtpPacket } from 'werift';
 import { WebSocket } from 'ws';
 import { createPeer, isLoopbackCandidate } from './peer.mjs';
 
+const NEXT_WITHIN_MS = 60_000;
+
 export class SignalClient {
   /** Connects with `token`; resolves with the client once the server answered the join. */
   static async connect(url, token, { autoSubscribe = true } = {}) {
@@ -94,12 +96,19 @@ export class SignalClient {
   }
 
   /** The next signalling message of `kind` that `accept` takes (one already received counts too). */
-  next(kind, accept = () => true, { fromNow = false } = {}) {
+  next(kind, accept = () => true, { fromNow = false, within = NEXT_WITHIN_MS } = {}) {
     const seen = fromNow ? undefined : this.messages.find((m) => m.case === kind && accept(m.value));
     if (seen) return Promise.resolve(seen.value);
-    return new Promise((resolve) => {
+    return new Promise((resolve, reject) => {
+      // Bounded: a message that never comes fails its test rather than holding the whole file.
+      const timer = setTimeout(() => {
+        this.waiters.delete(waiter);
+        const seenKinds = this.messages.map((m) => m.case).join(', ');
+        reject(new Error(`no fitting "${kind}" message within ${within} ms; received: ${seenKinds}`));
+      }, within);
       const waiter = (message) => {
         if (message.case !== kind || !accept(message.value)) return;
+        clearTimeout(timer);
         this.waiters.delete(waiter);
         resolve(message.value);
       };
