@@ -329,9 +329,13 @@ export class Participant {
 
   async subscriberAnswer(description) {
     if (!this.negotiating) return;
-    await this.subscriber.setRemoteDescription({ type: 'answer', sdp: description.sdp });
-    this.negotiating = false;
-    if (this.renegotiate) this.negotiate();
+    // Even an answer the connection refuses ends this round: left open, it would hold back every later offer.
+    try {
+      await this.subscriber.setRemoteDescription({ type: 'answer', sdp: description.sdp });
+    } finally {
+      this.negotiating = false;
+      if (this.renegotiate) this.negotiate();
+    }
   }
 
   async trickle({ candidateInit, target }) {
