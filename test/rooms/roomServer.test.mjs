@@ -125,17 +125,23 @@ test('a publisher decides who receives its tracks, and data goes only where it i
   assert.equal(ben.data.length, 0);
 });
 
-test('a subscriber that unsubscribes from a track is offered it no more', async (t) => {
-  const { clients } = await roomOf(t, ['ana', 'ben']);
-  const { ana, ben } = clients;
+test('a subscriber that unsubscribes from a track receives it no more, while another still does', async (t) => {
+  const { clients } = await roomOf(t, ['ana', 'ben', 'cai']);
+  const { ana, ben, cai } = clients;
   const track = await ana.publish('audio');
-  await sendUntil(track, () => packetsOf(ben, track) > 0, 'the subscriber to receive');
-  // The server's offer sends the track in a section whose msid names it.
-  const sends = (offer) =>
-    offer.sdp.split('\r\nm=').some((m) => m.includes(`|${track.info.sid} ${track.info.sid}`) && m.includes('a=sendonly'));
-  assert.ok(sends(await ben.next('offer', sends)));
+  await sendUntil(track, () => packetsOf(ben, track) > 0 && packetsOf(cai, track) > 0, 'both subscribers to receive');
   ben.send('subscription', { trackSids: [track.info.sid], subscribe: false, participantTracks: [] });
-  await ben.next('offer', (offer) => !sends(offer), { fromNow: true });
+  const ours = ben.join.participant.sid;
+  await eventually(
+    () => ![...server.rooms.values()].some((room) =>
+      [...(room.tracks.get(track.info.sid)?.subscriptions.keys() ?? [])].some((subscriber) => subscriber.sid === ours),
+    ),
+    'the server to stop forwarding to ben',
+  );
+  // cai, still subscribed, shows the packets went out; none of them reached ben.
+  const [benBefore, caiBefore] = [packetsOf(ben, track), packetsOf(cai, track)];
+  await sendUntil(track, () => packetsOf(cai, track) > caiBefore + 20, 'cai to receive more');
+  assert.equal(packetsOf(ben, track), benBefore);
 });
 
 test('speakers: a participant sending loud audio becomes active, and inactive when it stops', async (t) => {

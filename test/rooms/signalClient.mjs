@@ -45,7 +45,8 @@ export class SignalClient {
     this.subscriber = this.peer(SignalTarget.SUBSCRIBER);
     this.subscriber.ontrack = ({ track, streams }) => {
       const [participantSid, trackSid] = (streams[0]?.id ?? '').split('|');
-      const entry = { kind: track.kind, participantSid, packets: 0 };
+      // A track offered again (a renegotiation may announce it anew) keeps counting where it was.
+      const entry = this.received.get(trackSid) ?? { kind: track.kind, participantSid, packets: 0 };
       this.received.set(trackSid, entry);
       track.onReceiveRtp.subscribe(() => (entry.packets += 1));
     };
