@@ -138,7 +138,10 @@ test('a subscriber that unsubscribes from a track receives it no more, while ano
     ),
     'the server to stop forwarding to ben',
   );
-  // cai, still subscribed, shows the packets went out; none of them reached ben.
+  // Packets already on their way to ben arrive while cai gets a few more; after that, cai, still subscribed,
+  // shows the packets went out, and none of them reaches ben.
+  const drained = packetsOf(cai, track);
+  await sendUntil(track, () => packetsOf(cai, track) > drained + 5, 'cai to receive a few more');
   const [benBefore, caiBefore] = [packetsOf(ben, track), packetsOf(cai, track)];
   await sendUntil(track, () => packetsOf(cai, track) > caiBefore + 20, 'cai to receive more');
   assert.equal(packetsOf(ben, track), benBefore);
