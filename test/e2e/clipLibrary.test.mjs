@@ -169,11 +169,13 @@ test('the library keeps its tab and scroll across the editor, and marks a clip c
     const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
     return hit.closest('li').getAttribute('aria-label');
   });
-  const card = library.getByRole('listitem', { name });
-  await card.hover();
-  // Pointing at the card may have brought it further into view.
-  const before = await grid.evaluate((element) => element.scrollTop);
-  await card.getByRole('button', { name: 'Edit' }).click();
+  // A scroll, and the editor opened in the same task: the scroll's event comes only once the grid is covered.
+  const before = await grid.evaluate((element, name) => {
+    element.scrollTop -= 45;
+    const place = element.scrollTop;
+    element.querySelector(`li[aria-label="${name}"] button[aria-label="Edit"]`).click();
+    return place;
+  }, name);
   const editor = page.locator('[data-view="clip-editor"]');
   await editor.getByRole('button', { name: 'Back' }).click({ timeout: 60_000 });
   await editor.waitFor({ state: 'detached' });

@@ -75,21 +75,49 @@ const managed = (display, name) => {
   }
 };
 
+// Whether the X server of `display` answers a request.
+const answers = (display) => {
+  try {
+    runOnDisplay(display, 'xprop', '-root', '_NET_SUPPORTING_WM_CHECK');
+    return true;
+  } catch {
+    return false;
+  }
+};
+
 /**
  * Starts openbox on `display` and answers its process once it manages windows. openbox names its check window
  * (_NET_SUPPORTING_WM_CHECK) while it still starts, and a window mapped before it listens is never managed; so the
- * start waits until a probe window of its own is managed, mapping a fresh probe while one stays unmanaged.
+ * start waits until a probe window of its own is managed, mapping a fresh probe while one stays unmanaged. An
+ * openbox that could not open a display that answers is started again (at most twice); one whose display is gone
+ * fails the start with what it said.
  */
 export async function startOpenbox(display) {
   const env = { ...process.env, DISPLAY: display };
-  const child = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
   const name = `openbox-probe-${process.pid}`;
+  let child;
+  let said = '';
+  let starts = 0;
+  const spawnOpenbox = () => {
+    starts++;
+    said = '';
+    child = spawn('openbox', ['--sm-disable'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+    child.stderr.on('data', (data) => (said = (said + data).slice(-2000)));
+  };
+  spawnOpenbox();
   let probe;
   let probeSince = 0;
   try {
     await eventually(
       () => {
-        if (child.exitCode !== null) throw new Error(`openbox on ${display} exited with code ${child.exitCode}`);
+        if (child.exitCode !== null) {
+          const why = `openbox on ${display} exited with code ${child.exitCode}: ${said.trim() || 'it said nothing'}`;
+          if (!answers(display)) throw new Error(`${why}; the X server of ${display} no longer answers`);
+          if (starts >= 3) throw new Error(`${why} (start ${starts})`);
+          console.error(`${why}; the display answers, so openbox starts again`);
+          spawnOpenbox();
+          return false;
+        }
         if (!runOnDisplay(display, 'xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id')) return false;
         if (managed(display, name)) return true;
         if (!probe || Date.now() - probeSince > 3000) {

@@ -55,31 +55,51 @@ export function ClipLibrary(props: ClipLibraryProps) {
     library.dispose();
   });
 
-  // The grid is out of the layout while covered, which can cost an engine its scroll position: the place it
-  // had when last scrolled in view is put back.
+  // The grid is out of the layout under the player and the editor, which can cost an engine its scroll
+  // position: the place it had as it went out of view is put back when it shows again. The place is taken as
+  // it goes, since the event of a scroll just before it may come only once the grid is hidden.
   let scrolledTo = 0;
-  const onGridScroll = () => {
-    if (!props.covered && grid) scrolledTo = grid.scrollTop;
+  const keepGridPlace = () => {
+    if (grid && grid.getClientRects().length > 0) scrolledTo = grid.scrollTop;
   };
+  const onGridScroll = () => {
+    if (!props.covered && !viewing()) keepGridPlace();
+  };
+  const gridHidden = () => !!props.covered || !!viewing();
   createEffect(
     on(
-      () => !!props.covered,
-      (covered) => {
-        if (covered) return;
-        if (grid) grid.scrollTop = scrolledTo;
-        void library.load(true);
+      gridHidden,
+      (hidden) => {
+        if (!hidden && grid) grid.scrollTop = scrolledTo;
       },
       { defer: true },
     ),
   );
+  createEffect(
+    on(
+      () => !!props.covered,
+      (covered) => {
+        if (!covered) void library.load(true);
+      },
+      { defer: true },
+    ),
+  );
+  const view = (clip: ClipEntry) => {
+    keepGridPlace();
+    setViewing(clip);
+  };
+  const openEditor = (clip: ClipEntry, window?: EditWindow) => {
+    keepGridPlace();
+    props.onEdit?.(clip, window);
+  };
 
   const selecting = () => library.selectedShown().length > 0;
   const allSelected = () => library.selectedShown().length === library.shown().length;
 
   // A long clip is edited five minutes at a time from where the player stands, so its edit opens the player.
   const edit = (clip: ClipEntry) => {
-    if ((durations[clip.path] ?? 0) > EDIT_WINDOW_LENGTH) setViewing(clip);
-    else props.onEdit?.(clip);
+    if ((durations[clip.path] ?? 0) > EDIT_WINDOW_LENGTH) view(clip);
+    else openEditor(clip);
   };
 
   function onKey(event: KeyboardEvent) {
@@ -217,7 +237,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
                 selecting={selecting()}
                 watchNear={near.watch}
                 onToggle={(shift) => library.toggle(clip.path, shift)}
-                onView={() => setViewing(clip)}
+                onView={() => view(clip)}
                 onEdit={() => edit(clip)}
                 onRemove={() => void library.removeOne(clip)}
                 onDuration={(seconds) => setDurations(clip.path, seconds)}
@@ -254,7 +274,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
               <ClipPlayer
                 clip={clip()}
                 knownDuration={durations[clip().path]}
-                onEdit={props.onEdit && ((window) => props.onEdit?.(clip(), window))}
+                onEdit={props.onEdit && ((window) => openEditor(clip(), window))}
               />
             </div>
           )}
