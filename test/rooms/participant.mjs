@@ -41,6 +41,12 @@ export class Participant {
     this.autoSubscribe = autoSubscribe;
     this.log = log;
     this.closed = false;
+    /**
+     * Why the participant left, null while it is in the room: "leave" (its own leave request), "signalling
+     * closed", "malformed message", "kicked" or "server stopped". Only after a leave request does a LiveKit
+     * server let a participant go at once; one whose signalling just closes stays until its transport fails.
+     */
+    this.departure = null;
     /** track sid -> true (subscribed) / false (unsubscribed), by the participant's own requests */
     this.choices = new Map();
     /** null: everybody may receive this participant's tracks; else the identities that may */
@@ -73,9 +79,9 @@ export class Participant {
     socket.on('message', (data, isBinary) => this.onMessage(data, isBinary));
     socket.on('close', (code) => {
       if (!this.closed) this.log(`${this.identity}: signalling closed (${code}) in ${this.room.name}`);
-      this.close();
+      this.close('signalling closed');
     });
-    socket.on('error', () => this.close());
+    socket.on('error', () => this.close('signalling closed'));
   }
 
   peer(target) {
@@ -139,7 +145,7 @@ export class Participant {
     } catch {
       this.log(`${this.identity}: malformed signalling message, closing its connection`);
       this.socket.close(1007, 'malformed message');
-      this.close();
+      this.close('malformed message');
       return;
     }
     this.handle(request.message).catch((error) => {
@@ -177,7 +183,7 @@ export class Participant {
       case 'leave':
         this.log(`${this.identity}: left ${this.room.name}`);
         this.socket.close(1000);
-        return this.close();
+        return this.close('leave');
       case 'ping':
         return this.send('pong', value);
       case 'pingReq':
@@ -191,12 +197,13 @@ export class Participant {
   kick(reason) {
     this.send('leave', { canReconnect: false, reason, action: LeaveRequest_Action.DISCONNECT });
     this.socket.close(1000);
-    this.close();
+    this.close('kicked');
   }
 
-  close() {
+  close(departure) {
     if (this.closed) return;
     this.closed = true;
+    this.departure = departure;
     this.room.remove(this);
     this.publisher.close().catch(() => {});
     this.subscriber.close().catch(() => {});

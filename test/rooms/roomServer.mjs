@@ -108,7 +108,7 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
         for (const participant of [...room.participants.values()]) {
           participant.send('leave', { canReconnect: true, reason: DisconnectReason.SERVER_SHUTDOWN, action: LeaveRequest_Action.RECONNECT });
           participant.socket.terminate();
-          participant.close();
+          participant.close('server stopped');
         }
       for (const socket of sockets.clients) socket.terminate();
       sockets.close();

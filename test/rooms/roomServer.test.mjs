@@ -157,9 +157,12 @@ test('speakers: a participant sending loud audio becomes active, and inactive wh
   await ben.next('speakersChanged', (s) => s.speakers.some((x) => x.sid === sid && !x.active));
 });
 
-test('ping, leave and a second connection of the same identity', async (t) => {
+test('ping, leave and a second connection of the same identity, each departure told apart', async (t) => {
   const { clients, room } = await roomOf(t, ['ana', 'ben']);
   const { ana, ben } = clients;
+  const participantOf = (identity) => server.rooms.get(room).participants.get(identity);
+  const firstBen = participantOf('ben');
+  assert.equal(firstBen.departure, null);
   ana.send('ping', 1234n);
   assert.equal(await ana.next('pong'), 1234n);
   ana.send('pingReq', { timestamp: 99n, rtt: 0n });
@@ -170,10 +173,13 @@ test('ping, leave and a second connection of the same identity', async (t) => {
   const leave = await ben.next('leave');
   assert.equal(leave.reason, DisconnectReason.DUPLICATE_IDENTITY);
   assert.deepEqual([...server.rooms.get(room).participants.keys()].sort(), ['ana', 'ben']);
+  assert.equal(firstBen.departure, 'kicked');
 
+  const secondBen = participantOf('ben');
   again.send('leave', {});
   await updateOf(ana, 'ben', (p) => p.state === ParticipantInfo_State.DISCONNECTED && p.sid === again.join.participant.sid);
   assert.deepEqual([...server.rooms.get(room).participants.keys()], ['ana']);
+  assert.equal(secondBen.departure, 'leave');
 });
 
 test('a malformed message or a client gone mid-offer costs only that client its session', async (t) => {
@@ -182,17 +188,21 @@ test('a malformed message or a client gone mid-offer costs only that client its 
   const track = await ana.publish('audio');
 
   const garbled = await SignalClient.connect(server.url, signRoomToken({ ...keys, identity: 'eve', room }));
+  const eve = server.rooms.get(room).participants.get('eve');
   garbled.socket.send(Buffer.from([0xff, 0xff, 0xff, 0x0f]));
   const [code] = await garbled.closed;
   assert.equal(code, 1007);
+  assert.equal(eve.departure, 'malformed message');
   await garbled.close();
 
   const vanishing = await SignalClient.connect(server.url, signRoomToken({ ...keys, identity: 'fay', room }));
+  const fay = server.rooms.get(room).participants.get('fay');
   const offer = await vanishing.publisher.createOffer();
   vanishing.send('offer', { type: 'offer', sdp: offer.sdp, id: 1 });
   vanishing.socket.terminate();
   await vanishing.close();
   await eventually(() => server.rooms.get(room).participants.size === 2, 'the two to be cleaned up');
+  assert.equal(fay.departure, 'signalling closed');
 
   const before = packetsOf(ben, track);
   await sendUntil(track, () => packetsOf(ben, track) > before + 5, 'the others to be served still');
