@@ -1,12 +1,17 @@
 // A bodycam over the room server, as between two machines: Ana, in the desktop window under Xvfb and openbox,
 // shares a window of one colour from her user panel; the host's LiveKit client publishes it as VP8 into the
 // bodycam room, and Ben, in Debian's Chromium, opens the grid from the chat header and sees that colour play
-// in Ana's tile. Stopping the share takes her out of the room.
+// in Ana's tile. Stopping the share takes her out of the room. The other way round, Cleo in Debian's Chromium
+// shares a canvas of one colour through her browser's screen share, and Ana watches it in the bodycams pop-out,
+// a window of its own with a viewer connection of its own; closing the window takes that viewer out of the room
+// with a leave request.
+import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { decodePng, eventually, startPaintedWindow } from './harness.mjs';
 import { startRoomsDesk } from './roomsDesk.mjs';
 
 const PICTURE = [0x33, 0x66, 0xcc];
+const CLEO_PICTURE = [0xcc, 0x99, 0x33];
 let desk;
 let window;
 before(async () => {
@@ -27,6 +32,38 @@ async function colourAt(page, locator) {
   const at = (Math.round((box.y + box.height / 2) * scale) * width + Math.round((box.x + box.width / 2) * scale)) * 4;
   return [rgba[at], rgba[at + 1], rgba[at + 2]];
 }
+
+// The colour at the middle of the frame `tile`'s video shows, once it plays; null before.
+const frameColourIn = (tile) =>
+  tile.locator('video').evaluate((video) => {
+    if (video.paused || video.readyState < 2 || video.videoWidth === 0) return null;
+    const canvas = document.createElement('canvas');
+    canvas.width = video.videoWidth;
+    canvas.height = video.videoHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(video, 0, 0);
+    const { data } = context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1);
+    return [data[0], data[1], data[2]];
+  });
+
+// Gives `page` a screen to share that is a canvas of one colour, painted again and again so that its capture
+// keeps sending frames: what the browser's own screen share captures from then on.
+const shareableScreen = (page, colour) =>
+  page.evaluate((colour) => {
+    navigator.mediaDevices.getDisplayMedia = async () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 640;
+      canvas.height = 360;
+      const context = canvas.getContext('2d');
+      const paint = () => {
+        context.fillStyle = `rgb(${colour.join(',')})`;
+        context.fillRect(0, 0, canvas.width, canvas.height);
+      };
+      paint();
+      setInterval(paint, 100);
+      return canvas.captureStream(30);
+    };
+  }, colour);
 
 test('Ben watches the window Ana shares from the desktop, in its own colour, until she stops', async () => {
   desk.running.service.control.setMe({ isAdmin: true });
@@ -58,4 +95,42 @@ test('Ben watches the window Ana shares from the desktop, in its own colour, unt
   await ana.locator('[data-view="user-panel"] [data-panel-member]').click();
   await ana.locator('[data-user-panel-menu]').getByRole('switch', { name: 'Share bodycam' }).click();
   await eventually(() => inRoom() === undefined, 'Ana out of the bodycam room');
+});
+
+test("Ana watches Cleo's browser share in the bodycams pop-out, whose viewer leaves as the window closes", async () => {
+  desk.running.service.control.setMe({ isAdmin: true });
+  const { page: ana } = await desk.openDesktop({ id: 'u1', name: 'Ana' });
+  const { page: cleo } = await desk.openChromium({ id: 'u3', name: 'Cleo' });
+  await shareableScreen(cleo, CLEO_PICTURE);
+
+  await cleo.locator('[data-view="user-panel"] [data-panel-member]').click();
+  await cleo.locator('[data-user-panel-menu]').getByRole('switch', { name: 'Share bodycam' }).click();
+  const room = () => desk.running.rooms.rooms.get('bodycam');
+  await eventually(() => room()?.participants.get('u3')?.published.size === 1, "Cleo's screen published in the room");
+
+  const count = ana.locator('button:has([data-sharer-count])');
+  await eventually(async () => (await count.innerText()).includes('1'), 'the header counting Cleo');
+  await ana.getByRole('button', { name: 'Open the bodycams in their own window' }).click();
+  const popout = await desk.running.app.pageOf('popout-bodycams');
+  const tile = popout.locator('[data-view="popout-bodycams"] [data-bodycam-tile="u3"]');
+  await tile.waitFor();
+  await eventually(() => room()?.participants.has('u1:view:popcams'), "the pop-out's viewer in the room");
+  let seen = null;
+  await eventually(
+    async () => {
+      seen = await frameColourIn(tile);
+      return seen?.every((value, i) => Math.abs(value - CLEO_PICTURE[i]) <= 16);
+    },
+    "Cleo's screen playing in the pop-out's tile",
+    { detail: () => `saw ${JSON.stringify(seen)}` },
+  );
+
+  // Closed through the window manager, as its title bar's button closes it. The viewer must leave with a leave
+  // request of its own: a LiveKit server keeps a viewer whose connection just drops until its transport fails.
+  const viewer = room().participants.get('u1:view:popcams');
+  const id = await desk.windowNamed('^Corvane — Bodycams$');
+  desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
+  await eventually(() => !room()?.participants.has('u1:view:popcams'), "the pop-out's viewer out of the room");
+  assert.equal(viewer.departure, 'leave', 'how the viewer left');
+  assert.equal(room()?.participants.get('u3')?.published.size, 1, "Cleo's share goes on");
 });

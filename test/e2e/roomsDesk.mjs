@@ -58,6 +58,7 @@ export async function startRoomsDesk(channels) {
   return {
     running,
     x: tools.x,
+    windowNamed: tools.windowNamed,
     // The desktop member's page, signed in with `storage` in its local storage.
     openDesktop: (member, storage) => openSignedIn(running, desktopPlace(running), member, storage),
     openChromium: (member, storage) => openSignedIn(running, chromiumPlace, member, storage),
