@@ -5,36 +5,26 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { decodePng, eventually, placesOf, useBothPlaces } from './harness.mjs';
+import { giveOneColourScreen } from './oneColourScreen.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 
 const running = useBothPlaces();
 const { rawSocket, openGreeted, signOut } = realtimeMembers(running);
 const PICTURE = [40, 90, 200];
 
-// Bea's screen share as a test plays it: a canvas of one colour, painted again and again so that its capture
-// stream keeps sending frames, published in the bodycam viewer's memory room once that room is connected.
-const shareCanvas = (page, identity, colour) =>
-  page.evaluate(
-    async ([identity, colour]) => {
-      const viewerRoom = () =>
-        globalThis.corvaneMemoryRooms?.rooms.find(
-          (room) => room.url() === 'memory:bodycam' && room.state() === 'connected',
-        );
-      while (!viewerRoom()) await new Promise((resolve) => setTimeout(resolve, 50));
-      const canvas = document.createElement('canvas');
-      canvas.width = 640;
-      canvas.height = 360;
-      const context = canvas.getContext('2d');
-      const paint = () => {
-        context.fillStyle = `rgb(${colour.join(',')})`;
-        context.fillRect(0, 0, canvas.width, canvas.height);
-      };
-      paint();
-      setInterval(paint, 100);
-      viewerRoom().addRemoteScreenShare(identity, canvas.captureStream(30).getVideoTracks()[0]);
-    },
-    [identity, colour],
-  );
+// Bea's screen share as a test plays it: a screen of one colour, published in the bodycam viewer's memory room
+// once that room is connected.
+async function shareCanvas(page, identity, colour) {
+  await page.evaluate(giveOneColourScreen, colour);
+  await page.evaluate(async (identity) => {
+    const viewerRoom = () =>
+      globalThis.corvaneMemoryRooms?.rooms.find(
+        (room) => room.url() === 'memory:bodycam' && room.state() === 'connected',
+      );
+    while (!viewerRoom()) await new Promise((resolve) => setTimeout(resolve, 50));
+    viewerRoom().addRemoteScreenShare(identity, window.oneColourScreen().getVideoTracks()[0]);
+  }, identity);
+}
 
 async function photograph(page) {
   const scale = await page.evaluate(() => window.devicePixelRatio);

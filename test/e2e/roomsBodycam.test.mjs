@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { decodePng, eventually, startPaintedWindow } from './harness.mjs';
+import { giveOneColourScreen } from './oneColourScreen.mjs';
 import { startRoomsDesk } from './roomsDesk.mjs';
 
 const PICTURE = [0x33, 0x66, 0xcc];
@@ -46,24 +47,11 @@ const frameColourIn = (tile) =>
     return [data[0], data[1], data[2]];
   });
 
-// Gives `page` a screen to share that is a canvas of one colour, painted again and again so that its capture
-// keeps sending frames: what the browser's own screen share captures from then on.
-const shareableScreen = (page, colour) =>
-  page.evaluate((colour) => {
-    navigator.mediaDevices.getDisplayMedia = async () => {
-      const canvas = document.createElement('canvas');
-      canvas.width = 640;
-      canvas.height = 360;
-      const context = canvas.getContext('2d');
-      const paint = () => {
-        context.fillStyle = `rgb(${colour.join(',')})`;
-        context.fillRect(0, 0, canvas.width, canvas.height);
-      };
-      paint();
-      setInterval(paint, 100);
-      return canvas.captureStream(30);
-    };
-  }, colour);
+// What the browser's own screen share of `page` captures from now on: a screen of one colour.
+async function shareableScreen(page, colour) {
+  await page.evaluate(giveOneColourScreen, colour);
+  await page.evaluate(() => (navigator.mediaDevices.getDisplayMedia = async () => window.oneColourScreen()));
+}
 
 test('Ben watches the window Ana shares from the desktop, in its own colour, until she stops', async () => {
   desk.running.service.control.setMe({ isAdmin: true });
