@@ -163,11 +163,13 @@ test('the library keeps its tab and scroll across the editor, and marks a clip c
     return element.scrollTop;
   });
   assert.ok(scrolled > 100, `the grid scrolls: ${scrolled}`);
-  // The card in the middle of the grid as it is scrolled now.
+  // The card nearest the middle of the grid as it is scrolled now (the middle itself may fall between cards).
   const name = await grid.evaluate((element) => {
     const box = element.getBoundingClientRect();
-    const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-    return hit.closest('li').getAttribute('aria-label');
+    const middle = box.top + box.height / 2;
+    const distance = (card) => Math.abs(card.getBoundingClientRect().top + card.offsetHeight / 2 - middle);
+    const cards = [...element.querySelectorAll('li')].sort((a, b) => distance(a) - distance(b));
+    return cards[0].getAttribute('aria-label');
   });
   // A scroll, and the editor opened in the same task: the scroll's event comes only once the grid is covered.
   const before = await grid.evaluate((element, name) => {

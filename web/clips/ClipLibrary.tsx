@@ -88,9 +88,9 @@ export function ClipLibrary(props: ClipLibraryProps) {
     keepGridPlace();
     setViewing(clip);
   };
-  const openEditor = (clip: ClipEntry, window?: EditWindow) => {
+  const openEditor = (...edit: Parameters<NonNullable<ClipLibraryProps['onEdit']>>) => {
     keepGridPlace();
-    props.onEdit?.(clip, window);
+    props.onEdit?.(...edit);
   };
 
   const selecting = () => library.selectedShown().length > 0;
