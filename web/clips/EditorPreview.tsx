@@ -98,6 +98,27 @@ export function EditorPreview(props: EditorPreviewProps) {
   let drawAgain = false;
   let disposed = false;
 
+  // The element can tell of its data before its first picture reaches the page, and the engine then refuses
+  // a frame of it: the draw is tried again on the next animation frames, for a while.
+  const pictureTries = 60;
+  let pictureMisses = 0;
+  function currentPicture(): VideoFrame | undefined {
+    try {
+      const frame = new VideoFrame(video);
+      pictureMisses = 0;
+      return frame;
+    } catch (error) {
+      const notYet = error instanceof DOMException && error.name === 'InvalidStateError';
+      if (!notYet || pictureMisses === pictureTries) {
+        pictureMisses = 0;
+        throw error;
+      }
+      pictureMisses++;
+      drawAgain = true;
+      return undefined;
+    }
+  }
+
   async function draw() {
     // Until the video has a picture there is nothing to draw.
     if (video.readyState < 2 || typeof VideoFrame === 'undefined') return;
@@ -108,7 +129,8 @@ export function EditorPreview(props: EditorPreviewProps) {
       frameCanvas = new OffscreenCanvas(sw, sh);
     const frameContext = frameCanvas.getContext('2d');
     if (!frameContext) return;
-    const frame = new VideoFrame(video);
+    const frame = currentPicture();
+    if (!frame) return;
     try {
       await drawVideoFrame(frameContext, frame, 0, 0, sw, sh);
     } finally {
