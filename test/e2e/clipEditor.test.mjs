@@ -99,7 +99,8 @@ test('the editor plays, previews, stores censor keys and plays a fast segment fa
   await page.waitForFunction(
     () => document.querySelector('[data-view="clip-editor"] video').playbackRate === 2,
   );
-  await editor.getByRole('button', { name: 'Pause' }).click();
+  // The piece is short and may end before a click could pause it: playing stops at the edit's end.
+  await editor.getByRole('button', { name: 'Play', exact: true }).waitFor({ timeout: 60_000 });
   await storedEditWhen((edit) => edit.segments.length === 2 && edit.segments[1].speed === 2);
 
   await editor.getByRole('button', { name: 'Back' }).click();
