@@ -86,6 +86,11 @@ std::set<int> socket_fds() {
   return fds;
 }
 
+std::int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 constexpr unsigned kKeyV = 55;  // X key codes of V and B
 constexpr unsigned kKeyB = 56;
 
@@ -135,10 +140,7 @@ class WatchedInput : public SystemInput {
   std::optional<std::uint64_t> idle_ms() override { return input_.idle_ms(); }
   std::optional<InputState> state() override {
     auto idle = input_.idle_ms();
-    auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    if (idle && now - static_cast<std::int64_t>(*idle) - shared_.last_input_ms > 3000) ++unseen_by_counter;
+    if (idle && steady_ms() - static_cast<std::int64_t>(*idle) - shared_.last_input_ms > 3000) ++unseen_by_counter;
     return input_.state();
   }
   std::atomic<int> unseen_by_counter{0};
@@ -161,10 +163,7 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   std::atomic<bool> source_stops{false}, watchdog_stops{false};
   ListenerEnvironment env;
   env.sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); };
-  env.now_ms = [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  };
+  env.now_ms = steady_ms;
   env.status = [](bool, std::optional<std::string>) {};
   env.report = [&](const std::string& line, bool) {
     std::lock_guard lock(mutex);
@@ -216,11 +215,6 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   watchdog_stops = true;
   watchdog_thread.join();
   EXPECT_EQ(reports, std::vector<std::string>{"global key listener: hooks stopped receiving input, reinstalling"});
-}
-
-std::int64_t steady_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 // A client that moves the pointer and presses keys on $DISPLAY, each
