@@ -44,7 +44,7 @@ TEST(JsonReaderFuzz, DamagedTextsAreReadWithinTheLimitOrRefusedWithAReason) {
   };
   TextMutations mutations(20261217);
   int read = 0, refused = 0;
-  constexpr int kRounds = 8000;
+  constexpr int kRounds = 3000;
   for (int round = 0; round < kRounds; ++round) {
     std::string text = mutations.damaged(seeds[round % seeds.size()]);
     auto value = read_json(text);

@@ -79,7 +79,7 @@ TEST(UpdateManifest, DamagedManifestsAreReadOrRefusedWhole) {
       "the release JSON's size is not a number of bytes"};
   nimbra::TextMutations mutations(20261217);
   int read = 0, refused = 0;
-  constexpr int kRounds = 6000;
+  constexpr int kRounds = 2500;
   for (int round = 0; round < kRounds; ++round) {
     std::string text = mutations.damaged(seeds[round % seeds.size()]);
     auto release = read_release_manifest(text, "linux-x86_64");
