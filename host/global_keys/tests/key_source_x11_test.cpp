@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -83,6 +86,11 @@ std::set<int> socket_fds() {
   return fds;
 }
 
+std::int64_t steady_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 constexpr unsigned kKeyV = 55;  // X key codes of V and B
 constexpr unsigned kKeyB = 56;
 
@@ -125,17 +133,14 @@ TEST(X11KeySource, ReleasesWhatWentUpWhileItsConnectionWasGone) {
 // showed input the source did not see.
 // The system input, counting the checks at which its idle counter alone
 // showed input the source did not see (the watchdog reads the counter only
-// when the keyboard or pointer changed, so the count reads it itself).
+// when the keys or buttons changed, so the count reads it itself).
 class WatchedInput : public SystemInput {
  public:
   WatchedInput(SystemInput& input, const ListenerShared& shared) : input_(input), shared_(shared) {}
   std::optional<std::uint64_t> idle_ms() override { return input_.idle_ms(); }
   std::optional<InputState> state() override {
     auto idle = input_.idle_ms();
-    auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    if (idle && now - static_cast<std::int64_t>(*idle) - shared_.last_input_ms > 3000) ++unseen_by_counter;
+    if (idle && steady_ms() - static_cast<std::int64_t>(*idle) - shared_.last_input_ms > 3000) ++unseen_by_counter;
     return input_.state();
   }
   std::atomic<int> unseen_by_counter{0};
@@ -158,10 +163,7 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   std::atomic<bool> source_stops{false}, watchdog_stops{false};
   ListenerEnvironment env;
   env.sleep = [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); };
-  env.now_ms = [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  };
+  env.now_ms = steady_ms;
   env.status = [](bool, std::optional<std::string>) {};
   env.report = [&](const std::string& line, bool) {
     std::lock_guard lock(mutex);
@@ -199,20 +201,111 @@ TEST(X11KeySource, TheWatchdogLeavesHeldKeysAndScreenSaverResetsAloneButNotASile
   }
   EXPECT_GT(input.unseen_by_counter.load(), 0);
 
-  // The source stops taking events while it counts as listening: the
-  // pointer moving unseen makes the watchdog restart it.
+  // The source stops taking events while it counts as listening: V going
+  // down and up unseen makes the watchdog restart it.
   source_stops = true;
   source_thread.join();
   EXPECT_TRUE(shared.listening);
   auto deadline = std::chrono::steady_clock::now() + kXWaitBound;
-  for (int x = 0; std::chrono::steady_clock::now() < deadline; x = (x + 7) % 500) {
-    typist.send("mousemove " + std::to_string(x) + " 10\n");
+  for (bool down = true; std::chrono::steady_clock::now() < deadline; down = !down) {
+    typist.send(down ? "keydown v\n" : "keyup v\n");
     std::unique_lock lock(mutex);
     if (reported.wait_for(lock, 200ms, [&] { return !reports.empty(); })) break;
   }
   watchdog_stops = true;
   watchdog_thread.join();
   EXPECT_EQ(reports, std::vector<std::string>{"global key listener: hooks stopped receiving input, reinstalling"});
+}
+
+// A client that moves the pointer and presses keys on $DISPLAY, each
+// request handled by the server before its call returns.
+class InputMaker {
+ public:
+  InputMaker() : connection_(xcb_connect(nullptr, nullptr)) {}
+  ~InputMaker() { xcb_disconnect(connection_); }
+  bool connected() const { return xcb_connection_has_error(connection_) == 0; }
+  // As xdotool's mousemove and remote desktops move it: the server counts
+  // the warp as input and makes no raw event of it.
+  bool warp_pointer(std::int16_t x, std::int16_t y) {
+    xcb_warp_pointer(connection_, XCB_NONE, root(), 0, 0, 0, 0, x, y);
+    return handled();
+  }
+  // As a device would move it: a raw motion event.
+  bool move_pointer(std::int16_t x, std::int16_t y) {
+    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root(), x, y, 0);
+    return handled();
+  }
+  bool key(std::uint8_t key_code, bool down) {
+    xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key_code, XCB_CURRENT_TIME, XCB_NONE, 0,
+                        0, 0);
+    return handled();
+  }
+
+ private:
+  xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
+  // A round trip: every request before it has been handled.
+  bool handled() {
+    auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    std::free(reply);
+    return reply != nullptr;
+  }
+  xcb_connection_t* connection_;
+};
+
+// Waits, bounded, for the server's idle counter to count input at or after
+// `since_ms` of the steady clock (the server's clock, but for the
+// milliseconds both sides round to).
+bool counted_input_since(SystemInput& input, std::int64_t since_ms) {
+  auto deadline = std::chrono::steady_clock::now() + kXWaitBound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto idle = input.idle_ms();
+    if (idle && steady_ms() - static_cast<std::int64_t>(*idle) >= since_ms - 2) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+TEST(X11KeySource, TheWatchdogTakesNoMoveOfThePointerForInputTheSourceMissed) {
+  XvfbServer xvfb;
+  ASSERT_EQ(xvfb.failure(), "");
+  auto source = make_x11_key_source();
+  ASSERT_TRUE(source->open().ok());
+  auto input = make_x11_system_input();
+  InputMaker maker;
+  ASSERT_TRUE(maker.connected());
+  ListenerShared shared;
+  shared.listening = true;
+  KeyWatchdog watchdog;
+  // Each input as the listener's two threads take it: the input is made,
+  // the source takes what reached it, the watchdog checks.
+  auto check_after = [&](const std::function<bool()>& make_input, bool source_takes) {
+    std::int64_t made_at = steady_ms();
+    EXPECT_TRUE(make_input());
+    EXPECT_TRUE(counted_input_since(*input, made_at));
+    if (source_takes) {
+      auto seen = source->pump(50ms, [](const std::string&, bool) {});
+      EXPECT_TRUE(seen.ok());
+      if (seen && *seen > 0) shared.last_input_ms = steady_ms();
+    }
+    return watchdog.check(*input, shared, steady_ms());
+  };
+
+  // The source saw nothing for 10 s; then a script or a remote desktop
+  // warps the pointer round, and a device moves it: no restart.
+  shared.last_input_ms = steady_ms() - 10'000;
+  int restarts = 0;
+  for (std::int16_t step = 1; step <= 16; ++step) {
+    std::int16_t x = step * 37, y = step * 23;
+    restarts += check_after([&] { return step <= 8 ? maker.warp_pointer(x, y) : maker.move_pointer(x, y); }, true);
+  }
+  EXPECT_EQ(restarts, 0);
+
+  // The source sees nothing for 10 s again, and misses a key going down:
+  // suspected at the first check, restarted at the second.
+  shared.last_input_ms = steady_ms() - 10'000;
+  EXPECT_FALSE(check_after([&] { return maker.key(kKeyV, true); }, false));
+  EXPECT_TRUE(watchdog.check(*input, shared, steady_ms()));
+  EXPECT_TRUE(maker.key(kKeyV, false));
 }
 
 TEST(X11KeySource, HearsKeysAndButtonsAndSurvivesTheDisplayGoing) {

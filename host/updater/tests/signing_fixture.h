@@ -56,8 +56,13 @@ struct SigningFixture {
   std::string sign(const std::string& package, bool legacy = false, const std::string& comment = "release") const {
     std::filesystem::path file = folder / "package";
     std::ofstream(file, std::ios::binary) << package;
+    return sign_file(file, legacy, comment);
+  }
+  // The same for a package already in a file.
+  std::string sign_file(const std::filesystem::path& file, bool legacy = false,
+                        const std::string& comment = "release") const {
     run("minisign -q -S " + std::string(legacy ? "-l " : "") + "-s " + (folder / "key.sec").string() + " -m " +
-        file.string() + " -t '" + comment + "'");
+        file.string() + " -x " + (folder / "package.minisig").string() + " -t '" + comment + "'");
     return read(folder / "package.minisig");
   }
 };

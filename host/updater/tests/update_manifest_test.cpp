@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "nimbra/json.h"
+#include "text_mutations.h"
 
 namespace corvane {
 namespace {
@@ -58,37 +60,47 @@ TEST(UpdateManifest, ADeepManifestIsRefusedBeforeAnyValueIsBuilt) {
   }
 }
 
-// A seeded fuzz: a usable manifest damaged byte by byte, cut, or wrapped in
-// brackets. Every text is answered without a crash (the sanitizers judge),
-// and every one accepted names a url and a signature.
+// A seeded fuzz: usable manifests of each form, damaged. Every text is
+// answered without a crash (the sanitizers judge) by a release or by one of
+// the reader's errors; every release passed the bounded JSON reader and
+// names a semantic version, a url and a signature.
 TEST(UpdateManifest, DamagedManifestsAreReadOrRefusedWhole) {
-  const std::string good =
+  const std::vector<std::string> seeds = {
       R"({"version":"0.58.0","notes":"n","pub_date":"2026-12-01T00:00:00Z","platforms":{"linux-x86_64":)"
-      R"({"url":"https://s/p","signature":"c2ln","size":123}}})";
-  std::mt19937 random(20261217);
-  const char kBytes[] = "{}[]\":,0-9.e\\ \xff\x00";
-  for (int round = 0; round < 4000; ++round) {
-    std::string text = good;
-    switch (round % 3) {
-      case 0:
-        for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k) {
-          text[random() % text.size()] = kBytes[random() % (sizeof(kBytes) - 1)];
-        }
-        break;
-      case 1:
-        text.resize(random() % text.size());
-        break;
-      default: {
-        std::size_t depth = random() % 200;
-        text = std::string(depth, '[') + text + std::string(random() % (depth + 1), ']');
-      }
-    }
-    auto read = read_release_manifest(text, "linux-x86_64");
-    if (read) {
-      EXPECT_FALSE(read->url.empty()) << text;
-      EXPECT_FALSE(read->signature.empty()) << text;
+      R"({"url":"https://s/p","signature":"c2ln","size":123}}})",
+      R"({"version":"v1.2.3-beta.4","url":"https://s/p","signature":"c2ln"})",
+      R"({"version":"0.58.0","url":"top","signature":"top","platforms":{"windows-x86_64":{"url":"w","signature":"w"},)"
+      R"("linux-x86_64":{"url":"u","signature":"s","size":18446744073709551615}}})",
+      R"({"version":"0.58.0","notes":")" + std::string(3000, 'n') + R"(","url":"u","signature":"s"})",
+  };
+  const std::vector<std::string> errors = {
+      "the release JSON is unreadable: ", "the release JSON is not an object",
+      "the release JSON has no semantic version", "the release JSON has no url and signature for linux-x86_64",
+      "the release JSON's size is not a number of bytes"};
+  nimbra::TextMutations mutations(20261217);
+  int read = 0, refused = 0;
+  constexpr int kRounds = 2500;
+  for (int round = 0; round < kRounds; ++round) {
+    std::string text = mutations.damaged(seeds[round % seeds.size()]);
+    auto release = read_release_manifest(text, "linux-x86_64");
+    if (release) {
+      ++read;
+      // Read through the bounded reader: nothing it refuses is a release.
+      ASSERT_TRUE(nimbra::read_json(text).ok()) << text;
+      ASSERT_EQ(compare_versions(release->version, release->version), 0) << text;
+      ASSERT_FALSE(release->url.empty()) << text;
+      ASSERT_FALSE(release->signature.empty()) << text;
+    } else {
+      ++refused;
+      ASSERT_TRUE(std::ranges::any_of(errors, [&](const std::string& error) {
+        return release.error().starts_with(error);
+      })) << release.error();
     }
   }
+  // Both answers were given often: the damages neither always break the
+  // manifests nor leave them all whole.
+  EXPECT_GT(read, kRounds / 10);
+  EXPECT_GT(refused, kRounds / 10);
 }
 
 TEST(UpdateManifest, OffersHigherVersionsAndWithDowngradesAnyOther) {
