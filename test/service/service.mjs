@@ -217,6 +217,10 @@ export async function startService({
 
   // "localhost" may mean either loopback address to a client: answer on both.
   const servers = [http.createServer(handle), http.createServer(handle)];
+  // A client that keeps connections open (the suites' request routing does) may send on one just as the server
+  // closes it for idling, and that request fails: on a busy machine the client's own expiry runs late. The
+  // server lets idle connections be, and every client closes its own; the stop ends them all.
+  for (const server of servers) server.keepAliveTimeout = 0;
   const socketServer = new WebSocketServer({ noServer: true });
   for (const server of servers) {
     server.on('upgrade', (request, socket, head) => {

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import net from 'node:net';
 import path from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -233,4 +234,27 @@ test('run as a program, it prints its origin and takes its orders over HTTP', as
     child.kill('SIGTERM');
     await once(child, 'exit');
   }
+});
+
+test('a connection left idle past the default five seconds still takes the next request', async () => {
+  const socket = net.connect(Number(new URL(service.origin).port), '127.0.0.1');
+  await once(socket, 'connect');
+  let received = '';
+  socket.setEncoding('latin1').on('data', (data) => (received += data));
+  const answers = () => received.match(/^HTTP\/1\.1 \d+/gm)?.length ?? 0;
+  const ask = async (count) => {
+    socket.write('GET /api/auth/get-session HTTP/1.1\r\nHost: localhost\r\n\r\n');
+    const closed = once(socket, 'close').then(() => {
+      throw new Error('the service closed the idle connection');
+    });
+    const answered = (async () => {
+      while (answers() < count) await once(socket, 'data');
+    })();
+    await Promise.race([closed, answered]);
+  };
+  await ask(1);
+  await new Promise((resolve) => setTimeout(resolve, 6_000));
+  await ask(2);
+  assert.match(received, /^HTTP\/1\.1 200/m);
+  socket.destroy();
 });
