@@ -114,8 +114,8 @@ describe('voice view', () => {
     expect(screen.getByRole('status').dataset.mode).toBe('whisper');
     const rows = [...container.querySelectorAll<HTMLElement>('li')];
     const look = rows.map((row) => ({
-      outline: row.querySelector<HTMLElement>('[data-testid="voice-avatar"]')!.style.borderColor,
-      glow: row.querySelector<HTMLElement>('[data-testid="voice-avatar"]')!.style.boxShadow !== 'none',
+      outline: (row.firstElementChild as HTMLElement).style.borderColor,
+      glow: (row.firstElementChild as HTMLElement).style.boxShadow !== 'none',
       name: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.color,
       italic: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.fontStyle === 'italic',
       opacity: row.style.opacity,
@@ -180,7 +180,7 @@ describe('voice view', () => {
       ]),
     );
     const avatar = (identity: string) =>
-      container.querySelector<HTMLElement>(`[data-identity="${identity}"] [data-testid="voice-avatar"]`)!;
+      container.querySelector<HTMLElement>(`[data-identity="${identity}"]`)!.firstElementChild!;
     expect(avatar('a').tagName).toBe('IMG');
     expect([avatar('b').tagName, avatar('b').textContent]).toEqual(['SPAN', 'B']);
     fireEvent.error(avatar('a'));
