@@ -7,8 +7,12 @@ import type { VoiceParticipant } from '../voice/realtime/presence';
 import { announceReady, overlayEvents, type OverlayVoice } from './overlayEventBus';
 import { onOverlayEvent } from './useOverlayEvent';
 
+// The list lies over any game: on its own dark backing, as the HUD's cards do, its names are light enough to
+// read and its badges dark enough to carry white text.
 const green = '#22c55e';
-const purple = '#a855f7';
+const purple = '#c084fc';
+const badgeGreen = '#15803d';
+const badgePurple = '#7e22ce';
 const red = '#ef4444';
 
 const speakingAloud = (p: VoiceParticipant) => p.isSpeaking && !p.isMuted;
@@ -64,15 +68,13 @@ function ParticipantPicture(props: { participant: VoiceParticipant }) {
 function ParticipantRow(props: { participant: VoiceParticipant }) {
   const p = () => props.participant;
   return (
-    <li
-      data-identity={p().identity}
-      style={{ display: 'flex', 'align-items': 'center', gap: '8px', opacity: p().isSpeaking ? 1 : 0.9 }}
-    >
+    <li data-identity={p().identity} style={{ display: 'flex', 'align-items': 'center', gap: '8px' }}>
       <ParticipantPicture participant={p()} />
       <span
         data-testid="voice-name"
         style={{
           color: nameColour(p()),
+          opacity: p().isSpeaking ? 1 : 0.9,
           'font-style': !speakingAloud(p()) && p().isWhisper ? 'italic' : 'normal',
           'text-shadow': '0 1px 2px #000',
         }}
@@ -112,7 +114,19 @@ export function VoiceView() {
   return (
     <Show when={state.voice}>
       {(v) => (
-        <section aria-label="voice" style={{ color: '#fff', 'font-size': '14px', padding: '6px' }}>
+        <section
+          aria-label="voice"
+          style={{
+            color: '#fff',
+            'font-size': '14px',
+            padding: '6px 10px 6px 6px',
+            width: 'fit-content',
+            'max-width': '100%',
+            'box-sizing': 'border-box',
+            'border-radius': '10px',
+            background: 'rgba(10, 10, 10, 0.75)',
+          }}
+        >
           <Show when={v().showChannel && v().channelName}>
             <h2 style={{ 'font-weight': 600, margin: '0 0 6px', 'text-shadow': '0 1px 2px #000' }}>
               {v().channelName}
@@ -129,7 +143,7 @@ export function VoiceView() {
                   padding: '2px 8px',
                   'border-radius': '9999px',
                   'margin-bottom': '6px',
-                  background: mode() === 'ptt' ? green : purple,
+                  background: mode() === 'ptt' ? badgeGreen : badgePurple,
                   color: '#fff',
                 }}
               >

@@ -118,7 +118,7 @@ describe('voice view', () => {
       glow: (row.firstElementChild as HTMLElement).style.boxShadow !== 'none',
       name: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.color,
       italic: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.fontStyle === 'italic',
-      opacity: row.style.opacity,
+      opacity: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.opacity,
       icon: row.querySelector('svg')?.getAttribute('aria-label') ?? null,
     }));
     expect(look).toEqual([
@@ -149,7 +149,7 @@ describe('voice view', () => {
       {
         outline: 'rgb(38, 38, 38)',
         glow: false,
-        name: 'rgb(168, 85, 247)',
+        name: 'rgb(192, 132, 252)',
         italic: true,
         opacity: '0.9',
         icon: null,
