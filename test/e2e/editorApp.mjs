@@ -54,17 +54,16 @@ export function useEditorApp(clips) {
 }
 
 /**
- * Opens the program's page signed in (with the `storage` entries besides), then the clip library; answers the
- * page, its errors and the card of `name` once it shows `length`.
+ * Opens the program's page signed in, then the clip library; answers the page, its errors and the card of `name`
+ * once it shows `length`.
  */
-export async function showClipCard(running, name, length, storage = {}) {
+export async function showClipCard(running, name, length) {
   const { page, errors } = await openSignedIn(
     running,
     desktopPlace(running),
     { id: 'u1', name: 'Ana' },
     {
       'tolvo-bodycam-rec-folder': running.folder,
-      ...storage,
     },
   );
   await page.getByRole('button', { name: 'My clips' }).click();

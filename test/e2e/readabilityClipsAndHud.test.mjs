@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { showClipCard, useEditorApp } from './editorApp.mjs';
-import { eventually } from './harness.mjs';
+import { desktopPlace, eventually, openSignedIn } from './harness.mjs';
 import { openTestHud } from './overlayDesk.mjs';
 import { dismissToasts, readabilityFaults, settledFaults } from './readability.mjs';
 import { themes } from './seededCommunity.mjs';
@@ -14,6 +14,7 @@ import { themes } from './seededCommunity.mjs';
 const wide = ['bodycam-clip-20250102-040506.mp4', 'bodycam-20250102-030405.mp4'];
 const narrow = 'bodycam-clip-20250103-050607.mp4';
 const within = { timeout: 60_000 };
+const member = { id: 'u1', name: 'Ana' };
 const running = useEditorApp([
   ...wide.map((name) => ({ name, seconds: 4, size: '640x360' })),
   { name: narrow, seconds: 4, size: '320x240' },
@@ -157,7 +158,14 @@ test("a 4:3 clip's card keeps the 16:9 picture of the cards beside it", async ()
 
 for (const theme of themes) {
   test(`the clip library, the clip editor and the HUD read well in ${theme}`, async () => {
-    const { page, card } = await showClipCard(running, wide[0], '0:04', { theme });
+    // The cards as they come: a thumbnail still being made on a busy machine is a look of its own.
+    const { page } = await openSignedIn(running, desktopPlace(running), member, {
+      'tolvo-bodycam-rec-folder': running.folder,
+      theme,
+    });
+    await page.getByRole('button', { name: 'My clips' }).click();
+    const card = page.getByRole('listitem', { name: narrow });
+    await card.waitFor(within);
     const faults = [];
     const look = async (screen) => {
       await dismissToasts(page);
