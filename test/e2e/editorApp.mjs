@@ -14,19 +14,22 @@ import {
   startSoundServer,
 } from './harness.mjs';
 
-/** Writes `seconds` of a moving test picture and a tone in the recorder's codecs, a key frame every second. */
-export function makeTestClip(file, seconds) {
+/**
+ * Writes `seconds` of a moving test picture (of `size`, width x height) and a tone in the recorder's codecs, a key
+ * frame every second.
+ */
+export function makeTestClip(file, seconds, size = '320x240') {
   execFileSync('ffmpeg', [
     '-v',
     'error',
-    ...['-f', 'lavfi', '-i', `testsrc=size=320x240:rate=30:duration=${seconds}`],
+    ...['-f', 'lavfi', '-i', `testsrc=size=${size}:rate=30:duration=${seconds}`],
     ...['-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`],
     ...['-c:v', 'libx264', '-g', '30', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', file],
   ]);
 }
 
 /**
- * Starts the program for the suite over a new folder holding the clips {name, seconds}; the answer's members
+ * Starts the program for the suite over a new folder holding the clips {name, seconds, size?}; the answer's members
  * (folder, service, app) are set once the suite's `before` has run.
  */
 export function useEditorApp(clips) {
@@ -34,7 +37,7 @@ export function useEditorApp(clips) {
   let display;
   let sound;
   before(async () => {
-    for (const clip of clips) makeTestClip(path.join(running.folder, clip.name), clip.seconds);
+    for (const clip of clips) makeTestClip(path.join(running.folder, clip.name), clip.seconds, clip.size);
     running.service = await startService();
     display = await startDisplay();
     sound = await startSoundServer();

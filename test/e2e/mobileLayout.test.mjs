@@ -5,21 +5,12 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, storeSession, useServiceAndBrowser } from './harness.mjs';
+import { phoneContext, PORTRAIT } from './phone.mjs';
 
-const PORTRAIT = { width: 390, height: 844 };
 const LANDSCAPE = { width: 844, height: 390 };
-const PHONE_AGENT =
-  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/130.0 Mobile Safari/537.36';
 const VIEW_MAP = String(1n << 27n);
 
-const running = useServiceAndBrowser({
-  contextOptions: {
-    viewport: PORTRAIT,
-    isMobile: true,
-    hasTouch: true,
-    userAgent: PHONE_AGENT,
-  },
-});
+const running = useServiceAndBrowser({ contextOptions: phoneContext });
 
 // The phone's vibrations, noted where the test can read them.
 function recordVibrations() {

@@ -4,14 +4,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { eventually, storeSession, useServiceAndBrowser } from './harness.mjs';
+import { phoneContext } from './phone.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 
-const PHONE_AGENT =
-  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/130.0 Mobile Safari/537.36';
-
-const running = useServiceAndBrowser({
-  contextOptions: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, userAgent: PHONE_AGENT },
-});
+const running = useServiceAndBrowser({ contextOptions: phoneContext });
 const { rawSocket } = realtimeMembers(running);
 
 const MARKUP = '<b>negrita</b><img src=x onerror="window.__injected = true">';

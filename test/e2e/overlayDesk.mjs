@@ -35,7 +35,7 @@ function startLineProgram(binary, args, env) {
 }
 
 // The HUD as the overlay's own suite opens it: made directly through the shell, then click-through.
-async function openTestHud(main) {
+export async function openTestHud(main) {
   const options = {
     label: 'overlay-hud',
     url: 'overlay.html?overlay=hud',

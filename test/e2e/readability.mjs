@@ -40,15 +40,21 @@ function visibleTexts() {
     const colour = parse(style.backgroundColor);
     return !!colour && colour[3] * opacityOf(element) >= 0.5;
   };
-  // The part of `rect` that the element's clipping ancestors let through, or null when none.
+  // The part of `rect` that the element's clipping ancestors let through, or null when none. An absolutely
+  // placed box is clipped only from its containing block up: the ancestors it is lifted out of do not hold it.
   const clipped = (element, rect) => {
     let { left, top, right, bottom } = rect;
+    let lifted = getComputedStyle(element).position === 'absolute';
     for (let e = element.parentElement; e; e = e.parentElement) {
       const style = getComputedStyle(e);
-      if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
-      const box = e.getBoundingClientRect();
-      if (style.overflowX !== 'visible') [left, right] = [Math.max(left, box.left), Math.min(right, box.right)];
-      if (style.overflowY !== 'visible') [top, bottom] = [Math.max(top, box.top), Math.min(bottom, box.bottom)];
+      const contains = style.position !== 'static' || style.transform !== 'none';
+      const clips = style.overflowX !== 'visible' || style.overflowY !== 'visible';
+      if (clips && (!lifted || contains)) {
+        const box = e.getBoundingClientRect();
+        if (style.overflowX !== 'visible') [left, right] = [Math.max(left, box.left), Math.min(right, box.right)];
+        if (style.overflowY !== 'visible') [top, bottom] = [Math.max(top, box.top), Math.min(bottom, box.bottom)];
+      }
+      if (!lifted || contains) lifted = style.position === 'absolute';
       if (style.position === 'fixed') break;
     }
     return right - left >= 1 && bottom - top >= 1 ? { left, top, right, bottom } : null;
@@ -108,8 +114,7 @@ function visibleTexts() {
     );
     if (outside) faults.push(`sticks out of the window: ${name}`);
 
-    // The boxes at the middle of the text's first visible line, top first; a text that takes no pointer
-    // shows there through the nearest box holding it.
+    // The boxes at the middle of the text's first visible line, top first.
     const first = seen[0];
     const x = Math.min(Math.max((first.left + first.right) / 2, 0), innerWidth - 1);
     const y = Math.min(Math.max((first.top + first.bottom) / 2, 0), innerHeight - 1);
@@ -167,14 +172,18 @@ const hideTexts = () => {
   return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 };
 const showTexts = () => document.getElementById('readability-hidden-texts')?.remove();
-// While the page is looked at, colours change at once: a transition would show the texts half hidden.
-const holdTransitions = () => {
+// While the page is looked at, colours change at once and nothing pulses: a transition or an animation would
+// show the texts half hidden, or at another strength in each look. And every element takes the pointer, so that
+// the boxes found at a point are all that is drawn there: a page that lets clicks through (the HUD over the game)
+// would otherwise show none of its own.
+const holdStill = () => {
   const style = document.createElement('style');
-  style.id = 'readability-no-transitions';
-  style.textContent = '*, *::before, *::after { transition: none !important; }';
+  style.id = 'readability-held-still';
+  style.textContent = `*, *::before, *::after { transition: none !important; animation: none !important;
+    pointer-events: auto !important; }`;
   document.head.append(style);
 };
-const releaseTransitions = () => document.getElementById('readability-no-transitions')?.remove();
+const release = () => document.getElementById('readability-held-still')?.remove();
 
 const luminance = (c) => {
   const [r, g, b] = c.slice(0, 3).map((v) => {
@@ -211,7 +220,7 @@ function contrastBehind(text, picture, scale) {
 
 /** The readability faults of what `page` shows now (see above). */
 export async function readabilityFaults(page) {
-  await page.evaluate(holdTransitions);
+  await page.evaluate(holdStill);
   let found;
   let picture;
   try {
@@ -220,7 +229,7 @@ export async function readabilityFaults(page) {
     picture = decodePng(await page.screenshot());
   } finally {
     await page.evaluate(showTexts);
-    await page.evaluate(releaseTransitions);
+    await page.evaluate(release);
   }
   const { faults, texts, scale } = found;
   for (const text of texts) {

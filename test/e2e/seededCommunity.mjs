@@ -15,13 +15,16 @@ const channels = [
   channelRecord({ id: 'medics', name: 'Medics', categoryId: 'ems', position: 0, userLimit: 4 }),
 ];
 
+/** Gives the fake service `control` the community's channel tree. */
+export const seedChannels = (control) => control.setChannels(categories, channels);
+
 /**
  * Opens `place` signed in as Ana in that community, in `theme`, with Bea's messages in the global chat and Ana
  * in the "Patrol" voice channel; answers what `openSignedIn` answers and Bea's socket.
  */
 export async function openSeededCommunity(running, place, rawSocket, theme) {
   const { control } = running.service;
-  control.setChannels(categories, channels);
+  seedChannels(control);
   const opened = await openSignedIn(running, place, { id: 'u1', name: 'Ana' }, { theme });
   const { page } = opened;
   // A loaded machine may take a while to join a room or deliver a message.

@@ -127,7 +127,15 @@ export function ClipCard(props: ClipCardProps) {
             </div>
           }
         >
-          {(shown) => <img src={shown().url} alt="" class="h-full w-full object-cover" draggable={false} />}
+          {(shown) => (
+            // Laid over the box rather than in it: a picture of another shape would stretch the box past 16:9.
+            <img
+              src={shown().url}
+              alt=""
+              class="absolute inset-0 h-full w-full object-cover"
+              draggable={false}
+            />
+          )}
         </Show>
         <Show when={thumbnail()}>
           {(shown) => (

@@ -198,7 +198,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
             label={
               <>
                 {t('clips.filter.' + kind)}
-                <span class="ml-1.5 text-xs tabular-nums text-neutral-400">{library.count(kind)}</span>
+                <span class="ml-1.5 text-xs tabular-nums text-fg-faint">{library.count(kind)}</span>
               </>
             }
           />

@@ -1,14 +1,18 @@
 // Who is in the voice channel, over the game: the channel's name, a badge while this user transmits, and one
 // row per participant showing who speaks, whispers, is muted or deafened.
-import { createSignal, For, onCleanup, Show } from 'solid-js';
+import { For, onCleanup, Show } from 'solid-js';
 import { createStore, reconcile } from 'solid-js/store';
-import { avatarColours } from '../foundation/uiKit/Avatar';
+import { Avatar } from '../foundation/uiKit/Avatar';
 import type { VoiceParticipant } from '../voice/realtime/presence';
 import { announceReady, overlayEvents, type OverlayVoice } from './overlayEventBus';
 import { onOverlayEvent } from './useOverlayEvent';
 
+// The list lies over any game: on its own dark backing, as the HUD's cards do, its names are light enough to
+// read and its badges dark enough to carry white text.
 const green = '#22c55e';
-const purple = '#a855f7';
+const purple = '#c084fc';
+const badgeGreen = '#15803d';
+const badgePurple = '#7e22ce';
 const red = '#ef4444';
 
 const speakingAloud = (p: VoiceParticipant) => p.isSpeaking && !p.isMuted;
@@ -43,67 +47,34 @@ function CrossedIcon(props: { label: string; path: string }) {
 const headsetPath = 'M4 15v-3a8 8 0 0 1 16 0v3M4 15h3v5H4zM17 15h3v5h-3z';
 const microphonePath = 'M12 3a3 3 0 0 0-3 3v6a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3zM5 11a7 7 0 0 0 14 0M12 18v3';
 
-// The member's picture, or the initial of the name on the name's colours where there is none or it does not
-// load: never a broken-picture sign over the game.
+// The member's picture, or the initial of the name where there is none or it does not load, ringed by the
+// participant's state and glowing while they speak.
 function ParticipantPicture(props: { participant: VoiceParticipant }) {
   const p = () => props.participant;
-  const [failed, setFailed] = createSignal<string | null>(null);
-  const ring = () => ({
-    width: '32px',
-    height: '32px',
-    'flex-shrink': 0,
-    'box-sizing': 'border-box' as const,
-    'border-radius': '50%',
-    border: `2px solid ${avatarOutline(p())}`,
-    'box-shadow': speakingAloud(p()) ? `0 0 10px ${green}` : 'none',
-  });
-  const initial = () => {
-    const colours = avatarColours(p().name);
-    return {
-      ...ring(),
-      display: 'inline-flex',
-      'align-items': 'center',
-      'justify-content': 'center',
-      background: colours.background,
-      color: colours.text,
-      'font-weight': 700,
-      'font-size': '14px',
-    };
-  };
   return (
-    <Show
-      when={p().avatar && failed() !== p().avatar}
-      fallback={
-        <span data-testid="voice-avatar" role="img" aria-label={p().name} style={initial()}>
-          {[...(p().name.trim() || '?')][0].toUpperCase()}
-        </span>
-      }
-    >
-      <img
-        alt=""
-        src={p().avatar}
-        width="32"
-        height="32"
-        data-testid="voice-avatar"
-        onError={() => setFailed(p().avatar)}
-        style={{ ...ring(), background: '#171717' }}
-      />
-    </Show>
+    <Avatar
+      name={p().name}
+      src={p().avatar || undefined}
+      size={32}
+      style={{
+        'box-sizing': 'border-box',
+        border: `2px solid ${avatarOutline(p())}`,
+        'box-shadow': speakingAloud(p()) ? `0 0 10px ${green}` : 'none',
+      }}
+    />
   );
 }
 
 function ParticipantRow(props: { participant: VoiceParticipant }) {
   const p = () => props.participant;
   return (
-    <li
-      data-identity={p().identity}
-      style={{ display: 'flex', 'align-items': 'center', gap: '8px', opacity: p().isSpeaking ? 1 : 0.9 }}
-    >
+    <li data-identity={p().identity} style={{ display: 'flex', 'align-items': 'center', gap: '8px' }}>
       <ParticipantPicture participant={p()} />
       <span
         data-testid="voice-name"
         style={{
           color: nameColour(p()),
+          opacity: p().isSpeaking ? 1 : 0.9,
           'font-style': !speakingAloud(p()) && p().isWhisper ? 'italic' : 'normal',
           'text-shadow': '0 1px 2px #000',
         }}
@@ -143,7 +114,19 @@ export function VoiceView() {
   return (
     <Show when={state.voice}>
       {(v) => (
-        <section aria-label="voice" style={{ color: '#fff', 'font-size': '14px', padding: '6px' }}>
+        <section
+          aria-label="voice"
+          style={{
+            color: '#fff',
+            'font-size': '14px',
+            padding: '6px 10px 6px 6px',
+            width: 'fit-content',
+            'max-width': '100%',
+            'box-sizing': 'border-box',
+            'border-radius': '10px',
+            background: 'rgba(10, 10, 10, 0.75)',
+          }}
+        >
           <Show when={v().showChannel && v().channelName}>
             <h2 style={{ 'font-weight': 600, margin: '0 0 6px', 'text-shadow': '0 1px 2px #000' }}>
               {v().channelName}
@@ -160,7 +143,7 @@ export function VoiceView() {
                   padding: '2px 8px',
                   'border-radius': '9999px',
                   'margin-bottom': '6px',
-                  background: mode() === 'ptt' ? green : purple,
+                  background: mode() === 'ptt' ? badgeGreen : badgePurple,
                   color: '#fff',
                 }}
               >

@@ -114,11 +114,11 @@ describe('voice view', () => {
     expect(screen.getByRole('status').dataset.mode).toBe('whisper');
     const rows = [...container.querySelectorAll<HTMLElement>('li')];
     const look = rows.map((row) => ({
-      outline: row.querySelector<HTMLElement>('[data-testid="voice-avatar"]')!.style.borderColor,
-      glow: row.querySelector<HTMLElement>('[data-testid="voice-avatar"]')!.style.boxShadow !== 'none',
+      outline: (row.firstElementChild as HTMLElement).style.borderColor,
+      glow: (row.firstElementChild as HTMLElement).style.boxShadow !== 'none',
       name: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.color,
       italic: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.fontStyle === 'italic',
-      opacity: row.style.opacity,
+      opacity: row.querySelector<HTMLElement>('[data-testid="voice-name"]')!.style.opacity,
       icon: row.querySelector('svg')?.getAttribute('aria-label') ?? null,
     }));
     expect(look).toEqual([
@@ -149,7 +149,7 @@ describe('voice view', () => {
       {
         outline: 'rgb(38, 38, 38)',
         glow: false,
-        name: 'rgb(168, 85, 247)',
+        name: 'rgb(192, 132, 252)',
         italic: true,
         opacity: '0.9',
         icon: null,
@@ -180,7 +180,7 @@ describe('voice view', () => {
       ]),
     );
     const avatar = (identity: string) =>
-      container.querySelector<HTMLElement>(`[data-identity="${identity}"] [data-testid="voice-avatar"]`)!;
+      container.querySelector<HTMLElement>(`[data-identity="${identity}"]`)!.firstElementChild!;
     expect(avatar('a').tagName).toBe('IMG');
     expect([avatar('b').tagName, avatar('b').textContent]).toEqual(['SPAN', 'B']);
     fireEvent.error(avatar('a'));

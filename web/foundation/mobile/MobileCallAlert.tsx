@@ -120,7 +120,7 @@ export function MobileCallAlert(props: { onOpenCalls: () => void }) {
             <button
               type="button"
               class="mt-2 w-full rounded-lg py-2 text-sm font-semibold text-white"
-              classList={{ 'bg-green-600': responding(), 'bg-sky-600': !responding() }}
+              classList={{ 'bg-green-700': responding(), 'bg-sky-700': !responding() }}
               onClick={(event) => {
                 event.stopPropagation();
                 respond(call);

@@ -124,7 +124,7 @@ function CallCard(props: { call: CadCall; nowS: number; onRespond: () => void })
         type="button"
         class={cx(
           'mt-2 w-full rounded-lg py-2 text-sm font-semibold text-white',
-          responding() ? 'bg-amber-600' : 'bg-sky-600',
+          responding() ? 'bg-amber-700' : 'bg-sky-700',
         )}
         onClick={() => props.onRespond()}
       >

@@ -143,7 +143,7 @@ export function MobileVoicePanel() {
           data-view="mobile-transmit"
           class={cx(
             'min-h-16 select-none rounded-xl text-base font-bold touch-none',
-            voice.transmitting() ? 'bg-green-600 text-white' : 'bg-sky-700 text-white',
+            voice.transmitting() ? 'bg-green-700 text-white' : 'bg-sky-700 text-white',
           )}
           {...talk.bind('talk', () => voice.setTransmitting(true))}
         >

@@ -28,6 +28,8 @@ describe('Avatar', () => {
     { name: 'ana', initial: 'A' },
     { name: '', initial: '?' },
     { name: 'ñu', initial: 'Ñ' },
+    { name: '  ', initial: '?' },
+    { name: ' bea', initial: 'B' },
   ])('shows the upper-cased initial of "$name" on the name\'s colours', ({ name, initial }) => {
     render(() => <Avatar name={name} size={40} />);
     const fallback = screen.getByRole('img');
@@ -48,5 +50,17 @@ describe('Avatar', () => {
 
     setSrc('https://pictures.test/new.png');
     expect(screen.getByRole('img', { name: 'Luis' }).tagName).toBe('IMG');
+  });
+
+  it.each([
+    { shown: 'the initial', src: undefined, tag: 'SPAN' },
+    { shown: 'the picture', src: 'https://pictures.test/ana.png', tag: 'IMG' },
+  ])('draws a given ring over $shown, keeping its own size and colours', ({ src, tag }) => {
+    const ring = { border: '2px solid rgb(34, 197, 94)', 'box-shadow': 'rgb(34, 197, 94) 0px 0px 10px' };
+    render(() => <Avatar name="Ana" src={src} size={32} style={ring} />);
+    const avatar = screen.getByRole('img', { name: 'Ana' });
+    expect(avatar.tagName).toBe(tag);
+    expect(avatar).toHaveStyle({ ...ring, width: '32px', height: '32px' });
+    if (!src) expect(avatar).toHaveStyle({ 'background-color': avatarColours('Ana').background });
   });
 });

@@ -1,5 +1,5 @@
 // A member's picture, or the initial of the name on colours chosen by the name.
-import { createEffect, createSignal, on, Show } from 'solid-js';
+import { createEffect, createSignal, on, Show, type JSX } from 'solid-js';
 import { cx } from './styles';
 
 const palette: readonly (readonly [string, string])[] = [
@@ -35,6 +35,8 @@ export function Avatar(props: {
   size?: number;
   rounded?: string;
   class?: string;
+  /** Drawn over the avatar's own look on the picture and the initial alike, as a ring that tells a state. */
+  style?: JSX.CSSProperties;
 }) {
   const [failed, setFailed] = createSignal(false);
   createEffect(
@@ -64,9 +66,10 @@ export function Avatar(props: {
             'background-color': avatarColours(props.name).background,
             color: avatarColours(props.name).text,
             'font-size': props.size === undefined ? undefined : `${Math.round(props.size * 0.42)}px`,
+            ...props.style,
           }}
         >
-          {([...props.name][0] ?? '?').toUpperCase()}
+          {([...props.name.trim()][0] ?? '?').toUpperCase()}
         </span>
       }
     >
@@ -75,7 +78,7 @@ export function Avatar(props: {
         alt={props.name}
         onError={() => setFailed(true)}
         class={cx('shrink-0 object-cover', shape(), props.class)}
-        style={sized()}
+        style={{ ...sized(), ...props.style }}
       />
     </Show>
   );
