@@ -130,18 +130,49 @@ void AppCore::remove_page(int page_id) {
   pages_.erase(found);
 }
 
-void AppCore::set_page_origin(int page_id, const std::string& origin) {
+template <typename Change>
+void AppCore::change_document(int page_id, Change change) {
   std::lock_guard lock(mutex_);
   auto found = pages_.find(page_id);
   if (found == pages_.end()) return;
-  found->second.origin = origin;
-  if (origin != kAppOrigin) revoke_token(found->second);
+  change(found->second.document);
+  if (!found->second.document.of_app_origin()) revoke_token(found->second);
+}
+
+void AppCore::set_page_origin(int page_id, const std::string& origin) {
+  change_document(page_id, [&origin](PageDocument& document) { document.committed(origin); });
+}
+
+void AppCore::page_navigation_started(int page_id, const std::string& origin) {
+  change_document(page_id, [&origin](PageDocument& document) { document.navigation_started(origin); });
+}
+
+void AppCore::page_load_finished(int page_id, const std::string& origin) {
+  change_document(page_id, [&origin](PageDocument& document) { document.load_finished(origin); });
+}
+
+std::string AppCore::page_origin(int page_id) const {
+  std::lock_guard lock(mutex_);
+  auto found = pages_.find(page_id);
+  return found == pages_.end() ? "null" : found->second.document.origin();
+}
+
+std::uint64_t AppCore::page_document(int page_id) const {
+  std::lock_guard lock(mutex_);
+  auto found = pages_.find(page_id);
+  return found == pages_.end() ? 0 : found->second.document.number();
+}
+
+bool AppCore::page_takes_answer(int page_id, std::uint64_t asked_in) const {
+  std::lock_guard lock(mutex_);
+  auto found = pages_.find(page_id);
+  return found != pages_.end() && found->second.document.takes_answer(asked_in);
 }
 
 bool AppCore::page_hears_events(int page_id) const {
   std::lock_guard lock(mutex_);
   auto found = pages_.find(page_id);
-  return found != pages_.end() && found->second.origin == kAppOrigin;
+  return found != pages_.end() && found->second.document.of_app_origin();
 }
 
 Expected<std::string> AppCore::issue_page_token(int page_id) {
@@ -150,7 +181,9 @@ Expected<std::string> AppCore::issue_page_token(int page_id) {
   std::lock_guard lock(mutex_);
   auto found = pages_.find(page_id);
   if (found == pages_.end()) return make_error("no such page");
-  if (found->second.origin != kAppOrigin) return make_error("no token for a page of origin " + found->second.origin);
+  if (!found->second.document.of_app_origin()) {
+    return make_error("no token for a page of origin " + found->second.document.origin());
+  }
   revoke_token(found->second);
   found->second.token = (*server)->register_page(found->second.label);
   return found->second.token;
@@ -196,7 +229,7 @@ Status AppCore::emit_to_pages(const std::string* label, const std::string& name,
   {
     std::lock_guard lock(mutex_);
     for (const auto& [id, page] : pages_) {
-      if (page.origin == kAppOrigin && (label == nullptr || page.label == *label)) targets.push_back(id);
+      if (page.document.of_app_origin() && (label == nullptr || page.label == *label)) targets.push_back(id);
     }
   }
   for (int id : targets) backend_->deliver_event(id, name, payload);

@@ -389,12 +389,10 @@ std::future<Answer> FakeBackend::invoke(const std::string& label, const std::str
                                         std::vector<Header> headers) {
   auto answer = std::make_shared<std::promise<Answer>>();
   auto result = answer->get_future();
-  std::string origin;
-  {
-    std::lock_guard lock(mutex_);
-    auto found = origins_.find(label);
-    origin = found == origins_.end() ? kAppOrigin : found->second;
-  }
+  // As the real backend does, the call is taken from the origin the core has for the page.
+  std::string origin = kAppOrigin;
+  std::optional<int> page = page_of(label);
+  if (auto app = core(); app && page) origin = app->page_origin(*page);
   CommandRequest request{name, label, origin, std::move(body), std::move(headers), Reply(name, [answer](Answer a) {
                            answer->set_value(std::move(a));
                          })};
@@ -406,24 +404,27 @@ std::future<Answer> FakeBackend::invoke_json(const std::string& label, const std
   return invoke(label, name, JsonBody{args.dump()});
 }
 
-void FakeBackend::set_page_origin(const std::string& label, std::string origin) {
+void FakeBackend::set_page_origin(const std::string& label, const std::string& origin) {
+  std::optional<int> page = page_of(label);
+  if (auto app = core(); app && page) app->set_page_origin(*page, origin);
+}
+
+void FakeBackend::start_navigation(const std::string& label, const std::string& origin) {
+  std::optional<int> page = page_of(label);
+  if (auto app = core(); app && page) app->page_navigation_started(*page, origin);
+}
+
+std::optional<int> FakeBackend::page_of(const std::string& label) const {
   std::lock_guard lock(mutex_);
-  if (auto app = core()) {
-    for (const auto& [page, page_label] : page_labels_) {
-      if (page_label == label) app->set_page_origin(page, origin);
-    }
+  std::optional<int> page;
+  for (const auto& [id, page_label] : page_labels_) {
+    if (page_label == label) page = id;
   }
-  origins_[label] = std::move(origin);
+  return page;
 }
 
 Expected<std::string> FakeBackend::page_token(const std::string& label) {
-  std::optional<int> page;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [id, page_label] : page_labels_) {
-      if (page_label == label) page = id;
-    }
-  }
+  std::optional<int> page = page_of(label);
   auto app = core();
   if (!page || !app) return make_error("no page for " + label);
   return app->issue_page_token(*page);

@@ -131,8 +131,11 @@ class FakeBackend : public Backend {
   std::future<Answer> invoke(const std::string& label, const std::string& name, RequestBody body,
                              std::vector<Header> headers = {});
   std::future<Answer> invoke_json(const std::string& label, const std::string& name, const Json& args);
-  // The origin that the page of `label` has; the app origin unless changed.
-  void set_page_origin(const std::string& label, std::string origin);
+  // The page of `label` now holds a document of `origin`; the app origin
+  // unless changed.
+  void set_page_origin(const std::string& label, const std::string& origin);
+  // A top-level navigation of the page of `label` to `origin` starts.
+  void start_navigation(const std::string& label, const std::string& origin);
   // The page of `label` asks for its endpoint token.
   Expected<std::string> page_token(const std::string& label);
   // The user presses the window's close button.
@@ -159,13 +162,15 @@ class FakeBackend : public Backend {
   std::shared_ptr<AppCore> core() const;
 
  private:
+  // The newest page of the window `label`.
+  std::optional<int> page_of(const std::string& label) const;
+
   std::weak_ptr<AppCore> core_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> main_queue_;
   std::optional<int> exit_code_;
   std::map<std::string, std::shared_ptr<FakeWindow>> windows_;
-  std::map<std::string, std::string> origins_;
   std::map<int, std::string> page_labels_;
   std::map<std::string, std::vector<FakeEvent>> events_;
   std::optional<std::string> next_window_error_;

@@ -29,15 +29,16 @@ void PageBridge::invoke(const QString& name, const QString& args, double callId)
   auto core = core_.lock();
   if (!core) return;
   std::string command = name.toStdString();
+  std::uint64_t asked_in = core->page_document(page_id_);
   QPointer<PageBridge> self(this);
-  AnswerSink sink = [self, callId](Answer answer) {
+  AnswerSink sink = [self, callId, asked_in](Answer answer) {
     // Answers may come from any task thread; pages are served on the main one.
-    post_to_qt_main([self, callId, answer = std::move(answer)]() mutable {
-      if (self) self->answer(callId, std::move(answer));
+    post_to_qt_main([self, callId, asked_in, answer = std::move(answer)]() mutable {
+      if (self) self->answer(callId, asked_in, std::move(answer));
     });
   };
-  core->handle_invoke(CommandRequest{
-      command, label_, origin_of(page_->url()), JsonBody{args.toStdString()}, {}, Reply(command, std::move(sink))});
+  core->handle_invoke(CommandRequest{command, label_, core->page_origin(page_id_), JsonBody{args.toStdString()}, {},
+                                     Reply(command, std::move(sink))});
 }
 
 QString PageBridge::pageToken() {
@@ -49,7 +50,11 @@ QString PageBridge::pageToken() {
   return token ? QString::fromStdString(*token) : QString();
 }
 
-void PageBridge::answer(double call_id, Answer answer) {
+void PageBridge::answer(double call_id, std::uint64_t asked_in, Answer answer) {
+  // Only the document that asked hears the answer: the channel goes to
+  // whatever document the page holds now.
+  auto core = core_.lock();
+  if (!core || !core->page_takes_answer(page_id_, asked_in)) return;
   if (const auto* value = std::get_if<Json>(&answer)) {
     emit answered(call_id, true, QString::fromStdString(value->dump(-1, ' ', false, Json::error_handler_t::replace)));
   } else if (auto* bytes = std::get_if<Bytes>(&answer)) {

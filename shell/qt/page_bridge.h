@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,7 +37,7 @@ class PageBridge : public QObject {
   void event(const QString& name, const QString& payload);
 
  private:
-  void answer(double call_id, Answer answer);
+  void answer(double call_id, std::uint64_t asked_in, Answer answer);
 
   QWebEnginePage* page_;
   int page_id_;

@@ -156,8 +156,16 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
 
   std::string label = options.label;
   std::weak_ptr<AppCore> weak = core_;
+  // The page's document as the host talks to it: closed as a navigation away starts, opened again by an app
+  // document's arrival, or by a navigation that ends without leaving.
+  page->on_navigation_started = [weak, page_id](const QUrl& url) {
+    if (auto app = weak.lock()) app->page_navigation_started(page_id, PageBridge::origin_of(url));
+  };
   QObject::connect(page, &QWebEnginePage::urlChanged, [weak, page_id](const QUrl& url) {
     if (auto app = weak.lock()) app->set_page_origin(page_id, PageBridge::origin_of(url));
+  });
+  QObject::connect(page, &QWebEnginePage::loadFinished, [weak, page_id, page](bool) {
+    if (auto app = weak.lock()) app->page_load_finished(page_id, PageBridge::origin_of(page->url()));
   });
   auto page_load = [weak, label, page](PageLoadPhase phase) {
     if (auto app = weak.lock())

@@ -113,6 +113,11 @@ TEST_F(AppTest, OnlyTheAppOriginReachesTheHost) {
             "command greet is not allowed from origin https://evil.example");
   EXPECT_EQ(rejection_of(backend->invoke_json("main", "plugin:event|emit", {{"event", "x"}})),
             "command plugin:event|emit is not allowed from origin https://evil.example");
+  // A page that is being left calls as the origin it is leaving for.
+  backend->set_page_origin("main", kAppOrigin);
+  backend->start_navigation("main", "https://evil.example");
+  EXPECT_EQ(rejection_of(backend->invoke_json("main", "greet", Json::object())),
+            "command greet is not allowed from origin https://evil.example");
   EXPECT_FALSE(called);
 }
 

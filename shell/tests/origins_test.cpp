@@ -23,8 +23,12 @@ TEST(OriginsTest, AWindowsTopLevelDocumentStaysOnTheAppOrigin) {
       {"null", true, NavigationCause::Page, false},
       {"app://localhost:1", true, NavigationCause::Page, false},
       {"app://evil", true, NavigationCause::Page, false},
-      // The host decides its own windows' addresses.
+      // The host may load a web page in its own windows, nothing else.
       {"https://corvane.app", true, NavigationCause::Host, true},
+      {"http://127.0.0.1:8080", true, NavigationCause::Host, true},
+      {"null", true, NavigationCause::Host, false},
+      {"asset://localhost", true, NavigationCause::Host, false},
+      {"ftp://example.com", true, NavigationCause::Host, false},
       // Frames answer to the page's security policy instead.
       {"https://corvane.app", false, NavigationCause::Page, true},
   };
@@ -73,6 +77,12 @@ TEST(OriginsTest, EventsReachAPageOnlyWhileItIsOnTheAppOrigin) {
   backend->set_page_origin("main", kAppOrigin);
   ASSERT_TRUE(handle.emit_event_to("main", "deep-link://new-url", 3).ok());
   EXPECT_EQ(names("main"), std::vector<std::string>{"deep-link://new-url"});
+
+  // From the start of a navigation away, before the next document is there.
+  backend->start_navigation("main", "http://127.0.0.1:8080");
+  ASSERT_TRUE(handle.emit_event("global-key", 4).ok());
+  EXPECT_EQ(names("main"), std::vector<std::string>{"deep-link://new-url"});
+  EXPECT_FALSE(backend->page_token("main").ok());
 }
 
 }  // namespace

@@ -47,6 +47,20 @@ Promise.all([read('app://localhost/data.json'), read(new URLSearchParams(locatio
   .then((reads) => parent.postMessage(reads, '*'));
 </script>`;
 
+// A foreign page that keeps every message the host's channel brings it.
+const listeningPage = `<!doctype html><script>
+window.seen = [];
+(function hook() {
+  const transport = window.qt && qt.webChannelTransport;
+  if (!transport || !transport.onmessage) return setTimeout(hook, 0);
+  const inner = transport.onmessage;
+  transport.onmessage = (message) => {
+    window.seen.push(typeof message.data === 'string' ? message.data : JSON.stringify(message.data));
+    inner.call(transport, message);
+  };
+})();
+</script><p>listening</p>`;
+
 before(async () => {
   writeFileSync(path.join(systemBrowser, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
   chmodSync(path.join(systemBrowser, 'xdg-open'), 0o755);
@@ -56,7 +70,9 @@ before(async () => {
     response.end(
       request.url.startsWith('/reader?')
         ? readerPage
-        : '<!doctype html><title>foreign</title><p>not ours</p>',
+        : request.url.startsWith('/listening')
+          ? listeningPage
+          : '<!doctype html><title>foreign</title><p>not ours</p>',
     );
   });
   await new Promise((resolve) => foreignServer.listen(0, '127.0.0.1', resolve));
@@ -397,6 +413,55 @@ test('a foreign page forced in through the debugging port hears no event and rea
     );
     assert.deepEqual(echoed, [7]);
   }));
+
+test('a page being left hears no more events or answers from the start of the navigation', () =>
+  withScopedFile('leaving', async (_file, leaving) => {
+    // Events sent all along, and an answer on its way, while the page is taken to another origin and back,
+    // a dozen times: the foreign documents see none of them.
+    const flood = main.evaluate(async () => {
+      window.flooding = true;
+      for (let sent = 0; window.flooding; sent += 1) {
+        await window.__NIMBRA_INTERNALS__.invoke('emit', { label: 'leaving', event: 'flood', payload: 'flood ' + sent });
+      }
+    });
+    for (let round = 0; round < 12; round += 1) {
+      await leaving.waitForFunction(() => window.__NIMBRA_INTERNALS__ && document.getElementById('status'));
+      await leaving.evaluate(() => {
+        window.__NIMBRA_INTERNALS__.listen('flood', () => {});
+        window.__NIMBRA_INTERNALS__.invoke('later', { ms: 150, payload: 'late answer' }).catch(() => {});
+      });
+      await leaving.goto(foreignUrl('/listening?' + round));
+      // Past the late answer's time, with the flood still going.
+      await leaving.waitForFunction(() => new Promise((resolve) => setTimeout(() => resolve(true), 400)));
+      const seen = await leaving.evaluate(() => window.seen);
+      assert.deepEqual(
+        seen.filter((message) => message.includes('flood') || message.includes('late answer')),
+        [],
+        'round ' + round,
+      );
+      await leaving.goto('app://localhost/index.html');
+    }
+    await main.evaluate(() => (window.flooding = false));
+    await flood;
+  }));
+
+test('documents the engine lets in without asking, about:blank among them, are sent back to the app page', async () => {
+  assert.equal((await invoke(main, 'open_window', { label: 'blank', url: 'index.html?blank' })).ok, true);
+  const blank = await app.pageOf('blank');
+  const refusals = () =>
+    app
+      .output()
+      .split('\n')
+      .filter((line) => line.includes('window blank stays on the app origin: refused a navigation to about:blank'))
+      .length;
+  for (const [index, attempt] of ["location.href = 'about:blank'", "window.open('about:blank', '_self')"].entries()) {
+    await blank.waitForFunction(() => document.getElementById('status')?.textContent === 'loaded');
+    await blank.evaluate(attempt);
+    await eventually(() => refusals() === index + 1, 'the refusal of ' + attempt);
+    await blank.waitForFunction(() => document.getElementById('status')?.textContent === 'loaded');
+    assert.equal(blank.url(), 'app://localhost/index.html?blank', attempt);
+  }
+});
 
 test('a foreign frame in an app page reads no file of ours', () =>
   withScopedFile('framing', async (clipFile, framing) => {

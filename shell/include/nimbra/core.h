@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "nimbra/asset_scope.h"
 #include "nimbra/byte_answers.h"
 #include "nimbra/ipc_server.h"
+#include "nimbra/page_document.h"
 
 namespace nimbra {
 
@@ -38,9 +40,19 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // token until the backend reports that its document is of the app origin.
   int add_page(const std::string& label);
   void remove_page(int page_id);
-  // The origin of the page's current document. A page that leaves the app
-  // origin loses its endpoint token at once.
+  // What the backend sees of a page's top-level document (see
+  // PageDocument): its address changed to a document of `origin`, a
+  // navigation to `origin` was let start, its loading ended at `origin`. A
+  // page that leaves the app origin loses its endpoint token at once.
   void set_page_origin(int page_id, const std::string& origin);
+  void page_navigation_started(int page_id, const std::string& origin);
+  void page_load_finished(int page_id, const std::string& origin);
+  // The origin a call of the page is taken from.
+  std::string page_origin(int page_id) const;
+  // The document a call of the page is asked in, and whether its answer may
+  // still be given to the page.
+  std::uint64_t page_document(int page_id) const;
+  bool page_takes_answer(int page_id, std::uint64_t asked_in) const;
   // Events reach a page only while its document is of the app origin.
   bool page_hears_events(int page_id) const;
   // A new endpoint token for the current document of a page of the app
@@ -78,13 +90,17 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
  private:
   struct Page {
     std::string label;
-    std::string origin = "null";
+    PageDocument document;
     std::string token;
   };
 
   void dispatch_window_event(Window& window, WindowEvent& event);
   // Takes the page's token out of the endpoint; with `mutex_` held.
   void revoke_token(Page& page);
+  // Applies `change` to the page's document, and takes its token away once
+  // it is not of the app origin.
+  template <typename Change>
+  void change_document(int page_id, Change change);
 
   Context context_;
   std::shared_ptr<Backend> backend_;

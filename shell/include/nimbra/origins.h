@@ -13,8 +13,8 @@ enum class NavigationCause {
 };
 
 // A window's top-level document stays on the app origin: a page cannot take
-// its window elsewhere, though the host may. Frames are left to the page's
-// security policy.
+// its window elsewhere, though the host may load a web page in it. Frames are
+// left to the page's security policy.
 bool navigation_allowed(const std::string& target_origin, bool main_frame, NavigationCause cause);
 
 // Files of our own schemes are read by pages of the app origin and by the

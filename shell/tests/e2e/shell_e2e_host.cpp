@@ -1,8 +1,10 @@
 // A small application on the Qt shell for the end-to-end suite: it serves
 // the pages of a folder on the app origin and answers a few test commands.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "nimbra/app.h"
 #include "nimbra/assets.h"
@@ -68,6 +70,14 @@ bool handle(nimbra::HostApp& app, CommandRequest& request) {
     std::cout << request.json()->text << std::endl;
     request.reply.resolve(nullptr);
     app.exit(0);
+    return true;
+  }
+  if (request.name == "later") {
+    // Answers with its payload after `ms`, from a task: an answer still on its way when the page moves on.
+    app.runtime().spawn([request = std::make_shared<CommandRequest>(std::move(request)), args] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(args.value("ms", 0)));
+      request->reply.resolve(args.value("payload", Json()));
+    });
     return true;
   }
   if (request.name == "task") {
