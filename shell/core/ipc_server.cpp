@@ -246,6 +246,9 @@ IpcServer::IpcServer(std::weak_ptr<AppCore> core, IpcLimits limits) : core_(std:
 
 IpcServer::~IpcServer() {
   if (server_) {
+    // The server takes a stop only once its thread listens: one asked for
+    // earlier would be lost, and the listen would never end.
+    while (thread_.joinable() && !server_->is_running() && !listen_ended_) std::this_thread::yield();
     server_->stop();
     server_->close_connections();
   }
@@ -357,7 +360,10 @@ Status IpcServer::start() {
 
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) return make_error("ipc endpoint: cannot listen on 127.0.0.1");
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listen_ended_ = true;
+  });
   return Status::success();
 }
 

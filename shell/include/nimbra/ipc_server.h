@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,7 @@ class IpcServer {
   IpcLimits limits_;
   std::unique_ptr<BoundedServer> server_;
   std::thread thread_;
+  std::atomic<bool> listen_ended_{false};
   int port_ = 0;
   mutable std::mutex mutex_;
   std::map<std::string, std::string> page_labels_;
