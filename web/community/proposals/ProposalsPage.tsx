@@ -2,7 +2,7 @@
 // simulator and follow their proposals; reviewers answer, accept, reject or mark them done in the inbox. Both
 // lists load again on every realtime notice and after every change made here; only the newest load of a
 // list may change it, and a load that fails shows the list empty.
-import { createEffect, createSignal, For, on, onCleanup, onMount, Show } from 'solid-js';
+import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Show } from 'solid-js';
 import { useChannels } from '../../channels/ChannelProvider';
 import { PermissionFlag } from '../../channels/permissions';
 import { useRoles } from '../../channels/roles/RoleProvider';
@@ -62,7 +62,8 @@ export function ProposalsPage() {
   const roles = useRoles();
   // One working copy per page: it stays while the member looks at the lists and comes back to it.
   const simulator = createSimulatorStore({ channels: useChannels().channels, roles: roles.roles }, t);
-  const reviewer = () => roles.can(PermissionFlag.MANAGE_STRUCTURE_PROPOSALS);
+  // A memo: a role refresh that keeps the right is no change of reviewer.
+  const reviewer = createMemo(() => roles.can(PermissionFlag.MANAGE_STRUCTURE_PROPOSALS));
   const [view, setView] = createSignal<View>('new');
   const [inboxFilter, setInboxFilter] = createSignal<InboxFilter>('open');
   const [busy, setBusy] = createSignal(false);

@@ -106,3 +106,19 @@ it('stays quiet without sound, and switching off drops the feed and the queue', 
   expect(chat.subscribeMap).toHaveBeenCalledTimes(2);
   expect(card()).toBeNull();
 });
+
+it("keeps the card, the feed and the switch-on time through a refresh of the member's rights that keeps the map", () => {
+  const { chat, roles } = fakeStores.current;
+  mount();
+  chat.setMapAlarms([call(2)]);
+  expect(card()?.textContent).toContain('#2');
+  // The rights come again, as at every role refresh, with the map right still in them.
+  roles.setRights([PermissionFlag.VIEW_MAP, PermissionFlag.VIEW_MAP]);
+  expect(card()?.textContent).toContain('#2');
+  expect(chat.subscribeMap).toHaveBeenCalledTimes(1);
+  expect(chat.unsubscribeMap).not.toHaveBeenCalled();
+  // A call that started just before the refresh still rings.
+  vi.advanceTimersByTime(DURATION_MS);
+  chat.setMapAlarms([call(2), call(5, { StartedAt: NOW_S + 1 })]);
+  expect(card()?.textContent).toContain('#5');
+});

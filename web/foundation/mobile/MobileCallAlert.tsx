@@ -36,7 +36,9 @@ export function MobileCallAlert(props: { onOpenCalls: () => void }) {
   const shown = createMemo(() => queue()[0] ?? null);
   let timer: ReturnType<typeof setTimeout> | undefined;
 
-  const active = () => preferences.callAlerts() && roles.can(PermissionFlag.VIEW_MAP);
+  // A memo: every role refresh brings the member's rights again, and a switch-on for each would drop the card
+  // shown and forget the calls that came meanwhile.
+  const active = createMemo(() => preferences.callAlerts() && roles.can(PermissionFlag.VIEW_MAP));
 
   function next() {
     clearTimeout(timer);
