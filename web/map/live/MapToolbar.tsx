@@ -11,7 +11,10 @@ import type { MapCameraControl } from './mapCameraControl';
 import type { MapPlayer } from './mapLists';
 import { MapSearch } from './MapSearch';
 
-const buttonClass = 'rounded-md bg-black/60 px-2 py-1 text-sm text-white hover:bg-black/80';
+const buttonClass = 'whitespace-nowrap rounded-md bg-black/60 px-2 py-1 text-sm text-white hover:bg-black/80';
+// The two map styles are one control: their buttons touch, as a pair.
+const firstOfPair = `${buttonClass} rounded-r-none`;
+const secondOfPair = `${buttonClass} rounded-l-none border-l border-white/20`;
 
 export interface MapToolbarProps {
   embedded: boolean;
@@ -51,7 +54,8 @@ export function MapToolbar(props: MapToolbarProps) {
         </button>
       </Show>
       <MapSearch players={props.players} onChoose={props.onChoosePlayer} />
-      <div class="ml-auto flex items-center gap-2">
+      {/* Wraps rather than running off a narrow window (a phone, a small pop-out). */}
+      <div class="ml-auto flex flex-wrap items-center justify-end gap-2">
         <Show when={props.roadAlerts}>
           {(alerts) => (
             <button
@@ -79,7 +83,7 @@ export function MapToolbar(props: MapToolbarProps) {
         <div role="group" aria-label={t('map.styleLabel')} class="flex">
           <button
             type="button"
-            class={buttonClass}
+            class={firstOfPair}
             aria-pressed={mapStyle() === 'plain'}
             onClick={() => setMapStyle('plain')}
           >
@@ -87,7 +91,7 @@ export function MapToolbar(props: MapToolbarProps) {
           </button>
           <button
             type="button"
-            class={buttonClass}
+            class={secondOfPair}
             aria-pressed={mapStyle() === 'postals'}
             onClick={() => setMapStyle('postals')}
           >
