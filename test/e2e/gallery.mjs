@@ -7,26 +7,56 @@ import os from 'node:os';
 import path from 'node:path';
 import { startService } from '../service/service.mjs';
 import { openSettings, placesOf, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { headerViews } from './headerViews.mjs';
+import { phoneContext } from './phone.mjs';
+import { openPhoneCommunity, phoneTabs, showPhoneTab } from './phoneCommunity.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 import { openSeededCommunity, themes } from './seededCommunity.mjs';
 
 const folder = path.resolve(process.argv[2] ?? mkdtempSync(path.join(os.tmpdir(), 'corvane-gallery-')));
 mkdirSync(folder, { recursive: true });
 
-// Each screen: its name and how to bring it up from the seeded main window.
+// Each screen of the main window: its name, how to bring it up from the seeded main window and how to go back.
+const settingsBackdrop = '[data-view="settings-backdrop"]';
 const screens = [
-  { name: 'main window', show: async () => {} },
+  { name: 'main window', show: async () => {}, hide: async () => {} },
   ...['Appearance', 'Sounds', 'Keybinds'].map((tab) => ({
     name: `settings ${tab}`,
     show: async (page) => {
       await openSettings(page, { tab });
-      await page.locator('[data-view="settings-backdrop"] [data-page]').waitFor();
+      await page.locator(`${settingsBackdrop} [data-page]`).waitFor();
+    },
+    hide: async (page) => {
+      await page.keyboard.press('Escape');
+      await page.locator(settingsBackdrop).waitFor({ state: 'detached' });
     },
   })),
+  ...headerViews.flatMap((view) =>
+    view.states.map(([state, showState], index) => ({
+      name: `${view.name} ${state}`.trim(),
+      desktopOnly: view.desktopOnly,
+      show: async (page) => {
+        if (index === 0) await view.open(page);
+        await showState(page);
+      },
+      hide: async (page) => {
+        if (index === view.states.length - 1) await view.close(page);
+      },
+    })),
+  ),
 ];
+const phoneScreens = phoneTabs.map((tab) => `phone ${tab}`);
 
 const running = {};
 const shots = [];
+const take = async (page, place, theme, screen) => {
+  // Entrances and toasts settle before the picture.
+  await page.waitForTimeout(700);
+  const file = `${place}-${theme}-${screen}.png`.replace(/[^\w.-]+/g, '-');
+  await page.screenshot({ path: path.join(folder, file) });
+  shots.push({ place, theme, screen, file });
+  console.log(file);
+};
 try {
   running.service = await startService();
   running.browser = await startBrowser({
@@ -37,24 +67,32 @@ try {
   running.app = await startCorvaneAgainst(running.service, running.display.display);
   const { rawSocket } = realtimeMembers(running);
   for (const place of placesOf(running)) {
+    const desktop = place.name === 'the desktop window';
     for (const theme of themes) {
       running.service.control.reset();
+      running.service.control.setMe({ bypass: true });
       const { page, bea, base } = await openSeededCommunity(running, place, rawSocket, theme);
-      for (const screen of screens) {
+      for (const screen of screens.filter((each) => desktop || !each.desktopOnly)) {
         await screen.show(page);
-        // Entrances and toasts settle before the picture.
-        await page.waitForTimeout(700);
-        const file = `${place.name}-${theme}-${screen.name}.png`.replace(/[^\w.-]+/g, '-');
-        await page.screenshot({ path: path.join(folder, file) });
-        shots.push({ place: place.name, theme, screen: screen.name, file });
-        // Back to the main window for the next screen.
-        await page.keyboard.press('Escape');
-        await page.locator('[data-view="settings-backdrop"]').waitFor({ state: 'detached' });
-        console.log(file);
+        await take(page, place.name, theme, screen.name);
+        await screen.hide(page);
       }
       bea.socket.close();
       if (!base.startsWith('app://')) await page.close();
     }
+  }
+  // The phone layout, which only a phone's browser is sent to.
+  await running.browser.stop();
+  running.browser = await startBrowser({ service: running.service, contextOptions: phoneContext });
+  for (const theme of themes) {
+    running.service.control.reset();
+    const { page, bea } = await openPhoneCommunity(running, rawSocket, theme);
+    for (const tab of phoneTabs) {
+      await showPhoneTab(page, tab);
+      await take(page, "Debian's Chromium as a phone", theme, `phone ${tab}`);
+    }
+    bea.socket.close();
+    await page.close();
   }
 } finally {
   await running.app?.stop();
@@ -64,17 +102,17 @@ try {
 }
 
 const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
-const rows = screens
-  .map((screen) => {
+const rows = [...screens.map((screen) => screen.name), ...phoneScreens]
+  .map((name) => {
     const cells = shots
-      .filter((shot) => shot.screen === screen.name)
+      .filter((shot) => shot.screen === name)
       .map(
         (shot) =>
           `<figure><a href="${escape(shot.file)}"><img src="${escape(shot.file)}" loading="lazy"></a>` +
           `<figcaption>${escape(shot.theme)} · ${escape(shot.place)}</figcaption></figure>`,
       )
       .join('');
-    return `<h2>${escape(screen.name)}</h2><div class="row">${cells}</div>`;
+    return `<h2>${escape(name)}</h2><div class="row">${cells}</div>`;
   })
   .join('\n');
 writeFileSync(

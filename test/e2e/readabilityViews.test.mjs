@@ -5,53 +5,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { placesOf, useBothPlaces } from './harness.mjs';
+import { headerViews } from './headerViews.mjs';
 import { dismissToasts, settledFaults } from './readability.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 import { openSeededCommunity, themes } from './seededCommunity.mjs';
 
 const running = useBothPlaces();
 const { rawSocket } = realtimeMembers(running);
-
-const headerButton = (page, title) => page.locator(`[data-view="chat"] button[title="${title}"]`).first();
-const escape = (page) => page.keyboard.press('Escape');
-
-// Each view: how it opens, the states to look at in it (named), and how it closes.
-const views = [
-  {
-    name: 'the BOLO board',
-    open: (page) => headerButton(page, 'BOLO board').click(),
-    states: [['', async () => {}]],
-    close: (page) => headerButton(page, 'BOLO board').click(),
-  },
-  {
-    name: 'the bodycam grid',
-    open: (page) => headerButton(page, 'Live bodycams').click(),
-    states: [['', async () => {}]],
-    close: escape,
-  },
-  {
-    name: 'the clip library',
-    desktopOnly: true,
-    open: (page) => headerButton(page, 'Open the clip library').click(),
-    states: [['', async () => {}]],
-    close: escape,
-  },
-  {
-    name: 'the MDT',
-    open: (page) => headerButton(page, 'Open the MDT').click(),
-    states: ['Plates', 'People', 'Fine', 'Calls'].map((tab) => [
-      tab,
-      (page) => page.getByRole('dialog', { name: 'MDT' }).getByRole('tab', { name: tab }).click(),
-    ]),
-    close: escape,
-  },
-  {
-    name: 'the live map',
-    open: (page) => headerButton(page, 'Open the live map').click(),
-    states: [['', async () => {}]],
-    close: escape,
-  },
-];
 
 for (const place of placesOf(running)) {
   const desktop = place.name === 'the desktop window';
@@ -61,7 +21,7 @@ for (const place of placesOf(running)) {
       const { page, bea, base } = await openSeededCommunity(running, place, rawSocket, theme);
       try {
         const faults = [];
-        for (const view of views.filter((each) => desktop || !each.desktopOnly)) {
+        for (const view of headerViews.filter((each) => desktop || !each.desktopOnly)) {
           await view.open(page);
           for (const [state, show] of view.states) {
             await show(page);
