@@ -452,3 +452,21 @@ describe('the layout editor', () => {
     expect(lastLayout().voice?.visible).toBe(true);
   });
 });
+
+describe('the map feed', () => {
+  it('is asked for once while anything needs it, however many switch on, and given back when none does', () => {
+    fakes.set('eventSoundsEnabled', false);
+    fakes.set('proximityAlertsEnabled', false);
+    startController();
+    const { feed } = fakes.fake;
+    expect([feed.subscribes, feed.unsubscribes]).toEqual([0, 0]);
+    fakes.set('alertOverlayEnabled', true);
+    expect([feed.subscribes, feed.unsubscribes]).toEqual([1, 0]);
+    // Another user of the feed switching on or off is no new need: the feed and what it brought stay.
+    fakes.set('eventSoundsEnabled', true);
+    fakes.set('eventSoundsEnabled', false);
+    expect([feed.subscribes, feed.unsubscribes]).toEqual([1, 0]);
+    fakes.set('alertOverlayEnabled', false);
+    expect([feed.subscribes, feed.unsubscribes]).toEqual([1, 1]);
+  });
+});

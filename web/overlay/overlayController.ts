@@ -546,13 +546,17 @@ export function createOverlayController(sources: OverlaySources, options: Overla
   });
 
   // --- the map feed -----------------------------------------------------------------------------------------------
-  const needsFeed = () =>
-    mapWish() ||
-    gpsUnitsWish() ||
-    prefs.alertOverlayEnabled() ||
-    prefs.eventSoundsEnabled() ||
-    prefs.proximityAlertsEnabled() ||
-    (inHost && (prefs.streetOverlayEnabled() || prefs.respondingOverlayEnabled()));
+  // A memo: a second user of the feed switching on or off is no change of need, and would otherwise give the
+  // feed back and ask for it again, emptying what it had brought.
+  const needsFeed = createMemo(
+    () =>
+      mapWish() ||
+      gpsUnitsWish() ||
+      prefs.alertOverlayEnabled() ||
+      prefs.eventSoundsEnabled() ||
+      prefs.proximityAlertsEnabled() ||
+      (inHost && (prefs.streetOverlayEnabled() || prefs.respondingOverlayEnabled())),
+  );
   createEffect(
     on(needsFeed, (needed) => {
       if (!needed) return;
