@@ -136,11 +136,11 @@ describe('responding to a call', () => {
     const mdt = responder.page.getByRole('dialog', { name: 'MDT' });
     await mdt.getByRole('tab', { name: 'Calls' }).click();
     await eventually(() => subscribed('u1') && subscribed('u2'), 'the map and the MDT on the map feed');
-    // Bea's unit in the game, by the game account the service links to her, and a call beside it.
+    // Bea's unit in the game, by the game account the service links to her, and a call close by.
     control.pushMap({
       players: [{ Player: 'Bea:roblox-u2', Team: 'police', Location: { LocationX: 2000, LocationY: 2000 } }],
       alarms: [
-        { CallNumber: 41, Team: 'police', Description: 'Pothole', Position: [2300, 2000], StartedAt: Date.now() / 1000 },
+        { CallNumber: 41, Team: 'police', Description: 'Pothole', Position: [2100, 2020], StartedAt: Date.now() / 1000 },
       ],
     });
 
@@ -157,6 +157,23 @@ describe('responding to a call', () => {
       { detail: () => card.innerText() },
     );
     await map.locator('[data-responder-line="roblox-u2"]').waitFor({ state: 'attached' });
+
+    // Bea's card beside the pinned call's: near as the two markers are, neither card covers the other.
+    await map.getByLabel('Search players…').fill('Bea');
+    await map.getByRole('option', { name: /Bea/ }).click();
+    const playerCard = map.getByRole('dialog', { name: 'Bea', exact: true });
+    await playerCard.getByText('Responding to call #41').waitFor();
+    let boxes = [];
+    const meet = ([a, b]) =>
+      a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    await eventually(
+      async () => {
+        boxes = [await playerCard.boundingBox(), await card.boundingBox()];
+        return !meet(boxes);
+      },
+      'the two cards apart',
+      { detail: () => JSON.stringify(boxes) },
+    );
     assert.deepEqual(viewer.errors, []);
     assert.deepEqual(responder.errors, []);
     await signOut(viewer);
