@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, within } from '@solidjs/testing-library';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@solidjs/testing-library';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { I18nProvider } from '../i18n/I18nProvider';
 import type { PermissionName } from '../channels/permissions';
@@ -149,6 +149,16 @@ describe('the form', () => {
     type('Plate', 'abc12');
     type('Plate', 'abc123');
     expect(field('Vehicle').value).toBe('Red van');
+  });
+
+  it('looks a plate typed before the vehicle list came up once it comes', async () => {
+    let arrive!: (list: unknown) => void;
+    await openForm(new Promise((resolve) => (arrive = resolve)));
+    type('Plate', 'abc123');
+    expect(field('Vehicle').value).toBe('');
+    arrive(fleet);
+    await waitFor(() => expect(field('Vehicle').value).toBe('Falcon Interceptor'));
+    expect(screen.getByTestId('bolo-color')).toHaveTextContent('Blue');
   });
 
   it('suggests the distinct model names, sorted, and finds nothing in a list of the wrong shape', async () => {

@@ -1,13 +1,14 @@
 // The form a BOLO manager posts a new BOLO with: person, vehicle (with the registered models as suggestions),
 // plate (upper case, looked up among the registered vehicles), location, colour and reason. A location alone
 // is not a BOLO; while the realtime socket is down nothing can be posted, and what was typed stays.
-import { createSignal, createUniqueId, For, onMount, Show } from 'solid-js';
+import { createSignal, createUniqueId, For, Show } from 'solid-js';
 import { Button, SecondaryButton } from '../foundation/uiKit/buttons';
 import { Field, TextInput } from '../foundation/uiKit/fields';
 import { cx, fieldClass, focusRing } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
 import type { BoloChat } from './BoloBoard';
-import { loadVehicles, modelNames, vehicleByPlate, type Vehicle } from './vehicles';
+import { createVehicleLookup } from './vehicleLookup';
+import { modelNames } from './vehicles';
 
 /** The swatches a poster picks the vehicle's colour from; the name sent is the poster's translation of the key. */
 export const boloPalette = [
@@ -44,19 +45,17 @@ export function BoloForm(props: {
   const [reason, setReason] = createSignal('');
   const [color, setColor] = createSignal<ChosenColor | null>(null);
   const [plateModel, setPlateModel] = createSignal<string | undefined>();
-  const [vehicles, setVehicles] = createSignal<Vehicle[]>([]);
+  const { vehicles, lookUp } = createVehicleLookup(props.listVehicles, (found) => {
+    setPlateModel(found.name);
+    if (found.colorHex) setColor({ hex: found.colorHex, name: found.colorName });
+    if (vehicle().trim() === '') setVehicle(found.name);
+  });
   const models = () => modelNames(vehicles());
-
-  onMount(async () => setVehicles(await loadVehicles(props.listVehicles)));
 
   function typePlate(typed: string) {
     const upper = typed.toUpperCase();
     setPlate(upper);
-    const found = vehicleByPlate(vehicles(), upper);
-    if (!found) return;
-    setPlateModel(found.name);
-    if (found.colorHex) setColor({ hex: found.colorHex, name: found.colorName });
-    if (vehicle().trim() === '') setVehicle(found.name);
+    lookUp(upper);
   }
 
   const isSelected = (hex: string) => color()?.hex.toLowerCase() === hex;

@@ -1,7 +1,7 @@
 // The duty status form inside the duty popover: status, the unit's plate (with the registered vehicles as
 // suggestions), vehicle, colour and notes, the member's presets, and the two ways out: set the status or go back
 // to available. While the realtime socket is down nothing can be sent, and what was typed stays.
-import { createSignal, createUniqueId, For, onMount, Show, untrack } from 'solid-js';
+import { createSignal, createUniqueId, For, Show, untrack } from 'solid-js';
 import { Button, SecondaryButton } from '../foundation/uiKit/buttons';
 import { Field, TextInput } from '../foundation/uiKit/fields';
 import { fieldClass } from '../foundation/uiKit/styles';
@@ -11,7 +11,8 @@ import { text, type Frame } from '../voice/realtime/fields';
 import type { DutyChat } from './DutyPanel';
 import { DutyPresetList } from './DutyPresetList';
 import type { DutyPresets } from './dutyPresets';
-import { hexColor, loadVehicles, plateSuggestions, vehicleByPlate, type Vehicle } from './vehicles';
+import { createVehicleLookup } from './vehicleLookup';
+import { hexColor, plateSuggestions, type Vehicle } from './vehicles';
 
 interface VehicleColor {
   hex?: string;
@@ -47,20 +48,17 @@ export function DutyForm(props: {
   const [vehicle, setVehicle] = createSignal(text(entry.vehicle) ?? '');
   const [notes, setNotes] = createSignal(text(entry.notes) ?? '');
   const [color, setColor] = createSignal(colorOf(entry.vehicleColor, entry.vehicleColorName));
-  const [vehicles, setVehicles] = createSignal<Vehicle[]>([]);
   const [plateFocused, setPlateFocused] = createSignal(false);
   const plateId = createUniqueId();
-
-  onMount(async () => setVehicles(await loadVehicles(props.listVehicles)));
 
   const takeVehicle = (found: Vehicle) => {
     setVehicle(found.name);
     setColor(colorOf(found.colorHex, found.colorName));
   };
+  const { vehicles, lookUp } = createVehicleLookup(props.listVehicles, takeVehicle);
   const typePlate = (typed: string) => {
     setPlate(typed);
-    const found = vehicleByPlate(vehicles(), typed);
-    if (found) takeVehicle(found);
+    lookUp(typed);
   };
   const choose = (found: Vehicle) => {
     setPlate(found.plate);

@@ -134,6 +134,16 @@ describe('the plate', () => {
     expect(suggestions()).toEqual([]);
   });
 
+  it('looks a plate typed before the vehicle list came up once it comes', async () => {
+    let arrive!: (list: unknown) => void;
+    await openPanel(fakeChat().chat, new Promise((resolve) => (arrive = resolve)));
+    typePlate('abc');
+    expect(field('Vehicle').value).toBe('');
+    arrive(fleet);
+    await waitFor(() => expect(field('Vehicle').value).toBe('Falcon Interceptor'));
+    expect(colorShown()).toContain('White');
+  });
+
   it('finds nothing in a vehicle list of the wrong shape', async () => {
     await openPanel(fakeChat().chat, { vehicles: fleet });
     typePlate('abc');

@@ -88,6 +88,17 @@ describe('GpsVoicePrompter', () => {
     expect(said).toEqual([{ atM: 165, phrases: ['arrive.soon'] }]);
   });
 
+  it('says "arrive.soon" again on the approach of a new route, as after a wrong turn just short of arrival', () => {
+    const prompter = new GpsVoicePrompter();
+    const arriving = (routeId: number, distanceM: number) =>
+      prompter.update(input({ routeId, next: { type: 'arrive', distanceM }, now: routeId * 30_000 }));
+    expect(arriving(1, 150)).toEqual(['arrive.soon']);
+    expect(arriving(1, 120)).toEqual([]);
+    expect(arriving(2, 700)).toEqual(['recalculating']);
+    expect(arriving(2, 160)).toEqual(['arrive.soon']);
+    expect(arriving(2, 100)).toEqual([]);
+  });
+
   it('says "arrive.now" once on arrival, and again only after going idle', () => {
     const prompter = new GpsVoicePrompter();
     expect(prompter.update(input({ status: 'arrived' }))).toEqual(['arrive.now']);

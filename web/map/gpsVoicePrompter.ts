@@ -125,6 +125,8 @@ export class GpsVoicePrompter {
       this.lastRouteId = input.routeId;
       this.stepId = null;
       this.stage = Stage.None;
+      // A new route is a new approach to the destination, announced again when it comes within reach.
+      this.arrivingSoon = false;
     }
     if (ahead && ahead.distanceM <= ALERT_ANNOUNCE_M && !this.announcedAlerts.has(ahead.id)) {
       this.announcedAlerts.add(ahead.id);

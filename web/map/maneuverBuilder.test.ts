@@ -20,6 +20,7 @@ import {
   Y_SPLIT_DESTINATION,
 } from './fixtures/junctionFixtures';
 import { threeLaneApproach, ON_CALLE_OESTE, ON_THE_APPROACH } from './fixtures/laneFixture';
+import { LLEGADA, rerouteFixture } from './fixtures/rerouteFixture';
 import { roadFixture } from './fixtures/roadFixture';
 import { routeAlongNodes } from './fixtures/routeAlongNodes';
 import { roundabout, onArm, ARM_NAMES } from './fixtures/roundaboutFixture';
@@ -217,6 +218,17 @@ describe('maneuverBuilder at roundabouts', () => {
   it('emits no roundabout for a route that ends on the ring', () => {
     const ringMiddle = { x: (onArm(1, 40).x + onArm(2, 40).x) / 2, y: (onArm(1, 40).y + onArm(2, 40).y) / 2 };
     expect(typesOf(guide(roundabout, onArm(0, 130), ringMiddle))).toEqual(['arrive']);
+  });
+
+  it('names a named exit road and turns where it meets the next street', () => {
+    // Out by Calle Este, the ring's second exit, then right into Calle Baja 660 px on.
+    const route = guide(rerouteFixture, { x: 2150, y: 0 }, LLEGADA);
+    expect(route.maneuvers.map(({ type, exit, road }) => ({ type, exit, road }))).toEqual([
+      { type: 'roundabout', exit: 2, road: 'Calle Este' },
+      { type: 'right', exit: undefined, road: 'Calle Baja' },
+      { type: 'arrive', exit: undefined, road: undefined },
+    ]);
+    expect(nodeOf(route, route.maneuvers[1])).toBe(4);
   });
 
   it.each([

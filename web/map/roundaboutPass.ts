@@ -1,6 +1,9 @@
 // Roundabouts come first: one instruction with the exit number for the whole
 // ring, and its approach, ring and exit made quiet so that no other pass
-// speaks there.
+// speaks there. An exit that is an unnamed connector leads onto the street at
+// its end, which the instruction names and where nothing else is said; a named
+// exit road is the road taken, and a junction at its end is judged like any
+// other.
 import type { Maneuver } from './maneuver';
 import { edgeAt, type RouteWalk } from './maneuverRoute';
 import { outArcs } from './roadGraph';
@@ -25,9 +28,11 @@ export function roundaboutManeuvers(walk: RouteWalk): Maneuver[] {
     if (edgeIds[entry] >= 0) while (approach > 0 && edgeIds[approach] === edgeIds[entry]) approach--;
     let exitEnd = last;
     if (last + 1 < n) while (exitEnd + 1 < n && edgeIds[exitEnd + 1] === edgeIds[last + 1]) exitEnd++;
-    for (let k = approach; k <= exitEnd; k++) quiet[k] = true;
+    const exitRoad = edgeAt(walk, last + 1)?.name;
+    const quietTo = exitRoad ? exitEnd - 1 : exitEnd;
+    for (let k = approach; k <= quietTo; k++) quiet[k] = true;
     if (last < n - 1 && exit > 0) {
-      const road = edgeAt(walk, exitEnd + 1)?.name || edgeAt(walk, last + 1)?.name;
+      const road = exitRoad || edgeAt(walk, exitEnd + 1)?.name;
       const maneuver: Maneuver = { type: 'roundabout', index: approach, at: cumDist[approach], exit };
       if (road) maneuver.road = road;
       maneuvers.push(maneuver);

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from '@solidjs/testing-library';
+import { cleanup, fireEvent, render, screen, waitFor } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { createStore } from 'solid-js/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -8,7 +8,9 @@ import type { TextKey } from '../../i18n/keys';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
 import type { VoiceParticipant } from '../../voice/realtime/presence';
 import { flattenTree, readTree, type ChannelListItem } from '../channelTree';
-import { ChannelSidebar, type SidebarOpeners } from './ChannelSidebar';
+import { createMemberNameStyles } from '../profile/memberNameStyles';
+import { StyledName } from '../profile/StyledName';
+import { ChannelSidebar, type ChannelSidebarProps, type SidebarOpeners } from './ChannelSidebar';
 import { setChannelEditMode } from './editMode';
 
 // The stores the sidebar reads, as plain fakes the tests set.
@@ -45,7 +47,10 @@ const member = (identity: string, extra: Partial<VoiceParticipant> = {}): VoiceP
   ...extra,
 });
 
-function setUp(rights: string[] = [], options: { canPreviewRoles?: boolean } = {}) {
+function setUp(
+  rights: string[] = [],
+  options: { canPreviewRoles?: boolean; names?: ChannelSidebarProps['names'] } = {},
+) {
   const [current, setCurrent] = createSignal<string | null>(null);
   const [presence, setPresence] = createStore<Record<string, VoiceParticipant[]>>({
     c1: [member('u1'), member('u2'), member('u3')],
@@ -93,7 +98,7 @@ function setUp(rights: string[] = [], options: { canPreviewRoles?: boolean } = {
   render(() => (
     <I18nProvider>
       <ThemeProvider>
-        <ChannelSidebar openers={openers} />
+        <ChannelSidebar openers={openers} names={options.names} />
       </ThemeProvider>
     </I18nProvider>
   ));
@@ -251,7 +256,8 @@ describe('channel rows', () => {
 describe('whisper marks', () => {
   it('outline the channel whispered into and label the members whispered to, following the whisper', () => {
     const view = setUp();
-    const outlined = () => [...document.querySelectorAll('.outline-purple-500')].map((el) => el.closest('[id]')?.id);
+    const outlined = () =>
+      [...document.querySelectorAll('.outline-purple-500')].map((el) => el.closest('[id]')?.id);
     expect(outlined()).toEqual([]);
     expect(memberRow('u2').textContent).not.toContain(text('sidebar.whisperingTo'));
     view.setWhisperChannels(['c2']);
@@ -263,6 +269,34 @@ describe('whisper marks', () => {
     view.setWhisperUsers([]);
     expect(outlined()).toEqual([]);
     expect(memberRow('u2').textContent).not.toContain(text('sidebar.whisperingTo'));
+  });
+});
+
+describe('name styles', () => {
+  it("draw each member's name in their style, the row's state colour over the style's own", async () => {
+    const asked: string[] = [];
+    const names = {
+      Text: StyledName,
+      styleOf: createMemberNameStyles(async (userId) => {
+        asked.push(userId);
+        return userId === 'u2'
+          ? { style: { name: { font: 'pixel', effect: 'neon', color1: '#ff0000' } } }
+          : {};
+      }),
+    };
+    const view = setUp([], { names });
+    const styled = () => memberRow('u2').querySelector('[data-styled-name]');
+    await waitFor(() => expect(styled()).not.toBeNull());
+    expect(styled()!.className).toMatch(/name-font-pixel.*name-fx-neon|name-fx-neon.*name-font-pixel/);
+    expect(memberRow('u2').textContent).toContain('U2');
+    expect(memberRow('u1').querySelector('[data-styled-name]')).toBeNull();
+    expect(memberRow('u1').textContent).toContain('U1');
+    expect(asked).toEqual(['u1', 'u2', 'u3']);
+
+    view.setPresence('c1', 1, 'isSpeaking', true);
+    expect(styled()!.className).toContain('name-font-pixel');
+    expect(styled()!.className).not.toContain('name-fx-neon');
+    expect(asked).toHaveLength(3);
   });
 });
 

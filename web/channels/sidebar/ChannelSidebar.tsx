@@ -23,6 +23,8 @@ import { openRolePreviewPicker } from '../../voice/rolePreview';
 import { useVoice } from '../../voice/VoiceProvider';
 import type { ChannelItem, SeparatorItem } from '../channelTree';
 import { useChannels } from '../ChannelProvider';
+import type { NameStyleOf } from '../profile/memberNameStyles';
+import type { StyledNameProps } from '../profile/StyledName';
 import { RolesEditor } from '../roles/editor/RolesEditor';
 import { useRoles } from '../roles/RoleProvider';
 import { CategorySettingsDialog } from '../settings/CategorySettingsDialog';
@@ -73,6 +75,8 @@ export interface ChannelSidebarProps {
   /** The voice status area under the list. */
   VoiceStatus?: Component;
   UserPanel?: Component<{ onOpenSettings?: () => void }>;
+  /** The members' names in their name styles. */
+  names?: { Text: Component<StyledNameProps>; styleOf: NameStyleOf };
 }
 
 type Dialog =
@@ -331,6 +335,8 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
             whisperTarget={voice.whisperingToUsers().includes(member.identity)}
             selected={selection.isSelected(member.identity)}
             duty={chat.dutyStatuses()[member.identity]}
+            NameText={props.names?.Text}
+            nameStyle={member.isBot ? undefined : props.names?.styleOf(member.identity)}
             indent={rowProps.indent + 16}
             onClick={(event) => click(member, event)}
             onContextMenu={(event) => menuFor(member, event)}

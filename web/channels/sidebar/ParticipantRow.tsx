@@ -1,9 +1,11 @@
-// A member in a channel: state colour, labels, duty marker and selection.
-import { Show } from 'solid-js';
+// A member in a channel: state colour, the name in the member's name style, labels, duty marker and selection.
+import { Show, type Component } from 'solid-js';
+import { Dynamic } from 'solid-js/web';
 import { Avatar } from '../../foundation/uiKit';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import type { VoiceParticipant } from '../../voice/realtime/presence';
+import type { StyledNameProps } from '../profile/StyledName';
 import { dutyTitle, participantTone, toneClasses } from './participantLook';
 
 export function ParticipantRow(props: {
@@ -16,6 +18,9 @@ export function ParticipantRow(props: {
   onClick: (event: MouseEvent) => void;
   onContextMenu: (event: MouseEvent) => void;
   onPointerDown: (event: PointerEvent) => void;
+  /** Draws the name in `nameStyle`; without it the name is plain. */
+  NameText?: Component<StyledNameProps>;
+  nameStyle?: unknown;
 }) {
   const { t } = useI18n();
   const p = () => props.participant;
@@ -47,7 +52,19 @@ export function ParticipantRow(props: {
         size={18}
         class={cx(props.speaking && 'ring-2 ring-green-500')}
       />
-      <span class="truncate">{p().name}</span>
+      {/* The row's state colour wins over the style's colours; the style's font stays. */}
+      <Show when={props.NameText} fallback={<span class="truncate">{p().name}</span>}>
+        {(NameText) => (
+          <Dynamic
+            component={NameText()}
+            name={p().name}
+            style={props.nameStyle}
+            colors={tone() === 'neutral'}
+            animate="hover"
+            class="truncate"
+          />
+        )}
+      </Show>
       <Show when={p().isWhisper}>
         <span class="text-[10px] uppercase">
           {t(p().whisperDirect ? 'sidebar.whisperDirect' : 'sidebar.whisper')}

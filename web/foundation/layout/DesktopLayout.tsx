@@ -11,6 +11,7 @@ import { GifPicker } from '../../channels/gifs/GifPicker';
 import { ModerationLayer } from '../../channels/moderation/ModerationLayer';
 import { useModerationOpeners } from '../../channels/moderation/useModerationOpeners';
 import { ProfileCardHost } from '../../channels/profile/ProfileCard';
+import { createMemberNameStyles } from '../../channels/profile/memberNameStyles';
 import { openChatCard, openMemberCard } from '../../channels/profile/profileCardOpener';
 import { StyledName } from '../../channels/profile/StyledName';
 import { UserPanel } from '../../channels/profile/UserPanel';
@@ -31,6 +32,7 @@ import { ProfileLaunchPicker } from '../../voice/profileLaunch/ProfileLaunchPick
 import { RemoteControlBridge } from '../../voice/remote/RemoteControlBridge';
 import { TakenOverScreen } from '../../voice/remote/TakenOverScreen';
 import { VoiceStatusPanel } from '../../voice/status/VoiceStatusPanel';
+import { apiClient } from '../api/apiClient';
 import { authClient } from '../auth/authSession';
 import { ToastHost } from '../feedback';
 import { PopoutFeeder } from '../popout/PopoutFeeder';
@@ -60,6 +62,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
   const design = useDesign();
   const settings = createSettingsPlace(() => authClient.listAccounts());
   const moderation = useModerationOpeners();
+  const nameStyleOf = createMemberNameStyles((userId) => apiClient.userInfo(userId));
   const commands = useChatCommands();
 
   onMount(() => {
@@ -125,6 +128,7 @@ export function DesktopLayout(props: DesktopLayoutProps) {
             VoiceStatus={GuardedVoiceStatus}
             UserPanel={UserPanel}
             openers={{ ...moderation.sidebar, profileCard: openMemberCard }}
+            names={{ Text: StyledName, styleOf: nameStyleOf }}
           />
         </RegionBoundary>
         {/* The main panel: for now the chat view alone, with the BOLO board, the bodycam grid, the clip library,

@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { roadFixture } from '../fixtures/roadFixture';
 import type { RoadNetwork } from '../roadNetwork';
 import {
@@ -89,6 +89,19 @@ describe('diffNetworks', () => {
 });
 
 describe('mergeChangeSet', () => {
+  it('leaves out, with one logged line, what changes from outside hold that is no road record', () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const start = base();
+    const changes = emptyChangeSet();
+    changes.nodes.push({ id: 7, before: null, after: { id: 7, x: 1e12, y: 5 } });
+    changes.edges.push({ id: 7, before: null, after: { id: 7, a: 0, b: 7 } });
+    changes.places.push({ id: 5, before: null, after: { id: 5, name: null, x: 1, y: 1 } });
+    const { network } = mergeChangeSet(start, changes);
+    expect(normalised(network)).toEqual(normalised(start));
+    expect(warn).toHaveBeenCalledTimes(1);
+    warn.mockRestore();
+  });
+
   it('keeps a speed change and the owner’s new name without a conflict', () => {
     const start = base();
     const changes = diffNetworks(start, ops.setEdgeFields(start, [0], { speed: 60 }));

@@ -3,6 +3,7 @@
 // with a three-way merge that keeps both sides' separate edits and reports
 // the overlapping ones as conflicts. Pure functions.
 import type { Intersection, RoadNetwork, RoadPlace } from '../roadNetwork';
+import { admitRoadNetwork } from '../roadNetworkDoor';
 
 export const COLLECTIONS = ['nodes', 'edges', 'places', 'intersections'] as const;
 export type Collection = (typeof COLLECTIONS)[number];
@@ -319,7 +320,9 @@ export function mergeChangeSet(
   if (places.length) network.places = places as unknown as RoadPlace[];
   const intersections = sorted('intersections').map((record) => normalRecord(record));
   if (intersections.length) network.intersections = intersections as unknown as Intersection[];
-  return { network, conflicts, idMap };
+  // The changes came from outside (a helper's proposal, a draft file): what they hold that is no road record
+  // stays out of the network, as at every other door.
+  return { network: admitRoadNetwork(network, 'merged changes')!.network, conflicts, idMap };
 }
 
 export function reviewMarks(current: RoadNetwork, changes: RoadChangeSet, merge: MergeResult): ReviewMarks {

@@ -21,7 +21,8 @@ import { readRoadAlerts } from '../roadAlerts';
 import type { Point } from '../roadGeometry';
 import { buildRoadGraph } from '../roadGraph';
 import { useRoadNetwork } from '../roadNetworkStore';
-import { callCardTop, cardLeft, cardTop, CALL_CARD_WIDTH } from './cardPlacement';
+import { createCardHeight } from './cardHeight';
+import { callCardTop, cardLeft, cardTop, clearOf, CALL_CARD_WIDTH, type CardBox } from './cardPlacement';
 import { groupingDistance } from './groupingDistance';
 import { createMapCameraControl } from './mapCameraControl';
 import { CallCard, GroupCard, PLAYER_CARD_WIDTH, PlayerCard } from './mapCards';
@@ -33,6 +34,7 @@ import {
   mapPlayersOf,
   respondingCallOfDuty,
   shownLostSignals,
+  type MapCall,
   type MapPlayer,
 } from './mapLists';
 import { AMBER, markerAt, markerLook, type DrawnMarker } from './markerSprites';
@@ -341,6 +343,31 @@ export function MapView(props: MapViewProps) {
   const viewWidth = () => camera.size().width;
   const viewHeight = () => camera.size().height;
 
+  // A player's or a group's card goes beside its marker; the call card keeps clear of them.
+  const playerCardHeight = createCardHeight();
+  const groupCardHeight = createCardHeight();
+  const callCardHeight = createCardHeight();
+  const besideMarker = (x: number, y: number, width: number, height: number, top = cardTop): CardBox => {
+    const at = screenOf(x, y);
+    return { left: cardLeft(at.x, width, viewWidth()), top: top(at.y, viewHeight()), width, height };
+  };
+  const playerCardBox = () => {
+    const player = cardPlayer();
+    return player && besideMarker(player.x, player.y, PLAYER_CARD_WIDTH, playerCardHeight.height());
+  };
+  const groupCardBox = () => {
+    const group = cardGroup();
+    return group && besideMarker(group.x, group.y, PLAYER_CARD_WIDTH, groupCardHeight.height());
+  };
+  const callCardPlace = (call: MapCall) => {
+    const pinned = pinnedCall() === call.key;
+    const own = besideMarker(call.x, call.y, CALL_CARD_WIDTH, callCardHeight.height(), (y, height) =>
+      callCardTop(y, height, pinned),
+    );
+    const others = [playerCardBox(), groupCardBox()].filter((box) => box !== undefined);
+    return clearOf(own, others, { width: viewWidth(), height: viewHeight() });
+  };
+
   return (
     <div
       ref={root}
@@ -483,29 +510,27 @@ export function MapView(props: MapViewProps) {
         </For>
       </div>
       <Show when={cardPlayer()}>
-        {(player) => {
-          const at = () => screenOf(player().x, player().y);
-          return (
-            <PlayerCard
-              player={player()}
-              duty={dutyByGameId().get(player().id)}
-              bodycam={bodycamByGameId().get(player().id)}
-              left={cardLeft(at().x, PLAYER_CARD_WIDTH, viewWidth())}
-              top={cardTop(at().y, viewHeight())}
-            />
-          );
-        }}
+        {(player) => (
+          <PlayerCard
+            ref={playerCardHeight.ref}
+            player={player()}
+            duty={dutyByGameId().get(player().id)}
+            bodycam={bodycamByGameId().get(player().id)}
+            left={playerCardBox()!.left}
+            top={playerCardBox()!.top}
+          />
+        )}
       </Show>
       <Show when={cardGroup()}>
         {(group) => {
-          const at = () => screenOf(group().x, group().y);
           return (
             <GroupCard
+              ref={groupCardHeight.ref}
               players={group()
                 .ids.map((id) => playerById().get(id))
                 .filter((player) => player !== undefined)}
-              left={cardLeft(at().x, PLAYER_CARD_WIDTH, viewWidth())}
-              top={cardTop(at().y, viewHeight())}
+              left={groupCardBox()!.left}
+              top={groupCardBox()!.top}
               onChoose={(player) => {
                 setOpenGroup(null);
                 setSelected(player.id);
@@ -516,17 +541,17 @@ export function MapView(props: MapViewProps) {
       </Show>
       <Show when={cardCall()}>
         {(call) => {
-          const at = () => screenOf(call().x, call().y);
-          const pinned = () => pinnedCall() === call().key;
+          const place = () => callCardPlace(call());
           return (
             <CallCard
+              ref={callCardHeight.ref}
               call={call()}
               width={CALL_CARD_WIDTH}
               responders={respondersOf(call().callNumber)}
               areas={areas}
               navigation={data.navigation}
-              left={cardLeft(at().x, CALL_CARD_WIDTH, viewWidth())}
-              top={callCardTop(at().y, viewHeight(), pinned())}
+              left={place().left}
+              top={place().top}
               onHide={() => {
                 if (call().callNumber !== null) hideCall(call().callNumber!);
                 setPinnedCall(null);

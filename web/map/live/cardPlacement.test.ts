@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { callCardTop, cardLeft } from './cardPlacement';
+import { callCardTop, cardLeft, clearOf } from './cardPlacement';
 
 describe('card placement', () => {
   it.each([
@@ -21,5 +21,40 @@ describe('card placement', () => {
     expect(callCardTop(700, 800, false)).toBe(600);
     expect(callCardTop(700, 800, true)).toBe(555);
     expect(callCardTop(700, 0, false)).toBe(400);
+  });
+
+  // A player card 240 × 200 at (100, 100) in a 1000 × 700 view; the call card is 256 × 180.
+  const playerCard = { left: 100, top: 100, width: 240, height: 200 };
+  const callCard = (left: number, top: number) => ({ left, top, width: 256, height: 180 });
+  it.each([
+    ['stays where it covers nothing', callCard(400, 100), [], { left: 400, top: 100 }],
+    ['stays where it only touches the other card', callCard(340, 100), [playerCard], { left: 340, top: 100 }],
+    ['moves beside a card it would cover', callCard(150, 120), [playerCard], { left: 354, top: 120 }],
+    [
+      'goes to the left where the right has no room',
+      callCard(700, 120),
+      [{ ...playerCard, left: 600 }],
+      { left: 330, top: 120 },
+    ],
+    [
+      'goes below where neither side has room',
+      callCard(30, 120),
+      [{ ...playerCard, left: 20, width: 740 }],
+      { left: 30, top: 314 },
+    ],
+    [
+      'keeps clear of both a player card and a group card',
+      callCard(150, 120),
+      [playerCard, { ...playerCard, left: 354 }],
+      { left: 150, top: 314 },
+    ],
+    [
+      'stays put when no place is free',
+      callCard(10, 10),
+      [{ left: 0, top: 0, width: 1000, height: 700 }],
+      { left: 10, top: 10 },
+    ],
+  ])('a call card %s', (_, card, others, place) => {
+    expect(clearOf(card, others, { width: 1000, height: 700 })).toEqual(place);
   });
 });

@@ -13,11 +13,14 @@ import { playerLabel, type MapCall, type MapPlayer } from './mapLists';
 interface Placed {
   left: number;
   top: number;
+  /** Given the card's element, for the view to measure it. */
+  ref?: (element: HTMLDivElement) => void;
 }
 
 function CardFrame(props: ParentProps<Placed & { label: string; width: number }>) {
   return (
     <div
+      ref={(element) => props.ref?.(element)}
       role="dialog"
       aria-label={props.label}
       class="absolute z-20 rounded-lg bg-neutral-900/95 p-3 text-sm text-white shadow-xl"
@@ -58,7 +61,13 @@ export function PlayerCard(props: Placed & { player: MapPlayer; duty?: Frame; bo
   };
   const wanted = () => details()?.wanted;
   return (
-    <CardFrame left={props.left} top={props.top} width={PLAYER_CARD_WIDTH} label={props.player.name}>
+    <CardFrame
+      ref={props.ref}
+      left={props.left}
+      top={props.top}
+      width={PLAYER_CARD_WIDTH}
+      label={props.player.name}
+    >
       <div class="mb-2 font-semibold" style={{ color: props.player.color }}>
         {props.player.name}
       </div>
@@ -113,7 +122,7 @@ export function GroupCard(props: Placed & { players: MapPlayer[]; onChoose: (pla
   const { t } = useI18n();
   const label = () => t('map.playersHere', { count: props.players.length });
   return (
-    <CardFrame left={props.left} top={props.top} width={PLAYER_CARD_WIDTH} label={label()}>
+    <CardFrame ref={props.ref} left={props.left} top={props.top} width={PLAYER_CARD_WIDTH} label={label()}>
       <div class="mb-2 font-semibold">{label()}</div>
       <ul>
         <For each={props.players}>
@@ -161,7 +170,7 @@ export function CallCard(props: CallCardProps) {
     });
   };
   return (
-    <CardFrame left={props.left} top={props.top} width={props.width} label={title()}>
+    <CardFrame ref={props.ref} left={props.left} top={props.top} width={props.width} label={title()}>
       <div class="mb-2 font-semibold" style={{ color: props.call.color }}>
         {title()}
       </div>
