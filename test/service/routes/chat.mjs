@@ -559,6 +559,14 @@ export function chatControl(state) {
     setResidents(residents) {
       setResidents(state, structuredClone(residents));
     },
+    /** Changes fields of the presence entry of the resident `userId` (whether they speak, say) and tells everyone. */
+    updateResident(userId, fields) {
+      const { residents } = chatOf(state);
+      setResidents(
+        state,
+        residents.map((resident) => (resident.userId === userId ? { ...resident, ...structuredClone(fields) } : resident)),
+      );
+    },
     /** Makes the list message `type` ("qrr", "road_alert", "chstatus", ...) refused with `reason`; null allows it. */
     refuseList(type, reason) {
       if (reason === null) chatOf(state).refusals.delete(type);
