@@ -178,8 +178,9 @@ function sendHistory(chat, socket, room) {
   for (const frame of roomHistory(chat, room)) socket.send(JSON.stringify(frame));
 }
 
-// The lists a member who comes in is sent when they hold anything.
-const GREETING_LISTS = ['duty', 'bolo'];
+// The lists a member who comes in is sent when they hold anything: a page empties the QRRs, BOLOs and
+// bodycam sharers it knew when its socket closed, and takes them anew from here.
+const GREETING_LISTS = ['duty', 'bolo', 'qrr', 'bodycam'];
 
 function greet(chat, socket, connection) {
   connection.active = true;
