@@ -2,7 +2,8 @@
 // community, and the desktop window on a machine whose system browser opens nothing. The login screen and
 // the service's terminal both give the sign-in address; the provider page there lists the demo members, and
 // the owner picked signs in to a community with channels and members, joins a channel and opens a live map
-// whose picture shows the roads the members drive along.
+// whose picture shows the roads the members drive along. In the channel where a demo member talks on the
+// radio the owner hears the calls and sees the talker ringed, and the demo bodycam plays in the grid.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { once } from 'node:events';
@@ -21,6 +22,8 @@ import {
   systemBrowserStandIn,
   watchErrors,
 } from './harness.mjs';
+import { listenForTone } from './roomListener.mjs';
+import { videoPicture } from './videoPicture.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -96,6 +99,12 @@ async function signInInBrowser(address, member) {
   return followHandOff(await fetch(links.get(member), { redirect: 'manual' }));
 }
 
+// The room server serves no single-connection path: the browser logs the refused handshake of "/rtc/v1", after
+// which livekit-client connects on "/rtc". Any other error the page logged is one too many.
+const roomFallback = /^WebSocket connection to 'ws:\/\/localhost:\d+\/rtc\/v1\?.* Unexpected response code: 404$/;
+const unexpected = (errors) =>
+  errors.filter((error) => !error.startsWith('Failed to load resource') && !roomFallback.test(error));
+
 // The distinct colours of a PNG's pixels, as "r,g,b" texts.
 function coloursOf(png) {
   const { width, height, rgba } = decodePng(png);
@@ -156,11 +165,45 @@ test('a newcomer signs in as the demo owner by the address shown, joins a channe
     { input: Buffer.from(await tile.arrayBuffer()) },
   );
   assert.ok(coloursOf(tilePng).size >= 3, 'a tile over the town is not one colour');
-  // The room server serves no single-connection path: the browser logs the refused handshake of "/rtc/v1",
-  // after which livekit-client connects on "/rtc".
-  const roomFallback = /^WebSocket connection to 'ws:\/\/localhost:\d+\/rtc\/v1\?.* Unexpected response code: 404$/;
-  assert.deepEqual(
-    errors.filter((error) => !error.startsWith('Failed to load resource') && !roomFallback.test(error)),
-    [],
+  assert.deepEqual(unexpected(errors), []);
+});
+
+// The radio member and the bodycam member of the demo's life.json; the owner is still signed in from above.
+test("the owner hears the radio calls in Marcos's channel, sees him ringed, and watches Tomás's bodycam", async () => {
+  const page = await app.pageOf('main');
+  const errors = watchErrors(page);
+  await page.keyboard.press('Escape');
+  const sidebar = page.locator('[data-view="channel-sidebar"]');
+  await sidebar.locator('[id^="channel-item-"]', { hasText: 'Patrulla 1' }).click();
+  await page.waitForSelector('[data-view="voice-status"] [data-channel-label]:has-text("Patrulla 1")', {
+    timeout: 60_000,
+  });
+  await page.evaluate(listenForTone, 440);
+  // A call comes every 20 seconds and lasts a few: its speech is far above the silence between calls.
+  let loudest = -Infinity;
+  await eventually(
+    async () => (loudest = await page.evaluate(() => window.roomListener.loudest)) > -45,
+    'the page to play a radio call',
+    { detail: () => `the loudest it played: ${loudest} dB` },
   );
+  await sidebar.locator('[data-member-row="demo-marcos"][data-speaking]').waitFor({ timeout: 60_000 });
+
+  const sharers = page.locator('button:has([data-sharer-count])');
+  await eventually(async () => (await sharers.innerText()).includes('1'), 'the header counting the bodycam');
+  await sharers.click();
+  const video = page.locator('[data-bodycam-tile="demo-tomas"] video');
+  await video.waitFor({ timeout: 60_000 });
+  // The test pattern moves: the viewer has shown many pictures of its size, and they are of many colours.
+  let seen = null;
+  await eventually(
+    async () => {
+      seen = await video.evaluate(videoPicture);
+      return seen && seen.shown >= 30 && seen.colours >= 8;
+    },
+    "Tomás's bodycam playing in his tile",
+    { detail: () => 'saw ' + JSON.stringify(seen) },
+  );
+  assert.deepEqual([seen.width, seen.height], [640, 360]);
+  console.log(`a radio call at the page: ${loudest.toFixed(1)} dB RMS; the bodycam: ${seen.shown} pictures shown`);
+  assert.deepEqual(unexpected(errors), []);
 });
