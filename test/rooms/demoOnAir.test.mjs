@@ -100,3 +100,13 @@ test('stopping takes both members out of their rooms and the bodycam off the sha
   assert.ok(!owner.frames.some((frame) => frame.t === 'bodycam' && frame.sharers.length > 0));
   owner.socket.close();
 });
+
+test('a life.json whose radio member has no channel, or whose bodycam member is nobody, stops the start', () => {
+  for (const [change, refusal] of [
+    [{ radio: { ...radio, member: 'demo-lucia' } }, /the radio member demo-lucia needs a channel/],
+    [{ bodycam: { ...bodycam, member: 'demo-nobody' } }, /no member demo-nobody to share a bodycam/],
+  ]) {
+    const changed = { ...demo, life: { ...demo.life, ...change } };
+    assert.throws(() => startDemoOnAir(service, changed, loaded), refusal);
+  }
+});

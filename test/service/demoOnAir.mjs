@@ -18,6 +18,10 @@ const WATCH_MS = 2000;
 export function startDemoOnAir(service, demo, loaded, { log = () => {} } = {}) {
   const { control } = service;
   const { radio, bodycam } = demo.life;
+  const radioChannel = demo.members.members.find((each) => each.id === radio.member)?.channel;
+  const channelId = loaded.channels[radioChannel];
+  if (!channelId) throw new Error(`life.json: the radio member ${radio.member} needs a channel in members.json`);
+  if (!loaded.tokens[bodycam.member]) throw new Error(`life.json: no member ${bodycam.member} to share a bodycam`);
   const roomToken = async (memberId, route) => {
     const answer = await callService(service.origin, loaded.tokens[memberId], 'GET', route);
     if (answer.status !== 200) throw new Error(`${route} answered ${answer.status} ${JSON.stringify(answer.body)}`);
@@ -29,14 +33,24 @@ export function startDemoOnAir(service, demo, loaded, { log = () => {} } = {}) {
   const callsMade = () => (calls ??= Promise.all(radio.calls.map((text) => spokenCall(text, radio.voice))));
   const patternMade = () => (pattern ??= testPattern(bodycam));
 
-  async function talkInChannel() {
-    const member = demo.members.members.find((each) => each.id === radio.member);
-    const channelId = loaded.channels[member?.channel];
-    if (!channelId) throw new Error(`life.json: the radio member ${radio.member} needs a channel in members.json`);
-    const spoken = await callsMade();
-    const { url, token } = await roomToken(radio.member, `/api/livekit/token?channelId=${encodeURIComponent(channelId)}`);
+  // The client of a member who joined with the token of `route` and publishes a track of `kind`: { client,
+  // transceiver }. One that fails on the way leaves again.
+  async function publishing(memberId, route, kind) {
+    const { url, token } = await roomToken(memberId, route);
     const client = await SignalClient.connect(url, token, { autoSubscribe: false });
-    const { transceiver } = await client.publish('audio');
+    try {
+      const { transceiver } = await client.publish(kind);
+      return { client, transceiver };
+    } catch (error) {
+      await client.close().catch(() => {});
+      throw error;
+    }
+  }
+
+  async function talkInChannel() {
+    const spoken = await callsMade();
+    const route = `/api/livekit/token?channelId=${encodeURIComponent(channelId)}`;
+    const { client, transceiver } = await publishing(radio.member, route, 'audio');
     const out = rtpOut(transceiver.sender.track, transceiver, 48_000);
     const ringed = (speaking) => control.updateResident(radio.member, { speaking });
     let next = 0;
@@ -72,9 +86,7 @@ export function startDemoOnAir(service, demo, loaded, { log = () => {} } = {}) {
 
   async function shareBodycam() {
     const frames = await patternMade();
-    const { url, token } = await roomToken(bodycam.member, '/api/bodycam/token?role=share');
-    const client = await SignalClient.connect(url, token, { autoSubscribe: false });
-    const { transceiver } = await client.publish('video');
+    const { client, transceiver } = await publishing(bodycam.member, '/api/bodycam/token?role=share', 'video');
     const out = rtpOut(transceiver.sender.track, transceiver, 90_000);
     control.listFrameAs(bodycam.member, { t: 'bodycam', on: true });
     // A viewer that asks for a picture gets the last keyframe at once rather than at the next.

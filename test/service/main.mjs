@@ -51,16 +51,15 @@ let life = null;
 let onAir = null;
 if (values.demo) {
   const demo = readDemo();
-  let loaded;
   try {
-    loaded = await loadDemo(service, demo);
+    const loaded = await loadDemo(service, demo);
     serveDemoMap(service, demo, values['map-folder']);
+    if (rooms) onAir = startDemoOnAir(service, demo, loaded, { log: (line) => console.error('demo: ' + line) });
   } catch (error) {
     await Promise.all([service.stop(), rooms?.stop()]);
     fail('the demo community could not be loaded: ' + error.message);
   }
   life = startDemoLife(service, demo);
-  if (rooms) onAir = startDemoOnAir(service, demo, loaded, { log: (line) => console.error('demo: ' + line) });
 }
 console.log(service.origin);
 for (const signal of ['SIGINT', 'SIGTERM']) {
