@@ -3,7 +3,8 @@
 // the service's terminal both give the sign-in address; the provider page there lists the demo members, and
 // the owner picked signs in to a community with channels and members, joins a channel and opens a live map
 // whose picture shows the roads the members drive along. In the channel where a demo member talks on the
-// radio the owner hears the calls and sees the talker ringed, and the demo bodycam plays in the grid.
+// radio the owner hears the calls and sees the talker ringed, and the demo bodycam plays in the grid and on its
+// sharer's card on the live map.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { once } from 'node:events';
@@ -205,5 +206,16 @@ test("the owner hears the radio calls in Marcos's channel, sees him ringed, and 
   );
   assert.deepEqual([seen.width, seen.height], [640, 360]);
   console.log(`a radio call at the page: ${loudest.toFixed(1)} dB RMS; the bodycam: ${seen.shown} pictures shown`);
+
+  // Tomás drives too: on the live map his card plays his bodycam.
+  await page.keyboard.press('Escape');
+  await page.getByRole('button', { name: 'Map', exact: true }).click();
+  const map = page.getByRole('dialog', { name: 'Live map' });
+  const search = map.getByRole('searchbox', { name: 'Search players…' });
+  await search.fill('Tomás');
+  await map.getByRole('option', { name: 'S-21 · Tomás Rey' }).click();
+  const onTheCard = map.locator('[data-bodycam-tile="demo-tomas"] video');
+  await onTheCard.waitFor({ timeout: 60_000 });
+  await eventually(async () => (await onTheCard.evaluate(videoPicture))?.shown > 0, "Tomás's bodycam on his card");
   assert.deepEqual(unexpected(errors), []);
 });

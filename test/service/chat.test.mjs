@@ -289,8 +289,8 @@ test("a member who comes in hears the kept global chat once, a channel's on ente
       name,
     );
     assert.deepEqual(
-      cy.of('bodycam').map((frame) => frame.sharers.map((sharer) => sharer.userId)),
-      [['u1']],
+      cy.of('bodycam').map((frame) => frame.sharers.map((sharer) => [sharer.userId, sharer.robloxId])),
+      [[['u1', 'roblox-u1']]],
       name,
     );
   }

@@ -263,7 +263,10 @@ const listUpdates = {
   },
   bolo_clear: (lists, frame, member, state) =>
     holdsRight(state, member, MANAGE_BOLO) && lists.bolos.delete(frame.id) && 'bolo',
-  bodycam: (lists, frame, member) => (markMember(lists.sharers, member, frame.on === true), 'bodycam'),
+  // The map finds a sharer's player by the game account, as it finds a unit's duty.
+  bodycam: (lists, frame, member, state) => (
+    markMember(lists.sharers, member, frame.on === true, gameAccountOf(state, member)), 'bodycam'
+  ),
 };
 
 // The member's game account id, as the map matches players by it; nothing for a member without a linked account.
@@ -274,13 +277,15 @@ function gameAccountOf(state, member) {
   return linked ? { robloxId: linked.accountId } : {};
 }
 
-// Puts the member on a list of who is doing something since now, or takes them off it.
-function markMember(list, member, on) {
+// Puts the member on a list of who is doing something since now, with `fields` in their record, or takes them
+// off it.
+function markMember(list, member, on, fields = {}) {
   if (on)
     list.set(member.id, {
       userId: member.id,
       name: member.name,
       since: Date.now(),
+      ...fields,
     });
   else list.delete(member.id);
 }
