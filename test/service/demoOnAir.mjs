@@ -113,11 +113,13 @@ export function startDemoOnAir(service, demo, loaded, { log = () => {} } = {}) {
   const stoppers = [keepOnAir(radio.member, talkInChannel), keepOnAir(bodycam.member, shareBodycam)];
 
   // Keeps `memberId` in their room through `join` (answers { client, stop() }) while they are away, and out
-  // otherwise; a participant whose connection ends is joined again at the next look.
+  // otherwise; a participant whose connection ends is joined again at the next look. A join that fails is
+  // tried again at each look, its failure told once until another comes.
   function keepOnAir(memberId, join) {
     let current = null;
     let joining = false;
     let stopped = false;
+    let failure = null;
     const leave = async () => {
       const { client, stop } = current;
       current = null;
@@ -134,8 +136,10 @@ export function startDemoOnAir(service, demo, loaded, { log = () => {} } = {}) {
           current = joined;
           joined.client.closed.then(() => current === joined && leave());
           if (stopped) await leave();
+          failure = null;
         } catch (error) {
-          log(`${memberId} could not join the room server: ${error.message}`);
+          if (error.message !== failure) log(`${memberId} could not join the room server: ${error.message}`);
+          failure = error.message;
         } finally {
           joining = false;
         }
