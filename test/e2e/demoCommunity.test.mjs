@@ -179,6 +179,7 @@ test("the owner hears the radio calls in Marcos's channel, sees him ringed, and 
   await page.waitForSelector('[data-view="voice-status"] [data-channel-label]:has-text("Patrulla 1")', {
     timeout: 60_000,
   });
+  // The room suites' listener, for the loudest the page's voices have been; the tone it also looks for is none here.
   await page.evaluate(listenForTone, 440);
   // A call comes every 20 seconds and lasts a few: its speech is far above the silence between calls.
   let loudest = -Infinity;
