@@ -81,7 +81,7 @@ test("the bodycam member's share is on the sharers list and its VP8 reaches a vi
   assert.equal(inRoom('bodycam', bodycam.member).published.size, 1);
 });
 
-test('somebody signed in as the radio member takes his place: the demo leaves the room and comes back after', async () => {
+test('somebody signed in as the radio member takes his place: the demo leaves his room and comes back after', async () => {
   await eventually(() => inRoom(radioRoom(), radio.member), 'the radio member in his room');
   const himself = await memberSocket(service.origin, loaded.tokens[radio.member]);
   await eventually(() => !inRoom(radioRoom(), radio.member), 'the demo out of his room');

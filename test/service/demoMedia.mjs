@@ -8,6 +8,7 @@ const SAMPLE_RATE = 48_000;
 const SAMPLES_PER_PACKET = (SAMPLE_RATE * OPUS_PACKET_MS) / 1000;
 // A voice heard over a radio: the band of a handset.
 const RADIO_BAND = 'highpass=f=300,lowpass=f=3400';
+const OPUS_FRAMES = ['-frame_duration', String(OPUS_PACKET_MS)];
 
 // Runs `program` with `input` on its standard input; answers its standard output.
 function run(program, args, input) {
@@ -78,10 +79,7 @@ export async function spokenCall(text, voice) {
   const wave = await run('espeak-ng', ['-v', voice, '--stdout', text]);
   const band = ['-i', 'pipe:0', '-af', RADIO_BAND, '-ac', '1', '-ar', String(SAMPLE_RATE)];
   const [ogg, pcm] = await Promise.all([
-    ffmpeg(
-      [...band, '-c:a', 'libopus', '-b:a', '32k', '-application', 'voip', '-frame_duration', '20', '-f', 'ogg', 'pipe:1'],
-      wave,
-    ),
+    ffmpeg([...band, '-c:a', 'libopus', '-b:a', '32k', '-application', 'voip', ...OPUS_FRAMES, '-f', 'ogg', '-'], wave),
     ffmpeg([...band, '-f', 's16le', 'pipe:1'], wave),
   ]);
   // The first two packets are the stream's head and tags.

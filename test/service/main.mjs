@@ -1,13 +1,15 @@
 // Runs the fake community service on its own:
 //   node test/service/main.mjs [--port N] [--speech-folder DIR] [--rooms] [--rooms-port N]
-//                              [--demo --map-folder DIR]
+//                              [--demo --map-folder DIR [--whispers-file FILE]]
 // With --rooms it also runs the room server of test/rooms (on 127.0.0.1, --rooms-port or a free port,
 // with an API secret made for this run) and hands out its tokens. With --demo it holds the demo community of
 // demo/ and its members live, with --rooms on the room server too (one talks in a channel, one shares a
 // bodycam); its map pictures and tiles are drawn from the demo's roads into --map-folder (once, and again
-// when the roads change). It prints the service's origin on the first line of standard
+// when the roads change); with --whispers-file its whisper shortcuts are written there as the program's whisper
+// file, for a member to import. It prints the service's origin on the first line of standard
 // output, the address of each sign-in's provider page on standard error, and stops on SIGINT or SIGTERM.
 import { randomBytes } from 'node:crypto';
+import { writeFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import { startRoomServer } from '../rooms/roomServer.mjs';
 import { loadDemo, readDemo } from './demo.mjs';
@@ -24,6 +26,7 @@ const { values } = parseArgs({
     'rooms-port': { type: 'string', default: '0' },
     demo: { type: 'boolean', default: false },
     'map-folder': { type: 'string' },
+    'whispers-file': { type: 'string' },
   },
 });
 const fail = (text) => {
@@ -54,6 +57,7 @@ if (values.demo) {
   try {
     const loaded = await loadDemo(service, demo);
     serveDemoMap(service, demo, values['map-folder']);
+    if (values['whispers-file']) writeFileSync(values['whispers-file'], loaded.whispers);
     if (rooms) onAir = startDemoOnAir(service, demo, loaded, { log: (line) => console.error('demo: ' + line) });
   } catch (error) {
     await Promise.all([service.stop(), rooms?.stop()]);
