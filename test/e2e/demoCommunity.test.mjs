@@ -4,18 +4,22 @@
 // the owner picked signs in to a community with channels and members, joins a channel and opens a live map
 // whose picture shows the roads the members drive along. In the channel where a demo member talks on the
 // radio the owner hears the calls and sees the talker ringed, and the demo bodycam plays in the grid and on its
-// sharer's card on the live map.
+// sharer's card on the live map. The demo's whisper file imports on the whispers page through the shell's dialog.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { once } from 'node:events';
+import { mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
   decodePng,
+  desktopTools,
   eventually,
   followHandOff,
+  openSettings,
   QUIET_MAP,
   startCorvaneAgainst,
   startDisplay,
@@ -37,13 +41,18 @@ let sound;
 let app;
 const browser = systemBrowserStandIn();
 const told = [];
+const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-demo-'));
+const WHISPERS_FILE = path.join(folder, 'whispers.json');
 
 // The service as `scripts/run` starts it: a program of its own with the demo community and the room server; its
 // first line is its origin, and what it says of sign-ins goes to the terminal.
 async function startDemoService() {
   const child = spawn(
     process.execPath,
-    [path.join(root, 'test/service/main.mjs'), '--port', '0', '--rooms', '--demo', '--map-folder', MAP_FOLDER],
+    [
+      ...[path.join(root, 'test/service/main.mjs'), '--port', '0', '--rooms', '--demo', '--map-folder', MAP_FOLDER],
+      ...['--whispers-file', WHISPERS_FILE],
+    ],
     { stdio: ['ignore', 'pipe', 'pipe'] },
   );
   createInterface({ input: child.stderr }).on('line', (line) => told.push(line));
@@ -83,6 +92,7 @@ after(async () => {
   await display?.stop();
   await sound?.stop();
   await service?.stop();
+  rmSync(folder, { recursive: true, force: true });
 });
 
 // Follows the provider page's link of `member` and the hand-off page as the browser would; answers the "tolvo:"
@@ -218,5 +228,34 @@ test("the owner hears the radio calls in Marcos's channel, sees him ringed, and 
   const onTheCard = map.locator('[data-bodycam-tile="demo-tomas"] video');
   await onTheCard.waitFor({ timeout: 60_000 });
   await eventually(async () => (await onTheCard.evaluate(videoPicture))?.shown > 0, "Tomás's bodycam on his card");
+  assert.deepEqual(unexpected(errors), []);
+});
+
+test("the demo's whisper file imports on the whispers page through the shell's open dialog", async () => {
+  const page = await app.pageOf('main');
+  const errors = watchErrors(page);
+  const tools = desktopTools({ display, app });
+  await tools.startWindowManager();
+  try {
+    // The live map of the test above, whose search field keeps the keyboard, closes by its button.
+    const map = page.getByRole('dialog', { name: 'Live map' });
+    await map.getByRole('button', { name: 'Close', exact: true }).click();
+    await map.waitFor({ state: 'hidden' });
+    await openSettings(page, { tab: 'Whispers' });
+    const whispers = page.locator('[data-page="whispers"]');
+    await whispers.waitFor();
+    await whispers.getByRole('button', { name: 'Import', exact: true }).click();
+    await tools.answerFileDialog('^Open$', WHISPERS_FILE);
+    await page.getByText('Found 4 whisper(s) in the file.', { exact: false }).waitFor();
+    await page.getByRole('button', { name: 'Replace', exact: true }).click();
+    const names = () => whispers.getByLabel('Whisper name').evaluateAll((fields) => fields.map((field) => field.value));
+    await eventually(async () => (await names()).includes('Patrullas'), 'the imported whispers listed');
+    for (const name of ['Central', 'Emergencias', 'Elena (Central)']) assert.ok((await names()).includes(name), name);
+    // Their channels are this run's: the page names them.
+    for (const channel of ['Patrulla 1', 'Patrulla 2', 'Bomberos', 'Sanitarios'])
+      await whispers.getByText(channel, { exact: true }).first().waitFor();
+  } finally {
+    tools.stopHelpers();
+  }
   assert.deepEqual(unexpected(errors), []);
 });
