@@ -9,6 +9,7 @@ import { after, before, test } from 'node:test';
 import { decodePng, eventually, startPaintedWindow } from './harness.mjs';
 import { giveOneColourScreen } from './oneColourScreen.mjs';
 import { startRoomsDesk } from './roomsDesk.mjs';
+import { videoPicture } from './videoPicture.mjs';
 
 const PICTURE = [0x33, 0x66, 0xcc];
 const CLEO_PICTURE = [0xcc, 0x99, 0x33];
@@ -34,17 +35,7 @@ async function colourAt(page, locator) {
 }
 
 // The colour at the middle of the frame `tile`'s video shows, once it plays; null before.
-const frameColourIn = (tile) =>
-  tile.locator('video').evaluate((video) => {
-    if (video.paused || video.readyState < 2 || video.videoWidth === 0) return null;
-    const canvas = document.createElement('canvas');
-    canvas.width = video.videoWidth;
-    canvas.height = video.videoHeight;
-    const context = canvas.getContext('2d');
-    context.drawImage(video, 0, 0);
-    const { data } = context.getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1);
-    return [data[0], data[1], data[2]];
-  });
+const frameColourIn = async (tile) => (await tile.locator('video').evaluate(videoPicture))?.middle ?? null;
 
 // What the browser's own screen share of `page` captures from now on: a screen of one colour.
 async function shareableScreen(page, colour) {

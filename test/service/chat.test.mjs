@@ -231,7 +231,7 @@ test('a BOLO of a member with "Manage BOLO" goes to everyone with its poster; an
   bea.socket.close();
 });
 
-test("a member who comes in hears the kept global chat once, a channel's on entering it, and the duty and BOLO lists", async () => {
+test("a member who comes in hears the kept global chat once, a channel's on entering it, and the duty, BOLO and bodycam lists", async () => {
   // Ana is an owner by her own flag alone: her BOLO goes to everyone without any role.
   const ana = await connect(service.control.addMember({ id: 'u1', name: 'Ana', bypass: true }), 'ana-pc');
   await ana.next('ready');
@@ -244,7 +244,9 @@ test("a member who comes in hears the kept global chat once, a channel's on ente
     ana.send({ t: 'msg', room, content });
   ana.send({ t: 'duty', status: 'Traffic stop' });
   ana.send({ t: 'bolo', reason: 'Robbery' });
+  ana.send({ t: 'bodycam', on: true });
   await ana.next('bolo');
+  await ana.next('bodycam');
 
   const token = service.control.addMember({ id: 'u3', name: 'Cy' });
   // Frames come in order: once Ana's later line reaches Cy, everything the service sent before it has come.
@@ -286,17 +288,24 @@ test("a member who comes in hears the kept global chat once, a channel's on ente
       [['Robbery']],
       name,
     );
+    assert.deepEqual(
+      cy.of('bodycam').map((frame) => frame.sharers.map((sharer) => [sharer.userId, sharer.robloxId])),
+      [[['u1', 'roblox-u1']]],
+      name,
+    );
   }
   // Lists that hold nothing are not sent at all.
   ana.send({ t: 'duty', status: 'available' });
   ana.send({ t: 'bolo_clear', id: ana.of('bolo')[0].bolos[0].id });
+  ana.send({ t: 'bodycam', on: false });
   await eventuallyFrames(ana, 'bolo', 2);
+  await eventuallyFrames(ana, 'bodycam', 2);
   const bo = await connect(service.control.addMember({ id: 'u4', name: 'Bo' }), 'bo-pc');
   await bo.next('ready');
   const line = bo.next('qrrs');
   ana.send({ t: 'qrr', on: false });
   await line;
-  assert.deepEqual([bo.of('duty'), bo.of('bolo')], [[], []]);
+  assert.deepEqual([bo.of('duty'), bo.of('bolo'), bo.of('bodycam')], [[], [], []]);
   for (const socket of [ana, pc, phone, bo]) socket.socket.close();
 });
 

@@ -5,12 +5,16 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { permissionMask } from './rights.mjs';
+import { demoWhisperFile } from './demoWhispers.mjs';
 import { callService } from './serviceCall.mjs';
 
 export const DEMO_FOLDER = path.join(path.dirname(fileURLToPath(import.meta.url)), 'demo');
-const FILES = ['members', 'community', 'chat', 'dispatch', 'areas', 'reviews', 'life', 'roads'];
+const FILES = ['members', 'community', 'chat', 'dispatch', 'areas', 'reviews', 'life', 'roads', 'whispers'];
 
-/** The data files of `folder`, each parsed: { members, community, chat, dispatch, areas, reviews, life, roads }. */
+/**
+ * The data files of `folder`, each parsed: { members, community, chat, dispatch, areas, reviews, life, roads,
+ * whispers }.
+ */
 export function readDemo(folder = DEMO_FOLDER) {
   return Object.fromEntries(
     FILES.map((name) => [name, JSON.parse(readFileSync(path.join(folder, name + '.json'), 'utf8'))]),
@@ -54,7 +58,7 @@ function checkAreas({ regions, zones }) {
 /**
  * Fills `service` (as startService answers it) with the community of `demo` (as readDemo answers it); answers
  * { roles: name -> id of every role and group, channels: name -> id of every channel, tokens: member id -> session
- * token }.
+ * token, whispers: the text of the program's whisper file for the demo's whisper shortcuts }.
  */
 export async function loadDemo(service, demo = readDemo()) {
   const { control } = service;
@@ -217,10 +221,12 @@ export async function loadDemo(service, demo = readDemo()) {
       image: avatarOf(member),
     })),
   );
+  const channels = Object.fromEntries(channelIds);
   return {
     roles: Object.fromEntries(roleIds),
-    channels: Object.fromEntries(channelIds),
+    channels,
     tokens: Object.fromEntries(tokens),
+    whispers: demoWhisperFile(demo, channels),
   };
 }
 

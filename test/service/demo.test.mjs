@@ -73,6 +73,15 @@ test('the demo community passes the service checks and holds channels, roles, me
     1,
   );
   assert.equal((await asOwner('/api/map/roads/proposals')).body.pending, 1);
+  // The whisper shortcuts a member imports name this run's channels and a member who is there.
+  const { type, whispers } = JSON.parse(loaded.whispers);
+  assert.equal(type, 'tolvo-whispers');
+  const channelIds = new Set(channels.map((channel) => channel.id));
+  assert.ok(whispers.length >= 3 && whispers.every((whisper) => whisper.channelIds.every((id) => channelIds.has(id))));
+  assert.deepEqual(
+    whispers.filter((whisper) => whisper.userId).map((whisper) => [whisper.userId, whisper.userName]),
+    [['demo-elena', 'Elena Prieto']],
+  );
   const posts = (await asOwner('/api/beta/posts')).body.posts;
   assert.deepEqual(
     posts.map((post) => post.kind),
@@ -104,6 +113,8 @@ test('a data file the service would refuse stops the load, naming what it refuse
     ['an area with two corners', (demo) => demo.areas.zones[0].corners.splice(1), /three corners/],
     ['a line of nobody', (demo) => (demo.chat.history[0].from = 'demo-nobody'), /no member demo-nobody/],
     ['a road to no node', (demo) => (demo.roads.edges[0].b = 9999), /roads\.json.*400.*edgeMissingNode/],
+    ['a whisper to no channel', (demo) => demo.whispers.whispers[0].channels.push('Luna'), /no channel is called Luna/],
+    ['a whisper to nobody', (demo) => (demo.whispers.whispers[3].member = 'demo-nobody'), /whispers\.json: no member/],
     [
       'a role held that is not there',
       (demo) => demo.members.members[1].roles.push('Piratas'),

@@ -6,6 +6,9 @@ import { routeStepper } from './roadWalk.mjs';
 
 const randomOf = (list, random) => list[Math.floor(random() * list.length)];
 
+/** Whether nobody is signed in as the demo member `id`: only then does the demo act as them. */
+export const isAway = (control, id) => !control.connections().some((connection) => connection.userId === id);
+
 /** The map feed's record of a player: the game's own field names. */
 const playerOf = (member, position) => ({
   Player: `${member.name}:roblox-${member.id}`,
@@ -56,7 +59,7 @@ export function startDemoLife(service, demo, { random = Math.random, timers = tr
       }),
     );
   // Whoever signed in as a demo member speaks and sets their duty for themselves.
-  const away = (id) => !control.connections().some((connection) => connection.userId === id);
+  const away = (id) => isAway(control, id);
   // A member who answers a call stays on it.
   const changeDuty = () => {
     const free = drivers.filter(({ member }) => away(member.id) && (!answered || member.id !== life.responder.member));

@@ -1,16 +1,20 @@
 // Runs the fake community service on its own:
 //   node test/service/main.mjs [--port N] [--speech-folder DIR] [--rooms] [--rooms-port N]
-//                              [--demo --map-folder DIR]
+//                              [--demo --map-folder DIR [--whispers-file FILE]]
 // With --rooms it also runs the room server of test/rooms (on 127.0.0.1, --rooms-port or a free port,
 // with an API secret made for this run) and hands out its tokens. With --demo it holds the demo community of
-// demo/ and its members live; its map pictures and tiles are drawn from the demo's roads into --map-folder
-// (once, and again when the roads change). It prints the service's origin on the first line of standard
+// demo/ and its members live, with --rooms on the room server too (one talks in a channel, one shares a
+// bodycam); its map pictures and tiles are drawn from the demo's roads into --map-folder (once, and again
+// when the roads change); with --whispers-file its whisper shortcuts are written there as the program's whisper
+// file, for a member to import. It prints the service's origin on the first line of standard
 // output, the address of each sign-in's provider page on standard error, and stops on SIGINT or SIGTERM.
 import { randomBytes } from 'node:crypto';
+import { writeFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 import { startRoomServer } from '../rooms/roomServer.mjs';
 import { loadDemo, readDemo } from './demo.mjs';
 import { startDemoLife } from './demoLife.mjs';
+import { startDemoOnAir } from './demoOnAir.mjs';
 import { serveDemoMap } from './demoMap.mjs';
 import { startService } from './service.mjs';
 
@@ -22,6 +26,7 @@ const { values } = parseArgs({
     'rooms-port': { type: 'string', default: '0' },
     demo: { type: 'boolean', default: false },
     'map-folder': { type: 'string' },
+    'whispers-file': { type: 'string' },
   },
 });
 const fail = (text) => {
@@ -46,11 +51,14 @@ const onSignInStart = (address) =>
   console.error(`fake service: to sign in, open this address in a web browser:\n  ${address}`);
 const service = await startService({ port, speechFolder: values['speech-folder'], roomServer, onSignInStart });
 let life = null;
+let onAir = null;
 if (values.demo) {
   const demo = readDemo();
   try {
-    await loadDemo(service, demo);
+    const loaded = await loadDemo(service, demo);
     serveDemoMap(service, demo, values['map-folder']);
+    if (values['whispers-file']) writeFileSync(values['whispers-file'], loaded.whispers);
+    if (rooms) onAir = startDemoOnAir(service, demo, loaded, { log: (line) => console.error('demo: ' + line) });
   } catch (error) {
     await Promise.all([service.stop(), rooms?.stop()]);
     fail('the demo community could not be loaded: ' + error.message);
@@ -61,6 +69,8 @@ console.log(service.origin);
 for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, () => {
     life?.stop();
-    Promise.all([service.stop(), rooms?.stop()]).then(() => process.exit(0));
+    Promise.resolve(onAir?.stop())
+      .then(() => Promise.all([service.stop(), rooms?.stop()]))
+      .then(() => process.exit(0));
   });
 }

@@ -178,8 +178,9 @@ function sendHistory(chat, socket, room) {
   for (const frame of roomHistory(chat, room)) socket.send(JSON.stringify(frame));
 }
 
-// The lists a member who comes in is sent when they hold anything.
-const GREETING_LISTS = ['duty', 'bolo'];
+// The lists a member who comes in is sent when they hold anything: a page empties the QRRs, BOLOs and
+// bodycam sharers it knew when its socket closed, and takes them anew from here.
+const GREETING_LISTS = ['duty', 'bolo', 'qrr', 'bodycam'];
 
 function greet(chat, socket, connection) {
   connection.active = true;
@@ -262,7 +263,10 @@ const listUpdates = {
   },
   bolo_clear: (lists, frame, member, state) =>
     holdsRight(state, member, MANAGE_BOLO) && lists.bolos.delete(frame.id) && 'bolo',
-  bodycam: (lists, frame, member) => (markMember(lists.sharers, member, frame.on === true), 'bodycam'),
+  // The map finds a sharer's player by the game account, as it finds a unit's duty.
+  bodycam: (lists, frame, member, state) => (
+    markMember(lists.sharers, member, frame.on === true, gameAccountOf(state, member)), 'bodycam'
+  ),
 };
 
 // The member's game account id, as the map matches players by it; nothing for a member without a linked account.
@@ -273,13 +277,15 @@ function gameAccountOf(state, member) {
   return linked ? { robloxId: linked.accountId } : {};
 }
 
-// Puts the member on a list of who is doing something since now, or takes them off it.
-function markMember(list, member, on) {
+// Puts the member on a list of who is doing something since now, with `fields` in their record, or takes them
+// off it.
+function markMember(list, member, on, fields = {}) {
   if (on)
     list.set(member.id, {
       userId: member.id,
       name: member.name,
       since: Date.now(),
+      ...fields,
     });
   else list.delete(member.id);
 }
@@ -558,6 +564,14 @@ export function chatControl(state) {
     /** The members here without a socket, as presence entries (see `residents`). */
     setResidents(residents) {
       setResidents(state, structuredClone(residents));
+    },
+    /** Changes fields of the presence entry of the resident `userId` (whether they speak, say) and tells everyone. */
+    updateResident(userId, fields) {
+      const { residents } = chatOf(state);
+      setResidents(
+        state,
+        residents.map((resident) => (resident.userId === userId ? { ...resident, ...structuredClone(fields) } : resident)),
+      );
     },
     /** Makes the list message `type` ("qrr", "road_alert", "chstatus", ...) refused with `reason`; null allows it. */
     refuseList(type, reason) {
