@@ -36,7 +36,7 @@ import { channelEditMode, setChannelEditMode } from './editMode';
 import { createMemberDrag } from './memberDrag';
 import { createMemberSelection } from './memberSelection';
 import { readMoveEntries, USER_DRAG_TYPE, type MoveEntry } from './moveEntries';
-import { isSpeaking } from './participantLook';
+import { isSpeaking } from '../../voice/realtime/whoSpeaks';
 import { ParticipantRow } from './ParticipantRow';
 import { ServerUsersDialog } from './ServerUsersDialog';
 import {
@@ -290,6 +290,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
       isSpeaking(member, inCurrent(), {
         speakingIds: voice.speakingIds(),
         speakingFresh: voice.speakingFresh(),
+        localSpeaking: voice.localSpeaking(),
       });
     function click(member: VoiceParticipant, event: MouseEvent) {
       const entry = entryOf(member, rowProps.channel.id);
