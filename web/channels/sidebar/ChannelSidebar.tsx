@@ -13,6 +13,7 @@ import {
 } from 'solid-js';
 import { Portal } from 'solid-js/web';
 import { apiClient } from '../../foundation/api/apiClient';
+import { refusalKey } from '../../foundation/api/errors';
 import { confirmDialog, pushToast } from '../../foundation/feedback';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -253,7 +254,10 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
         pushToast({ kind: 'success', key: 'sidebar.clearCategoryPermsDone' });
       } catch (error) {
         console.error('clearCategoryOverrides failed', error);
-        pushToast({ kind: 'error', key: 'sidebar.clearCategoryPermsFailed' });
+        pushToast({
+          kind: 'error',
+          key: refusalKey(error, 'sidebar.changeDenied', 'sidebar.clearCategoryPermsFailed'),
+        });
       }
     },
     async deleteCategory(category) {
