@@ -12,6 +12,7 @@ import { startRoomServer } from '../rooms/roomServer.mjs';
 import { loadDemo, readDemo } from './demo.mjs';
 import { startDemoLife } from './demoLife.mjs';
 import { serveDemoMap } from './demoMap.mjs';
+import { roomServerLink } from './roomServerLink.mjs';
 import { startService } from './service.mjs';
 
 const { values } = parseArgs({
@@ -41,7 +42,7 @@ const keys = { apiKey: 'APIfakeservice', apiSecret: randomBytes(32).toString('ba
 const rooms = values.rooms
   ? await startRoomServer({ ...keys, port: roomsPort, log: (line) => console.error('room server: ' + line) })
   : null;
-const roomServer = rooms && { ...keys, url: rooms.url };
+const roomServer = rooms && roomServerLink(keys, () => rooms);
 const onSignInStart = (address) =>
   console.error(`fake service: to sign in, open this address in a web browser:\n  ${address}`);
 const service = await startService({ port, speechFolder: values['speech-folder'], roomServer, onSignInStart });
