@@ -1,12 +1,14 @@
 // A member the service refuses is told so, in a signed-in main page in Debian's Chromium against the fake
 // community service. Ana managed the channels when her page loaded; the service has since taken her role
 // without her page hearing of it, so the page still offers what the service now refuses: a renamed channel
-// and a changed override go back to what the service holds, each with the toast that she may not. A channel
-// the service locks shows the lock and asks for no voice token when clicked.
+// and a changed override go back to what the service holds, each with the toast that she may not; a kick
+// leaves the member where he is, and she hears that she may not kick him. A channel the service locks shows
+// the lock and asks for no voice token when clicked.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
 import { permissionMask } from '../service/rights.mjs';
+import { memberSocket } from '../service/serviceCall.mjs';
 import { eventually, useServiceAndBrowser } from './harness.mjs';
 
 const running = useServiceAndBrowser();
@@ -14,8 +16,9 @@ const DENIED = "You don't have permission to change the channels.";
 
 const role = (id, name, position) => ({ id, name, color: 0, position, permissions: '0', groupId: null });
 
-// Ana's page, her role managing the channels, with the channel tree drawn, and the requests it sent.
-async function openAsManager() {
+// Ana's page, her role managing the channels (and `rights` more), with the channel tree drawn, and the
+// requests it sent.
+async function openAsManager(rights = []) {
   const { control } = running.service;
   control.setChannels(
     [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
@@ -25,7 +28,7 @@ async function openAsManager() {
     ],
   );
   control.setRoles([
-    { ...role('staff', 'Staff', 0), permissions: permissionMask(['Manage Channels']) },
+    { ...role('staff', 'Staff', 0), permissions: permissionMask(['Manage Channels', ...rights]) },
     role('officer', 'Officer', 1),
   ]);
   control.setUserRoles('u1', ['staff']);
@@ -88,6 +91,25 @@ test('a renamed channel and a changed override the service refuses go back and s
     logged.map((line) => line.split(':')[0]),
     ['Failed to update channel', 'Failed to save override'],
   );
+  await page.close();
+});
+
+test('a kick the service refuses leaves the member in the channel and says so', async (t) => {
+  const { page } = await openAsManager(['Kick Members']);
+  const benToken = running.service.control.addMember({ id: 'u2', name: 'Ben' });
+  const ben = await memberSocket(running.service.origin, benToken);
+  t.after(() => ben.socket.close());
+  ben.socket.send(JSON.stringify({ t: 'voice', channelId: 'dispatch' }));
+  const benRow = page.locator('#channel-item-dispatch + [data-member-row="u2"]');
+  await benRow.click({ button: 'right', timeout: 60_000 });
+  const kick = menuItem(page, 'Kick from channel');
+  await kick.waitFor({ timeout: 60_000 });
+  running.service.control.setUserRoles('u1', []);
+  await kick.click();
+  await page.getByText("You don't have permission to kick this member.").waitFor({ timeout: 60_000 });
+  assert.equal(running.service.control.moderationActions().length, 0);
+  assert.ok(!ben.frames.some((frame) => frame.t === 'kicked'));
+  await benRow.waitFor();
   await page.close();
 });
 
