@@ -4,22 +4,14 @@
 // shortcuts. In the desktop window, "Link Account" opens the linking page in a stand-in system browser, and
 // the "tolvo:" link it ends with, delivered as a second start of the program, shows Roblox as linked.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { after, test } from 'node:test';
 import { desktopTools, openSettings, openSignedIn, placesOf, useBothPlaces } from './harness.mjs';
+import { followToDeepLink, standInSystemBrowser } from './systemBrowser.mjs';
 
-// A stand-in `xdg-open` first on PATH that only writes the address down.
-const systemBrowser = mkdtempSync(path.join(os.tmpdir(), 'corvane-browser-'));
-const opened = path.join(systemBrowser, 'opened');
-writeFileSync(path.join(systemBrowser, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
-chmodSync(path.join(systemBrowser, 'xdg-open'), 0o755);
-after(() => rmSync(systemBrowser, { recursive: true, force: true }));
+const systemBrowser = standInSystemBrowser();
+after(() => systemBrowser.remove());
 
-const running = useBothPlaces({
-  appEnv: () => ({ PATH: `${systemBrowser}:${process.env.PATH}` }),
-});
+const running = useBothPlaces({ appEnv: () => ({ PATH: systemBrowser.path }) });
 const { eventually } = desktopTools(running);
 
 const WHISPERS = 'tolvo-whispers-by-profile';
@@ -140,19 +132,7 @@ for (const place of placesOf(running)) {
   });
 }
 
-const openedAddresses = () =>
-  existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : [];
-
-// Follows the linking page's redirects as the system browser would, up to the "tolvo:" link they end with.
-async function followToDeepLink(address) {
-  let next = address;
-  for (let hop = 0; hop < 5 && !next.startsWith('tolvo:'); hop++) {
-    const answer = await fetch(next, { redirect: 'manual' });
-    assert.equal(answer.status, 302);
-    next = new URL(answer.headers.get('location'), next).toString();
-  }
-  return next;
-}
+const { openedAddresses } = systemBrowser;
 
 test('Link Account goes through the system browser and the link back shows Roblox as linked', async () => {
   const desktop = placesOf(running).find((place) => place.name !== 'Debian Chromium');

@@ -1,9 +1,10 @@
 // What another member wrote or a failing service cannot throw a member out of the desktop window: the channel's
 // system message, nested 400 quotes deep, shows beside the sidebar with its deeper levels as text. And a member
-// talking in a channel while the community service is gone for 30 s: nothing
-// listens on its port, the access checks and the realtime socket fail, and the member stays in the channel with
-// the microphone live; when the service is back the chat socket comes back and the member is still there. An
-// answer that refuses closes the application, and one that lets the member in again takes them back to the channel.
+// talking in a channel while the community service is gone for 30 s: nothing listens on its port, the access
+// checks and the realtime socket fail, and the member stays in the channel with the microphone live; when the
+// service is back the chat socket comes back and the member is still there, her own row ringed as she talks.
+// An answer that refuses closes the application, and one that lets the member in again takes them back to the
+// channel.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -21,6 +22,7 @@ const running = {};
 const { eventually } = desktopTools(running);
 const OUTAGE_MS = 30_000;
 const DEEP_QUOTE = '> '.repeat(400) + 'x';
+const OWN_ROW = '#channel-item-dispatch + [data-member-row="u1"]';
 
 before(async () => {
   running.sound = await startSoundServer({
@@ -83,6 +85,8 @@ test('a deep system message and a 30 s outage under a talking member leave the m
   await page.waitForSelector('[data-view="channel-sidebar"] #channel-item-dispatch', { timeout: 60_000 });
   await page.click('[data-view="channel-sidebar"] #channel-item-dispatch');
   await eventually(() => inChannel(page), 'the member talks in the channel');
+  // Her own row rings while she talks, though the in-page room calls her by another name than her member id.
+  await page.waitForSelector(`${OWN_ROW}[data-speaking]`, { timeout: 60_000 });
 
   // The system message came with the join: quotes as deep as the page draws them, then the rest as text.
   const message = await page.waitForSelector('[data-channel-system]', { timeout: 60_000 });
@@ -116,12 +120,12 @@ test('a deep system message and a 30 s outage under a talking member leave the m
     'the realtime socket comes back',
   );
   assert.equal(await inChannel(page), true);
-  await page.waitForSelector('#channel-item-dispatch + [data-member-row="u1"]');
+  await page.waitForSelector(`${OWN_ROW}[data-speaking]`, { timeout: 60_000 });
   assert.equal(await page.locator('[data-view="restricted"]').count(), 0);
 
   control.setAccess({ allowed: false });
   await page.waitForSelector('[data-view="restricted"]', { timeout: 60_000 });
   control.setAccess({ allowed: true });
   await eventually(() => inChannel(page), 'the member is back in the channel they were in');
-  await page.waitForSelector('#channel-item-dispatch + [data-member-row="u1"]');
+  await page.waitForSelector(OWN_ROW);
 });

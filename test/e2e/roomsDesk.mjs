@@ -4,6 +4,7 @@
 import { randomBytes } from 'node:crypto';
 import { chromiumRoomFlags } from '../rooms/chromiumFlags.mjs';
 import { startRoomServer } from '../rooms/roomServer.mjs';
+import { roomServerLink } from '../service/roomServerLink.mjs';
 import { channelRecord } from '../service/routes/channels.mjs';
 import { startService } from '../service/service.mjs';
 import {
@@ -31,7 +32,7 @@ export async function startRoomsDesk(channels) {
   // The sine source is the default microphone, the one the desktop member's program opens.
   const defaultSource = running.sound.run('pactl', ['set-default-source', 'tone']);
   await new Promise((resolve) => defaultSource.child.once('exit', resolve));
-  running.service = await startService({ roomServer: { ...keys, url: running.rooms.url } });
+  running.service = await startService({ roomServer: roomServerLink(keys, () => running.rooms) });
   running.service.control.setChannels(
     [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     channels.map(([id, name], position) => channelRecord({ id, name, categoryId: 'police', position })),

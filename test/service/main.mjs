@@ -16,6 +16,7 @@ import { loadDemo, readDemo } from './demo.mjs';
 import { startDemoLife } from './demoLife.mjs';
 import { startDemoOnAir } from './demoOnAir.mjs';
 import { serveDemoMap } from './demoMap.mjs';
+import { roomServerLink } from './roomServerLink.mjs';
 import { startService } from './service.mjs';
 
 const { values } = parseArgs({
@@ -46,7 +47,7 @@ const keys = { apiKey: 'APIfakeservice', apiSecret: randomBytes(32).toString('ba
 const rooms = values.rooms
   ? await startRoomServer({ ...keys, port: roomsPort, log: (line) => console.error('room server: ' + line) })
   : null;
-const roomServer = rooms && { ...keys, url: rooms.url };
+const roomServer = rooms && roomServerLink(keys, () => rooms);
 const onSignInStart = (address) =>
   console.error(`fake service: to sign in, open this address in a web browser:\n  ${address}`);
 const service = await startService({ port, speechFolder: values['speech-folder'], roomServer, onSignInStart });

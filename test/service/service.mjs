@@ -146,7 +146,8 @@ function listen(server, port, host) {
 
 /**
  * Starts the service on `port` (0: any free port), serving "/speech/<name>" from `speechFolder` when given.
- * With `roomServer` ({ url, apiKey, apiSecret }), the room tokens are that room server's. `onSignInStart`
+ * With `roomServer` ({ url, apiKey, apiSecret }, and `removeParticipant`(room, identity) where the service may
+ * remove members from its rooms), the room tokens are that room server's. `onSignInStart`
  * hears the address of the provider page of every sign-in that starts.
  * Resolves within `timeout` ms to { origin, port, control, stop() }, or rejects.
  */

@@ -1,5 +1,7 @@
 import { cleanup, render } from '@solidjs/testing-library';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ApiError } from '../foundation/api/errors';
+import { onToast, type Toast } from '../foundation/feedback/toasts';
 import { ChannelProvider, useChannels } from './ChannelProvider';
 import type { ChannelService } from './channelStore';
 import type { ChannelStore } from './channelStore';
@@ -47,12 +49,20 @@ function mount(service = fakeService()) {
 
 const ids = (store: ChannelStore) => store.channels().map((item) => item.id);
 const settle = () => vi.advanceTimersByTimeAsync(0);
+const forbidden = () => new ApiError('forbidden', 403, 'forbidden', { code: 'forbidden' });
+
+let toasts: Toast[];
+let stopToasts: () => void;
+const toastKeys = () => toasts.map((toast) => [toast.kind, toast.key]);
 
 beforeEach(() => {
   vi.useFakeTimers();
   vi.spyOn(console, 'error').mockImplementation(() => {});
+  toasts = [];
+  stopToasts = onToast((toast) => toasts.push(toast));
 });
 afterEach(() => {
+  stopToasts();
   cleanup();
   vi.useRealTimers();
   vi.restoreAllMocks();
@@ -177,20 +187,30 @@ describe('changes', () => {
       'Failed to reorder channels:',
     ],
   ] as const)(
-    '%s shows at once, sends, and on failure logs and reloads',
+    '%s shows at once, sends, and on a refusal or failure logs, says which and reloads',
     async (_, act, call, args, shown, log) => {
       const { service, store } = mount();
       await settle();
       void act(store());
       expect(ids(store())).toEqual(shown);
       expect(service[call]).toHaveBeenCalledWith(...args);
+      expect(toasts).toEqual([]);
 
-      service[call].mockRejectedValueOnce(new Error('refused'));
+      service[call].mockRejectedValueOnce(forbidden());
       void act(store());
       await settle();
-      expect(console.error).toHaveBeenCalledWith(log, expect.any(Error));
+      expect(console.error).toHaveBeenCalledWith(log, expect.any(ApiError));
       expect(service.listChannels).toHaveBeenCalledTimes(2);
       expect(ids(store())).toEqual(['a', 'c1', 'c2']);
+
+      service[call].mockRejectedValueOnce(new Error('down'));
+      void act(store());
+      await settle();
+      expect(service.listChannels).toHaveBeenCalledTimes(3);
+      expect(toastKeys()).toEqual([
+        ['error', 'sidebar.changeDenied'],
+        ['error', 'sidebar.changeFailed'],
+      ]);
     },
   );
 
@@ -217,7 +237,7 @@ describe('changes', () => {
     expect(service.reorderChannels).not.toHaveBeenCalled();
   });
 
-  it('appends what it creates, and a failed creation only logs', async () => {
+  it('appends what it creates; a failed creation changes nothing and says why', async () => {
     const { service, store } = mount();
     await settle();
     await store().addChannel('a', 'Fresh', 4);
@@ -226,10 +246,17 @@ describe('changes', () => {
     expect(service.createCategory).toHaveBeenCalledWith('Cat', null, 16, '🚓');
     expect(ids(store())).toEqual(['a', 'c1', 'c2', 'new', 'new-cat']);
 
-    service.createChannel.mockRejectedValueOnce(new Error('no'));
+    service.createChannel.mockRejectedValueOnce(forbidden());
     await store().addChannel(null, 'Lost');
-    expect(console.error).toHaveBeenCalledWith('Failed to create channel:', expect.any(Error));
+    expect(console.error).toHaveBeenCalledWith('Failed to create channel:', expect.any(ApiError));
+    service.createCategory.mockRejectedValueOnce(new Error('down'));
+    await store().addCategory('Lost too');
+    expect(console.error).toHaveBeenCalledWith('Failed to create category:', expect.any(Error));
     expect(service.listChannels).toHaveBeenCalledTimes(1);
     expect(ids(store())).toHaveLength(5);
+    expect(toastKeys()).toEqual([
+      ['error', 'sidebar.changeDenied'],
+      ['error', 'sidebar.changeFailed'],
+    ]);
   });
 });

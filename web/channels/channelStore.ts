@@ -1,8 +1,11 @@
 // The channel tree of the main window: loaded from the service, kept as the service sends it, flattened into
-// the sidebar's list, and changed optimistically. A change the service refuses is logged and the tree is
-// loaded again, so the list always ends as the service has it; channel-store failures show no toast.
+// the sidebar's list, and changed optimistically. A change the service refuses is logged, told in a toast (that
+// the member may not, or that it failed) and the tree is loaded again, so the list always ends as the service
+// has it.
 import { createMemo, createSignal, onCleanup, untrack, type Accessor } from 'solid-js';
 import type { apiClient } from '../foundation/api/apiClient';
+import { refusalKey } from '../foundation/api/errors';
+import { pushToast } from '../foundation/feedback/toasts';
 import {
   applyReorder,
   categoryChangeBody,
@@ -77,6 +80,10 @@ export function createChannelStore(service: ChannelService): ChannelStore {
   let disposed = false;
 
   const change = (next: (current: ChannelTree) => ChannelTree) => setTree((current) => next(current));
+  const refused = (log: string, error: unknown) => {
+    console.error(log, error);
+    pushToast({ kind: 'error', key: refusalKey(error, 'sidebar.changeDenied', 'sidebar.changeFailed') });
+  };
 
   async function pass() {
     try {
@@ -108,7 +115,7 @@ export function createChannelStore(service: ChannelService): ChannelStore {
     try {
       await send();
     } catch (error) {
-      console.error(log, error);
+      refused(log, error);
       void refresh();
     }
   }
@@ -136,7 +143,7 @@ export function createChannelStore(service: ChannelService): ChannelStore {
         );
         if (created) change((current) => ({ ...current, categories: [...current.categories, created] }));
       } catch (error) {
-        console.error('Failed to create category:', error);
+        refused('Failed to create category:', error);
       }
     },
     async addChannel(categoryId, name, userLimit = 0) {
@@ -144,7 +151,7 @@ export function createChannelStore(service: ChannelService): ChannelStore {
         const created = readChannel((await service.createChannel(name, categoryId, userLimit)) ?? {});
         if (created) change((current) => ({ ...current, channels: [...current.channels, created] }));
       } catch (error) {
-        console.error('Failed to create channel:', error);
+        refused('Failed to create channel:', error);
       }
     },
     removeChannel: (id) =>

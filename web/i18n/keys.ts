@@ -3038,6 +3038,8 @@ export const textKeys = {
   'sidebar.clearCategoryPermsConfirm': [],
   'sidebar.clearCategoryPermsDone': [],
   'sidebar.clearCategoryPermsFailed': [],
+  'sidebar.changeDenied': [],
+  'sidebar.changeFailed': [],
   'sidebar.deleteCategoryConfirm': [],
   'sidebar.editChannel': [],
   'sidebar.deleteChannel': [],

@@ -16,6 +16,7 @@ import { METRES_PER_PX } from '../map/roadNetwork';
 import type { MapSelf } from '../voice/realtime/chatStore';
 import { isFrame, num, text, type Frame } from '../voice/realtime/fields';
 import type { VoiceParticipant } from '../voice/realtime/presence';
+import { isSpeaking } from '../voice/realtime/whoSpeaks';
 import type {
   OverlayBolo,
   OverlayMap,
@@ -33,14 +34,17 @@ export interface MapPoint {
 }
 
 export function voicePayload(voice: OverlayVoiceSource, showChannel: boolean, t: Translate): OverlayVoice {
-  const speaking = voice.speakingFresh() ? voice.speakingIds() : null;
+  const engine = {
+    speakingIds: voice.speakingIds(),
+    speakingFresh: voice.speakingFresh(),
+    localSpeaking: voice.localSpeaking(),
+  };
   const participants = voice
     .participants()
-    .map((participant): VoiceParticipant =>
-      speaking && !participant.isWhisper && !participant.isBot
-        ? { ...participant, isSpeaking: speaking.has(participant.identity) }
-        : participant,
-    );
+    .map((participant): VoiceParticipant => ({
+      ...participant,
+      isSpeaking: isSpeaking(participant, true, engine),
+    }));
   const whispering =
     !voice.muted() &&
     !voice.deafened() &&

@@ -17,6 +17,8 @@ export interface OverlayVoiceSource {
   /** While true, `speakingIds` is the voice engine's own fresh reading of who speaks. */
   speakingFresh: Accessor<boolean>;
   speakingIds: Accessor<ReadonlySet<string>>;
+  /** The member's own voice as the engine reads it. */
+  localSpeaking: Accessor<boolean>;
   transmitting: Accessor<boolean>;
   muted: Accessor<boolean>;
   deafened: Accessor<boolean>;

@@ -47,6 +47,7 @@ export function useOverlaySources(): OverlaySources {
       },
       speakingFresh: engine.speakingFresh,
       speakingIds: engine.speakingIds,
+      localSpeaking: engine.localSpeaking,
       transmitting: engine.transmitting,
       muted: engine.muted,
       deafened: engine.deafened,

@@ -106,6 +106,8 @@ function kick(state, member, body) {
     from: channelName(state, body.channelId),
     ...byFields(member),
   });
+  // The kicked member is out of the channel's room too, not only told to leave it.
+  state.roomServer?.removeParticipant?.('channel-' + body.channelId, body.userId);
   return done;
 }
 

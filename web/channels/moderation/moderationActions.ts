@@ -2,7 +2,7 @@
 // The service checks every action again; each operation turns its refusal into the toast that explains it and
 // never throws, so a menu item can call it and forget it.
 import { apiClient } from '../../foundation/api/apiClient';
-import { ApiError } from '../../foundation/api/errors';
+import { ApiError, refusalKey } from '../../foundation/api/errors';
 import { pushToast } from '../../foundation/feedback/toasts';
 import type { TextKey } from '../../i18n/keys';
 import { playErrorCue as playErrorSound } from '../../voice/sounds/cues';
@@ -14,10 +14,6 @@ export interface CueLevel {
 
 const codeOf = (error: unknown) => (error instanceof ApiError ? error.code : undefined);
 const statusOf = (error: unknown) => (error instanceof ApiError ? error.status : undefined);
-
-/** A refusal (403) shows the first key, any other failure the second. */
-const deniedOr = (error: unknown, denied: TextKey, failed: TextKey): TextKey =>
-  statusOf(error) === 403 ? denied : failed;
 
 /** An error toast with the key, and the error cue. */
 export function playErrorCue(key: TextKey, volume: number): void {
@@ -45,7 +41,7 @@ export async function moveToChannel(userIds: readonly string[], channelId: strin
           ? 'move.protected'
           : code === 'not_in_voice'
             ? 'move.notInVoice'
-            : deniedOr(error, 'move.denied', 'move.failed');
+            : refusalKey(error, 'move.denied', 'move.failed');
       firstError ??= key;
       if (key !== 'move.protected' && key !== 'move.notInVoice') break;
     }
@@ -59,7 +55,7 @@ export async function kickFromChannel(channelId: string, userId: string, cue: Cu
     await apiClient.kickMember(channelId, userId);
   } catch (error) {
     console.error('kick failed', error);
-    playErrorCue(deniedOr(error, 'kick.denied', 'kick.failed'), cue.volume);
+    playErrorCue(refusalKey(error, 'kick.denied', 'kick.failed'), cue.volume);
   }
 }
 
@@ -69,7 +65,7 @@ export async function banMember(userId: string, reason: string, cue: CueLevel) {
     await apiClient.banUser(userId, reason.trim() === '' ? undefined : reason.trim());
   } catch (error) {
     console.error('ban failed', error);
-    playErrorCue(deniedOr(error, 'ban.denied', 'ban.failed'), cue.volume);
+    playErrorCue(refusalKey(error, 'ban.denied', 'ban.failed'), cue.volume);
   }
 }
 
@@ -82,7 +78,7 @@ export async function stopMemberBodycam(userId: string, name: string, cue: CueLe
     const key =
       codeOf(error) === 'not_sharing'
         ? 'bodycam.stopOtherNotSharing'
-        : deniedOr(error, 'bodycam.stopOtherDenied', 'bodycam.stopOtherFailed');
+        : refusalKey(error, 'bodycam.stopOtherDenied', 'bodycam.stopOtherFailed');
     playErrorCue(key, cue.volume);
   }
 }
@@ -99,7 +95,7 @@ export async function renameMember(userId: string, name: string, lock: boolean, 
     return true;
   } catch (error) {
     console.error('rename failed', error);
-    playErrorCue(deniedOr(error, 'nickname.denied', 'nickname.failed'), cue.volume);
+    playErrorCue(refusalKey(error, 'nickname.denied', 'nickname.failed'), cue.volume);
     return false;
   }
 }
@@ -109,7 +105,7 @@ export async function tapMember(userId: string, cue: CueLevel) {
     await apiClient.tapUser(userId);
   } catch (error) {
     console.error('tap failed', error);
-    const key = statusOf(error) === 429 ? 'tap.cooldown' : deniedOr(error, 'tap.denied', 'tap.failed');
+    const key = statusOf(error) === 429 ? 'tap.cooldown' : refusalKey(error, 'tap.denied', 'tap.failed');
     playErrorCue(key, cue.volume);
   }
 }
@@ -127,7 +123,7 @@ export async function removeChatMessage(messageId: string, cue: CueLevel) {
         ? 'chat.removeExpired'
         : code === 'outranked'
           ? 'chat.removeOutranked'
-          : deniedOr(error, 'chat.removeDenied', 'chat.removeFailed');
+          : refusalKey(error, 'chat.removeDenied', 'chat.removeFailed');
     playErrorCue(key, cue.volume);
     return false;
   }

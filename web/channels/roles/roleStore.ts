@@ -3,7 +3,7 @@
 // followed by a reload, so the store always ends as the service has it.
 import { createSignal, onCleanup, untrack, type Accessor } from 'solid-js';
 import type { apiClient } from '../../foundation/api/apiClient';
-import { ApiError } from '../../foundation/api/errors';
+import { refusalKey } from '../../foundation/api/errors';
 import { pushToast } from '../../foundation/feedback';
 import { colourValue } from '../channelTree';
 import { can, toPermissionBits, type PermissionName } from '../permissions';
@@ -128,7 +128,7 @@ export function createRoleStore(service: RoleService): RoleStore {
   const toastFailure = (error: unknown) =>
     pushToast({
       kind: 'error',
-      key: error instanceof ApiError && error.status === 403 ? 'roles.saveDenied' : 'roles.saveFailed',
+      key: refusalKey(error, 'roles.saveDenied', 'roles.saveFailed'),
     });
 
   // The local change shows at once; a refusal brings back the service's state.

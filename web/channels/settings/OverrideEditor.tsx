@@ -1,6 +1,9 @@
 // The permission overrides of one channel or category: per role or role group, each channel flag is
-// inherited, allowed or denied. Every change is sent at once, also one that leaves both lists empty.
+// inherited, allowed or denied. Every change is sent at once, also one that leaves both lists empty; one the
+// service refuses goes back and says so.
 import { createMemo, createSignal, For, onMount, Show, type JSX } from 'solid-js';
+import { refusalKey } from '../../foundation/api/errors';
+import { pushToast } from '../../foundation/feedback/toasts';
 import { ListTab, SectionHeader, TriStateToggle, type TriState } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import {
@@ -119,6 +122,9 @@ export function OverrideEditor(props: OverrideEditorProps): JSX.Element {
       });
     } catch (error) {
       console.error(props.saveFailure, error);
+      // Unless a later change took its place, the override is again what the service holds.
+      setOverrides((list) => list.map((entry) => (entry === next ? before : entry)));
+      pushToast({ kind: 'error', key: refusalKey(error, 'sidebar.changeDenied', 'sidebar.changeFailed') });
     }
   }
 

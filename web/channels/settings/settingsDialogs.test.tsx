@@ -1,6 +1,8 @@
 import { cleanup, fireEvent, render, screen, within } from '@solidjs/testing-library';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../../foundation/api/apiClient';
+import { ApiError } from '../../foundation/api/errors';
+import { onToast, type Toast } from '../../foundation/feedback/toasts';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { ChannelProvider } from '../ChannelProvider';
 import type { ChannelService } from '../channelStore';
@@ -135,20 +137,27 @@ describe('ChannelSettingsDialog', () => {
     expect(service.updateChannel).not.toHaveBeenCalled();
   });
 
-  it("edits the channel's overrides on the channel's endpoints", async () => {
+  it("edits the channel's overrides on the channel's endpoints; a refused one goes back and says so", async () => {
+    const toasts: Toast[] = [];
+    const stopToasts = onToast((toast) => toasts.push(toast));
     const list = vi.spyOn(apiClient, 'listOverrides').mockResolvedValue([]);
-    const set = vi.spyOn(apiClient, 'setOverride').mockRejectedValue(new Error('refused'));
+    const set = vi
+      .spyOn(apiClient, 'setOverride')
+      .mockRejectedValue(new ApiError('forbidden', 403, 'forbidden', {}));
     mountChannelDialog();
     fireEvent.click(screen.getByRole('tab', { name: 'Permissions' }));
     fireEvent.click(await screen.findByRole('tab', { name: /Officer/ }));
-    fireEvent.click(
-      within(screen.getByRole('row', { name: 'Connect' })).getByRole('button', { name: 'Allow' }),
-    );
+    const connect = () => within(screen.getByRole('row', { name: 'Connect' }));
+    fireEvent.click(connect().getByRole('button', { name: 'Allow' }));
     expect(list).toHaveBeenCalledWith('c1');
     expect(set).toHaveBeenCalledWith('c1', 'r1', 'role', '32', '0');
+    expect(connect().getByRole('button', { name: 'Allow' })).toHaveAttribute('aria-pressed', 'true');
     await vi.waitFor(() =>
-      expect(console.error).toHaveBeenCalledWith('Failed to save override:', expect.any(Error)),
+      expect(connect().getByRole('button', { name: 'Inherit' })).toHaveAttribute('aria-pressed', 'true'),
     );
+    expect(console.error).toHaveBeenCalledWith('Failed to save override:', expect.any(ApiError));
+    expect(toasts.map((toast) => [toast.kind, toast.key])).toEqual([['error', 'sidebar.changeDenied']]);
+    stopToasts();
   });
 });
 

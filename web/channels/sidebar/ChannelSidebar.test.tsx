@@ -65,6 +65,7 @@ function setUp(
     connecting: () => false,
     speakingIds: () => new Set<string>(),
     speakingFresh: () => false,
+    localSpeaking: () => false,
     joinChannel: vi.fn(async (id: string) => void setCurrent(id)),
     leaveChannel: vi.fn(async () => void setCurrent(null)),
     prewarmChannel: vi.fn(),

@@ -13,6 +13,7 @@ import {
 } from 'solid-js';
 import { Portal } from 'solid-js/web';
 import { apiClient } from '../../foundation/api/apiClient';
+import { refusalKey } from '../../foundation/api/errors';
 import { confirmDialog, pushToast } from '../../foundation/feedback';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
@@ -38,7 +39,7 @@ import { channelEditMode, setChannelEditMode } from './editMode';
 import { createMemberDrag } from './memberDrag';
 import { createMemberSelection } from './memberSelection';
 import { readMoveEntries, USER_DRAG_TYPE, type MoveEntry } from './moveEntries';
-import { isSpeaking } from './participantLook';
+import { isSpeaking } from '../../voice/realtime/whoSpeaks';
 import { ParticipantRow } from './ParticipantRow';
 import { ServerUsersDialog } from './ServerUsersDialog';
 import {
@@ -257,7 +258,10 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
         pushToast({ kind: 'success', key: 'sidebar.clearCategoryPermsDone' });
       } catch (error) {
         console.error('clearCategoryOverrides failed', error);
-        pushToast({ kind: 'error', key: 'sidebar.clearCategoryPermsFailed' });
+        pushToast({
+          kind: 'error',
+          key: refusalKey(error, 'sidebar.changeDenied', 'sidebar.clearCategoryPermsFailed'),
+        });
       }
     },
     async deleteCategory(category) {
@@ -294,6 +298,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
       isSpeaking(member, inCurrent(), {
         speakingIds: voice.speakingIds(),
         speakingFresh: voice.speakingFresh(),
+        localSpeaking: voice.localSpeaking(),
       });
     function click(member: VoiceParticipant, event: MouseEvent) {
       const entry = entryOf(member, rowProps.channel.id);

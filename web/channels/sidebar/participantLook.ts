@@ -29,18 +29,6 @@ export const toneClasses: Record<ParticipantTone, string> = {
   neutral: 'text-fg',
 };
 
-/** In the current channel the engine's own meters decide while fresh; elsewhere the presence does. */
-export function isSpeaking(
-  participant: VoiceParticipant,
-  inCurrentChannel: boolean,
-  engine: { speakingIds: ReadonlySet<string>; speakingFresh: boolean },
-) {
-  if (inCurrentChannel && !participant.isWhisper && !participant.isBot && engine.speakingFresh) {
-    return engine.speakingIds.has(participant.identity);
-  }
-  return participant.isSpeaking;
-}
-
 /** The duty marker's title: status, plate, vehicle and notes, the non-empty ones joined. */
 export function dutyTitle(duty: Record<string, unknown>): string {
   return ['status', 'plate', 'vehicle', 'notes']

@@ -18,6 +18,10 @@ export class ApiError extends Error {
   }
 }
 
+/** The toast of a failed call: `denied` when the service refused the member the right (403), else `failed`. */
+export const refusalKey = <Key extends string>(error: unknown, denied: Key, failed: Key): Key =>
+  error instanceof ApiError && error.status === 403 ? denied : failed;
+
 /** A failed upload, image fetch or backup download. */
 export class ByteRequestError extends Error {
   readonly status: number;

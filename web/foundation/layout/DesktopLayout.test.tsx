@@ -1,5 +1,6 @@
 import { cleanup, render } from '@solidjs/testing-library';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
 import { fakeWebGl } from '../webgl/fakeWebGl';
 import { DesktopLayout } from './DesktopLayout';
@@ -16,6 +17,12 @@ const fakes = vi.hoisted(() => ({
   roleRefreshes: 0,
   accounts: [] as { providerId: string }[],
   accountCalls: 0,
+  // The region whose contents throw while they render.
+  failing: null as string | null,
+  reported: [] as (Record<string, string> | undefined)[],
+}));
+vi.mock('../../errorReports/errorReports', () => ({
+  reportException: (_: unknown, tags?: Record<string, string>) => fakes.reported.push(tags),
 }));
 vi.mock('../../channels/ChannelProvider', () => ({
   useChannels: () => ({ refresh: async () => void fakes.channelRefreshes++ }),
@@ -34,12 +41,18 @@ vi.mock('../auth/authSession', () => ({
 vi.mock('../feedback', () => ({ ToastHost: fakes.marker('ToastHost') }));
 vi.mock('../../channels/sidebar/ChannelSidebar', () => ({
   ChannelSidebar: (props: { onOpenSettings: () => void }) => {
+    if (fakes.failing === 'sidebar') throw new Error('sidebar fault');
     const element = fakes.marker('ChannelSidebar')();
     element.onclick = () => props.onOpenSettings();
     return element;
   },
 }));
-vi.mock('../../channels/chat/ChatView', () => ({ ChatView: fakes.marker('ChatView') }));
+vi.mock('../../channels/chat/ChatView', () => ({
+  ChatView: () => {
+    if (fakes.failing === 'chat') throw new Error('chat fault');
+    return fakes.marker('ChatView')();
+  },
+}));
 vi.mock('../../channels/commands/useChatCommands', () => ({ useChatCommands: () => ({}) }));
 vi.mock('../../channels/moderation/ModerationLayer', () => ({
   ModerationLayer: fakes.marker('ModerationLayer'),
@@ -81,6 +94,8 @@ beforeEach(() => {
     roleRefreshes: 0,
     accounts: [{ providerId: 'roblox' }],
     accountCalls: 0,
+    failing: null,
+    reported: [],
   });
   vi.spyOn(document, 'hasFocus').mockReturnValue(false);
   fakeWebGl().install();
@@ -94,9 +109,11 @@ afterEach(() => {
 
 const show = () =>
   render(() => (
-    <ThemeProvider>
-      <DesktopLayout setIsLoggedIn={() => {}} />
-    </ThemeProvider>
+    <I18nProvider>
+      <ThemeProvider>
+        <DesktopLayout setIsLoggedIn={() => {}} />
+      </ThemeProvider>
+    </I18nProvider>
   ));
 const root = () => document.querySelector<HTMLElement>('[data-view="desktop-layout"]')!;
 const frame = () => document.querySelector<HTMLElement>('[data-view="application-frame"]')!;
@@ -135,6 +152,22 @@ describe('the desktop layout', () => {
     expect(
       [...frame().querySelectorAll<HTMLElement>('[data-marker]')].map((element) => element.dataset.marker),
     ).toEqual(['ChannelSidebar', 'ChatView']);
+  });
+
+  it.each([
+    ['sidebar', ['ChatView']],
+    ['chat', ['ChannelSidebar']],
+  ])('a %s that throws shows its own failure and leaves the rest working', (region, working) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    fakes.failing = region;
+    show();
+    const failed = [...frame().querySelectorAll<HTMLElement>('[data-region-failed]')];
+    expect(failed.map((element) => element.dataset.regionFailed)).toEqual([region]);
+    expect(
+      [...frame().querySelectorAll<HTMLElement>('[data-marker]')].map((element) => element.dataset.marker),
+    ).toEqual(working);
+    expect(root().querySelector('[data-marker="ToastHost"]')).not.toBeNull();
+    expect(fakes.reported).toEqual([{ region }]);
   });
 
   it("opens the settings from the sidebar's action", async () => {

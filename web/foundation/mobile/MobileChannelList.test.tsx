@@ -43,6 +43,7 @@ function setUp(rights: string[] = [], options: { assignable?: boolean } = {}) {
     connecting: () => false,
     speakingIds: () => new Set(['talker']),
     speakingFresh: () => true,
+    localSpeaking: () => false,
     joinChannel: vi.fn(async (id: string) => void setCurrent(id)),
     leaveChannel: vi.fn(async () => void setCurrent(null)),
     participantVolume: () => 100,

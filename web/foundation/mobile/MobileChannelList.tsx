@@ -5,7 +5,8 @@ import { useChannels } from '../../channels/ChannelProvider';
 import type { ChannelItem, SeparatorItem } from '../../channels/channelTree';
 import { playErrorCue } from '../../channels/moderation/moderationActions';
 import { useRoles } from '../../channels/roles/RoleProvider';
-import { cutStatus, isSpeaking } from '../../channels/sidebar/participantLook';
+import { cutStatus } from '../../channels/sidebar/participantLook';
+import { isSpeaking } from '../../voice/realtime/whoSpeaks';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useTheme } from '../../preferences/ThemeProvider';
 import { useChat } from '../../voice/realtime/ChatProvider';
@@ -83,6 +84,7 @@ export function MobileChannelList(props: { onOpenChat: () => void }) {
       isSpeaking(member(), inCurrent(), {
         speakingIds: voice.speakingIds(),
         speakingFresh: voice.speakingFresh(),
+        localSpeaking: voice.localSpeaking(),
       });
     const own = () => member().isLocal || member().identity === ownId();
     return (

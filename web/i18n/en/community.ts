@@ -846,6 +846,8 @@ export const communityTexts = {
     'Every permission override of this category, its subcategories and their channels will be removed.',
   'sidebar.clearCategoryPermsDone': 'Permissions reset',
   'sidebar.clearCategoryPermsFailed': "Couldn't reset the permissions.",
+  'sidebar.changeDenied': "You don't have permission to change the channels.",
+  'sidebar.changeFailed': "Couldn't save the change to the channels.",
   'sidebar.deleteCategoryConfirm':
     'The category will be deleted. Its channels move out of it and its subcategories go to the top level.',
   'sidebar.editChannel': 'Edit channel',

@@ -857,6 +857,8 @@ export const communityTexts = {
     'Se quitarán todos los permisos personalizados de esta categoría, de sus subcategorías y de sus canales.',
   'sidebar.clearCategoryPermsDone': 'Permisos restablecidos',
   'sidebar.clearCategoryPermsFailed': 'No se han podido restablecer los permisos.',
+  'sidebar.changeDenied': 'No tienes permiso para cambiar los canales.',
+  'sidebar.changeFailed': 'No se ha podido guardar el cambio en los canales.',
   'sidebar.deleteCategoryConfirm':
     'Se eliminará la categoría. Sus canales se quedan fuera de ella y sus subcategorías pasan al nivel superior.',
   'sidebar.editChannel': 'Editar canal',
