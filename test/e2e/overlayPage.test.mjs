@@ -88,6 +88,43 @@ test('the HUD shows an alert from the main page at its slot, over a transparent 
   assert.ok(inside.alpha > 200, 'the card itself is drawn');
 });
 
+test('the enlarged mini map lies over a card placed where it grows, and the alert over the map', async () => {
+  // An edited layout put the street card beside the small map; enlarged, the map is centred over it.
+  const map = { x: 300, y: 100, w: 600, h: 500, visible: true };
+  const street = { x: 250, y: 480, w: 280, h: 46, visible: true };
+  await emitFromMain('overlay:hud-layout', { slots: { alert: alertSlot, map, street } });
+  await emitFromMain('overlay:street', { street: 'Vinewood Blvd', postal: '7010', area: 'Vinewood' });
+  await desk.hud.waitForSelector('[data-slot="street"]');
+  const everyElementHit = await desk.hud.addStyleTag({ content: '* { pointer-events: auto !important; }' });
+  // The slot drawn at a point, as the page stacks them.
+  const slotAt = (x, y) =>
+    desk.hud.evaluate(
+      ([x, y]) => document.elementFromPoint(x, y)?.closest('[data-slot]')?.dataset.slot,
+      [x, y],
+    );
+  const overlap = [street.x + 200, street.y + 20];
+  const mapPayload = (expanded) => ({
+    players: [],
+    alarms: [],
+    lostSignals: [],
+    qrrs: [],
+    me: null,
+    expanded,
+  });
+  await emitFromMain('overlay:map', mapPayload(false));
+  await eventually(async () => (await slotAt(...overlap)) === 'street', 'the card over the small map');
+  await emitFromMain('overlay:map', mapPayload(true));
+  await eventually(async () => (await slotAt(...overlap)) === 'map', 'the enlarged map over the card');
+  assert.equal(await slotAt(alertSlot.x + 300, alertSlot.y + 60), 'alert', 'the alert over the enlarged map');
+  await emitFromMain('overlay:map', mapPayload(false));
+  await eventually(
+    async () => (await slotAt(...overlap)) === 'street',
+    'the card again once the map is small',
+  );
+  await everyElementHit.evaluate((style) => style.remove());
+  await emitFromMain('overlay:hud-layout', { slots: { alert: alertSlot } });
+});
+
 test('a drag in the layout editor sends its update to the main page', async () => {
   const area = { x: 100, y: 80, w: 1000, h: 700 };
   await desk.main.evaluate((area) => window.overlayWindowManager.openOverlayEditor(area), area);
