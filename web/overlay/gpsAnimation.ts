@@ -52,4 +52,10 @@ export function createAnimationLoop(
   };
 }
 
+/**
+ * The least move on the screen worth a frame, in pixels: a frame for less would cost a whole repaint of the HUD
+ * for a change the member cannot see, so smaller steps wait until they add up to this.
+ */
+export const MIN_STEP_PX = 1;
+
 export const easeInOut = (t: number) => (t < 0.5 ? 2 * t * t : 1 - (-2 * t + 2) ** 2 / 2);

@@ -168,6 +168,8 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
     hasDestination: () => destination() !== null,
     players,
     shown: useSlotShown(),
+    pxPerUnit: () => camera().zoom,
+    radiusPx: () => Math.hypot(size().width, size().height) / 2,
   });
   const pose = () => feed.pose() ?? fix();
   const along = () => pose()?.along ?? num(payload().along) ?? null;

@@ -113,7 +113,12 @@ export function miniMapView() {
   const target = () => miniMapCamera(cameraInput());
   // A hidden slot's camera jumps to its target instead of running frames.
   const shown = useSlotShown();
-  const camera = createCameraTween(target, () => shown() && isFollowing(cameraInput()), FOLLOW_MOVE_MS);
+  const camera = createCameraTween(
+    target,
+    () => shown() && isFollowing(cameraInput()),
+    FOLLOW_MOVE_MS,
+    () => Math.max(size().width, size().height),
+  );
 
   const local = (event: MouseEvent) => {
     const rect = box.getBoundingClientRect();
