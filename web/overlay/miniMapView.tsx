@@ -44,7 +44,7 @@ import {
 import { listOf, pointOf } from './payloadFields';
 import { useBoxSize } from './boxSize';
 import { useNow } from './useNow';
-import { onOverlayEvent } from './useOverlayEvent';
+import { onOverlayPayload } from './useOverlayEvent';
 
 /** A payload counts as data once it carries anything to draw. */
 const hasData = (map: OverlayMap) =>
@@ -62,12 +62,12 @@ export function miniMapView() {
   let hasMapData = false;
   let gpsHeard = false;
 
-  void onOverlayEvent<OverlayMap>(overlayEvents.map, (payload) => {
+  void onOverlayPayload<OverlayMap>(overlayEvents.map, (payload) => {
     const next = isFrame(payload) ? payload : {};
     if (hasData(next)) hasMapData = true;
     setMap(next);
   });
-  void onOverlayEvent<OverlayGps>(overlayEvents.gps, (payload) => {
+  void onOverlayPayload<OverlayGps>(overlayEvents.gps, (payload) => {
     gpsHeard = true;
     const next = isFrame(payload) ? payload : {};
     syncCachedRoadNetwork(num(next.roadVersion));
