@@ -65,13 +65,16 @@ describe('the GPS pose feed draws frames only while something shown moves', () =
     feed.dispose();
   });
 
-  it('draws a frame for each pixel the map moves on the screen, not for each tick, on a wide map', () => {
+  it('draws, and wakes, for each pixel the map moves on the screen, not for each tick, on a wide map', () => {
     // 24 units a second drawn at a quarter pixel each: 6 px a second.
     const feed = startFeed({ pxPerUnit: 0.25 });
     drive(feed, 5);
+    const wakes = vi.spyOn(globalThis, 'requestAnimationFrame');
     const frames = framesOver(feed, 2000);
     expect(frames).toBeGreaterThanOrEqual(8);
     expect(frames).toBeLessThanOrEqual(14);
+    // Nor does it wake for the ticks between: its steps come as the drawing reaches the next pixel.
+    expect(wakes.mock.calls.length).toBeLessThanOrEqual(frames + 4);
     feed.dispose();
   });
 

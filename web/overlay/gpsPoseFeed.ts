@@ -11,7 +11,7 @@ import type { Point } from '../map/roadGeometry';
 import type { RoadNetwork } from '../map/roadNetwork';
 import { horizonS } from '../map/trackerPredict';
 import { poseOnRoute } from '../map/routeLine';
-import { createAnimationLoop, MIN_STEP_PX } from './gpsAnimation';
+import { createAnimationLoop, FRAME_MS, MIN_STEP_PX, untilNextPixel } from './gpsAnimation';
 import type { MeasuredRoute } from './gpsGuidance';
 
 /** How long the loop runs on after the last change, and how long other players take to reach a new position. */
@@ -103,6 +103,23 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
       return { id: to.id, x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t };
     });
 
+  // The last step's pose, for the pace the drawing moves at on the screen.
+  let lastRaw: (ShownPose & { at: number }) | null = null;
+  const posePace = (next: ShownPose, at: number) => {
+    if (!lastRaw || at <= lastRaw.at) return 0;
+    const px =
+      Math.hypot(next.x - lastRaw.x, next.y - lastRaw.y) * pxPerUnit() +
+      turn(lastRaw.heading, next.heading) * DEG * radiusPx();
+    return px / (at - lastRaw.at);
+  };
+  const glidePace = (at: number) =>
+    Math.max(
+      0,
+      ...[...glides.values()]
+        .filter(({ start }) => at - start < SETTLE_MS)
+        .map(({ from, to }) => (Math.hypot(to.x - from.x, to.y - from.y) * pxPerUnit()) / SETTLE_MS),
+    );
+
   const step = () => {
     const at = now();
     const route = inputs.route();
@@ -110,6 +127,7 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
     const raw = tracker.getPose(at, trackerRoute(), follow);
     const predicting = tracker.isMoving() && at - lastFixAt < horizonS(tracker.expectedGapMs()) * 1000;
     const more = inputs.shown() && (predicting || tracker.isBlending() || at - lastChange < SETTLE_MS);
+    let pace = glidePace(at);
     // The last frame of a move draws where it ends, however little is left.
     if (raw) {
       const onRoute = follow && raw.along !== null ? poseOnRoute(route!.shape, raw.along) : null;
@@ -120,10 +138,14 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
         along: raw.along,
       };
       if (!more || poseMoved(pose(), next)) setPose(next);
+      pace = Math.max(pace, posePace(next, at));
+      lastRaw = { ...next, at };
     }
     const nextGliders = glided(at);
     if (!more || glidersMoved(gliders(), nextGliders)) setGliders(nextGliders);
-    return more;
+    if (!more) return false;
+    // A blend may turn sharply at any moment; otherwise the next step comes as the drawing reaches a pixel.
+    return tracker.isBlending() ? FRAME_MS : untilNextPixel(pace);
   };
   const loop = createAnimationLoop(step, now);
   const animate = () => inputs.shown() && loop.kick();
