@@ -1,6 +1,8 @@
 // What the HUD costs the machine, in one run under Xvfb, openbox and xcompmgr over a screen-sized game: the CPU
 // time of Corvane's processes (the host and its web engine's processes) and, beside it, of the X server, the
-// compositor and the other helpers, over 30 s windows (one core = 100 %), with the HUD hidden (overlays off), with the mini map and the GPS shown
+// compositor and the other helpers, over 30 s windows (one core = 100 %), and Corvane's own split (the host's
+// display compositor, software GL and other threads, and the web engine's page processes), with the HUD hidden
+// (overlays off), with the mini map and the GPS shown
 // and a 1 Hz feed that stands still (shown and idle), and with the same feed driving along a route (navigating).
 // Targets: navigating at most 2x shown and idle; shown and idle at most 1.5x overlays off.
 // Run after a release build and the web build: node test/bench/overlay_cost.mjs [seconds]
@@ -29,6 +31,25 @@ function processTable() {
     }
   }
   return table;
+}
+
+// Where the host process's own time goes, by its threads' names: the web engine's display compositor, the
+// software GL rasteriser's threads (the machine has no GPU) and the rest of the host.
+const hostParts = { display_compositor: /^VizCompositorTh/, software_gl: /^llvmpipe/ };
+function hostThreadTicks(pid) {
+  const parts = Object.fromEntries([...Object.keys(hostParts), 'rest_of_host'].map((part) => [part, 0]));
+  for (const thread of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/task/${thread}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const part = Object.keys(hostParts).find((key) => hostParts[key].test(name)) ?? 'rest_of_host';
+      parts[part] += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return parts;
 }
 
 // The CPU ticks of the processes under each root (the roots included).
@@ -137,13 +158,23 @@ try {
     await sleep(5000);
     // Everything this script started (the X server, the compositor, the window manager, the game) and Corvane.
     const before = ticksUnder([desk.app.pid, process.pid]);
+    const hostBefore = hostThreadTicks(desk.app.pid);
     await sleep(windowS * 1000);
     const after = ticksUnder([desk.app.pid, process.pid]);
+    const hostAfter = hostThreadTicks(desk.app.pid);
     const percent = (ticks) => +((100 * ticks) / ticksPerS / windowS).toFixed(1);
     const corvane = after[0] - before[0];
+    const host = Object.fromEntries(
+      Object.keys(hostAfter).map((part) => [part, percent(hostAfter[part] - hostBefore[part])]),
+    );
+    const hostTotal = Object.keys(hostAfter).reduce(
+      (sum, part) => sum + hostAfter[part] - hostBefore[part],
+      0,
+    );
     return {
       what,
       corvane_percent: percent(corvane),
+      corvane_parts_percent: { ...host, page_processes: percent(corvane - hostTotal) },
       x_server_and_helpers_percent: percent(after[1] - before[1] - corvane),
     };
   };

@@ -223,3 +223,41 @@ test("the game in the foreground gets the HUD with the voice slot; another windo
     "the alert card of the call",
   );
 });
+
+// Brings a window to the front and waits for the HUD to be over the game (shown) or gone.
+async function inFront(window, shown, what) {
+  x("xdotool", "windowactivate", "--sync", window);
+  await eventually(() => visibleWindows("^Corvane Overlay").length === (shown ? 1 : 0), what);
+}
+
+test("a reload of the main page leaves no stale HUD: the new page takes it over, or closes it", async () => {
+  const main = await running.app.pageOf("main");
+  const game = await windowNamed("^Roblox$");
+  const corvane = await windowNamed("^Corvane$");
+  await inFront(game, true, "the HUD over the game before the reload");
+
+  // With the overlays still on, the new page's controller owns the HUD: it hides it for another window in front.
+  await main.reload();
+  await main.waitForSelector('[data-view="channel-sidebar"]');
+  await inFront(game, true, "the HUD over the game after the reload");
+  await inFront(corvane, false, "the reloaded page to hide the HUD");
+  await inFront(game, true, "the reloaded page to show the HUD again");
+
+  // With every overlay off, the new page wants no HUD: the one left over the game goes.
+  await main.evaluate(() => {
+    localStorage.setItem("overlay-enabled", "false");
+    localStorage.setItem("alert-overlay-enabled", "false");
+  });
+  await main.reload();
+  await main.waitForSelector('[data-view="channel-sidebar"]');
+  await eventually(
+    async () =>
+      visibleWindows("^Corvane Overlay").length === 0 &&
+      !(
+        await main.evaluate(() =>
+          window.__NIMBRA_INTERNALS__.invoke("plugin:window|get_all_windows"),
+        )
+      ).includes("overlay-hud"),
+    "the HUD left by the page before to close",
+  );
+});

@@ -88,6 +88,82 @@ test('the HUD shows an alert from the main page at its slot, over a transparent 
   assert.ok(inside.alpha > 200, 'the card itself is drawn');
 });
 
+// The slot the page draws at a point, as the engine stacks them (every element made to take the pointer, which
+// the click-through HUD's elements do not).
+async function slotsAt(points) {
+  const style = await desk.hud.addStyleTag({ content: '* { pointer-events: auto !important; }' });
+  const slots = await desk.hud.evaluate(
+    (points) => points.map(([x, y]) => document.elementFromPoint(x, y)?.closest('[data-slot]')?.dataset.slot),
+    points,
+  );
+  await style.evaluate((element) => element.remove());
+  return slots;
+}
+const mapPayload = (fields) => ({ players: [], alarms: [], lostSignals: [], qrrs: [], me: null, ...fields });
+
+test('where slots meet: the voice list over the mini map, the enlarged map over a card, the alert over it', async () => {
+  // An edited layout put the street card beside the small map; enlarged, the map is centred over it. A voice
+  // list at a large scale reaches down into the map.
+  const map = { x: 300, y: 100, w: 600, h: 500, visible: true };
+  const street = { x: 250, y: 480, w: 280, h: 46, visible: true };
+  const voice = { x: 200, y: 200, w: 280, h: 200, visible: true };
+  await emitFromMain('overlay:hud-layout', { slots: { alert: alertSlot, map, street, voice } });
+  await emitFromMain('overlay:street', { street: 'Vinewood Blvd', postal: '7010', area: 'Vinewood' });
+  await desk.hud.waitForSelector('[data-slot="street"]');
+  const points = {
+    street: [street.x + 200, street.y + 20],
+    voice: [voice.x + 200, voice.y + 100],
+    alert: [alertSlot.x + 300, alertSlot.y + 60],
+  };
+  const stacking = async (expanded) => {
+    await emitFromMain('overlay:map', mapPayload({ expanded }));
+    let seen;
+    await eventually(
+      async () => {
+        seen = await slotsAt(Object.values(points));
+        return seen[0] === (expanded ? 'map' : 'street');
+      },
+      `the street card's place with the map ${expanded ? 'enlarged' : 'small'}`,
+    );
+    return seen;
+  };
+  assert.deepEqual(await stacking(false), ['street', 'voice', 'alert']);
+  assert.deepEqual(await stacking(true), ['map', 'map', 'alert']);
+  assert.deepEqual(await stacking(false), ['street', 'voice', 'alert']);
+  await emitFromMain('overlay:hud-layout', { slots: { alert: alertSlot } });
+});
+
+test('the smallest mini map keeps its waiting text inside its compass letters; slots past the edge scroll nothing', async () => {
+  // The smallest map a game gives, a slot reaching past the window's corner and a hidden one placed beyond it.
+  const map = { x: 40, y: 300, w: 123, h: 120, visible: true };
+  const street = { x: 800, y: 570, w: 280, h: 46, visible: true };
+  const bolo = { x: 950, y: 700, w: 340, h: 168, visible: false };
+  await emitFromMain('overlay:hud-layout', { slots: { map, street, bolo } });
+  await emitFromMain('overlay:map', mapPayload({ compass: true }));
+  await desk.hud.waitForSelector('[data-map-waiting]');
+  await desk.hud.waitForSelector('[data-compass]');
+  const { lines, letters, page } = await desk.hud.evaluate(() => {
+    const boxes = (rects) => [...rects].map(({ left, top, right, bottom }) => ({ left, top, right, bottom }));
+    const range = document.createRange();
+    range.selectNodeContents(document.querySelector('[data-map-waiting]'));
+    const root = document.documentElement;
+    return {
+      lines: boxes(range.getClientRects()),
+      letters: boxes(
+        [...document.querySelectorAll('[data-compass]')].map((letter) => letter.getBoundingClientRect()),
+      ),
+      page: [innerWidth - root.clientWidth, innerHeight - root.clientHeight, scrollX, scrollY],
+    };
+  });
+  const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  assert.ok(lines.length > 0, 'the waiting text is laid out');
+  for (const line of lines)
+    for (const letter of letters)
+      assert.ok(!meet(line, letter), `a line ${JSON.stringify(line)} meets a letter`);
+  assert.deepEqual(page, [0, 0, 0, 0], 'no scroll bar takes room and nothing scrolled');
+  await emitFromMain('overlay:hud-layout', { slots: { alert: alertSlot } });
+});
+
 test('a drag in the layout editor sends its update to the main page', async () => {
   const area = { x: 100, y: 80, w: 1000, h: 700 };
   await desk.main.evaluate((area) => window.overlayWindowManager.openOverlayEditor(area), area);

@@ -28,6 +28,7 @@ import { initDeepLinks } from './auth/deepLinks';
 import { LoginScreen } from './auth/LoginScreen';
 import { SmokeTransition } from './auth/SmokeTransition';
 import { CloseDialog } from './close';
+import { overlayWindowManager } from '../overlay/overlayWindowManager';
 import { createChannelToRejoin } from '../voice/channelToRejoin';
 import { FeatureStores } from './FeatureStores';
 import { ConfirmHost } from './feedback';
@@ -173,6 +174,8 @@ export function MainApp() {
   onMount(() => {
     void initDeepLinks();
     void checkStoredSession();
+    // A reload leaves the HUD and the layout editor of the page before it over the game.
+    void overlayWindowManager.settleLeftWindows();
   });
 
   // Reports name the member while signed in; one who signed out while the

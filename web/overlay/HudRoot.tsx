@@ -3,7 +3,15 @@
 import { createSignal, For, onCleanup, Show } from 'solid-js';
 import { RegionBoundary } from '../foundation/RegionBoundary';
 import { isDesktopHost } from '../platform/desktopHost';
-import { announceReady, overlayEvents, slotKinds, type HudLayout, type SlotKind } from './overlayEventBus';
+import {
+  announceReady,
+  overlayEvents,
+  slotKinds,
+  type HudLayout,
+  type OverlayMap,
+  type SlotKind,
+} from './overlayEventBus';
+import { slotLayer } from './slotLayers';
 import { SlotShownContext } from './slotShown';
 import { slotViews } from './slotViews';
 import { onOverlayEvent } from './useOverlayEvent';
@@ -20,6 +28,8 @@ export function HudRoot() {
     setLayout(payload?.slots ?? {});
   });
   onCleanup(announceReady('hud', () => received));
+  const [mapExpanded, setMapExpanded] = createSignal(false);
+  void onOverlayEvent<OverlayMap>(overlayEvents.map, (payload) => setMapExpanded(payload?.expanded === true));
 
   const css = (physical: number) => `${physical / window.devicePixelRatio}px`;
   return (
@@ -40,8 +50,7 @@ export function HudRoot() {
                   width: css(s().w),
                   height: css(s().h),
                   visibility: s().visible ? 'visible' : 'hidden',
-                  // A long voice list at a large scale reaches down to the mini map: the list stays readable.
-                  'z-index': kind === 'voice' ? 1 : undefined,
+                  'z-index': slotLayer(kind, mapExpanded()),
                 }}
               >
                 <SlotShownContext.Provider value={() => s().visible}>

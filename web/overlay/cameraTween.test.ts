@@ -35,5 +35,9 @@ it('runs frames only while the camera moves, not for a target that comes again u
   expect(moving).toBeGreaterThan(3);
   expect(moving).toBeLessThanOrEqual(Math.ceil(250 / (1000 / 30)) + 1);
   expect(tween.shown()).toEqual({ x: 100, y: 0, z: 1 });
+  // A move of 2.5 px: a frame for each whole pixel, and the last one where it ends.
+  tween.setTarget({ x: 102.5, y: 0, z: 1 });
+  expect(framesOver(1000)).toBeLessThanOrEqual(3);
+  expect(tween.shown()).toEqual({ x: 102.5, y: 0, z: 1 });
   tween.dispose();
 });

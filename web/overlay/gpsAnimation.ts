@@ -7,9 +7,12 @@ export const FALLBACK_TICK_MS = 100;
 /** The shortest time between two steps: the HUD draws at most 30 frames a second. */
 export const FRAME_MS = 1000 / 30;
 
-/** Runs `step` on each frame or fallback tick while it answers true; `kick` starts it again. */
+/**
+ * Runs `step` on each frame or fallback tick while it answers true, or a number: the milliseconds until its next
+ * step is worth a frame (FRAME_MS at least). `kick` starts it again.
+ */
 export function createAnimationLoop(
-  step: () => boolean,
+  step: () => boolean | number,
   now: () => number = () => performance.now(),
 ): { kick: () => void } {
   let frame = 0;
@@ -25,18 +28,19 @@ export function createAnimationLoop(
   const run = () => {
     stop();
     lastStep = now();
-    running = step();
-    if (running) schedule();
+    const answer = step();
+    running = answer !== false;
+    if (running) schedule(typeof answer === 'number' ? Math.max(FRAME_MS, answer) : FRAME_MS);
   };
-  // Waits out the rest of the frame time first, so that a display faster than 30 Hz does not wake the page for
+  // Waits out the rest of the step's time first, so that a display faster than 30 Hz does not wake the page for
   // frames it would skip.
-  const schedule = () => {
+  const schedule = (waitMs = FRAME_MS) => {
     timer = setTimeout(
       () => {
         frame = requestAnimationFrame(run);
         fallback = setTimeout(run, FALLBACK_TICK_MS);
       },
-      Math.max(0, lastStep + FRAME_MS - now()),
+      Math.max(0, lastStep + waitMs - now()),
     );
   };
   onCleanup(() => {
@@ -51,5 +55,17 @@ export function createAnimationLoop(
     },
   };
 }
+
+/**
+ * The least move on the screen worth a frame, in pixels: a frame for less would cost a whole repaint of the HUD
+ * for a change the member cannot see, so smaller steps wait until they add up to this.
+ */
+export const MIN_STEP_PX = 1;
+/** The longest wait between two steps of a move too slow to show a pixel sooner. */
+export const MAX_STEP_WAIT_MS = 250;
+
+/** How long a drawing moving `pxPerMs` takes to move MIN_STEP_PX, within FRAME_MS and MAX_STEP_WAIT_MS. */
+export const untilNextPixel = (pxPerMs: number) =>
+  pxPerMs > 0 ? Math.min(MAX_STEP_WAIT_MS, Math.max(FRAME_MS, MIN_STEP_PX / pxPerMs)) : MAX_STEP_WAIT_MS;
 
 export const easeInOut = (t: number) => (t < 0.5 ? 2 * t * t : 1 - (-2 * t + 2) ** 2 / 2);

@@ -56,7 +56,7 @@ import { announceReady, overlayEvents, sendGpsCommand, type OverlayGps } from '.
 import { listOf, pointOf } from './payloadFields';
 import { useBoxSize } from './boxSize';
 import { useNow } from './useNow';
-import { onOverlayEvent } from './useOverlayEvent';
+import { onOverlayPayload } from './useOverlayEvent';
 
 export interface EmbeddedGps {
   payload: Accessor<OverlayGps>;
@@ -121,7 +121,7 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
   const [heard, setHeard] = createSignal<OverlayGps>({});
   if (!embedded) {
     let received = false;
-    void onOverlayEvent<OverlayGps>(overlayEvents.gps, (payload) => {
+    void onOverlayPayload<OverlayGps>(overlayEvents.gps, (payload) => {
       received = true;
       setHeard(isFrame(payload) ? payload : {});
     });
@@ -168,6 +168,8 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
     hasDestination: () => destination() !== null,
     players,
     shown: useSlotShown(),
+    pxPerUnit: () => camera().zoom,
+    radiusPx: () => Math.hypot(size().width, size().height) / 2,
   });
   const pose = () => feed.pose() ?? fix();
   const along = () => pose()?.along ?? num(payload().along) ?? null;

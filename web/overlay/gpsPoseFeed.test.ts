@@ -11,8 +11,9 @@ beforeEach(() => {
 });
 afterEach(() => vi.useRealTimers());
 
-// A pose feed on the fake clock, with a count of the frames it draws (each frame sets the pose and the gliders).
-function startFeed({ shown = true, destination = false } = {}) {
+// A pose feed on the fake clock, with a count of the frames it draws (each frame sets the pose and the gliders),
+// on a map drawn at `pxPerUnit` screen pixels a map unit.
+function startFeed({ shown = true, destination = false, pxPerUnit = 4 } = {}) {
   return createRoot((dispose) => {
     const [fix, setFix] = createSignal<OwnFix | null>(null);
     const [players, setPlayers] = createSignal<readonly Glider[]>([]);
@@ -27,9 +28,11 @@ function startFeed({ shown = true, destination = false } = {}) {
       players,
       shown: isShown,
       now: () => performance.now(),
+      pxPerUnit: () => pxPerUnit,
     });
     let frames = 0;
     createEffect(() => {
+      feed.pose();
       feed.gliders();
       frames += 1;
     });
@@ -37,7 +40,7 @@ function startFeed({ shown = true, destination = false } = {}) {
   });
 }
 
-// Fixes one second apart, heading east at about 54 km/h (24 px/s), or standing at one place.
+// Fixes one second apart, heading east at about 54 km/h (24 map units a second), or standing at one place.
 function drive(feed: ReturnType<typeof startFeed>, seconds: number, { still = false } = {}) {
   for (let s = 0; s < seconds; s++) {
     feed.setFix({ x: 10 + (still ? 0 : 24 * s), y: 500, heading: 90, along: null, speedKmh: still ? 0 : 54 });
@@ -59,6 +62,19 @@ describe('the GPS pose feed draws frames only while something shown moves', () =
     const frames = framesOver(feed, 2000);
     expect(frames).toBeGreaterThan(40);
     expect(frames).toBeLessThanOrEqual(Math.ceil(2000 / FRAME_MS) + 1);
+    feed.dispose();
+  });
+
+  it('draws, and wakes, for each pixel the map moves on the screen, not for each tick, on a wide map', () => {
+    // 24 units a second drawn at a quarter pixel each: 6 px a second.
+    const feed = startFeed({ pxPerUnit: 0.25 });
+    drive(feed, 5);
+    const wakes = vi.spyOn(globalThis, 'requestAnimationFrame');
+    const frames = framesOver(feed, 2000);
+    expect(frames).toBeGreaterThanOrEqual(8);
+    expect(frames).toBeLessThanOrEqual(14);
+    // Nor does it wake for the ticks between: its steps come as the drawing reaches the next pixel.
+    expect(wakes.mock.calls.length).toBeLessThanOrEqual(frames + 4);
     feed.dispose();
   });
 
@@ -100,7 +116,7 @@ describe('the GPS pose feed draws frames only while something shown moves', () =
       expect(framesOver(feed, 1000)).toBe(0);
     }
     feed.setPlayers([{ id: 'p1', x: 50, y: 5 }]);
-    expect(framesOver(feed, 1000)).toBeGreaterThan(20);
+    expect(framesOver(feed, 1000)).toBeGreaterThan(10);
     feed.dispose();
   });
 });

@@ -2,7 +2,8 @@
 // animation loop reads the pose to draw from it while the view is shown and something in it moves: the tracker
 // blends, a change came less than 1600 ms ago, or the vehicle moves and the tracker still predicts ahead of the
 // last position (it holds the pose once its horizon has passed without a new one). Other players glide to each
-// new position over the same 1600 ms.
+// new position over the same 1600 ms. A frame draws only what moved a pixel or more on the screen (or turned
+// as far at the view's edge): a slow drive on a wide map draws a frame a pixel, not one for every tick.
 import { createEffect, createSignal, on, type Accessor } from 'solid-js';
 import type { Maneuver } from '../map/maneuver';
 import { PositionTracker, type TrackerRoute } from '../map/positionTracker';
@@ -10,7 +11,7 @@ import type { Point } from '../map/roadGeometry';
 import type { RoadNetwork } from '../map/roadNetwork';
 import { horizonS } from '../map/trackerPredict';
 import { poseOnRoute } from '../map/routeLine';
-import { createAnimationLoop } from './gpsAnimation';
+import { createAnimationLoop, FRAME_MS, MIN_STEP_PX, untilNextPixel } from './gpsAnimation';
 import type { MeasuredRoute } from './gpsGuidance';
 
 /** How long the loop runs on after the last change, and how long other players take to reach a new position. */
@@ -48,6 +49,9 @@ export interface PoseFeedInputs {
   players: Accessor<readonly Glider[]>;
   /** Whether the view is on the screen: a hidden one keeps its pose but runs no animation. */
   shown: Accessor<boolean>;
+  /** Screen pixels a map unit takes in the view, and the distance from the view's turning point to its edge. */
+  pxPerUnit?: Accessor<number>;
+  radiusPx?: Accessor<number>;
   now?: () => number;
 }
 
@@ -58,11 +62,27 @@ const sameTargets = (glides: Map<string, { to: Glider }>, players: readonly Glid
     return to?.x === player.x && to.y === player.y;
   });
 
+const DEG = Math.PI / 180;
+const turn = (a: number, b: number) => Math.abs(((((b - a) % 360) + 540) % 360) - 180);
+
 const sameFix = (a: OwnFix | null, b: OwnFix | null) =>
   a?.x === b?.x && a?.y === b?.y && a?.heading === b?.heading && a?.along === b?.along;
 
 export function createPoseFeed(inputs: PoseFeedInputs) {
   const now = inputs.now ?? (() => performance.now());
+  const pxPerUnit = inputs.pxPerUnit ?? (() => 1);
+  const radiusPx = inputs.radiusPx ?? (() => 220);
+  const seen = (units: number) => units * pxPerUnit() >= MIN_STEP_PX;
+  const poseMoved = (at: ShownPose | null, next: ShownPose) =>
+    !at ||
+    seen(Math.hypot(next.x - at.x, next.y - at.y)) ||
+    seen(Math.abs((next.along ?? 0) - (at.along ?? 0))) ||
+    turn(at.heading, next.heading) * DEG * radiusPx() >= MIN_STEP_PX;
+  const glidersMoved = (at: readonly Glider[], next: readonly Glider[]) =>
+    at.length !== next.length ||
+    next.some(
+      (glider, i) => glider.id !== at[i].id || seen(Math.hypot(glider.x - at[i].x, glider.y - at[i].y)),
+    );
   const tracker = new PositionTracker(now);
   const [pose, setPose] = createSignal<ShownPose | null>(null);
   const [gliders, setGliders] = createSignal<Glider[]>([]);
@@ -83,23 +103,49 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
       return { id: to.id, x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t };
     });
 
+  // The last step's pose, for the pace the drawing moves at on the screen.
+  let lastRaw: (ShownPose & { at: number }) | null = null;
+  const posePace = (next: ShownPose, at: number) => {
+    if (!lastRaw || at <= lastRaw.at) return 0;
+    const px =
+      Math.hypot(next.x - lastRaw.x, next.y - lastRaw.y) * pxPerUnit() +
+      turn(lastRaw.heading, next.heading) * DEG * radiusPx();
+    return px / (at - lastRaw.at);
+  };
+  const glidePace = (at: number) =>
+    Math.max(
+      0,
+      ...[...glides.values()]
+        .filter(({ start }) => at - start < SETTLE_MS)
+        .map(({ from, to }) => (Math.hypot(to.x - from.x, to.y - from.y) * pxPerUnit()) / SETTLE_MS),
+    );
+
   const step = () => {
     const at = now();
     const route = inputs.route();
     const follow = inputs.followRoute() && route !== null;
     const raw = tracker.getPose(at, trackerRoute(), follow);
+    const predicting = tracker.isMoving() && at - lastFixAt < horizonS(tracker.expectedGapMs()) * 1000;
+    const more = inputs.shown() && (predicting || tracker.isBlending() || at - lastChange < SETTLE_MS);
+    let pace = glidePace(at);
+    // The last frame of a move draws where it ends, however little is left.
     if (raw) {
       const onRoute = follow && raw.along !== null ? poseOnRoute(route!.shape, raw.along) : null;
-      setPose({
+      const next = {
         x: onRoute?.x ?? raw.x,
         y: onRoute?.y ?? raw.y,
         heading: onRoute?.heading ?? raw.heading,
         along: raw.along,
-      });
+      };
+      if (!more || poseMoved(pose(), next)) setPose(next);
+      pace = Math.max(pace, posePace(next, at));
+      lastRaw = { ...next, at };
     }
-    setGliders(glided(at));
-    const predicting = tracker.isMoving() && at - lastFixAt < horizonS(tracker.expectedGapMs()) * 1000;
-    return inputs.shown() && (predicting || tracker.isBlending() || at - lastChange < SETTLE_MS);
+    const nextGliders = glided(at);
+    if (!more || glidersMoved(gliders(), nextGliders)) setGliders(nextGliders);
+    if (!more) return false;
+    // A blend may turn sharply at any moment; otherwise the next step comes as the drawing reaches a pixel.
+    return tracker.isBlending() ? FRAME_MS : untilNextPixel(pace);
   };
   const loop = createAnimationLoop(step, now);
   const animate = () => inputs.shown() && loop.kick();

@@ -92,6 +92,24 @@ describe('the mini map', () => {
     expect(screen.queryByText('Waiting for data from the game…')).toBeNull();
   });
 
+  it('leaves the drawing as it is for a payload equal to the last one', async () => {
+    const { container } = await mount();
+    const players = [player('p1', 'police', 100, 100), player('p2', 'ems', 300, 200)];
+    await main.emit(overlayEvents.map, payload({ players }));
+    const dots = [...container.querySelectorAll('[data-player]')];
+    expect(dots).toHaveLength(2);
+    const changes: MutationRecord[] = [];
+    const observer = new MutationObserver((records) => changes.push(...records));
+    observer.observe(container, { subtree: true, childList: true, attributes: true, characterData: true });
+    await main.emit(overlayEvents.map, payload({ players }));
+    await flush();
+    expect(changes).toEqual([]);
+    await main.emit(overlayEvents.map, payload({ players: [players[0], player('p2', 'ems', 320, 200)] }));
+    await flush();
+    expect(changes.length).toBeGreaterThan(0);
+    observer.disconnect();
+  });
+
   it('asks for its payloads until the first map payload with data and the first GPS payload', async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval', 'Date'] });
     await mount();

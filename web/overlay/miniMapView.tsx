@@ -44,7 +44,7 @@ import {
 import { listOf, pointOf } from './payloadFields';
 import { useBoxSize } from './boxSize';
 import { useNow } from './useNow';
-import { onOverlayEvent } from './useOverlayEvent';
+import { onOverlayPayload } from './useOverlayEvent';
 
 /** A payload counts as data once it carries anything to draw. */
 const hasData = (map: OverlayMap) =>
@@ -62,12 +62,12 @@ export function miniMapView() {
   let hasMapData = false;
   let gpsHeard = false;
 
-  void onOverlayEvent<OverlayMap>(overlayEvents.map, (payload) => {
+  void onOverlayPayload<OverlayMap>(overlayEvents.map, (payload) => {
     const next = isFrame(payload) ? payload : {};
     if (hasData(next)) hasMapData = true;
     setMap(next);
   });
-  void onOverlayEvent<OverlayGps>(overlayEvents.gps, (payload) => {
+  void onOverlayPayload<OverlayGps>(overlayEvents.gps, (payload) => {
     gpsHeard = true;
     const next = isFrame(payload) ? payload : {};
     syncCachedRoadNetwork(num(next.roadVersion));
@@ -113,7 +113,12 @@ export function miniMapView() {
   const target = () => miniMapCamera(cameraInput());
   // A hidden slot's camera jumps to its target instead of running frames.
   const shown = useSlotShown();
-  const camera = createCameraTween(target, () => shown() && isFollowing(cameraInput()), FOLLOW_MOVE_MS);
+  const camera = createCameraTween(
+    target,
+    () => shown() && isFollowing(cameraInput()),
+    FOLLOW_MOVE_MS,
+    () => Math.max(size().width, size().height),
+  );
 
   const local = (event: MouseEvent) => {
     const rect = box.getBoundingClientRect();

@@ -271,6 +271,20 @@ describe('overlayWindowManager', () => {
     expect(layouts).toEqual([{ slots: { map: { x: 0, y: 0, w: 0, h: 0, visible: false } } }]);
   });
 
+  it('closes the windows an earlier page left when this page has no slot for the HUD', async () => {
+    bus.openWindows.set('overlay-hud', { label: 'overlay-hud' });
+    bus.openWindows.set('overlay-edit', { label: 'overlay-edit' });
+    await manager.settleLeftWindows();
+    expect([...bus.openWindows.keys()]).not.toContain('overlay-hud');
+    expect([...bus.openWindows.keys()]).not.toContain('overlay-edit');
+    // With a slot already registered the HUD is this page's: it stays and gets this page's layout.
+    bus.openWindows.set('overlay-hud', { label: 'overlay-hud' });
+    await manager.registerSlot('map');
+    await manager.settleLeftWindows();
+    expect(bus.openWindows.has('overlay-hud')).toBe(true);
+    expect(layouts.at(-1)).toEqual({ slots: { map: { x: 0, y: 0, w: 0, h: 0, visible: false } } });
+  });
+
   it('sends hit rectangles again at the next pass when the host did not take them', async () => {
     await shownMap();
     bus.handle('set_overlay_hit_regions', () => {

@@ -79,6 +79,11 @@ export interface OverlayWindowManager {
   setHudBounds(bounds: PixelRect): Promise<void>;
   /** Runs a synchronisation pass, or joins the one running. */
   syncHud(): Promise<void>;
+  /**
+   * Deals with the overlay windows an earlier page of the main window left (the page reloaded): the layout
+   * editor closes, and the HUD closes unless this page has slots for it, which then take it over.
+   */
+  settleLeftWindows(): Promise<void>;
   openOverlayEditor(area: PixelRect): Promise<void>;
   closeOverlayEditor(): Promise<void>;
 }
@@ -252,6 +257,11 @@ export function createOverlayWindowManager(): OverlayWindowManager {
     await quietly(() => editor.setFocus());
   }
 
+  async function closeOverlayEditor(): Promise<void> {
+    if (!isDesktopHost()) return;
+    if (await windowExists(editorLabel)) await quietly(() => windowOf(editorLabel).close());
+  }
+
   return {
     registerSlot: (kind) => {
       if (!isDesktopHost()) return Promise.resolve();
@@ -294,11 +304,13 @@ export function createOverlayWindowManager(): OverlayWindowManager {
       return slots.size > 0 ? syncHud() : Promise.resolve();
     },
     syncHud,
-    openOverlayEditor,
-    closeOverlayEditor: async () => {
+    settleLeftWindows: async () => {
       if (!isDesktopHost()) return;
-      if (await windowExists(editorLabel)) await quietly(() => windowOf(editorLabel).close());
+      await syncHud();
+      await closeOverlayEditor();
     },
+    openOverlayEditor,
+    closeOverlayEditor,
   };
 }
 

@@ -29,6 +29,20 @@ export function onOverlayEvent<T>(event: string, handler: (payload: T) => void):
     );
 }
 
+/**
+ * `onOverlayEvent` for a view drawn from whole payloads: a payload equal to the last one is not handed on, so a
+ * feed that sends the same again costs the HUD no repaint.
+ */
+export function onOverlayPayload<T>(event: string, handler: (payload: T) => void): Promise<void> {
+  let last: string | undefined;
+  return onOverlayEvent<T>(event, (payload) => {
+    const json = JSON.stringify(payload);
+    if (json === last) return;
+    last = json;
+    handler(payload);
+  });
+}
+
 /** The last payload of `event` (undefined before the first), announcing `kind` as ready until it arrives. */
 export function useOverlayEvent<T>(event: string, kind: OverlayReadyKind): Accessor<T | undefined> {
   const [value, setValue] = createSignal<T>();
