@@ -41,9 +41,9 @@ export async function decodedPlanes(sample: VideoSample, reuse?: Uint8Array): Pr
 
 /**
  * The output frame of source time `t`: the edit's crop of `source` over the whole of `picture`, then its censors,
- * as a sample with the given output timing, tagged with `tag`: the colour space the source file declares, so that
- * an untagged source gives an untagged export, which players read as they read the source (the engine fills in a
- * guess of its own for decoded pictures).
+ * as a sample with the given output timing, tagged with `tag`: the colour space the source file declares, not the
+ * engine's guess for decoded pictures (BT.709 for a source that declares nothing). The encoder declares pictures
+ * that declare nothing as BT.601, as the recorder converts its pictures and as players read untagged files.
  */
 export function composeFrame(
   source: DecodedPlanes,
