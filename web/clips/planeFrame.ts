@@ -85,85 +85,76 @@ function taps(count: number, start: number, span: number, first: number, last: n
 }
 
 /**
- * How each output column reads a source row: the byte offset of its source sample from the row's start, the
- * weight /256 of the sample after it, and the bytes to that next sample (0 when the crop spans a single column).
- */
-interface ColumnReads {
-  offset: Int32Array;
-  weight: Int32Array;
-  next: number;
-}
-
-function columnReads(columns: Taps, firstX: number, lastX: number, step: number): ColumnReads {
-  // Taps stop a sample short of the last, so the next sample is always inside the crop.
-  return {
-    offset: columns.index.map((index) => index * step),
-    weight: columns.weight,
-    next: lastX > firstX ? step : 0,
-  };
-}
-
-/** One source row scaled across: each output column's value × 256 (at most 65280). */
-function scaleRow(src: Uint8Array, rowStart: number, reads: ColumnReads, into: Uint16Array): void {
-  const { offset, weight, next } = reads;
-  for (let col = 0; col < into.length; col++) {
-    const at = rowStart + offset[col];
-    const a = src[at];
-    into[col] = (a << 8) + (src[at + next] - a) * weight[col];
-  }
-}
-
-/**
  * Scales the part of `from` that `crop` (fractions of the picture) shows over the whole of `to`, bilinearly. A
- * crop whose size and place are whole samples of the output's size is copied row by row. Each source row is
- * scaled across once and kept while the output rows below it read it (twice each when the picture is doubled),
- * then the two rows around each output row are mixed.
+ * crop whose size and place are whole samples of the output's size is copied row by row.
  */
 export function scalePlane(from: Plane, crop: EditRect, to: Plane): void {
   const x0 = crop.x * from.width;
   const y0 = crop.y * from.height;
   const spanX = crop.w * from.width;
   const spanY = crop.h * from.height;
-  const src = from.data;
-  const out = to.data;
-  const { width, height, stride } = to;
-  if (spanX === width && spanY === height && Number.isInteger(x0) && Number.isInteger(y0)) {
-    const step = from.step;
-    for (let row = 0; row < height; row++) {
-      const at = from.offset + (y0 + row) * from.stride + x0 * step;
-      const target = to.offset + row * stride;
-      if (step === 1) out.set(src.subarray(at, at + width), target);
-      else for (let col = 0; col < width; col++) out[target + col] = src[at + col * step];
-    }
-    return;
+  if (spanX === to.width && spanY === to.height && Number.isInteger(x0) && Number.isInteger(y0))
+    copyPlane(from, x0, y0, to);
+  else mixPlane(from, x0, y0, spanX, spanY, to);
+}
+
+function copyPlane(from: Plane, x0: number, y0: number, to: Plane): void {
+  const { data: src, step } = from;
+  const { data: out, width, height, stride } = to;
+  for (let row = 0; row < height; row++) {
+    const at = from.offset + (y0 + row) * from.stride + x0 * step;
+    const target = to.offset + row * stride;
+    if (step === 1) out.set(src.subarray(at, at + width), target);
+    else for (let col = 0; col < width; col++) out[target + col] = src[at + col * step];
   }
+}
+
+// Each source row is scaled across once, into one of two rows kept while the output rows below it read it (twice
+// each when the picture is doubled); then the two around each output row are mixed. The loops stay in this one
+// function, which the engine compiles while it runs: on a machine whose cores the encoder keeps busy, code split
+// into small functions was left unoptimised for whole exports and ran at a third of the speed.
+function mixPlane(from: Plane, x0: number, y0: number, spanX: number, spanY: number, to: Plane): void {
+  const { data: src, step } = from;
+  const { data: out, width, height, stride } = to;
   const firstX = Math.floor(x0);
   const lastX = Math.min(from.width, Math.ceil(x0 + spanX)) - 1;
   const lastY = Math.min(from.height, Math.ceil(y0 + spanY)) - 1;
-  const reads = columnReads(taps(width, x0, spanX, firstX, lastX), firstX, lastX, from.step);
+  const columns = taps(width, x0, spanX, firstX, lastX);
   const rows = taps(height, y0, spanY, Math.floor(y0), lastY);
-  // The scaled rows above and below the output row, and the source rows they hold (-1: none yet).
+  // Each column's source sample as a byte offset from its row's start, and the bytes to the next one: taps stop
+  // a sample short of the last, so the next is always inside the crop (but for a crop one sample wide).
+  const offsets = columns.index.map((index) => index * step);
+  const weights = columns.weight;
+  const next = lastX > firstX ? step : 0;
+  // The rows above and below the output row scaled across (each value × 256), and the source rows they hold.
   let upper = new Uint16Array(width);
   let lower = new Uint16Array(width);
   let upperRow = -1;
   let lowerRow = -1;
   for (let row = 0; row < height; row++) {
     const top = rows.index[row];
-    if (top !== upperRow) {
-      if (top === lowerRow) {
-        const held = upper;
-        upper = lower;
-        lower = held;
-        lowerRow = -1;
-      } else scaleRow(src, from.offset + top * from.stride, reads, upper);
-      upperRow = top;
-    }
-    // With no weight below, the lower row reads nothing.
-    const wy = rows.weight[row];
     const bottom = Math.min(top + 1, lastY);
-    if (wy !== 0 && bottom !== lowerRow) {
-      scaleRow(src, from.offset + bottom * from.stride, reads, lower);
-      lowerRow = bottom;
+    const wy = rows.weight[row];
+    if (top !== upperRow && top === lowerRow) {
+      const held = upper;
+      upper = lower;
+      lower = held;
+      upperRow = top;
+      lowerRow = -1;
+    }
+    // The row above if no row holds it, then the one below unless it has no weight.
+    for (let side = 0; side < 2; side++) {
+      const wanted = side === 0 ? top : bottom;
+      if (wanted === (side === 0 ? upperRow : lowerRow) || (side === 1 && wy === 0)) continue;
+      const into = side === 0 ? upper : lower;
+      const rowStart = from.offset + wanted * from.stride;
+      for (let col = 0; col < width; col++) {
+        const at = rowStart + offsets[col];
+        const a = src[at];
+        into[col] = (a << 8) + (src[at + next] - a) * weights[col];
+      }
+      if (side === 0) upperRow = top;
+      else lowerRow = bottom;
     }
     const target = to.offset + row * stride;
     for (let col = 0; col < width; col++) {
