@@ -19,23 +19,22 @@ export interface DecodedPlanes {
  * a new sample replaces), else into a new buffer.
  */
 export async function decodedPlanes(sample: VideoSample, reuse?: Uint8Array): Promise<DecodedPlanes | null> {
-  if (sample.rotation !== 0 || (sample.format !== 'I420' && sample.format !== 'NV12')) return null;
-  const frame = sample.toVideoFrame();
+  const format = sample.format;
+  if (sample.rotation !== 0 || (format !== 'I420' && format !== 'NV12')) return null;
+  // Read from the sample itself, rather than from a second picture made of it for the copy.
+  const { left, top, width, height } = sample.visibleRect;
+  const rect = { x: left, y: top, width, height };
   try {
-    const rect = frame.visibleRect;
-    if (!rect) return null;
-    const size = frame.allocationSize({ rect });
+    const size = sample.allocationSize({ rect });
     const buffer = reuse && reuse.byteLength >= size ? reuse : new Uint8Array(size);
-    const layout = await frame.copyTo(buffer, { rect });
+    const layout = await sample.copyTo(buffer, { rect });
     return {
-      planes: framePlanes(buffer, layout, sample.format, rect.width, rect.height),
-      colorSpace: frame.colorSpace.toJSON(),
+      planes: framePlanes(buffer, layout, format, width, height),
+      colorSpace: sample.colorSpace.toJSON(),
     };
   } catch {
     // The engine refuses to copy some visible areas out (an odd offset into 4:2:0 planes): such a picture is drawn.
     return null;
-  } finally {
-    frame.close();
   }
 }
 
