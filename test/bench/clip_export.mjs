@@ -1,11 +1,13 @@
 // What an export costs, by path: a 1280 × 720 30 fps clip with sound exported in the desktop window under Xvfb
-// three ways (whole, whose frames pass to the encoder as decoded; with a crop; with a censor box over its whole
-// length, both made on the decoded planes), each beside ffmpeg's libx264 (veryfast) doing the same to the same clip
+// five ways (whole, whose frames pass to the encoder as decoded; with a crop at its own size and enlarged back to
+// 720p; with a blur box as the editor adds one and with a black box, each over the clip's whole length; all made on
+// the decoded planes), each beside ffmpeg's libx264 (veryfast) doing the same to the same clip
 // at the same bitrate, key-frame interval and sound bitrate, in the same run. Each line gives frames per second and
 // times real time for both, and the page's share of ffmpeg's speed. A one-second export comes first and is not
 // counted. The window's sound is decoded once before each export, as the editor does when it opens, and reported
 // apart.
-// Run after a release build: node test/bench/clip_export.mjs [seconds]
+// Run after a release build: node test/bench/clip_export.mjs [seconds]; on a shared machine pin it (and so ffmpeg)
+// to a few cores with taskset, as the figures are shares of one machine.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
 import os from 'node:os';
@@ -36,6 +38,20 @@ const paths = [
     label: 'crop of the middle quarter',
     plan: { crop: { x: 0.25, y: 0.25, w: 0.5, h: 0.5 } },
     filter: 'crop=640:360:320:180',
+  },
+  {
+    label: 'crop of the middle quarter enlarged to 720p',
+    plan: { crop: { x: 0.25, y: 0.25, w: 0.5, h: 0.5 }, height: 720 },
+    filter: 'crop=640:360:320:180,scale=1280:720:flags=bilinear',
+  },
+  {
+    label: 'blur box over its length, as the editor adds it',
+    plan: {
+      censor: [
+        { id: 'c1', kind: 'blur', start: 0, end: seconds, keys: [{ t: 0, x: 0.35, y: 0.35, w: 0.3, h: 0.3 }] },
+      ],
+    },
+    filter: 'split[a][b];[b]crop=384:216:448:252,boxblur=7[c];[a][c]overlay=448:252',
   },
   {
     label: 'censor box over its length',

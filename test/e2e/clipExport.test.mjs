@@ -308,9 +308,9 @@ test('drawn frames keep the colours of their source, tagged or not, inside a cen
       censor: [{ id: 'c1', kind: 'box', start: 1.5, end: 2, keys: [{ t: 1.5, x: 0, y: 0, w: 0.5, h: 0.5 }] }],
     });
     assert.equal(boxed.code, undefined, `${name}: ${boxed.code} ${boxed.message}`);
-    // The export declares what its source declares: BT.709 where the source says so, and not the engine's guess
-    // of BT.709 for a source that says nothing (players read such a source as BT.601).
-    assert.equal(colourTagOf(boxed.path) === 'bt709', name === 'bt709.mp4', `${name}: ${colourTagOf(boxed.path)}`);
+    // The export declares what its source declares: BT.709 where the source says so, and BT.601 (as players read
+    // a source that says nothing) rather than the engine's guess of BT.709 for its pictures.
+    assert.equal(colourTagOf(boxed.path), name === 'bt709.mp4' ? 'bt709' : 'smpte170m', name);
     // Output 0.2 s and 1.3 s are passed through; 0.7 s is drawn, with the box over the top left quarter (and the
     // chroma samples it shares beside it).
     for (const t of [0.2, 0.7, 1.3]) {

@@ -149,12 +149,21 @@ export async function readWholeFile(pathOrToken: string, size: number): Promise<
   return whole;
 }
 
-/** A media-library source that reads only the byte ranges the library asks for, through the host. */
-export function clipSource(pathOrToken: string, size?: number): CustomSource {
+/**
+ * A media-library source that reads only the byte ranges the library asks for, through the host. Each read is a
+ * round trip through the bridge, so a reader that goes through the file from start to end (an export, a
+ * conversion) reads ahead in ranges that grow as it goes on (to 8 MiB); one that looks at a few places (a
+ * thumbnail, the boxes of a clip being opened) reads each place with a little around it.
+ */
+export function clipSource(
+  pathOrToken: string,
+  size?: number,
+  reading: 'places' | 'through' = 'places',
+): CustomSource {
   return new CustomSource({
     getSize: () => size ?? clips.size(pathOrToken),
     read: (start, end) => clips.read(pathOrToken, start, end - start),
-    prefetchProfile: 'fileSystem',
+    prefetchProfile: reading === 'through' ? 'network' : 'fileSystem',
   });
 }
 

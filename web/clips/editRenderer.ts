@@ -217,7 +217,7 @@ export async function decodeTracks(
   wanted: (track: number) => boolean,
 ): Promise<(AudioBuffer | null)[]> {
   installMediaCompat();
-  const input = new Input({ source: clipSource(path, size), formats: ALL_FORMATS });
+  const input = new Input({ source: clipSource(path, size, 'through'), formats: ALL_FORMATS });
   try {
     const tracks = await input.getAudioTracks();
     const decoded: (AudioBuffer | null)[] = [];

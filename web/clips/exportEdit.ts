@@ -133,7 +133,7 @@ async function writeExport(
   const mix = await renderEditSound(edit, audio);
   if (mix) await ensureAudioEncoder();
 
-  const input = new Input({ source: clipSource(clip.path, clip.size), formats: ALL_FORMATS });
+  const input = new Input({ source: clipSource(clip.path, clip.size, 'through'), formats: ALL_FORMATS });
   let writer: ClipWriter | undefined;
   let output: Output | undefined;
   try {

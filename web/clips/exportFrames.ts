@@ -19,31 +19,30 @@ export interface DecodedPlanes {
  * a new sample replaces), else into a new buffer.
  */
 export async function decodedPlanes(sample: VideoSample, reuse?: Uint8Array): Promise<DecodedPlanes | null> {
-  if (sample.rotation !== 0 || (sample.format !== 'I420' && sample.format !== 'NV12')) return null;
-  const frame = sample.toVideoFrame();
+  const format = sample.format;
+  if (sample.rotation !== 0 || (format !== 'I420' && format !== 'NV12')) return null;
+  // Read from the sample itself, rather than from a second picture made of it for the copy.
+  const { left, top, width, height } = sample.visibleRect;
+  const rect = { x: left, y: top, width, height };
   try {
-    const rect = frame.visibleRect;
-    if (!rect) return null;
-    const size = frame.allocationSize({ rect });
+    const size = sample.allocationSize({ rect });
     const buffer = reuse && reuse.byteLength >= size ? reuse : new Uint8Array(size);
-    const layout = await frame.copyTo(buffer, { rect });
+    const layout = await sample.copyTo(buffer, { rect });
     return {
-      planes: framePlanes(buffer, layout, sample.format, rect.width, rect.height),
-      colorSpace: frame.colorSpace.toJSON(),
+      planes: framePlanes(buffer, layout, format, width, height),
+      colorSpace: sample.colorSpace.toJSON(),
     };
   } catch {
     // The engine refuses to copy some visible areas out (an odd offset into 4:2:0 planes): such a picture is drawn.
     return null;
-  } finally {
-    frame.close();
   }
 }
 
 /**
  * The output frame of source time `t`: the edit's crop of `source` over the whole of `picture`, then its censors,
- * as a sample with the given output timing, tagged with `tag`: the colour space the source file declares, so that
- * an untagged source gives an untagged export, which players read as they read the source (the engine fills in a
- * guess of its own for decoded pictures).
+ * as a sample with the given output timing, tagged with `tag`: the colour space the source file declares, not the
+ * engine's guess for decoded pictures (BT.709 for a source that declares nothing). The encoder declares pictures
+ * that declare nothing as BT.601, as the recorder converts its pictures and as players read untagged files.
  */
 export function composeFrame(
   source: DecodedPlanes,

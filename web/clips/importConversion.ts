@@ -48,7 +48,8 @@ export const mediabunny: MediaLibrary = {
   open(source) {
     installMediaCompat();
     return new Input({
-      source: source instanceof Blob ? new BlobSource(source) : clipSource(source.token, source.size),
+      source:
+        source instanceof Blob ? new BlobSource(source) : clipSource(source.token, source.size, 'through'),
       formats: ALL_FORMATS,
     });
   },

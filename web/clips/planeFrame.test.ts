@@ -97,6 +97,53 @@ describe('scalePlane', () => {
     expect(rows(out)).toEqual([[0, 50, 150, 200]]);
   });
 
+  // Each output sample read straight from the source: the two samples around its centre each way, mixed by
+  // distance, the centre held inside the crop's samples.
+  function bilinear(from: Plane, crop: typeof whole, width: number, height: number) {
+    const axis = (start: number, span: number, count: number, size: number) => {
+      const first = Math.floor(start);
+      const last = Math.min(size, Math.ceil(start + span)) - 1;
+      return (i: number) => Math.min(last, Math.max(first, start + ((i + 0.5) * span) / count - 0.5));
+    };
+    const across = axis(crop.x * from.width, crop.w * from.width, width, from.width);
+    const down = axis(crop.y * from.height, crop.h * from.height, height, from.height);
+    const at = (x: number, y: number) => from.data[from.offset + y * from.stride + x * from.step];
+    return Array.from({ length: height }, (_, j) =>
+      Array.from({ length: width }, (_, i) => {
+        const [x, y] = [across(i), down(j)];
+        const [x1, y1] = [
+          Math.min(Math.floor(x) + 1, from.width - 1),
+          Math.min(Math.floor(y) + 1, from.height - 1),
+        ];
+        const [fx, fy] = [x - Math.floor(x), y - Math.floor(y)];
+        const row = (r: number) => at(Math.floor(x), r) * (1 - fx) + at(x1, r) * fx;
+        return row(Math.floor(y)) * (1 - fy) + row(y1) * fy;
+      }),
+    );
+  }
+
+  it.each([
+    ['doubles a quarter', { x: 0.25, y: 0.25, w: 0.5, h: 0.5 }, 24, 16, 1],
+    ['enlarges by an uneven factor', { x: 0.1, y: 0.3, w: 0.55, h: 0.45 }, 29, 23, 1],
+    ['shrinks the whole', whole, 17, 9, 1],
+    ['reaches the right and bottom edges', { x: 0.5, y: 0.625, w: 0.5, h: 0.375 }, 14, 11, 1],
+    ['reads interleaved chroma', { x: 0.2, y: 0.1, w: 0.6, h: 0.8 }, 21, 13, 2],
+  ])('%s as each sample read from the source would give it', (_, crop, width, height, step) => {
+    const source = plane(
+      24 * step,
+      16,
+      (x, y) => (x * 37 + y * 71 + ((x * y) % 13) * 9) % 256,
+      24 * step + 3,
+    );
+    const from = { ...source, step, width: 24 };
+    const out = empty(width, height);
+    scalePlane(from, crop, out);
+    const expected = bilinear(from, crop, width, height);
+    rows(out).forEach((row, y) =>
+      row.forEach((v, x) => expect(Math.abs(v - expected[y][x]), `(${x}, ${y})`).toBeLessThanOrEqual(1)),
+    );
+  });
+
   it('keeps the mean level of a picture it scales down', () => {
     const source = plane(64, 32, (x, y) => (x * 3 + y * 5) % 256);
     const out = empty(40, 20);

@@ -93,44 +93,73 @@ export function scalePlane(from: Plane, crop: EditRect, to: Plane): void {
   const y0 = crop.y * from.height;
   const spanX = crop.w * from.width;
   const spanY = crop.h * from.height;
-  const src = from.data;
-  const out = to.data;
-  if (spanX === to.width && spanY === to.height && Number.isInteger(x0) && Number.isInteger(y0)) {
-    for (let row = 0; row < to.height; row++) {
-      const at = from.offset + (y0 + row) * from.stride + x0 * from.step;
-      const target = to.offset + row * to.stride;
-      if (from.step === 1) out.set(src.subarray(at, at + to.width), target);
-      else for (let col = 0; col < to.width; col++) out[target + col] = src[at + col * from.step];
-    }
-    return;
+  if (spanX === to.width && spanY === to.height && Number.isInteger(x0) && Number.isInteger(y0))
+    copyPlane(from, x0, y0, to);
+  else mixPlane(from, x0, y0, spanX, spanY, to);
+}
+
+function copyPlane(from: Plane, x0: number, y0: number, to: Plane): void {
+  const { data: src, step } = from;
+  const { data: out, width, height, stride } = to;
+  for (let row = 0; row < height; row++) {
+    const at = from.offset + (y0 + row) * from.stride + x0 * step;
+    const target = to.offset + row * stride;
+    if (step === 1) out.set(src.subarray(at, at + width), target);
+    else for (let col = 0; col < width; col++) out[target + col] = src[at + col * step];
   }
+}
+
+// Each source row is scaled across once, into one of two rows kept while the output rows below it read it (twice
+// each when the picture is doubled); then the two around each output row are mixed. The loops stay in this one
+// function, which the engine compiles while it runs: on a machine whose cores the encoder keeps busy, code split
+// into small functions was left unoptimised for whole exports and ran at a third of the speed.
+function mixPlane(from: Plane, x0: number, y0: number, spanX: number, spanY: number, to: Plane): void {
+  const { data: src, step } = from;
+  const { data: out, width, height, stride } = to;
   const firstX = Math.floor(x0);
-  const firstY = Math.floor(y0);
   const lastX = Math.min(from.width, Math.ceil(x0 + spanX)) - 1;
   const lastY = Math.min(from.height, Math.ceil(y0 + spanY)) - 1;
-  const columns = taps(to.width, x0, spanX, firstX, lastX);
-  const rows = taps(to.height, y0, spanY, firstY, lastY);
-  const step = from.step;
-  // Source offsets of each output column and of its right-hand neighbour, from the row's start.
-  const left = new Int32Array(to.width);
-  const right = new Int32Array(to.width);
-  for (let col = 0; col < to.width; col++) {
-    left[col] = columns.index[col] * step;
-    right[col] = Math.min(columns.index[col] + 1, lastX) * step;
-  }
-  const xWeight = columns.weight;
-  for (let row = 0; row < to.height; row++) {
-    const top = from.offset + rows.index[row] * from.stride;
-    const bottom = from.offset + Math.min(rows.index[row] + 1, lastY) * from.stride;
+  const columns = taps(width, x0, spanX, firstX, lastX);
+  const rows = taps(height, y0, spanY, Math.floor(y0), lastY);
+  // Each column's source sample as a byte offset from its row's start, and the bytes to the next one: taps stop
+  // a sample short of the last, so the next is always inside the crop (but for a crop one sample wide).
+  const offsets = columns.index.map((index) => index * step);
+  const weights = columns.weight;
+  const next = lastX > firstX ? step : 0;
+  // The rows above and below the output row scaled across (each value × 256), and the source rows they hold.
+  let upper = new Uint16Array(width);
+  let lower = new Uint16Array(width);
+  let upperRow = -1;
+  let lowerRow = -1;
+  for (let row = 0; row < height; row++) {
+    const top = rows.index[row];
+    const bottom = Math.min(top + 1, lastY);
     const wy = rows.weight[row];
-    const target = to.offset + row * to.stride;
-    for (let col = 0; col < to.width; col++) {
-      const wx = xWeight[col];
-      const a = src[top + left[col]];
-      const upper = (a << 8) + (src[top + right[col]] - a) * wx;
-      const c = src[bottom + left[col]];
-      const lower = (c << 8) + (src[bottom + right[col]] - c) * wx;
-      out[target + col] = ((upper << 8) + (lower - upper) * wy + 32768) >> 16;
+    if (top !== upperRow && top === lowerRow) {
+      const held = upper;
+      upper = lower;
+      lower = held;
+      upperRow = top;
+      lowerRow = -1;
+    }
+    // The row above if no row holds it, then the one below unless it has no weight.
+    for (let side = 0; side < 2; side++) {
+      const wanted = side === 0 ? top : bottom;
+      if (wanted === (side === 0 ? upperRow : lowerRow) || (side === 1 && wy === 0)) continue;
+      const into = side === 0 ? upper : lower;
+      const rowStart = from.offset + wanted * from.stride;
+      for (let col = 0; col < width; col++) {
+        const at = rowStart + offsets[col];
+        const a = src[at];
+        into[col] = (a << 8) + (src[at + next] - a) * weights[col];
+      }
+      if (side === 0) upperRow = top;
+      else lowerRow = bottom;
+    }
+    const target = to.offset + row * stride;
+    for (let col = 0; col < width; col++) {
+      const a = upper[col];
+      out[target + col] = ((a << 8) + (lower[col] - a) * wy + 32768) >> 16;
     }
   }
 }
@@ -153,18 +182,29 @@ function fill(plane: Plane, box: PixelBox, value: number): void {
   }
 }
 
+/** The part (0 to `parts` - 1) each of `span` samples falls in when the span is cut into `parts` equal parts. */
+function partOf(span: number, parts: number): Int32Array {
+  return Int32Array.from({ length: span }, (_, i) => Math.min(parts - 1, Math.floor((i * parts) / span)));
+}
+
 /** The means of `cells` × `rows` equal parts of the box, cell by cell, row after row. */
-function cellMeans(plane: Plane, box: PixelBox, cells: number, rows: number): Float64Array {
+function cellMeans(
+  plane: Plane,
+  box: PixelBox,
+  columnCell: Int32Array,
+  rowCell: Int32Array,
+  cells: number,
+  rows: number,
+): Float64Array {
   const sums = new Float64Array(cells * rows);
-  const counts = new Float64Array(cells * rows);
-  const width = box.x1 - box.x0;
-  const height = box.y1 - box.y0;
+  const counts = new Float64Array(sums.length);
+  const src = plane.data;
   for (let y = box.y0; y < box.y1; y++) {
-    const cellRow = Math.min(rows - 1, Math.floor(((y - box.y0) * rows) / height)) * cells;
-    const at = plane.offset + y * plane.stride;
-    for (let x = box.x0; x < box.x1; x++) {
-      const cell = cellRow + Math.min(cells - 1, Math.floor(((x - box.x0) * cells) / width));
-      sums[cell] += plane.data[at + x];
+    const cellRow = rowCell[y - box.y0] * cells;
+    const at = plane.offset + y * plane.stride + box.x0;
+    for (let x = 0; x < columnCell.length; x++) {
+      const cell = cellRow + columnCell[x];
+      sums[cell] += src[at + x];
       counts[cell]++;
     }
   }
@@ -172,8 +212,26 @@ function cellMeans(plane: Plane, box: PixelBox, cells: number, rows: number): Fl
   return sums;
 }
 
+/** Where each of `span` samples falls between the centres of `count` cells: the cell before it, the next's weight. */
+function between(
+  span: number,
+  count: number,
+): { first: Int32Array; second: Int32Array; weight: Float64Array } {
+  const first = new Int32Array(span);
+  const second = new Int32Array(span);
+  const weight = new Float64Array(span);
+  for (let i = 0; i < span; i++) {
+    const at = Math.min(count - 1, Math.max(0, ((i + 0.5) * count) / span - 0.5));
+    first[i] = Math.floor(at);
+    second[i] = Math.min(count - 1, first[i] + 1);
+    weight[i] = at - first[i];
+  }
+  return { first, second, weight };
+}
+
 // Pixelation fills each cell with its mean; the blur spreads the cell means back over the box bilinearly, as
-// the preview's canvas does when it scales the reduced picture up with smoothing.
+// the preview's canvas does when it scales the reduced picture up with smoothing: the means are mixed down the
+// box once for each row, then across it for each sample.
 function censorPlane(
   plane: Plane,
   box: PixelBox,
@@ -181,31 +239,34 @@ function censorPlane(
   cells: number,
   rows: number,
 ): void {
-  const means = cellMeans(plane, box, cells, rows);
   const width = box.x1 - box.x0;
   const height = box.y1 - box.y0;
-  const position = (offset: number, span: number, count: number) =>
-    Math.min(count - 1, Math.max(0, ((offset + 0.5) * count) / span - 0.5));
-  for (let y = box.y0; y < box.y1; y++) {
-    const at = plane.offset + y * plane.stride;
-    const fy = position(y - box.y0, height, rows);
-    const r0 = Math.floor(fy);
-    const r1 = Math.min(rows - 1, r0 + 1);
-    const wy = fy - r0;
-    for (let x = box.x0; x < box.x1; x++) {
-      if (kind === 'pixelate') {
-        const cellRow = Math.min(rows - 1, Math.floor(((y - box.y0) * rows) / height));
-        const cell = Math.min(cells - 1, Math.floor(((x - box.x0) * cells) / width));
-        plane.data[at + x] = Math.round(means[cellRow * cells + cell]);
-        continue;
-      }
-      const fx = position(x - box.x0, width, cells);
-      const c0 = Math.floor(fx);
-      const c1 = Math.min(cells - 1, c0 + 1);
-      const wx = fx - c0;
-      const top = means[r0 * cells + c0] * (1 - wx) + means[r0 * cells + c1] * wx;
-      const bottom = means[r1 * cells + c0] * (1 - wx) + means[r1 * cells + c1] * wx;
-      plane.data[at + x] = Math.round(top * (1 - wy) + bottom * wy);
+  if (width <= 0 || height <= 0) return;
+  const columnCell = partOf(width, cells);
+  const rowCell = partOf(height, rows);
+  const means = cellMeans(plane, box, columnCell, rowCell, cells, rows);
+  const out = plane.data;
+  if (kind === 'pixelate') {
+    const levels = Uint8Array.from(means, (mean) => Math.round(mean));
+    for (let y = 0; y < height; y++) {
+      const at = plane.offset + (box.y0 + y) * plane.stride + box.x0;
+      const cellRow = rowCell[y] * cells;
+      for (let x = 0; x < width; x++) out[at + x] = levels[cellRow + columnCell[x]];
+    }
+    return;
+  }
+  const across = between(width, cells);
+  const down = between(height, rows);
+  const rowMeans = new Float64Array(cells);
+  for (let y = 0; y < height; y++) {
+    const above = down.first[y] * cells;
+    const below = down.second[y] * cells;
+    const wy = down.weight[y];
+    for (let c = 0; c < cells; c++) rowMeans[c] = means[above + c] * (1 - wy) + means[below + c] * wy;
+    const at = plane.offset + (box.y0 + y) * plane.stride + box.x0;
+    for (let x = 0; x < width; x++) {
+      const wx = across.weight[x];
+      out[at + x] = Math.round(rowMeans[across.first[x]] * (1 - wx) + rowMeans[across.second[x]] * wx);
     }
   }
 }
