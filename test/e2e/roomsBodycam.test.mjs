@@ -3,10 +3,12 @@
 // bodycam room, and Ben, in Debian's Chromium, opens the grid from the chat header and sees that colour play
 // in Ana's tile. Stopping the share takes her out of the room. The other way round, Cleo in Debian's Chromium
 // shares a canvas of one colour through her browser's screen share, and Ana watches it in the bodycams pop-out,
-// a window of its own with a viewer connection of its own; closing the window takes that viewer out of the room.
+// a window of its own with a viewer connection of its own. Every way a window with rooms goes takes its viewers
+// out with a leave request of their own (a LiveKit server keeps a viewer whose connection just drops until its
+// transport fails): the window manager closing the pop-out, a sign-out, which closes the pop-outs, and quitting.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { decodePng, eventually, startPaintedWindow } from './harness.mjs';
+import { call, decodePng, eventually, openSettings, startPaintedWindow } from './harness.mjs';
 import { giveOneColourScreen } from './oneColourScreen.mjs';
 import { startRoomsDesk } from './roomsDesk.mjs';
 
@@ -84,24 +86,47 @@ test('Ben watches the window Ana shares from the desktop, in its own colour, unt
   await eventually(() => inRoom() === undefined, 'Ana out of the bodycam room');
 });
 
-test("Ana watches Cleo's browser share in the bodycams pop-out, whose viewer leaves as the window closes", async () => {
+const bodycamRoom = () => desk.running.rooms.rooms.get('bodycam');
+
+// Ana in the desktop window, and Cleo in Debian's Chromium sharing a screen of one colour through her browser's
+// own screen share, which Ana's header counts; `t` ends Cleo's share with the test.
+async function anaSeesCleoShare(t) {
   desk.running.service.control.setMe({ isAdmin: true });
   const { page: ana } = await desk.openDesktop({ id: 'u1', name: 'Ana' });
   const { page: cleo } = await desk.openChromium({ id: 'u3', name: 'Cleo' });
+  t.after(() => cleo.context().close());
   await shareableScreen(cleo, CLEO_PICTURE);
-
   await cleo.locator('[data-view="user-panel"] [data-panel-member]').click();
   await cleo.locator('[data-user-panel-menu]').getByRole('switch', { name: 'Share bodycam' }).click();
-  const room = () => desk.running.rooms.rooms.get('bodycam');
-  await eventually(() => room()?.participants.get('u3')?.published.size === 1, "Cleo's screen published in the room");
-
+  await eventually(
+    () => bodycamRoom()?.participants.get('u3')?.published.size === 1,
+    "Cleo's screen published in the room",
+  );
   const count = ana.locator('button:has([data-sharer-count])');
   await eventually(async () => (await count.innerText()).includes('1'), 'the header counting Cleo');
+  return ana;
+}
+
+// Opens the bodycams pop-out from `ana`'s header; answers its tile of Cleo, once its viewer is in the room.
+async function popOutCleo(ana) {
   await ana.getByRole('button', { name: 'Open the bodycams in their own window' }).click();
   const popout = await desk.running.app.pageOf('popout-bodycams');
   const tile = popout.locator('[data-view="popout-bodycams"] [data-bodycam-tile="u3"]');
   await tile.waitFor();
-  await eventually(() => room()?.participants.has('u1:view:popcams'), "the pop-out's viewer in the room");
+  await eventually(() => bodycamRoom()?.participants.has('u1:view:popcams'), "the pop-out's viewer in the room");
+  return tile;
+}
+
+// Waits until the viewer `identity` is out of the bodycam room and says how it went.
+async function departureOf(identity) {
+  const viewer = bodycamRoom().participants.get(identity);
+  await eventually(() => !bodycamRoom()?.participants.has(identity), identity + ' out of the room');
+  return viewer.departure;
+}
+
+test("Ana watches Cleo's browser share in the bodycams pop-out, whose viewer leaves as the window closes", async (t) => {
+  const ana = await anaSeesCleoShare(t);
+  const tile = await popOutCleo(ana);
   let seen = null;
   await eventually(
     async () => {
@@ -112,10 +137,38 @@ test("Ana watches Cleo's browser share in the bodycams pop-out, whose viewer lea
     { detail: () => `saw ${JSON.stringify(seen)}` },
   );
 
-  // Closed through the window manager, as its title bar's button closes it. Its leave request does not always get
-  // out before the window's page goes, so only the leaving is checked here.
+  // Closed through the window manager, as its title bar's button closes it.
   const id = await desk.windowNamed('^Corvane — Bodycams$');
   desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
-  await eventually(() => !room()?.participants.has('u1:view:popcams'), "the pop-out's viewer out of the room");
-  assert.equal(room()?.participants.get('u3')?.published.size, 1, "Cleo's share goes on");
+  assert.equal(await departureOf('u1:view:popcams'), 'leave', "how the pop-out's viewer left");
+  assert.equal(bodycamRoom()?.participants.get('u3')?.published.size, 1, "Cleo's share goes on");
+});
+
+test('signing out closes the bodycams pop-out, whose viewer leaves with a leave request', async (t) => {
+  const ana = await anaSeesCleoShare(t);
+  await popOutCleo(ana);
+  await openSettings(ana, {});
+  await ana.getByRole('button', { name: 'Log Out' }).click();
+  assert.equal(await departureOf('u1:view:popcams'), 'leave', "how the pop-out's viewer left");
+  await eventually(
+    async () => !(await call(ana, 'plugin:window|get_all_windows')).value?.includes('popout-bodycams'),
+    'the pop-out closed',
+  );
+});
+
+// Last: the program ends here.
+test('quitting takes the main window\'s viewer and the pop-out\'s out of the room, each with a leave request', async (t) => {
+  const ana = await anaSeesCleoShare(t);
+  await popOutCleo(ana);
+  await ana.locator('button:has([data-sharer-count])').click();
+  await ana.locator('[data-bodycam-tile="u3"]').waitFor();
+  await eventually(() => bodycamRoom()?.participants.has('u1:view:main'), "the main window's viewer in the room");
+  const viewers = ['u1:view:main', 'u1:view:popcams'].map((identity) => bodycamRoom().participants.get(identity));
+  await desk.running.app.stop();
+  await eventually(() => viewers.every((viewer) => viewer.closed), 'both viewers out of the room');
+  assert.deepEqual(
+    viewers.map((viewer) => viewer.departure),
+    ['leave', 'leave'],
+    'how the viewers left as the program ended',
+  );
 });
