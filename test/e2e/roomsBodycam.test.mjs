@@ -6,6 +6,7 @@
 // a window of its own with a viewer connection of its own. Every way a window with rooms goes takes its viewers
 // out with a leave request of their own (a LiveKit server keeps a viewer whose connection just drops until its
 // transport fails): the window manager closing the pop-out, a sign-out, which closes the pop-outs, and quitting.
+// The map pop-out has a viewer of its own too, for the bodycam in a sharer's player card.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { call, decodePng, eventually, openSettings, startPaintedWindow } from './harness.mjs';
@@ -142,6 +143,40 @@ test("Ana watches Cleo's browser share in the bodycams pop-out, whose viewer lea
   desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
   assert.equal(await departureOf('u1:view:popcams'), 'leave', "how the pop-out's viewer left");
   assert.equal(bodycamRoom()?.participants.get('u3')?.published.size, 1, "Cleo's share goes on");
+});
+
+test("Ana watches Cleo's share in her player's card in the map pop-out, whose viewer leaves as the window closes", async (t) => {
+  const ana = await anaSeesCleoShare(t);
+  const { control } = desk.running.service;
+  await ana.locator('[data-popout-open="map"]').click();
+  const map = await desk.running.app.pageOf('popout-map');
+  // Cleo's player, by the game account her share carries; the map feed reaches the pop-out through the main window
+  // once the pop-out has asked for it, so it is sent until her card can be found.
+  const cleoOnTheMap = {
+    players: [{ Player: 'Cleo:roblox-u3', Team: 'police', Location: { LocationX: 2000, LocationY: 2000 } }],
+  };
+  const search = map.getByPlaceholder('Search players…');
+  const tile = map.locator('[data-view="popout-map"] [data-bodycam-tile="u3"]');
+  await eventually(async () => {
+    control.pushMap(cleoOnTheMap);
+    await search.fill('Cleo');
+    await search.press('Enter');
+    return (await tile.count()) > 0;
+  }, "Cleo's card with her bodycam in the map pop-out");
+  await eventually(() => bodycamRoom()?.participants.has('u1:view:popmap'), "the map pop-out's viewer in the room");
+  let seen = null;
+  await eventually(
+    async () => {
+      seen = await frameColourIn(tile);
+      return seen?.every((value, i) => Math.abs(value - CLEO_PICTURE[i]) <= 16);
+    },
+    "Cleo's screen playing in her card",
+    { detail: () => `saw ${JSON.stringify(seen)}` },
+  );
+
+  const id = await desk.windowNamed('^Corvane — Map$');
+  desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
+  assert.equal(await departureOf('u1:view:popmap'), 'leave', "how the map pop-out's viewer left");
 });
 
 test('signing out closes the bodycams pop-out, whose viewer leaves with a leave request', async (t) => {

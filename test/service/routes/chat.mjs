@@ -262,7 +262,10 @@ const listUpdates = {
   },
   bolo_clear: (lists, frame, member, state) =>
     holdsRight(state, member, MANAGE_BOLO) && lists.bolos.delete(frame.id) && 'bolo',
-  bodycam: (lists, frame, member) => (markMember(lists.sharers, member, frame.on === true), 'bodycam'),
+  // A sharer carries their game account id, by which the map shows their bodycam in their player's card.
+  bodycam: (lists, frame, member, state) => (
+    markMember(lists.sharers, member, frame.on === true, gameAccountOf(state, member)), 'bodycam'
+  ),
 };
 
 // The member's game account id, as the map matches players by it; nothing for a member without a linked account.
@@ -274,12 +277,13 @@ function gameAccountOf(state, member) {
 }
 
 // Puts the member on a list of who is doing something since now, or takes them off it.
-function markMember(list, member, on) {
+function markMember(list, member, on, details = {}) {
   if (on)
     list.set(member.id, {
       userId: member.id,
       name: member.name,
       since: Date.now(),
+      ...details,
     });
   else list.delete(member.id);
 }
