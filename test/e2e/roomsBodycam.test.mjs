@@ -49,6 +49,19 @@ const frameColourIn = (tile) =>
     return [data[0], data[1], data[2]];
   });
 
+// Waits until the video of `tile` plays Cleo's screen, its colour at the middle of the frame.
+async function playsCleoScreen(tile, where) {
+  let seen = null;
+  await eventually(
+    async () => {
+      seen = await frameColourIn(tile);
+      return seen?.every((value, i) => Math.abs(value - CLEO_PICTURE[i]) <= 16);
+    },
+    "Cleo's screen playing in " + where,
+    { detail: () => `saw ${JSON.stringify(seen)}` },
+  );
+}
+
 // What the browser's own screen share of `page` captures from now on: a screen of one colour.
 async function shareableScreen(page, colour) {
   await page.evaluate(giveOneColourScreen, colour);
@@ -128,15 +141,7 @@ async function departureOf(identity) {
 test("Ana watches Cleo's browser share in the bodycams pop-out, whose viewer leaves as the window closes", async (t) => {
   const ana = await anaSeesCleoShare(t);
   const tile = await popOutCleo(ana);
-  let seen = null;
-  await eventually(
-    async () => {
-      seen = await frameColourIn(tile);
-      return seen?.every((value, i) => Math.abs(value - CLEO_PICTURE[i]) <= 16);
-    },
-    "Cleo's screen playing in the pop-out's tile",
-    { detail: () => `saw ${JSON.stringify(seen)}` },
-  );
+  await playsCleoScreen(tile, "the pop-out's tile");
 
   // Closed through the window manager, as its title bar's button closes it.
   const id = await desk.windowNamed('^Corvane — Bodycams$');
@@ -164,15 +169,7 @@ test("Ana watches Cleo's share in her player's card in the map pop-out, whose vi
     return (await tile.count()) > 0;
   }, "Cleo's card with her bodycam in the map pop-out");
   await eventually(() => bodycamRoom()?.participants.has('u1:view:popmap'), "the map pop-out's viewer in the room");
-  let seen = null;
-  await eventually(
-    async () => {
-      seen = await frameColourIn(tile);
-      return seen?.every((value, i) => Math.abs(value - CLEO_PICTURE[i]) <= 16);
-    },
-    "Cleo's screen playing in her card",
-    { detail: () => `saw ${JSON.stringify(seen)}` },
-  );
+  await playsCleoScreen(tile, 'her card');
 
   const id = await desk.windowNamed('^Corvane — Map$');
   desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
