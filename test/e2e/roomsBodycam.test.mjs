@@ -189,18 +189,24 @@ test('signing out closes the bodycams pop-out, whose viewer leaves with a leave 
 });
 
 // Last: the program ends here.
-test('quitting takes the main window\'s viewer and the pop-out\'s out of the room, each with a leave request', async (t) => {
+test('quitting while sharing takes the main window\'s viewer, the pop-out\'s and the desktop\'s share out of the room, each with a leave request, and ends the program cleanly', async (t) => {
   const ana = await anaSeesCleoShare(t);
+  await ana.locator('[data-view="user-panel"] [data-panel-member]').click();
+  await ana.locator('[data-user-panel-menu]').getByRole('switch', { name: 'Share bodycam' }).click();
+  await ana.getByRole('dialog', { name: 'Choose what to share' }).getByRole('button', { name: 'painted window' }).click();
+  await eventually(() => bodycamRoom()?.participants.get('u1')?.published.size === 1, "Ana's bodycam published");
   await popOutCleo(ana);
   await ana.locator('button:has([data-sharer-count])').click();
   await ana.locator('[data-bodycam-tile="u3"]').waitFor();
   await eventually(() => bodycamRoom()?.participants.has('u1:view:main'), "the main window's viewer in the room");
-  const viewers = ['u1:view:main', 'u1:view:popcams'].map((identity) => bodycamRoom().participants.get(identity));
+  const identities = ['u1:view:main', 'u1:view:popcams', 'u1'];
+  const members = identities.map((identity) => bodycamRoom().participants.get(identity));
+  // The program ends with exit code 0, or the stop fails.
   await desk.running.app.stop();
-  await eventually(() => viewers.every((viewer) => viewer.closed), 'both viewers out of the room');
+  await eventually(() => members.every((member) => member.closed), 'all of Ana out of the room');
   assert.deepEqual(
-    viewers.map((viewer) => viewer.departure),
-    ['leave', 'leave'],
-    'how the viewers left as the program ended',
+    members.map((member) => member.departure),
+    ['leave', 'leave', 'leave'],
+    `how ${identities.join(', ')} left as the program ended`,
   );
 });
