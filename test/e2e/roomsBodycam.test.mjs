@@ -131,10 +131,11 @@ async function popOutCleo(ana) {
   return tile;
 }
 
-// Waits until the viewer `identity` is out of the bodycam room and says how it went.
-async function departureOf(identity) {
+// Does `leave`, then waits until the viewer `identity` is out of the bodycam room and says how it went.
+async function departureOf(identity, leave) {
   const viewer = bodycamRoom().participants.get(identity);
-  await eventually(() => !bodycamRoom()?.participants.has(identity), identity + ' out of the room');
+  await leave();
+  await eventually(() => viewer.closed, identity + ' out of the room');
   return viewer.departure;
 }
 
@@ -145,8 +146,8 @@ test("Ana watches Cleo's browser share in the bodycams pop-out, whose viewer lea
 
   // Closed through the window manager, as its title bar's button closes it.
   const id = await desk.windowNamed('^Corvane — Bodycams$');
-  desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
-  assert.equal(await departureOf('u1:view:popcams'), 'leave', "how the pop-out's viewer left");
+  const closeWindow = () => desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
+  assert.equal(await departureOf('u1:view:popcams', closeWindow), 'leave', "how the pop-out's viewer left");
   assert.equal(bodycamRoom()?.participants.get('u3')?.published.size, 1, "Cleo's share goes on");
 });
 
@@ -172,16 +173,16 @@ test("Ana watches Cleo's share in her player's card in the map pop-out, whose vi
   await playsCleoScreen(tile, 'her card');
 
   const id = await desk.windowNamed('^Corvane — Map$');
-  desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
-  assert.equal(await departureOf('u1:view:popmap'), 'leave', "how the map pop-out's viewer left");
+  const closeWindow = () => desk.x('xdotool', 'windowactivate', '--sync', id, 'key', '--clearmodifiers', 'alt+F4');
+  assert.equal(await departureOf('u1:view:popmap', closeWindow), 'leave', "how the map pop-out's viewer left");
 });
 
 test('signing out closes the bodycams pop-out, whose viewer leaves with a leave request', async (t) => {
   const ana = await anaSeesCleoShare(t);
   await popOutCleo(ana);
   await openSettings(ana, {});
-  await ana.getByRole('button', { name: 'Log Out' }).click();
-  assert.equal(await departureOf('u1:view:popcams'), 'leave', "how the pop-out's viewer left");
+  const signOut = () => ana.getByRole('button', { name: 'Log Out' }).click();
+  assert.equal(await departureOf('u1:view:popcams', signOut), 'leave', "how the pop-out's viewer left");
   await eventually(
     async () => !(await call(ana, 'plugin:window|get_all_windows')).value?.includes('popout-bodycams'),
     'the pop-out closed',
