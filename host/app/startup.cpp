@@ -11,6 +11,7 @@
 #include "app_flags.h"
 #include "bodycam/bodycam_session.h"
 #include "bodycam/bodycam_state.h"
+#include "bodycam/room_client.h"
 #include "clips/clips_state.h"
 #include "close_behavior.h"
 #include "commands/dispatcher.h"
@@ -134,6 +135,7 @@ std::optional<std::filesystem::path> session_marker_path(const nimbra::HostApp& 
 void on_run_event(nimbra::HostApp& app, const nimbra::RunEvent& event) {
   if (event.kind != nimbra::RunEventKind::Exit) return;
   end_capture_and_recording(app);
+  release_program_room_sdk();
   // Before the marker goes, so a session watch waking in between writes no
   // new heartbeat.
   session_watch_stop = true;

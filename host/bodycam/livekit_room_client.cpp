@@ -313,6 +313,12 @@ nimbra::Status check_room_address(const std::string& url, const std::string& tok
   return {};
 }
 
+void LiveKitRoomClient::release_library() {
+  std::shared_ptr<LiveKitLibrary> released;
+  std::lock_guard lock(mutex_);
+  released = std::exchange(library_, nullptr);
+}
+
 nimbra::Expected<std::shared_ptr<LiveKitLibrary>> LiveKitRoomClient::library() {
   std::lock_guard lock(mutex_);
   if (library_) return library_;

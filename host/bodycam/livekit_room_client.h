@@ -67,6 +67,9 @@ class LiveKitRoomClient : public RoomClient {
 
   // The SDK, loaded now if it is not yet.
   nimbra::Expected<std::shared_ptr<LiveKitLibrary>> library();
+  // Lets the SDK go (it is disposed of once no room or source holds it); a
+  // later connect loads it again.
+  void release_library();
 
  private:
   const std::filesystem::path library_path_;

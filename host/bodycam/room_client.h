@@ -87,5 +87,9 @@ class RoomClient {
 // to the recording room (room_recording.h); every other url to the LiveKit
 // room client (livekit_room_client.h).
 RoomClient& program_room_client();
+// Lets the program's LiveKit SDK go at the end of the loop, while the
+// process can still run it: disposed of later, by the static room client's
+// end, the SDK's runtime is already gone and aborts the program.
+void release_program_room_sdk();
 
 }  // namespace corvane

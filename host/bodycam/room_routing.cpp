@@ -16,16 +16,22 @@ class ProgramRoomClient : public RoomClient {
     return livekit_.connect(url, token);
   }
 
+  void release_sdk() { livekit_.release_library(); }
+
  private:
   RecordingRoomClient recording_{room_recording_folder()};
   LiveKitRoomClient livekit_{kLiveKitLibraryPath, kLiveKitVersion};
 };
 
-}  // namespace
-
-RoomClient& program_room_client() {
+ProgramRoomClient& program_client() {
   static ProgramRoomClient client;
   return client;
 }
+
+}  // namespace
+
+RoomClient& program_room_client() { return program_client(); }
+
+void release_program_room_sdk() { program_client().release_sdk(); }
 
 }  // namespace corvane

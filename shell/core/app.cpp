@@ -46,7 +46,9 @@ Expected<std::filesystem::path> HostApp::app_data_dir() const { return app_confi
 
 void HostApp::run_on_main(std::function<void()> fn) const { core_->run_on_main(std::move(fn)); }
 bool HostApp::on_main_thread() const { return core_->on_main_thread(); }
-void HostApp::exit(int code) const { core_->backend().exit_loop(code); }
+void HostApp::exit(int code) const { core_->exit(code); }
+void HostApp::hold_close(const std::string& label, bool held) const { core_->hold_close(label, held); }
+void HostApp::release_close(const std::string& label) const { core_->release_close(label); }
 
 const std::vector<std::string>& App::registration_order() const { return core_->registration_order(); }
 

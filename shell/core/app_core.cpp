@@ -21,6 +21,10 @@ AppCore::AppCore(Context context, std::shared_ptr<Backend> backend, Hooks hooks)
       hooks_(std::move(hooks)),
       main_thread_(std::this_thread::get_id()) {}
 
+AppCore::~AppCore() {
+  for (auto& [label, wait] : closing_) wait->end();
+}
+
 void AppCore::handle_invoke(CommandRequest request) {
   // Only pages of our own origin may reach the host; another origin loaded in
   // a window (a link that navigated away) gets a rejection for every call.
@@ -71,12 +75,80 @@ void AppCore::handle_focus_changed(const std::string& label, bool focused) {
 
 void AppCore::destroy_window(const std::string& label) {
   std::shared_ptr<Window> window;
+  std::shared_ptr<CloseWait> wait;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(label);
+    if (found == windows_.end() || closing_.count(label)) return;
+    if (close_holders_.count(label)) {
+      wait = std::make_shared<CloseWait>();
+      closing_[label] = wait;
+      window = found->second;
+    }
+  }
+  if (!window) return finish_destroy(label);
+  // The member sees the window go now; its page ends what it holds meanwhile.
+  window->native_->hide();
+  emit_to_pages(&label, kWindowClosingEvent, nullptr);
+  runtime_.spawn_blocking([core = weak_from_this(), wait, label, bound = context_.close_hold_bound] {
+    {
+      std::unique_lock lock(wait->mutex);
+      if (wait->ended.wait_for(lock, bound, [&] { return wait->over; })) return;
+    }
+    if (auto alive = core.lock()) alive->run_on_main([alive, label] { alive->release_close(label); });
+  });
+}
+
+void AppCore::CloseWait::end() {
+  {
+    std::lock_guard lock(mutex);
+    over = true;
+  }
+  ended.notify_all();
+}
+
+void AppCore::hold_close(const std::string& label, bool held) {
+  std::lock_guard lock(mutex_);
+  if (!windows_.count(label)) return;
+  if (held) {
+    close_holders_.insert(label);
+  } else {
+    close_holders_.erase(label);
+  }
+}
+
+void AppCore::release_close(const std::string& label) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!closing_.count(label)) return;
+  }
+  finish_destroy(label);
+}
+
+void AppCore::exit(int code) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!closing_.empty()) {
+      exit_when_closed_ = code;
+      return;
+    }
+  }
+  backend_->exit_loop(code);
+}
+
+void AppCore::finish_destroy(const std::string& label) {
+  std::shared_ptr<Window> window;
   {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(label);
     if (found == windows_.end()) return;
     window = found->second;
     windows_.erase(found);
+    close_holders_.erase(label);
+    if (auto closing = closing_.find(label); closing != closing_.end()) {
+      closing->second->end();
+      closing_.erase(closing);
+    }
     for (auto page = pages_.begin(); page != pages_.end();) {
       if (page->second.label != label) {
         ++page;
@@ -92,6 +164,12 @@ void AppCore::destroy_window(const std::string& label) {
   window->native_->destroy();
   WindowEvent event(WindowEventKind::Destroyed);
   dispatch_window_event(*window, event);
+  std::optional<int> exit_code;
+  {
+    std::lock_guard lock(mutex_);
+    if (closing_.empty()) std::swap(exit_code, exit_when_closed_);
+  }
+  if (exit_code) backend_->exit_loop(*exit_code);
 }
 
 Expected<std::shared_ptr<TrayIcon>> AppCore::build_tray(TrayOptions options) {
@@ -199,13 +277,19 @@ void AppCore::revoke_token(Page& page) {
 std::vector<std::string> AppCore::window_labels() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> labels;
-  for (const auto& [label, window] : windows_) labels.push_back(label);
+  for (const auto& [label, window] : windows_) {
+    if (!closing_.count(label)) labels.push_back(label);
+  }
   return labels;
 }
 
 Expected<std::shared_ptr<Window>> AppCore::create_window(const WindowOptions& options) {
   if (options.label.empty()) return make_error("a window needs a label");
-  if (get_window(options.label)) return make_error("a window with the label " + options.label + " already exists");
+  {
+    std::lock_guard lock(mutex_);
+    if (windows_.count(options.label))
+      return make_error("a window with the label " + options.label + " already exists");
+  }
   WindowOptions adjusted = options;
   HostApp app(shared_from_this());
   for (const auto& plugin : plugins_) plugin->adjust_window(app, adjusted);
@@ -219,8 +303,9 @@ Expected<std::shared_ptr<Window>> AppCore::create_window(const WindowOptions& op
 
 std::shared_ptr<Window> AppCore::get_window(const std::string& label) const {
   std::lock_guard lock(mutex_);
+  // A closing window is gone to everyone but its own pages.
   auto found = windows_.find(label);
-  return found == windows_.end() ? nullptr : found->second;
+  return found == windows_.end() || closing_.count(label) ? nullptr : found->second;
 }
 
 Status AppCore::emit_to_pages(const std::string* label, const std::string& name, const Json& payload) {

@@ -332,6 +332,76 @@ TEST_F(AppTest, DestroyRaisesNoCloseRequest) {
   EXPECT_TRUE(backend->events_of("main").empty());
 }
 
+// A context whose windows' close holds give up after `bound`, with the pop-out "popout-map" beside "main".
+Context holding_context(std::chrono::milliseconds bound) {
+  Context context = test_context();
+  context.close_hold_bound = bound;
+  context.capability.windows.push_back("popout-*");
+  context.capability.commands.insert({"plugin:window|hold_close", "plugin:window|release_close"});
+  WindowOptions popout;
+  popout.label = "popout-map";
+  context.windows.push_back(popout);
+  return context;
+}
+
+// Pumps the main thread until `done` holds, at most 5 s.
+template <class F>
+bool pump_until(FakeBackend& backend, F done) {
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    backend.pump();
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+TEST_F(AppTest, AWindowWhosePageHoldsItsCloseGoesOnlyWhenThePageReleasesIt) {
+  std::vector<std::string> destroyed;
+  Builder builder;
+  builder.on_window_event([&](HostApp&, Window& window, WindowEvent& event) {
+    if (event.kind() == WindowEventKind::Destroyed) destroyed.push_back(window.label());
+  });
+  App app = build(std::move(builder), holding_context(60s));
+  auto held = backend->wait(backend->invoke_json("popout-map", "plugin:window|hold_close", {{"value", true}}));
+  ASSERT_TRUE(std::holds_alternative<Json>(held));
+
+  backend->request_close("popout-map");
+  auto popout = backend->window("popout-map");
+  EXPECT_FALSE(popout->visible());
+  EXPECT_FALSE(popout->destroyed());
+  // Gone to everyone but its own page, which hears that it closes; a new window of its label waits for it.
+  EXPECT_EQ(app.handle().get_window("popout-map"), nullptr);
+  EXPECT_EQ(app.handle().window_labels(), std::vector<std::string>{"main"});
+  WindowOptions again;
+  again.label = "popout-map";
+  EXPECT_FALSE(app.handle().create_window(again).ok());
+  ASSERT_EQ(backend->events_of("popout-map").size(), 1u);
+  EXPECT_EQ(backend->events_of("popout-map")[0].name, kWindowClosingEvent);
+  EXPECT_TRUE(backend->events_of("main").empty());
+  EXPECT_TRUE(destroyed.empty());
+
+  backend->wait(backend->invoke_json("popout-map", "plugin:window|release_close", Json::object()));
+  EXPECT_TRUE(popout->destroyed());
+  EXPECT_EQ(destroyed, std::vector<std::string>{"popout-map"});
+  // A window whose page never held it goes at once.
+  app.handle().get_window("main")->destroy();
+  EXPECT_TRUE(backend->window("main")->destroyed());
+}
+
+TEST_F(AppTest, AHeldCloseEndsAtItsBoundAndTheLoopEndsAfterIt) {
+  App app = build(Builder(), holding_context(50ms));
+  backend->wait(backend->invoke_json("popout-map", "plugin:window|hold_close", {{"value", true}}));
+  backend->wait(backend->invoke_json("main", "plugin:window|hold_close", {{"value", true}}));
+  backend->wait(backend->invoke_json("main", "plugin:window|hold_close", {{"value", false}}));
+  app.handle().get_window("popout-map")->destroy();
+  app.handle().get_window("main")->destroy();
+  EXPECT_TRUE(backend->window("main")->destroyed());
+  app.handle().exit(3);
+  EXPECT_EQ(backend->exit_code(), std::nullopt);
+  EXPECT_TRUE(pump_until(*backend, [&] { return backend->window("popout-map")->destroyed(); }));
+  EXPECT_EQ(backend->exit_code(), 3);
+}
+
 TEST_F(AppTest, CallsFromOtherThreadsRunOnTheMainThread) {
   App app = build();
   HostApp host = app.handle();

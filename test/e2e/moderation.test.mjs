@@ -1,20 +1,24 @@
 // Moving a member by dragging: a moderator in the desktop window under Xvfb drags another member's row onto a
-// channel the moderator may move people to; the member, in Debian's Chromium, follows into that channel, hears
-// who moved them in a toast, and finds the move in the voice log.
+// channel the moderator may move people to; the member, in Debian's Chromium, follows into that channel's room on
+// the room server, as on a machine of her own, hears who moved them in a toast, and finds the move in the voice
+// log.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
 import { eventually, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { chromiumRoomFlags, roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
 
 const running = {};
 const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'police', position });
 
 before(async () => {
-  running.service = await startService();
-  running.browser = await startBrowser({ service: running.service });
+  Object.assign(running, await startServiceWithRooms());
+  running.browser = await startBrowser({
+    service: running.service,
+    args: [...chromiumRoomFlags, '--use-fake-ui-for-media-stream', '--use-fake-device-for-media-stream'],
+  });
   running.display = await startDisplay();
-  running.app = await startCorvaneAgainst(running.service, running.display.display);
+  running.app = await startCorvaneAgainst(running.service, running.display.display, roomsAppEnv);
 });
 
 after(async () => {
@@ -22,6 +26,7 @@ after(async () => {
   await running.display?.stop();
   await running.browser?.stop();
   await running.service?.stop();
+  await running.rooms?.stop();
 });
 
 // Signs `page` in as a new member, in English, and waits for the application.
@@ -59,6 +64,9 @@ test("a member's row dragged onto another channel in the desktop window moves th
   });
   await member.click('#channel-item-patrol');
   await member.waitForSelector('[data-connection-bar]');
+  const inRoom = (channelId) => running.rooms.rooms.get('channel-' + channelId)?.participants.get('u2');
+  await eventually(() => inRoom('patrol'), "the member in Patrol's room");
+  const inPatrol = inRoom('patrol');
 
   const moderator = await running.app.pageOf('main');
   await signedIn(moderator, 'app://localhost/', { id: 'u1', name: 'Ana' });
@@ -77,6 +85,8 @@ test("a member's row dragged onto another channel in the desktop window moves th
     "the member's join of Dispatch",
   );
   await member.locator('#channel-item-dispatch ~ [data-member-row="u2"]').waitFor();
+  await eventually(() => inRoom('dispatch') && !inRoom('patrol'), "the member in Dispatch's room alone");
+  assert.equal(inPatrol.departure, 'leave', "how the member left Patrol's room");
   await eventually(
     async () =>
       (await member.evaluate(() => window.heardToasts.map((toast) => toast.key))).includes(

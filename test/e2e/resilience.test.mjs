@@ -1,15 +1,14 @@
 // What another member wrote or a failing service cannot throw a member out of the desktop window: the channel's
 // system message, nested 400 quotes deep, shows beside the sidebar with its deeper levels as text. And a member
 // talking in a channel while the community service is gone for 30 s: nothing listens on its port, the access
-// checks and the realtime socket fail, and the member stays in the channel with the microphone live; when the
-// service is back the chat socket comes back and the member is still there, her own row ringed as she talks.
-// An answer that refuses closes the application, and one that lets the member in again takes them back to the
-// channel.
+// checks and the realtime socket fail, and the member stays in the channel's room on the room server with the
+// microphone published and live; when the service is back the chat socket comes back and the member is still
+// there, her own row ringed as she talks. An answer that refuses closes the application, and one that lets the
+// member in again takes them back to the channel.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
 import {
   desktopTools,
   startCorvaneAgainst,
@@ -17,6 +16,7 @@ import {
   startSoundServer,
   storeSession,
 } from './harness.mjs';
+import { roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
 
 const running = {};
 const { eventually } = desktopTools(running);
@@ -29,7 +29,7 @@ before(async () => {
     sinks: ['speakers'],
     sineSources: ['tone'],
   });
-  running.service = await startService();
+  Object.assign(running, await startServiceWithRooms());
   running.service.control.setChannels(
     [
       {
@@ -55,6 +55,7 @@ before(async () => {
   running.display = await startDisplay();
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
     PULSE_SERVER: running.sound.server,
+    ...roomsAppEnv,
   });
 });
 
@@ -62,15 +63,15 @@ after(async () => {
   await running.app?.stop();
   await running.display?.stop();
   await running.service?.stop();
+  await running.rooms?.stop();
   running.sound?.stop();
 });
 
-const inChannel = (page) =>
-  page.evaluate(() => {
-    const room = globalThis.corvaneMemoryRooms?.channelRoom();
-    const track = room?.sentTrack();
-    return room?.state() === 'connected' && !!track && track.enabled && track.readyState === 'live';
-  });
+// Whether the member is in the channel's room on the room server with a microphone published and not muted.
+const inChannel = () => {
+  const member = running.rooms.rooms.get('channel-dispatch')?.participants.get('u1');
+  return !!member && [...member.published.values()].some((track) => !track.info.muted);
+};
 
 test('a deep system message and a 30 s outage under a talking member leave the member in the channel', async () => {
   const { control } = running.service;
@@ -84,8 +85,8 @@ test('a deep system message and a 30 s outage under a talking member leave the m
   await page.reload();
   await page.waitForSelector('[data-view="channel-sidebar"] #channel-item-dispatch', { timeout: 60_000 });
   await page.click('[data-view="channel-sidebar"] #channel-item-dispatch');
-  await eventually(() => inChannel(page), 'the member talks in the channel');
-  // Her own row rings while she talks, though the in-page room calls her by another name than her member id.
+  await eventually(inChannel, 'the member talks in the channel');
+  // Her own row rings while she talks.
   await page.waitForSelector(`${OWN_ROW}[data-speaking]`, { timeout: 60_000 });
 
   // The system message came with the join: quotes as deep as the page draws them, then the rest as text.
@@ -112,20 +113,20 @@ test('a deep system message and a 30 s outage under a talking member leave the m
     restricted: !!document.querySelector('[data-view="restricted"]'),
   }));
   assert.deepEqual(during, { application: true, restricted: false });
-  assert.equal(await inChannel(page), true);
+  assert.equal(inChannel(), true);
 
   await running.service.resume();
   await eventually(
     () => control.connections().some((connection) => connection.active && connection.userId === 'u1'),
     'the realtime socket comes back',
   );
-  assert.equal(await inChannel(page), true);
+  assert.equal(inChannel(), true);
   await page.waitForSelector(`${OWN_ROW}[data-speaking]`, { timeout: 60_000 });
   assert.equal(await page.locator('[data-view="restricted"]').count(), 0);
 
   control.setAccess({ allowed: false });
   await page.waitForSelector('[data-view="restricted"]', { timeout: 60_000 });
   control.setAccess({ allowed: true });
-  await eventually(() => inChannel(page), 'the member is back in the channel they were in');
+  await eventually(inChannel, 'the member is back in the channel they were in');
   await page.waitForSelector(OWN_ROW);
 });

@@ -1,12 +1,7 @@
 // Members in channels over the room server, as on separate machines: the desktop window under Xvfb and openbox
 // with a sound server's 440 Hz sine source as its microphone, and Debian's Chromium with its fake devices. A
 // game window holds the focus while the desktop member talks on real global keys.
-import { randomBytes } from 'node:crypto';
-import { chromiumRoomFlags } from '../rooms/chromiumFlags.mjs';
-import { startRoomServer } from '../rooms/roomServer.mjs';
-import { roomServerLink } from '../service/roomServerLink.mjs';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
 import {
   call,
   desktopPlace,
@@ -18,6 +13,7 @@ import {
   startDisplay,
   startSoundServer,
 } from './harness.mjs';
+import { chromiumRoomFlags, roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
 
 export const TONE = 440;
 
@@ -25,14 +21,13 @@ export const TONE = 440;
 export async function startRoomsDesk(channels) {
   const running = {};
   const tools = desktopTools(running);
-  const keys = { apiKey: 'APIvoice', apiSecret: randomBytes(32).toString('base64url') };
-  const roomOptions = { ...keys, log: (line) => console.error('room server: ' + line) };
-  running.rooms = await startRoomServer(roomOptions);
+  const served = await startServiceWithRooms((line) => console.error('room server: ' + line));
+  running.rooms = served.rooms;
+  running.service = served.service;
   running.sound = await startSoundServer({ sinks: ['speakers'], sineSources: ['tone'] });
   // The sine source is the default microphone, the one the desktop member's program opens.
   const defaultSource = running.sound.run('pactl', ['set-default-source', 'tone']);
   await new Promise((resolve) => defaultSource.child.once('exit', resolve));
-  running.service = await startService({ roomServer: roomServerLink(keys, () => running.rooms) });
   running.service.control.setChannels(
     [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     channels.map(([id, name], position) => channelRecord({ id, name, categoryId: 'police', position })),
@@ -45,7 +40,7 @@ export async function startRoomsDesk(channels) {
   await tools.startWindowManager();
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
     PULSE_SERVER: running.sound.server,
-    CORVANE_WEBRTC_LOOPBACK: '1',
+    ...roomsAppEnv,
   });
   tools.startHelper('xmessage', '-title', 'game-window', 'the game');
 
@@ -94,7 +89,7 @@ export async function startRoomsDesk(channels) {
     restartRooms: async () => {
       const { port } = running.rooms;
       await running.rooms.stop();
-      running.rooms = await startRoomServer({ ...roomOptions, port });
+      running.rooms = await served.startRoomsAt(port);
     },
     stop: async () => {
       await running.app?.stop();

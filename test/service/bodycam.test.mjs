@@ -100,6 +100,8 @@ test("an administrator's stop takes the member off the sharers and tells them wh
   await until(() => frames.some((frame) => frame.t === 'ready'));
   socket.send(JSON.stringify({ t: 'bodycam', on: true }));
   await until(() => frames.some((frame) => frame.t === 'bodycam' && frame.sharers.length === 1));
+  const [sharer] = frames.find((frame) => frame.t === 'bodycam').sharers;
+  assert.equal(sharer.robloxId, 'roblox-u2', 'the game account the map finds her player by');
 
   const ana = service.control.addMember({ id: 'u1', name: 'Ana' });
   const stop = (body) =>

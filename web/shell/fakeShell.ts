@@ -134,6 +134,8 @@ export function createFakeBus(): FakeBus {
       ['plugin:window|is_focused', (args, call) => !unfocused.has(labelOf(args, call))],
       ['plugin:window|is_minimized', (args, call) => minimized.has(labelOf(args, call))],
       ['plugin:window|get_all_windows', () => [...openWindows.keys()]],
+      ['plugin:window|hold_close', () => null],
+      ['plugin:window|release_close', () => null],
       ['plugin:webview|create_webview_window', createWindow],
       ...windowChanges.map((command): [string, CommandHandler] => ['plugin:window|' + command, windowChange]),
     ]),

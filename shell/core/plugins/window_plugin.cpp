@@ -150,6 +150,18 @@ bool WindowPlugin::handle(HostApp& app, const std::string& command, CommandReque
     return request.reply.resolve(found ? monitor_json(*found) : Json()), true;
   }
 
+  // A page holds or releases the close of its own window only.
+  if (command == "hold_close") {
+    auto held = flag_arg(request, *args);
+    if (!held) return true;
+    app.hold_close(request.window_label, *held);
+    return request.reply.resolve(nullptr), true;
+  }
+  if (command == "release_close") {
+    app.release_close(request.window_label);
+    return request.reply.resolve(nullptr), true;
+  }
+
   std::string label = args->value("label", request.window_label);
   auto window = app.get_window(label);
   if (!window) return request.reply.reject("window not found: " + label), true;

@@ -71,8 +71,15 @@ class HostApp {
   void run_on_main(std::function<void()> fn) const;
   bool on_main_thread() const;
 
-  // Ends the event loop with this exit code.
+  // Ends the event loop with this exit code, once the windows closing now
+  // have gone.
   void exit(int code) const;
+
+  // Whether the page of window `label` holds the window's close: a closing
+  // window so held is hidden, its pages hear kWindowClosingEvent, and it is
+  // destroyed when released or after the context's bound.
+  void hold_close(const std::string& label, bool held) const;
+  void release_close(const std::string& label) const;
 
  private:
   std::shared_ptr<AppCore> core_;

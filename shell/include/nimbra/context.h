@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct Context {
   Icon icon;
   // The shell's plug-in commands the windows may call; none when empty.
   Capability capability;
+  // How long a closing window whose page holds its close waits for that page
+  // to say it is done (it leaves its rooms) before it goes anyway.
+  std::chrono::milliseconds close_hold_bound{1500};
 };
 
 // The origin of pages served by the app protocol.

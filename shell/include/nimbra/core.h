@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +32,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   };
 
   AppCore(Context context, std::shared_ptr<Backend> backend, Hooks hooks);
+  // Ends the waits of the windows closing now.
+  ~AppCore();
 
   // Called by backends.
   void handle_invoke(CommandRequest request);
@@ -63,7 +68,16 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   Expected<std::shared_ptr<Window>> create_window(const WindowOptions& options);
   std::shared_ptr<Window> get_window(const std::string& label) const;
   std::vector<std::string> window_labels() const;
+  // Destroys the window at once, or, when its page holds its close, hides it
+  // and destroys it once the page releases it (or the bound passes).
   void destroy_window(const std::string& label);
+  // The page of window `label` has something to end before its window goes,
+  // or, with false, has not (any more).
+  void hold_close(const std::string& label, bool held);
+  // The page of a closing window is done; nothing when it is not closing.
+  void release_close(const std::string& label);
+  // Ends the loop, once every closing window has gone.
+  void exit(int code);
   Expected<std::shared_ptr<TrayIcon>> build_tray(TrayOptions options);
   std::shared_ptr<TrayIcon> tray_by_id(const std::string& id) const;
   Status emit_to_pages(const std::string* label, const std::string& name, const Json& payload);
@@ -88,6 +102,15 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::vector<std::string>& registration_order() { return registration_order_; }
 
  private:
+  // The end of a closing window's wait for its page, shared with the thread
+  // that ends it at the bound.
+  struct CloseWait {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;
+    void end();
+  };
+
   struct Page {
     std::string label;
     PageDocument document;
@@ -95,6 +118,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   };
 
   void dispatch_window_event(Window& window, WindowEvent& event);
+  void finish_destroy(const std::string& label);
   // Takes the page's token out of the endpoint; with `mutex_` held.
   void revoke_token(Page& page);
   // Applies `change` to the page's document, and takes its token away once
@@ -119,6 +143,10 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::map<std::string, std::shared_ptr<Window>> windows_;
   std::map<int, Page> pages_;
   std::map<std::string, std::shared_ptr<TrayIcon>> trays_;
+  // Windows whose page holds their close, and those of them closing now.
+  std::set<std::string> close_holders_;
+  std::map<std::string, std::shared_ptr<CloseWait>> closing_;
+  std::optional<int> exit_when_closed_;
   int next_page_id_ = 1;
 };
 

@@ -181,6 +181,11 @@ inline constexpr char kFocusChangedEvent[] = "nimbra://focus-changed";
 inline constexpr char kWindowCreatedEvent[] = "nimbra://created";
 inline constexpr char kWindowErrorEvent[] = "nimbra://error";
 
+// The event the pages of a window that hold its close get as the window goes:
+// it is hidden at once, and destroyed when each of them has called
+// `plugin:window|release_close` or the context's bound has passed.
+inline constexpr char kWindowClosingEvent[] = "nimbra://closing";
+
 enum class WindowEventKind { CloseRequested, Destroyed };
 
 class WindowEvent {

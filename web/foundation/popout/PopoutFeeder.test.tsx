@@ -119,7 +119,7 @@ describe('PopoutFeeder', () => {
     expect(heard.main).toEqual([]);
   });
 
-  it('subscribes to the map feed at the first map request only, answers each request, and ends it on unmount', async () => {
+  it('subscribes to the map feed at the first map request only, answers each request, and ends it and the pop-outs on unmount', async () => {
     const view = renderInApp(() => <PopoutFeeder />);
     await settle();
     const sent = heard['popout-map'].length;
@@ -131,6 +131,8 @@ describe('PopoutFeeder', () => {
     expect(requests).toHaveLength(2);
     view.unmount();
     expect(fakes.unsubscribeMap).toHaveBeenCalledTimes(1);
+    await settle();
+    expect([...bus.openWindows.keys()]).toEqual(['main']);
   });
 
   it('requests no token for a member without the bodycam right, and says so in the snapshot', async () => {

@@ -1,6 +1,8 @@
 // The main window's side of the pop-outs: each gets everything it shows, whole, whenever any of it changes,
 // and on its "popout:ready" (a new or reloaded pop-out) at once, with the bodycam viewer token fetched for it.
 // The map pop-out's first request subscribes the layout to the realtime map feed, for as long as it lives.
+// The pop-outs go with the layout (the member signed out, or the access check closed them out): a pop-out
+// kept would go on watching with the credentials it was given.
 import { createEffect, onCleanup, untrack } from 'solid-js';
 import { useBodycam } from '../../bodycam/BodycamProvider';
 import { useRoles } from '../../channels/roles/RoleProvider';
@@ -12,6 +14,7 @@ import { useChat } from '../../voice/realtime/ChatProvider';
 import type { PopoutBodycamsFeed, PopoutMapFeed } from './popoutFeeds';
 import { createPopoutTokens } from './popoutTokens';
 import {
+  closePopouts,
   isPopoutKind,
   popoutReadyEvent,
   popoutWiring,
@@ -89,6 +92,7 @@ export function PopoutFeeder() {
     unmounted = true;
     void stopListening?.then((stop) => stop?.());
     if (subscribed) chat.unsubscribeMap();
+    void closePopouts();
   });
   return null;
 }

@@ -167,6 +167,17 @@ export async function setPopoutPinned(kind: PopoutKind, pinned: boolean): Promis
   await keepOnTop(pinned);
 }
 
+/** Closes every pop-out there is, as a closed window's button does: each leaves its rooms as it goes. */
+export async function closePopouts(): Promise<void> {
+  if (!isDesktopHost()) return;
+  const open = await allWindows().catch(() => [] as string[]);
+  const labels = Object.values(popoutWiring).map((wiring) => wiring.label);
+  await Promise.all(
+    labels.filter((label) => open.includes(label)).map((label) => quietly(() => windowOf(label).close())),
+  );
+  for (const label of labels) lookups.delete(label);
+}
+
 export async function closeThisPopout(): Promise<void> {
   if (isDesktopHost()) await quietly(() => windowOf().close());
 }

@@ -2,6 +2,7 @@
 // the in-page memory room the test service hands out. The microphone is a real LiveKit local audio track
 // in both; the room only carries it.
 import type { LocalAudioTrack } from 'livekit-client';
+import { leftOnClose } from './leftOnClose';
 
 /** One remote member's voice as the room delivers it. */
 export interface RemoteAudio {
@@ -101,12 +102,15 @@ export interface RoomAdapter {
   onEvent(handler: (event: RoomEvent) => void): () => void;
 }
 
-/** Opens the room kind that serves `url`: the in-page memory room for "memory:", LiveKit otherwise. */
+/**
+ * Opens the room kind that serves `url`: the in-page memory room for "memory:", LiveKit otherwise. The page
+ * leaves it as its window closes.
+ */
 export async function createRoomFor(url: string): Promise<RoomAdapter> {
   if (url.startsWith('memory:')) {
     const { createMemoryRoom } = await import('./memoryRoom');
-    return createMemoryRoom();
+    return leftOnClose(createMemoryRoom());
   }
   const { createLivekitRoom } = await import('./livekitRoom');
-  return createLivekitRoom();
+  return leftOnClose(createLivekitRoom());
 }
