@@ -193,7 +193,7 @@ class X11FrameSource : public FrameSource {
         auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window->window));
         if (!state) return TargetClosed{};
         // A minimised or hidden window shows nothing to capture.
-        if (state->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        if (state->map_state != XCB_MAP_STATE_VIEWABLE) return TargetHidden{};
         auto window_grabbed = grab_window(static_cast<xcb_window_t>(window->window), *state, into);
         if (!window_grabbed) continue;
         grabbed = std::move(*window_grabbed);
