@@ -75,6 +75,7 @@ export const textKeys = {
   'bodycam.shareFailed': [],
   'bodycam.permissionDenied': [],
   'bodycam.captureFailed': [],
+  'bodycam.sourceHidden': [],
   'bodycam.openSettings': [],
   'bodycam.pickTitle': [],
   'bodycam.pickScreens': [],
