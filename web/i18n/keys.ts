@@ -2128,6 +2128,7 @@ export const textKeys = {
   'settings.bodycam.voiceClipLoading': ['mb'],
   'settings.bodycam.voiceClipListening': ['phrase'],
   'settings.bodycam.voiceClipError': [],
+  'settings.bodycam.voiceClipModelError': [],
   'settings.bodycam.voiceClipListeningMany': ['n'],
   'settings.bodycam.voiceClipPhrasePhMore': [],
   'settings.bodycam.voiceClipAdd': [],
