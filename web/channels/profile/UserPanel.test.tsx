@@ -117,7 +117,9 @@ describe('the user panel', () => {
     expect({ edit: has('Edit mode'), share: has('Share bodycam'), record: has('Record only') }).toEqual(
       shown,
     );
-    expect([...menu()!.querySelectorAll('[data-menu-badge]')].map((badge) => badge.textContent)).toEqual(badges);
+    expect([...menu()!.querySelectorAll('[data-menu-badge]')].map((badge) => badge.textContent)).toEqual(
+      badges,
+    );
   });
 
   it.each([
