@@ -11,9 +11,8 @@ inline constexpr char kBodycamSourceHiddenEvent[] = "bodycam-source-hidden";
 
 nimbra::Json source_hidden_payload(bool hidden);
 
-// Tells the pages whether the session's captured window is off the screen
-// (minimised, or hidden by its program), where the bodycam and the recording
-// stand still: once at the session's first frame or first hidden notice, so
+// Tells the pages whether the session's captured window is minimised, while
+// which the bodycam and the recording stand still: once at the session's first frame or first hidden notice, so
 // that a page never keeps what an earlier session told it, then at every
 // change. Every other event goes on to `next`.
 screencap::StreamCallback tell_source_visibility(const nimbra::HostApp& app, screencap::StreamCallback next);

@@ -49,7 +49,7 @@ struct FrameCaptured {
   uint32_t dpi = 0;
 };
 struct TargetClosed {};
-// The window is minimised or otherwise off the screen: no picture this time.
+// The window is minimised: no picture this time.
 struct TargetHidden {};
 struct FrameFailed {
   std::string text;

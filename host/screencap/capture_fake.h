@@ -18,7 +18,7 @@ class FakeCaptureBackend : public CaptureBackend {
   struct FakeWindow {
     DisplayRect rect;
     bool visible = true;
-    // Off the screen: its frames are hidden ones.
+    // Minimised: its frames are hidden ones.
     bool minimised = false;
     MonitorHandle monitor = 0;
     // Blue, green, red, alpha as stored in memory.

@@ -118,7 +118,7 @@ std::variant<StartedCapture, StreamStartError> start_capture(CaptureServices ser
 
 // Frames go out one at a time. A buffer is free again once the reader has
 // released its frame; with none free the frame is captured and dropped. A
-// window going off the screen and coming back is told at each change.
+// window minimised and restored is told at each change.
 void deliver_frames(CaptureShared& shared, StartedCapture& capture, uint32_t buffer_count) {
   std::vector<std::shared_ptr<Surface>> pool;
   for (uint32_t i = 0; i < buffer_count; ++i) {

@@ -65,9 +65,8 @@ struct EndEvent {};
 struct ErrEvent {
   StreamError error;
 };
-// The captured window went off the screen (minimised, or hidden by its
-// program), so no frames come until it is back; or it came back, just before
-// its first frame again. Told once per change.
+// The captured window was minimised, so no frames come until it is back; or
+// it came back, just before its first frame again. Told once per change.
 struct HiddenEvent {
   bool hidden = false;
 };

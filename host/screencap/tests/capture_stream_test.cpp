@@ -180,7 +180,7 @@ TEST_F(CaptureStreamTest, AFailedFrameIsReportedAndTheStreamGoesOn) {
   EXPECT_EQ(recorder.frames()[0].facts.frame_id, 0u);
 }
 
-TEST_F(CaptureStreamTest, AWindowOffTheScreenIsToldOnceAndAgainWhenItIsBack) {
+TEST_F(CaptureStreamTest, AMinimisedWindowIsToldOnceAndAgainWhenItIsBack) {
   auto stream = start(window_config());
   ASSERT_TRUE(stream);
   backend.emit_frames(1);
