@@ -179,7 +179,7 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
         </MenuRow>
       </Show>
       <Show when={(bodycam.sharing() || bodycam.recordingOnly()) && bodycam.sourceHidden()}>
-        <p data-panel-source-hidden class="px-3 pb-2 text-xs text-amber-600 dark:text-amber-400">
+        <p data-panel-source-hidden class="px-3 pb-2 text-xs text-warn">
           {t('bodycam.sourceHidden')}
         </p>
       </Show>
@@ -188,10 +188,7 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
           <p
             data-panel-disk
             data-low={line().low ? '' : undefined}
-            class={cx(
-              'px-3 pb-2 text-xs',
-              line().low ? 'text-amber-600 dark:text-amber-400' : 'text-fg-muted',
-            )}
+            class={cx('px-3 pb-2 text-xs', line().low ? 'text-warn' : 'text-fg-muted')}
           >
             {line().text}
           </p>
