@@ -9,7 +9,15 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { call, corvaneBinary, desktopTools, startApp, startDisplay, startPaintedWindow } from './harness.mjs';
+import {
+  call,
+  corvaneBinary,
+  desktopTools,
+  recordingConfig,
+  startApp,
+  startDisplay,
+  startPaintedWindow,
+} from './harness.mjs';
 
 const recordings = mkdtempSync(path.join(os.tmpdir(), 'corvane-covered-recording-'));
 const recorded = mkdtempSync(path.join(os.tmpdir(), 'corvane-covered-mp4-'));
@@ -73,22 +81,6 @@ const decodedPixels = (file) =>
     maxBuffer: 512 * 1024 * 1024,
   });
 
-const recordingConfig = {
-  mode: 'continuous',
-  folder: recorded,
-  targetHeight: 0,
-  clipSeconds: 10,
-  splitMinutes: 5,
-  diskCapMb: 0,
-  bitrateKbps: 0,
-  includeMic: false,
-  includeDesktopAudio: false,
-  overlay: false,
-  overlayName: '',
-  overlaySubtitle: '',
-  bufferSeconds: 30,
-};
-
 // Streams and records the game while the program's window is placed over it; answers the finished files: the
 // room's stream and the recorder's MP4.
 async function recordTheGameUnderOurWindow() {
@@ -108,7 +100,7 @@ async function recordTheGameUnderOurWindow() {
       maxBitrate: 1_000_000,
     });
     assert.deepEqual(started, { value: null });
-    assert.deepEqual(await call(main, 'start_recording', { config: recordingConfig }), { value: null });
+    assert.deepEqual(await call(main, 'start_recording', { config: recordingConfig(recorded) }), { value: null });
     const part = () => {
       const name = readdirSync(recordings).find((name) => name.endsWith('.ivf.part') && !earlier.has(name));
       return name && path.join(recordings, name);

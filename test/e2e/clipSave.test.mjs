@@ -16,6 +16,7 @@ import {
   call,
   corvaneBinary,
   eventually,
+  recordingConfig as hostRecordingConfig,
   startApp,
   startDisplay,
   startPaintedWindow,
@@ -210,21 +211,8 @@ async function startCapture() {
   };
 }
 
-const recordingConfig = (mode, folder) => ({
-  mode,
-  folder,
-  targetHeight: 0,
-  clipSeconds: 10,
-  splitMinutes: 5,
-  diskCapMb: 0,
-  bitrateKbps: 0,
-  includeMic: true,
-  includeDesktopAudio: false,
-  overlay: false,
-  overlayName: '',
-  overlaySubtitle: '',
-  bufferSeconds: 30,
-});
+// With the microphone: each test chooses what it hears.
+const recordingConfig = (mode, folder) => hostRecordingConfig(folder, { mode, includeMic: true });
 const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // 30 s of a 440 Hz tone as a WAV file.
