@@ -5,6 +5,7 @@
 
 #include "bodycam/capture_source.h"
 #include "bodycam/session_end_tasks.h"
+#include "bodycam/source_visibility.h"
 #include "screencap/capture_source_id.h"
 
 namespace corvane {
@@ -103,7 +104,8 @@ nimbra::Status start_bodycam_session(const nimbra::HostApp& app, BodycamState& s
                               std::chrono::nanoseconds(std::chrono::seconds(1)) / fps};
   std::uint64_t session_id = context.session_id;
   auto published = context.published;
-  auto callback = session_stream_callback(app, session_id, services.frame_handlers(std::move(context)));
+  auto callback = session_stream_callback(
+      app, session_id, tell_source_visibility(app, services.frame_handlers(std::move(context))));
   auto started = screencap::start_capture_stream({**backend, services.colour}, std::move(config.value()),
                                                  access->borderless, std::move(callback));
   if (auto* error = std::get_if<screencap::StreamStartError>(&started)) {

@@ -49,11 +49,13 @@ struct FrameCaptured {
   uint32_t dpi = 0;
 };
 struct TargetClosed {};
+// The window is minimised: no picture this time.
+struct TargetHidden {};
 struct FrameFailed {
   std::string text;
 };
 struct SourceClosed {};
-using FrameResult = std::variant<FrameCaptured, TargetClosed, FrameFailed, SourceClosed>;
+using FrameResult = std::variant<FrameCaptured, TargetClosed, TargetHidden, FrameFailed, SourceClosed>;
 
 // One open capture of one target. Used only by the stream's thread, except
 // close(), which any thread may call to wake and end a waiting next_frame.

@@ -76,6 +76,7 @@ class FakeCaptureBackend::Source : public FrameSource {
     --backend_.frames_to_emit_;
     if (window) {
       const FakeWindow& shown = *backend_.find(window->window);
+      if (shown.minimised) return TargetHidden{};
       draw(into, side(shown.rect.left, shown.rect.right), side(shown.rect.top, shown.rect.bottom), shown.bgra,
            shown.half);
     } else {
@@ -106,6 +107,11 @@ void FakeCaptureBackend::emit_frames(int count) {
 void FakeCaptureBackend::set_window_rect(WindowHandle window, DisplayRect rect) {
   std::lock_guard lock(mutex_);
   if (auto* found = find(window)) found->rect = rect;
+}
+
+void FakeCaptureBackend::set_window_minimised(WindowHandle window, bool minimised) {
+  std::lock_guard lock(mutex_);
+  if (auto* found = find(window)) found->minimised = minimised;
 }
 
 bool FakeCaptureBackend::is_window(WindowHandle window) {

@@ -18,6 +18,8 @@ class FakeCaptureBackend : public CaptureBackend {
   struct FakeWindow {
     DisplayRect rect;
     bool visible = true;
+    // Minimised: its frames are hidden ones.
+    bool minimised = false;
     MonitorHandle monitor = 0;
     // Blue, green, red, alpha as stored in memory.
     std::array<uint8_t, 4> bgra{};
@@ -39,6 +41,7 @@ class FakeCaptureBackend : public CaptureBackend {
   // Lets the open sources capture `count` more frames between them.
   void emit_frames(int count);
   void set_window_rect(WindowHandle window, DisplayRect rect);
+  void set_window_minimised(WindowHandle window, bool minimised);
   // The next frame of every open source fails with this text.
   void fail_next_frame(const std::string& text);
   // The window disappears: its streams see their target closed.

@@ -117,7 +117,8 @@ std::variant<StartedCapture, StreamStartError> start_capture(CaptureServices ser
 }
 
 // Frames go out one at a time. A buffer is free again once the reader has
-// released its frame; with none free the frame is captured and dropped.
+// released its frame; with none free the frame is captured and dropped. A
+// window minimised and restored is told at each change.
 void deliver_frames(CaptureShared& shared, StartedCapture& capture, uint32_t buffer_count) {
   std::vector<std::shared_ptr<Surface>> pool;
   for (uint32_t i = 0; i < buffer_count; ++i) {
@@ -125,6 +126,7 @@ void deliver_frames(CaptureShared& shared, StartedCapture& capture, uint32_t buf
   }
   std::optional<Surface> dropped;
   std::optional<std::chrono::steady_clock::time_point> first_frame;
+  bool hidden = false;
   while (!shared.closed) {
     std::shared_ptr<Surface> buffer;
     for (auto& candidate : pool) {
@@ -144,6 +146,12 @@ void deliver_frames(CaptureShared& shared, StartedCapture& capture, uint32_t buf
       shared.callback(ErrEvent{{"Failed to capture frame: " + failed->text}});
       continue;
     }
+    bool hidden_now = std::holds_alternative<TargetHidden>(result);
+    if (hidden_now != hidden) {
+      hidden = hidden_now;
+      shared.callback(HiddenEvent{hidden});
+    }
+    if (hidden) continue;
     if (!buffer) continue;
     auto now = std::chrono::steady_clock::now();
     if (!first_frame) first_frame = now;

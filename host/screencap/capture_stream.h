@@ -65,7 +65,12 @@ struct EndEvent {};
 struct ErrEvent {
   StreamError error;
 };
-using StreamEvent = std::variant<VideoEvent, EndEvent, ErrEvent>;
+// The captured window was minimised, so no frames come until it is back; or
+// it came back, just before its first frame again. Told once per change.
+struct HiddenEvent {
+  bool hidden = false;
+};
+using StreamEvent = std::variant<VideoEvent, EndEvent, ErrEvent, HiddenEvent>;
 
 struct StreamStartError {
   enum class Kind { Other, UnsupportedPixelFormat, UnauthorizedFeature };

@@ -112,6 +112,14 @@ uint8_t bits_per_pixel(const xcb_setup_t* setup, uint8_t depth) {
   return 0;
 }
 
+// Whether the window manager keeps the window minimised: ICCCM's WM_STATE
+// (an atom of that name on this connection) says IconicState.
+bool is_iconic(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wm_state) {
+  constexpr uint32_t kIconicState = 3;
+  auto state = property_values(connection, window, wm_state, wm_state);
+  return state && !state->empty() && state->front() == kIconicState;
+}
+
 bool has_extension(xcb_connection_t* connection, xcb_extension_t* extension) {
   const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
   return data != nullptr && data->present;
@@ -130,6 +138,7 @@ class X11FrameSource : public FrameSource {
         dpi_(dpi),
         interval_(interval) {
     xcb_connection_t* connection = display_.get();
+    wm_state_ = intern_atom(connection, "WM_STATE");
     // The server checks the extension versions a client asked for.
     composite_ = has_extension(connection, &xcb_composite_id);
     if (composite_) {
@@ -192,8 +201,13 @@ class X11FrameSource : public FrameSource {
       if (auto* window = std::get_if<WindowTarget>(&target_)) {
         auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window->window));
         if (!state) return TargetClosed{};
-        // A minimised or hidden window shows nothing to capture.
-        if (state->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        // An unmapped window shows nothing to capture. Only a minimised one
+        // is told: a window manager unmaps a window for a moment when it
+        // takes it in, which is no news for anyone.
+        if (state->map_state != XCB_MAP_STATE_VIEWABLE) {
+          if (is_iconic(display_.get(), static_cast<xcb_window_t>(window->window), wm_state_)) return TargetHidden{};
+          continue;
+        }
         auto window_grabbed = grab_window(static_cast<xcb_window_t>(window->window), *state, into);
         if (!window_grabbed) continue;
         grabbed = std::move(*window_grabbed);
@@ -340,6 +354,7 @@ class X11FrameSource : public FrameSource {
   uint32_t dpi_;
   std::chrono::nanoseconds interval_;
   bool composite_ = false;
+  xcb_atom_t wm_state_ = XCB_ATOM_NONE;
   xcb_shm_seg_t segment_ = 0;
   uint8_t* pixels_ = nullptr;
   std::vector<uint8_t> opaque_row_;
@@ -396,7 +411,8 @@ class X11CaptureBackend : public CaptureBackend {
     std::lock_guard lock(mutex_);
     auto state = read_window(display_.get(), display_.root(), static_cast<xcb_window_t>(window));
     if (!state || state->window_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) return false;
-    return state->map_state == XCB_MAP_STATE_VIEWABLE || is_iconic(static_cast<xcb_window_t>(window));
+    return state->map_state == XCB_MAP_STATE_VIEWABLE ||
+           is_iconic(display_.get(), static_cast<xcb_window_t>(window), wm_state_);
   }
 
   std::optional<DisplayRect> window_rect(WindowHandle window) override {
@@ -450,12 +466,6 @@ class X11CaptureBackend : public CaptureBackend {
   }
 
  private:
-  bool is_iconic(xcb_window_t window) {
-    constexpr uint32_t kIconicState = 3;
-    auto state = property_values(display_.get(), window, wm_state_, wm_state_);
-    return state && !state->empty() && state->front() == kIconicState;
-  }
-
   std::mutex mutex_;
   XcbDisplay display_;
   // Every capture opens a connection of its own to the same display.

@@ -1,15 +1,26 @@
 // The bodycam records only the window it captures, whatever covers it, in the real program under Xvfb and
-// openbox: first without a compositor, then with xcompmgr. While a "memory:" room records the game window, a
-// window of ours is placed over it; the screen shows it there, and no frame of the recording holds a pixel of it.
+// openbox: first without a compositor, then with xcompmgr. While a "memory:" room receives the game window and
+// the recorder writes it to an MP4, the program's own window is placed over the game; the screen shows it
+// there, and no frame of the live stream or of the recording holds a pixel of it. Minimising the game is told
+// to the pages, and so is its coming back.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { call, corvaneBinary, desktopTools, startApp, startDisplay, startPaintedWindow } from './harness.mjs';
+import {
+  call,
+  corvaneBinary,
+  desktopTools,
+  recordingConfig,
+  startApp,
+  startDisplay,
+  startPaintedWindow,
+} from './harness.mjs';
 
 const recordings = mkdtempSync(path.join(os.tmpdir(), 'corvane-covered-recording-'));
+const recorded = mkdtempSync(path.join(os.tmpdir(), 'corvane-covered-mp4-'));
 const running = {};
 const tools = desktopTools(running);
 let compositor;
@@ -30,10 +41,10 @@ after(async () => {
   tools.stopHelpers();
   await running.display?.stop();
   rmSync(recordings, { recursive: true, force: true });
+  rmSync(recorded, { recursive: true, force: true });
 });
 
 const gameColour = [0x33, 0x66, 0xcc];
-const coverColour = [0xee, 0x22, 0x22];
 const hex = (rgb) => rgb.map((c) => c.toString(16).padStart(2, '0')).join('');
 const near = (seen, wanted, within) => seen.every((c, i) => Math.abs(c - wanted[i]) <= within);
 
@@ -70,12 +81,13 @@ const decodedPixels = (file) =>
     maxBuffer: 512 * 1024 * 1024,
   });
 
-// Records the game while the cover is placed over it; answers the finished recording's file.
-async function recordTheGameUnderACover() {
+// Streams and records the game while the program's window is placed over it; answers the finished files: the
+// room's stream and the recorder's MP4.
+async function recordTheGameUnderOurWindow() {
   const main = await running.app.pageOf('main');
   const earlier = new Set(readdirSync(recordings));
+  const earlierMp4 = new Set(readdirSync(recorded));
   const game = await startPaintedWindow(running.display.display, ['solid', hex(gameColour), 0, 0, 600, 300]);
-  let cover;
   try {
     await tools.eventually(() => tools.windowShown(game.id), 'the game window to show');
     const started = await call(main, 'start_bodycam', {
@@ -88,29 +100,29 @@ async function recordTheGameUnderACover() {
       maxBitrate: 1_000_000,
     });
     assert.deepEqual(started, { value: null });
+    assert.deepEqual(await call(main, 'start_recording', { config: recordingConfig(recorded) }), { value: null });
     const part = () => {
       const name = readdirSync(recordings).find((name) => name.endsWith('.ivf.part') && !earlier.has(name));
       return name && path.join(recordings, name);
     };
     await tools.eventually(() => part() && ivfFrames(part()) >= 5, 'the first frames of the game');
 
-    // The cover is the newest window, so openbox puts it on top; it is then moved into the game's middle.
-    cover = await startPaintedWindow(running.display.display, ['solid', hex(coverColour), 0, 0, 200, 100]);
-    await tools.eventually(() => tools.windowShown(cover.id), 'the cover window to show');
+    // The program's window goes over the game's lower right part, as a member clicking in it would bring it.
+    const ours = await tools.windowNamed('^Corvane$');
     const [left, top, width, height] = placeOf(game.id);
-    tools.x('xdotool', 'windowmove', cover.id, left + 200, top + 100);
-    tools.x('xdotool', 'windowraise', cover.id);
+    tools.x('xdotool', 'windowmove', ours, left + width / 2, top + height / 2);
+    tools.x('xdotool', 'windowraise', ours);
     await tools.eventually(() => {
-      const [x, y, w, h] = placeOf(cover.id);
-      const inside = x >= left && y >= top && x + w <= left + width && y + h <= top + height;
-      return inside && near(screenPixel(x + w / 2, y + h / 2), coverColour, 8);
-    }, 'the screen to show the cover inside the game');
+      const [x, y] = placeOf(ours);
+      const over = x > left && y > top && x < left + width - 50 && y < top + height - 50;
+      return over && !near(screenPixel(x + 25, y + 25), gameColour, 48);
+    }, "the screen to show the program's window over the game");
     const framesCovered = ivfFrames(part());
-    // A second of frames, all captured with the cover over the game.
+    // A second of frames, all captured with our window over the game.
     await tools.eventually(() => ivfFrames(part()) >= framesCovered + 15, 'frames of the covered game');
+    assert.deepEqual(await call(main, 'stop_recording'), { value: null });
     assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
   } finally {
-    cover?.stop();
     game.stop();
   }
   // The stop waits for the room to close, which finishes the file.
@@ -118,30 +130,34 @@ async function recordTheGameUnderACover() {
   assert.equal(made.length, 1, String(made));
   const file = path.join(recordings, made[0]);
   assert.ok(existsSync(file) && file.endsWith('.ivf'), file);
-  return file;
+  // The recorder finishes its file on its own thread.
+  const madeMp4 = () => readdirSync(recorded).filter((name) => !earlierMp4.has(name) && /\.mp4(\.part)?$/.test(name));
+  await tools.eventually(() => madeMp4().length === 1 && madeMp4()[0].endsWith('.mp4'), 'the finished recording');
+  return [file, path.join(recorded, madeMp4()[0])];
 }
 
-// No pixel of any frame is the cover's, and every one is the game's: its colour comes through studio-range
-// 4:2:0 and the encoder's quantiser a little changed, never as another colour.
+// Every pixel of every frame is the game's, none of the window over it: the game's colour comes through
+// studio-range 4:2:0 and the encoder's quantiser a little changed, never as another colour.
 function expectOnlyTheGame(file) {
   const rgb = decodedPixels(file);
-  assert.ok(rgb.length >= 20 * 600 * 300 * 3, `${rgb.length / (600 * 300 * 3)} frames`);
-  let covered = 0;
+  assert.ok(rgb.length >= 20 * 600 * 300 * 3, `${file}: ${rgb.length / (600 * 300 * 3)} frames`);
+  let other = 0;
   let worst = 0;
   for (let i = 0; i < rgb.length; i += 3) {
-    const pixel = [rgb[i], rgb[i + 1], rgb[i + 2]];
-    if (near(pixel, coverColour, 48)) covered++;
-    worst = Math.max(worst, ...pixel.map((c, channel) => Math.abs(c - gameColour[channel])));
+    const away = Math.max(...[rgb[i], rgb[i + 1], rgb[i + 2]].map((c, channel) => Math.abs(c - gameColour[channel])));
+    if (away > 16) other++;
+    worst = Math.max(worst, away);
   }
-  assert.equal(covered, 0, `${covered} pixels of the cover in the recording`);
-  assert.ok(worst <= 16, `a pixel is ${worst} away from the game's #${hex(gameColour)}`);
+  assert.equal(other, 0, `${file}: ${other} pixels other than the game's #${hex(gameColour)}, up to ${worst} away`);
 }
 
-test('without a compositor the recording holds the game, not the window over it', async () => {
-  expectOnlyTheGame(await recordTheGameUnderACover());
+const expectOnlyTheGameIn = (files) => files.forEach(expectOnlyTheGame);
+
+test('without a compositor the stream and the recording hold the game, not our window over it', async () => {
+  expectOnlyTheGameIn(await recordTheGameUnderOurWindow());
 });
 
-test('with xcompmgr the recording holds the game, not the window over it', async () => {
+test('with xcompmgr the stream and the recording hold the game, not our window over it', async () => {
   compositor = spawn('xcompmgr', [], {
     env: { ...process.env, DISPLAY: running.display.display },
     stdio: 'ignore',
@@ -154,5 +170,39 @@ test('with xcompmgr the recording holds the game, not the window over it', async
       return false;
     }
   }, 'xcompmgr to take the compositor selection');
-  expectOnlyTheGame(await recordTheGameUnderACover());
+  expectOnlyTheGameIn(await recordTheGameUnderOurWindow());
+});
+
+test('the pages hear when the captured game is minimised and when it is back', async () => {
+  const main = await running.app.pageOf('main');
+  await main.evaluate(async () => {
+    window.hiddenNotices = [];
+    await window.__NIMBRA_INTERNALS__.listen('bodycam-source-hidden', (event) =>
+      window.hiddenNotices.push(event.payload.hidden),
+    );
+  });
+  const notices = () => main.evaluate(() => window.hiddenNotices);
+  const game = await startPaintedWindow(running.display.display, ['solid', hex(gameColour), 0, 0, 600, 300]);
+  try {
+    await tools.eventually(() => tools.windowShown(game.id), 'the game window to show');
+    const started = await call(main, 'start_bodycam', {
+      sourceId: `window:${game.id}`,
+      url: null,
+      token: null,
+      width: 600,
+      height: 300,
+      fps: 15,
+      maxBitrate: 1_000_000,
+    });
+    assert.deepEqual(started, { value: null });
+    await tools.eventually(async () => (await notices()).length === 1, 'word that the game shows');
+    tools.x('xdotool', 'windowminimize', game.id);
+    await tools.eventually(async () => (await notices()).length === 2, 'word that the game is minimised');
+    tools.x('xdotool', 'windowactivate', game.id);
+    await tools.eventually(async () => (await notices()).length === 3, 'word that the game is back');
+    assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });
+    assert.deepEqual(await notices(), [false, true, false]);
+  } finally {
+    game.stop();
+  }
 });

@@ -4,8 +4,8 @@
 // plays smoothly across the joins and appears in the clip library. A steady
 // tone as the microphone then shows where the sound of recordings and clips
 // starts and whether it has holes: from PulseAudio's sine source, which hands
-// its sound over in 2 s blocks, and from a sink's monitor playing a tone with
-// the server's usual low latency.
+// its sound over in 2 s blocks, and from a sink's monitor, which hands it over
+// in 10 ms blocks as the recorder asks.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -16,6 +16,7 @@ import {
   call,
   corvaneBinary,
   eventually,
+  recordingConfig as hostRecordingConfig,
   startApp,
   startDisplay,
   startPaintedWindow,
@@ -210,21 +211,8 @@ async function startCapture() {
   };
 }
 
-const recordingConfig = (mode, folder) => ({
-  mode,
-  folder,
-  targetHeight: 0,
-  clipSeconds: 10,
-  splitMinutes: 5,
-  diskCapMb: 0,
-  bitrateKbps: 0,
-  includeMic: true,
-  includeDesktopAudio: false,
-  overlay: false,
-  overlayName: '',
-  overlaySubtitle: '',
-  bufferSeconds: 30,
-});
+// With the microphone: each test chooses what it hears.
+const recordingConfig = (mode, folder) => hostRecordingConfig(folder, { mode, includeMic: true });
 const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // 30 s of a 440 Hz tone as a WAV file.
@@ -250,21 +238,24 @@ function writeTone(file) {
 
 for (const [source, what, play] of [
   ['blocks', 'a source that hands its sound over in 2 s blocks', false],
-  // The tone played with 10 ms of latency, heard through its sink's monitor.
+  // The tone heard through its sink's monitor, which a listener at 20 ms keeps rendering in small blocks
+  // throughout. The player keeps its default buffer of seconds: with one of 10 ms it ran dry on a busy machine
+  // and the sink itself played holes of up to 80 ms, which any recorder of its monitor hears; alone, it lets
+  // the sink render seconds at a time, and a recorder joining then hears nothing until the next block.
   ['speaker.monitor', 'a low-latency source', true],
 ]) {
   test(`a recording from ${what} starts with its sound and keeps it in step with the picture`, async (t) => {
     await useMicrophone(source);
     const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-tone-recording-'));
     let player;
+    let heard;
     try {
       if (play) {
         writeTone(path.join(folder, 'tone.wav'));
-        player = running.sound.run('paplay', ['--device=speaker', '--latency-msec=10', path.join(folder, 'tone.wav')]);
+        heard = running.sound.record('speaker');
+        player = running.sound.run('paplay', ['--device=speaker', path.join(folder, 'tone.wav')]);
         // The recording starts once the tone is heard.
-        const heard = running.sound.record('speaker');
         await heard.sound();
-        heard.stop();
       }
       const capture = await startCapture();
       assert.deepEqual(await call(capture.main, 'start_recording', { config: recordingConfig('continuous', folder) }), {
@@ -283,6 +274,7 @@ for (const [source, what, play] of [
       assert.ok(Math.abs(picture - sound) <= 0.05, `${picture} s of picture and ${sound} s of sound`);
     } finally {
       player?.stop();
+      heard?.stop();
       rmSync(folder, { recursive: true, force: true });
     }
   });

@@ -666,6 +666,25 @@ export const call = (page, command, args = {}) =>
     [command, args],
   );
 
+// A `start_recording` configuration: one continuous recording at the picture's own size into `folder`, without
+// sound or watermark, unless `changes` say otherwise.
+export const recordingConfig = (folder, changes = {}) => ({
+  mode: 'continuous',
+  folder,
+  targetHeight: 0,
+  clipSeconds: 10,
+  splitMinutes: 5,
+  diskCapMb: 0,
+  bitrateKbps: 0,
+  includeMic: false,
+  includeDesktopAudio: false,
+  overlay: false,
+  overlayName: '',
+  overlaySubtitle: '',
+  bufferSeconds: 30,
+  ...changes,
+});
+
 // The Corvane program of the release build.
 export const corvaneBinary = path.resolve(
   path.dirname(fileURLToPath(import.meta.url)),

@@ -28,7 +28,8 @@ import {
 } from './recordingSettingsStore';
 import { DISK_POLL_MS } from './RecordingFolderLine';
 import { setVoiceClipsEnabled, storePhrases } from './voiceClips/phraseStore';
-import { setVoiceClipStatus, type VoiceClipStatus } from './voiceClips/voiceClipState';
+import type { VoiceClipFailure } from './voiceClips/voiceClipFailure';
+import { setVoiceClipFailure, setVoiceClipStatus, type VoiceClipStatus } from './voiceClips/voiceClipState';
 
 const GiB = 1024 ** 3;
 
@@ -161,7 +162,7 @@ describe('the rows', () => {
 describe('the trigger status', () => {
   const status = () => document.querySelector<HTMLElement>('[data-view="voice-clip-status"]')!;
 
-  it.each<[string, string[], VoiceClipStatus, string, string]>([
+  it.each<[string, string[], VoiceClipStatus, string, string, VoiceClipFailure?]>([
     ['no phrase', ['', ' ! '], 'listening', 'Write a phrase to start saving clips by voice.', 'fg'],
     [
       'loading',
@@ -172,14 +173,30 @@ describe('the trigger status', () => {
     ],
     ['one phrase', ['Clip that!', ''], 'listening', 'Listening for "clip that"', 'green'],
     ['several', ['Clip that', 'save it'], 'listening', 'Listening for 2 phrases', 'green'],
-    ['error', ['Clip that'], 'error', "Speech recognition couldn't start.", 'red'],
+    [
+      'a microphone that fails',
+      ['Clip that'],
+      'error',
+      "Speech recognition couldn't start. Check your microphone",
+      'red',
+      'microphone',
+    ],
+    [
+      'a speech model that does not load',
+      ['Clip that'],
+      'error',
+      "The speech model couldn't be loaded from your community's service",
+      'red',
+      'model',
+    ],
     ['idle', ['Clip that'], 'idle', 'Listens while you record in the Clips mode.', 'fg'],
-  ])('%s', (_name, texts, state, text, colour) => {
+  ])('%s', (_name, texts, state, text, colour, failure = 'microphone') => {
     setRecordingEnabled(true);
     setRecordingMode('clips');
     setVoiceClipsEnabled(true);
     storePhrases(texts.map((phraseText) => ({ text: phraseText, heard: [], trained: false })));
     setVoiceClipStatus(state);
+    setVoiceClipFailure(failure);
     renderInApp(() => <BodycamSettings />);
     expect(status()).toHaveTextContent(text);
     expect(status().querySelector(`[class*="text-${colour}-"]`)).not.toBeNull();

@@ -1,10 +1,11 @@
 // What the speech trigger is doing, under the phrase editor: green with a pulsing dot while it listens, red
-// when it could not start.
+// when it could not start, saying whether the speech model or the microphone failed.
 import { Match, Show, Switch } from 'solid-js';
 import { useI18n } from '../i18n/I18nProvider';
 import { normalizePhrase } from './voiceClips/phraseMatching';
 import { phrases } from './voiceClips/phraseStore';
-import { voiceClipStatus } from './voiceClips/voiceClipState';
+import { failureTextKey } from './voiceClips/voiceClipFailure';
+import { voiceClipFailure, voiceClipStatus } from './voiceClips/voiceClipState';
 
 /** The size of the speech model the first load downloads, as the loading text tells it. */
 const MODEL_MB = 40;
@@ -36,7 +37,7 @@ export function VoiceClipStatusLine() {
           </span>
         </Match>
         <Match when={voiceClipStatus() === 'error'}>
-          <span class="text-red-600 dark:text-red-400">{t('settings.bodycam.voiceClipError')}</span>
+          <span class="text-red-600 dark:text-red-400">{t(failureTextKey(voiceClipFailure()))}</span>
         </Match>
       </Switch>
     </p>

@@ -41,6 +41,11 @@ export interface RecordingFileEvent {
   markers?: number;
 }
 
+/** The payload of "bodycam-source-hidden": whether the captured window is off the screen (minimised). */
+export interface SourceHiddenEvent {
+  hidden: boolean;
+}
+
 export interface RecordingEndedEvent {
   error?: string;
   /** Set when the disk filled up: where, and the bytes left there. */
@@ -80,6 +85,7 @@ export const bodycamBridge = {
   onRecordingFile: (handler: (file: RecordingFileEvent) => void) => listen('recording-file', handler),
   onRecordingEnded: (handler: (ended: RecordingEndedEvent) => void) => listen('recording-ended', handler),
   onState: (handler: (state: BodycamStateEvent) => void) => listen('bodycam-native-state', handler),
+  onSourceHidden: (handler: (event: SourceHiddenEvent) => void) => listen('bodycam-source-hidden', handler),
   diskSpace: async (folder: string) =>
     getShell() ? shell().invoke<DiskSpace>('recording_disk_space', { folder }) : null,
   /** The folder the member chose, or null when cancelled or outside the desktop app. */

@@ -534,6 +534,25 @@ describe('host events', () => {
     });
   });
 
+  it('a minimised window is told once while it stays so, and forgotten when it is back or the capture ends', async () => {
+    mount();
+    await recordOnly();
+    for (const hidden of [false, true, true]) shell.bus.hostEmit('bodycam-source-hidden', { hidden });
+    expect(store.sourceHidden()).toBe(true);
+    expect(toastKeys()).toEqual(['info bodycam.recordStarted', 'info bodycam.sourceHidden']);
+    shell.bus.hostEmit('bodycam-source-hidden', { hidden: false });
+    expect(store.sourceHidden()).toBe(false);
+    shell.bus.hostEmit('bodycam-source-hidden', { hidden: true });
+    shell.bus.hostEmit('bodycam-native-state', { sharing: false, error: null });
+    await settle();
+    expect(store.sourceHidden()).toBe(false);
+    expect(toastKeys()).toEqual([
+      'info bodycam.recordStarted',
+      'info bodycam.sourceHidden',
+      'info bodycam.sourceHidden',
+    ]);
+  });
+
   it('a listener whose registration completes after the unmount is removed at once', async () => {
     const listen = shell.listen.bind(shell);
     const registrations: (() => void)[] = [];

@@ -73,6 +73,8 @@ export function createBodycamStore(ports: BodycamPorts) {
   const [pickerPurpose, setPickerPurpose] = createSignal<PickerPurpose>('share');
   const [recordingOnly, setRecordingOnly] = createSignal(false);
   const [recording, setRecording] = createSignal(false);
+  // The captured window is minimised, so the stream and the recording hold still.
+  const [sourceHidden, setSourceHidden] = createSignal(false);
   let nativeSharing = false;
   let nativeSourceId: string | null = null;
   let webShareRoom: RoomAdapter | null = null;
@@ -439,10 +441,18 @@ export function createBodycamStore(ports: BodycamPorts) {
         nativeSharing = false;
         nativeSourceId = null;
         setRecordingOnly(false);
+        setSourceHidden(false);
         if (wasSharing) announce(false);
         void stopProviderRecording();
         if (state.error === 'capture-no-frames') toast('error', 'bodycam.captureFailed');
         else if (state.error) toast('error', 'bodycam.shareFailed');
+      }),
+    );
+    keep(
+      bridge.onSourceHidden(({ hidden }) => {
+        if (hidden === sourceHidden()) return;
+        setSourceHidden(hidden);
+        if (hidden) toast('info', 'bodycam.sourceHidden');
       }),
     );
     keep(
@@ -510,6 +520,7 @@ export function createBodycamStore(ports: BodycamPorts) {
     canRecord: () => desktop,
     recording,
     recordingOnly,
+    sourceHidden,
     toggleRecordingOnly,
     acquireView: viewer.acquireView,
     releaseView: viewer.releaseView,

@@ -15,6 +15,7 @@
 #include "bodycam/bodycam_frame_handler.h"
 #include "bodycam/bodycam_session.h"
 #include "bodycam/room_fake.h"
+#include "bodycam/source_visibility.h"
 #include "commands/dispatcher.h"
 #include "fake_backend.h"
 #include "recording/recording_state.h"
@@ -137,6 +138,21 @@ class BodycamApp {
       if (event.name == kBodycamStateEvent) payloads.push_back(event.payload);
     }
     return payloads;
+  }
+  // The "bodycam-source-hidden" payloads' values the main page received.
+  std::vector<bool> hidden_notices() const {
+    std::vector<bool> notices;
+    for (const auto& event : backend->events_of("main")) {
+      if (event.name == kBodycamSourceHiddenEvent) notices.push_back(event.payload.at("hidden").get<bool>());
+    }
+    return notices;
+  }
+  bool wait_for_hidden_notices(std::size_t count) const {
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < deadline; std::this_thread::yield()) {
+      if (hidden_notices().size() >= count) return true;
+    }
+    return false;
   }
   // Waits, within a bound, until the page has received `count` states.
   bool wait_for_states(std::size_t count) const {

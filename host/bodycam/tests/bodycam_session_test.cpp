@@ -258,6 +258,28 @@ TEST_F(BodycamSessionTest, TheEndOfTheCaptureEndsTheSessionOnce) {
             (std::vector<Json>{sharing_state(true), sharing_state(false), sharing_state(true), sharing_state(false)}));
 }
 
+TEST_F(BodycamSessionTest, ThePagesHearWhenTheCapturedWindowIsMinimisedAndBack) {
+  ASSERT_EQ(start(start_args("window:257")), "(resolved)");
+  capture.emit_frames(2);
+  ASSERT_TRUE(bodycam.wait_for_hidden_notices(1));
+  capture.set_window_minimised(kBigWindow, true);
+  capture.emit_frames(3);
+  ASSERT_TRUE(bodycam.wait_for_hidden_notices(2));
+  capture.set_window_minimised(kBigWindow, false);
+  capture.emit_frames(2);
+  ASSERT_TRUE(bodycam.wait_for_hidden_notices(3));
+  ASSERT_TRUE(capture.wait_idle(60s));
+  // A new session on the window while it is minimised tells so at once: the
+  // pages must not keep the last session's word.
+  capture.set_window_minimised(kBigWindow, true);
+  ASSERT_EQ(start(start_args("window:257")), "(resolved)");
+  capture.emit_frames(1);
+  ASSERT_TRUE(bodycam.wait_for_hidden_notices(4));
+  ASSERT_TRUE(capture.wait_idle(60s));
+  EXPECT_EQ(bodycam.hidden_notices(), (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(bodycam.states(), std::vector<Json>(2, sharing_state(true)));
+}
+
 TEST_F(BodycamSessionTest, OverlappingStartsLeaveOneSessionAndCloseTheOtherRoom) {
   bodycam.rooms.hold_connects();
   auto first = bodycam.backend->invoke_json("main", "start_bodycam", start_args("screen:0", "wss://a", "t"));

@@ -180,6 +180,24 @@ TEST_F(CaptureStreamTest, AFailedFrameIsReportedAndTheStreamGoesOn) {
   EXPECT_EQ(recorder.frames()[0].facts.frame_id, 0u);
 }
 
+TEST_F(CaptureStreamTest, AMinimisedWindowIsToldOnceAndAgainWhenItIsBack) {
+  auto stream = start(window_config());
+  ASSERT_TRUE(stream);
+  backend.emit_frames(1);
+  ASSERT_TRUE(recorder.wait_for(1));
+  backend.set_window_minimised(kGame, true);
+  backend.emit_frames(3);
+  ASSERT_TRUE(recorder.wait_for(2));
+  ASSERT_TRUE(backend.wait_idle(60s));
+  backend.set_window_minimised(kGame, false);
+  backend.emit_frames(2);
+  ASSERT_TRUE(recorder.wait_for(5));
+  stream->stop();
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"video", "hidden", "shown", "video", "video", "end"}));
+  // Frames count on across the gap.
+  EXPECT_EQ(recorder.frames()[1].facts.frame_id, 1u);
+}
+
 TEST_F(CaptureStreamTest, FramesHeldByTheReaderAreNotOverwritten) {
   std::vector<CaptureFrame> held;
   std::mutex mutex;

@@ -130,14 +130,20 @@ class X11CaptureTest : public ::testing::Test {
     return enumerate_capturable_content(*backend, {{}, WindowFilter{false, true}, true});
   }
 
-  // Waits until the stream has ended.
-  static bool wait_for_end(StreamRecorder& recorder) {
-    for (auto deadline = std::chrono::steady_clock::now() + kXWaitBound; recorder.events().back() != "end";) {
+  // Waits until the stream has delivered this event after its first `after`
+  // events.
+  static bool wait_for_event(StreamRecorder& recorder, const std::string& wanted, size_t after = 0) {
+    auto seen = [&] {
+      auto events = recorder.events();
+      return std::find(events.begin() + std::min(after, events.size()), events.end(), wanted) != events.end();
+    };
+    for (auto deadline = std::chrono::steady_clock::now() + kXWaitBound; !seen();) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       recorder.wait_for(recorder.events().size() + 1, 100ms);
     }
     return true;
   }
+  static bool wait_for_end(StreamRecorder& recorder) { return wait_for_event(recorder, "end"); }
 
   // Without the pointer unless asked: it would spoil the colour checks.
   static CaptureConfig config_of(CaptureTarget target, double width, double height, bool show_cursor) {
@@ -310,6 +316,36 @@ TEST_F(X11CaptureTest, ListsAndCapturesTheClientsOfAWindowManager) {
   EXPECT_EQ(content.windows, (std::vector<WindowHandle>{red, green}));
 
   expect_end_once_when_closed(green);
+}
+
+TEST_F(X11CaptureTest, AMinimisedWindowIsToldAsHiddenAndAsShownOnceRestored) {
+  ::Window red = open_window(0xff0000, 100, 100);
+  start_openbox();
+  ASSERT_EQ(wait_until_shown(red), "");
+  StreamRecorder recorder;
+  auto stream = start(WindowTarget{red}, 200, 150, recorder);
+  ASSERT_TRUE(stream);
+  ASSERT_TRUE(recorder.wait_for(1));
+
+  XIconifyWindow(xvfb.display(), red, DefaultScreen(xvfb.display()));
+  XFlush(xvfb.display());
+  EXPECT_TRUE(wait_for_event(recorder, "hidden")) << "no hidden event within 60 s";
+  size_t hidden_at = recorder.events().size();
+  // Mapping an iconic client asks the window manager to restore it.
+  XMapWindow(xvfb.display(), red);
+  XFlush(xvfb.display());
+  EXPECT_TRUE(wait_for_event(recorder, "video", hidden_at)) << "no frame after the restore within 60 s";
+  stream->stop();
+
+  auto events = recorder.events();
+  auto hidden = std::find(events.begin(), events.end(), "hidden");
+  ASSERT_NE(hidden, events.end());
+  // Nothing but the hidden window's one notice until it shows again.
+  auto shown = std::find(hidden, events.end(), "shown");
+  ASSERT_NE(shown, events.end());
+  EXPECT_EQ(shown - hidden, 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "hidden"), 1);
+  EXPECT_EQ(*(shown + 1), "video");
 }
 
 TEST_F(X11CaptureTest, ACoveredWindowIsCapturedWholeWithOrWithoutACompositor) {

@@ -11,8 +11,8 @@
 
 namespace corvane::screencap {
 
-// Keeps what a stream delivered: "video", "end" or the error's debug text per
-// event, and a copy of every frame's facts and pixels.
+// Keeps what a stream delivered: "video", "end", "hidden", "shown" or the
+// error's debug text per event, and a copy of every frame's facts and pixels.
 class StreamRecorder {
  public:
   struct Frame {
@@ -32,6 +32,8 @@ class StreamRecorder {
         frames_.push_back(std::move(frame));
       } else if (std::holds_alternative<EndEvent>(event)) {
         events_.push_back("end");
+      } else if (auto* hidden = std::get_if<HiddenEvent>(&event)) {
+        events_.push_back(hidden->hidden ? "hidden" : "shown");
       } else {
         events_.push_back(std::get<ErrEvent>(event).error.debug_text());
       }

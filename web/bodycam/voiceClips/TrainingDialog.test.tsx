@@ -83,12 +83,20 @@ describe('the training dialog', () => {
     scriptedSpeech.latest().fail('HTTP error! status: 404');
     await vi.advanceTimersByTimeAsync(0);
     expect(screen.queryByText(/Loading speech/)).toBeNull();
-    expect(screen.getByText(/^Speech recognition couldn't start/)).toBeInTheDocument();
+    expect(screen.getByText(/^The speech model couldn't be loaded/)).toBeInTheDocument();
+    expect(screen.queryByText(/microphone/)).toBeNull();
     expect(logged).toHaveBeenCalledWith(
       "voice clip: couldn't start training",
       new Error('HTTP error! status: 404'),
     );
     expect(microphone().opened()).toBe(0);
+  });
+
+  it('sends the member to the microphone when it is the microphone that fails', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    microphone().refuse(Object.assign(new Error('Permission denied'), { name: 'NotAllowedError' }));
+    await open('clip that');
+    expect(screen.getByText(/^Speech recognition couldn't start. Check your microphone/)).toBeInTheDocument();
   });
 
   it('shows what it hears meanwhile, and on cancel and close clears the training flag and the microphone', async () => {

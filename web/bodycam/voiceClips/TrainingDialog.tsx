@@ -5,6 +5,7 @@ import { SecondaryButton } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { listenForTraining, type TrainingAttempt } from './phraseListeners';
 import { normalizePhrase, phraseSimilarity } from './phraseMatching';
+import { failureOf, failureTextKey, type VoiceClipFailure } from './voiceClipFailure';
 import { setVoiceClipTraining } from './voiceClipState';
 
 const REPETITIONS = 3;
@@ -25,6 +26,7 @@ export function TrainingDialog(props: {
   const { t } = useI18n();
   const phrase = normalizePhrase(props.phrase);
   const [status, setStatus] = createSignal<'loading' | 'listening' | 'error'>('loading');
+  const [failure, setFailure] = createSignal<VoiceClipFailure>('microphone');
   const [accepted, setAccepted] = createSignal<string[]>([]);
   const [misses, setMisses] = createSignal(0);
   const [verdict, setVerdict] = createSignal<Verdict | null>(null);
@@ -69,6 +71,7 @@ export function TrainingDialog(props: {
     (error) => {
       if (closed) return;
       console.error("voice clip: couldn't start training", error);
+      setFailure(failureOf(error));
       setStatus('error');
     },
   );
@@ -114,7 +117,7 @@ export function TrainingDialog(props: {
           <p>{t('settings.bodycam.voiceClipLoading', { mb: MODEL_MB })}</p>
         </Show>
         <Show when={status() === 'error'}>
-          <p class="text-danger">{t('settings.bodycam.voiceClipError')}</p>
+          <p class="text-danger">{t(failureTextKey(failure()))}</p>
         </Show>
         <Show when={status() === 'listening'}>
           <Show when={verdict()}>

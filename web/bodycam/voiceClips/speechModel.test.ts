@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { serviceOrigin } from '../../foundation/serviceOrigin';
 import { scriptedSpeech } from './fixtures/scriptedSpeech';
-import { loadSpeechModel, releaseSpeechModel } from './speechModel';
+import { loadSpeechModel, releaseSpeechModel, SpeechModelError } from './speechModel';
 
 vi.mock('./voskEngine', async () => ({
   voskEngine: (await import('./fixtures/scriptedSpeech')).scriptedSpeech.engine,
@@ -50,6 +50,8 @@ describe('the speech model', () => {
       const model = await modelCreated();
       failure(model);
       await expect(request).rejects.toThrow(message);
+      // Told apart from a microphone that fails.
+      await expect(request).rejects.toBeInstanceOf(SpeechModelError);
       expect(model.terminated).toBe(true);
       const again = loadSpeechModel();
       const next = await modelCreated(2);

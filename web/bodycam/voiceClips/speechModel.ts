@@ -8,6 +8,14 @@ const LOAD_TIMEOUT_MS = 180_000;
 
 export const speechModelUrl = () => `${serviceOrigin()}/speech/${SPEECH_MODEL_ARCHIVE}`;
 
+/** Why the model is not there: its download, its library or its load failed. */
+export class SpeechModelError extends Error {}
+
+const asModelError = (error: unknown) =>
+  error instanceof SpeechModelError
+    ? error
+    : new SpeechModelError(error instanceof Error ? error.message : String(error));
+
 // The engine and its library are a chunk of their own, fetched with the first model.
 const loadEngine = (): Promise<SpeechEngine> => import('./voskEngine').then((module) => module.voskEngine);
 
@@ -19,19 +27,21 @@ let wanted = false;
 
 function loaded(candidate: SpeechModel): Promise<void> {
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('speech model timed out')), LOAD_TIMEOUT_MS);
+    const timer = setTimeout(() => reject(new SpeechModelError('speech model timed out')), LOAD_TIMEOUT_MS);
     const settle = (error?: Error) => {
       clearTimeout(timer);
       if (error) reject(error);
       else resolve();
     };
-    candidate.onLoad((ok) => settle(ok ? undefined : new Error('speech model failed to load')));
-    candidate.onError((text) => settle(new Error(text || 'speech model error')));
+    candidate.onLoad((ok) => settle(ok ? undefined : new SpeechModelError('speech model failed to load')));
+    candidate.onError((text) => settle(new SpeechModelError(text || 'speech model error')));
   });
 }
 
 async function load(): Promise<SpeechModel> {
-  const engine = await loadEngine();
+  const engine = await loadEngine().catch((error: unknown) => {
+    throw asModelError(error);
+  });
   const candidate = engine.createModel(speechModelUrl());
   try {
     await loaded(candidate);
@@ -41,13 +51,16 @@ async function load(): Promise<SpeechModel> {
   }
   if (!wanted) {
     candidate.terminate();
-    throw new Error('speech model released');
+    throw new SpeechModelError('speech model released');
   }
   model = candidate;
   return candidate;
 }
 
-/** The loaded model; a request during a load waits for that load. A failed load is tried again next time. */
+/**
+ * The loaded model; a request during a load waits for that load. A failed load, a `SpeechModelError`, is tried
+ * again next time.
+ */
 export function loadSpeechModel(): Promise<SpeechModel> {
   wanted = true;
   if (model) return Promise.resolve(model);

@@ -5,7 +5,7 @@ import { scriptedSpeech } from './fixtures/scriptedSpeech';
 import { setPhraseText, setVoiceClipsEnabled, storePhrases } from './phraseStore';
 import { useScriptedListening } from './fixtures/speechTestHooks';
 import { createVoiceClipController } from './voiceClipController';
-import { setVoiceClipTraining, voiceClipStatus } from './voiceClipState';
+import { setVoiceClipTraining, voiceClipFailure, voiceClipStatus } from './voiceClipState';
 
 vi.mock('./voskEngine', async () => ({
   voskEngine: (await import('./fixtures/scriptedSpeech')).scriptedSpeech.engine,
@@ -90,6 +90,7 @@ describe('the speech trigger', () => {
     mount();
     await settle(false);
     expect(voiceClipStatus()).toBe('error');
+    expect(voiceClipFailure()).toBe('model');
     expect(logged).toHaveBeenCalledWith(
       "voice clip: couldn't start listening",
       new Error('speech model failed to load'),
@@ -103,6 +104,15 @@ describe('the speech trigger', () => {
     await settle(true);
     expect(voiceClipStatus()).toBe('listening');
     expect(scriptedSpeech.models).toHaveLength(2);
+  });
+
+  it('tells a refused microphone apart from a model that does not load', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    microphone().refuse(Object.assign(new Error('Permission denied'), { name: 'NotAllowedError' }));
+    mount();
+    await settle(true);
+    expect(voiceClipStatus()).toBe('error');
+    expect(voiceClipFailure()).toBe('microphone');
   });
 
   it('pauses while a training dialog is open and listens again when it closes, on the same model', async () => {

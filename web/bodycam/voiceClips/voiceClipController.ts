@@ -5,7 +5,8 @@ import { recordingMode } from '../recordingSettingsStore';
 import { listenForPhrases } from './phraseListeners';
 import { secondsForHeard, triggerPhrases, voiceClipsEnabled } from './phraseStore';
 import { releaseSpeechModel } from './speechModel';
-import { setVoiceClipStatus, voiceClipTraining } from './voiceClipState';
+import { failureOf } from './voiceClipFailure';
+import { setVoiceClipFailure, setVoiceClipStatus, voiceClipTraining } from './voiceClipState';
 
 export interface VoiceClipPorts {
   /** Whether the bodycam records. */
@@ -45,6 +46,7 @@ export function createVoiceClipController(ports: VoiceClipPorts): void {
       (error) => {
         if (ended) return;
         console.error("voice clip: couldn't start listening", error);
+        setVoiceClipFailure(failureOf(error));
         setVoiceClipStatus('error');
       },
     );

@@ -18,7 +18,16 @@ vi.mock('../../dispatch/DutyPanel', () => ({ DutyPanel: () => <button type="butt
 
 const GIB = 1024 ** 3;
 
-function setUp(options: { rights?: string[]; canShare?: boolean; sharing?: boolean; free?: number } = {}) {
+function setUp(
+  options: {
+    rights?: string[];
+    canShare?: boolean;
+    sharing?: boolean;
+    recording?: boolean;
+    sourceHidden?: boolean;
+    free?: number;
+  } = {},
+) {
   localStorage.setItem('tolvo-locale', 'en');
   setRecordingFolder('/clips');
   const [muted, setMuted] = createSignal(false);
@@ -37,8 +46,9 @@ function setUp(options: { rights?: string[]; canShare?: boolean; sharing?: boole
     starting: () => false,
     toggleSharing: vi.fn(),
     canRecord: () => true,
-    recording: () => true,
-    recordingOnly: () => true,
+    recording: () => options.recording ?? true,
+    recordingOnly: () => !(options.sharing ?? false),
+    sourceHidden: () => options.sourceHidden ?? false,
     toggleRecordingOnly: vi.fn(),
   };
   fake.disk = vi.fn(async () => ({ free: options.free ?? 20 * GIB, total: 100 * GIB }));
@@ -79,14 +89,27 @@ describe('the user panel', () => {
   });
 
   it.each([
-    ['a member', {}, { edit: false, share: false, record: true }],
+    ['a member', {}, { edit: false, share: false, record: true }, ['REC']],
     [
       'a channel manager who may share',
       { rights: ['Manage Channels'], canShare: true },
       { edit: true, share: true, record: true },
+      ['REC'],
     ],
-    ['a member sharing', { canShare: true, sharing: true }, { edit: false, share: true, record: false }],
-  ])('offers %s the switches they may use', async (_name, options, shown) => {
+    // The record switch is hidden while sharing, so the share row tells of the recording.
+    [
+      'a member sharing and recording',
+      { canShare: true, sharing: true },
+      { edit: false, share: true, record: false },
+      ['LIVE', 'REC'],
+    ],
+    [
+      'a member sharing without recording',
+      { canShare: true, sharing: true, recording: false },
+      { edit: false, share: true, record: false },
+      ['LIVE'],
+    ],
+  ])('offers %s the switches they may use', async (_name, options, shown, badges) => {
     setUp(options);
     fireEvent.click(document.querySelector('[data-panel-member]')!);
     expect(menu()!.textContent).toContain('On patrol');
@@ -94,7 +117,20 @@ describe('the user panel', () => {
     expect({ edit: has('Edit mode'), share: has('Share bodycam'), record: has('Record only') }).toEqual(
       shown,
     );
-    expect(menu()!.textContent).toContain(shown.record ? 'REC' : 'LIVE');
+    expect([...menu()!.querySelectorAll('[data-menu-badge]')].map((badge) => badge.textContent)).toEqual(
+      badges,
+    );
+  });
+
+  it.each([
+    ['sharing', { canShare: true, sharing: true }],
+    ['recording only', {}],
+  ])('says while %s that the captured window is minimised', (_name, options) => {
+    setUp({ ...options, sourceHidden: true });
+    fireEvent.click(document.querySelector('[data-panel-member]')!);
+    expect(document.querySelector('[data-panel-source-hidden]')!.textContent).toMatch(
+      /^The window you capture is minimised/,
+    );
   });
 
   it.each([

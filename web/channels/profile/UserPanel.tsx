@@ -84,7 +84,9 @@ function MenuRow(props: { label: string; description?: string; badge?: JSX.Eleme
 }
 
 const Badge = (props: { children: string }) => (
-  <span class="rounded bg-red-600 px-1 text-[10px] font-bold text-white">{props.children}</span>
+  <span data-menu-badge class="rounded bg-red-600 px-1 text-[10px] font-bold text-white">
+    {props.children}
+  </span>
 );
 
 function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onClose: () => void }) {
@@ -142,7 +144,17 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
       <Show when={bodycam.canShare()}>
         <MenuRow
           label={t('bodycam.share')}
-          badge={bodycam.sharing() ? <Badge>{t('bodycam.live')}</Badge> : undefined}
+          badge={
+            bodycam.sharing() ? (
+              <>
+                <Badge>{t('bodycam.live')}</Badge>
+                {/* The switch below it is hidden while sharing: this says that a recording goes on. */}
+                <Show when={bodycam.recording()}>
+                  <Badge>{t('bodycam.rec')}</Badge>
+                </Show>
+              </>
+            ) : undefined
+          }
           description={t(bodycam.starting() ? 'bodycam.starting' : 'bodycam.shareDesc')}
         >
           <Switch
@@ -166,15 +178,17 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
           />
         </MenuRow>
       </Show>
+      <Show when={(bodycam.sharing() || bodycam.recordingOnly()) && bodycam.sourceHidden()}>
+        <p data-panel-source-hidden class="px-3 pb-2 text-xs text-warn">
+          {t('bodycam.sourceHidden')}
+        </p>
+      </Show>
       <Show when={bodycam.recording() && diskLine()}>
         {(line) => (
           <p
             data-panel-disk
             data-low={line().low ? '' : undefined}
-            class={cx(
-              'px-3 pb-2 text-xs',
-              line().low ? 'text-amber-600 dark:text-amber-400' : 'text-fg-muted',
-            )}
+            class={cx('px-3 pb-2 text-xs', line().low ? 'text-warn' : 'text-fg-muted')}
           >
             {line().text}
           </p>

@@ -63,6 +63,7 @@ export function createPopoutView<T extends object>(
     canRecord: no,
     recording: no,
     recordingOnly: no,
+    sourceHidden: no,
     toggleRecordingOnly: nothing,
     canStopBodycamOf: no,
     stopBodycamOf: nothing,

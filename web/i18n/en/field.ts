@@ -25,6 +25,8 @@ export const enFieldTexts = {
   'bodycam.permissionDenied':
     "Corvane isn't allowed to capture your screen. Allow it in your system's privacy settings and try again.",
   'bodycam.captureFailed': 'The bodycam stopped: no picture came from the screen.',
+  'bodycam.sourceHidden':
+    'The window you capture is minimised: your bodycam and recording show no new picture until you restore it.',
   'bodycam.openSettings': 'Open bodycam settings',
   'bodycam.pickTitle': 'Choose what to share',
   'bodycam.pickScreens': 'Screens',

@@ -485,6 +485,8 @@ export const enSettingsTexts = {
   'settings.bodycam.voiceClipListening': 'Listening for "{phrase}"',
   'settings.bodycam.voiceClipError':
     "Speech recognition couldn't start. Check your microphone and try again.",
+  'settings.bodycam.voiceClipModelError':
+    "The speech model couldn't be loaded from your community's service, so your phrases aren't heard. Try again later.",
   'settings.bodycam.voiceClipListeningMany': 'Listening for {n} phrases',
   'settings.bodycam.voiceClipPhrasePhMore': 'Another phrase',
   'settings.bodycam.voiceClipAdd': 'Add phrase',

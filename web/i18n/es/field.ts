@@ -25,6 +25,8 @@ export const esFieldTexts = {
   'bodycam.permissionDenied':
     'Corvane no tiene permiso para capturar tu pantalla. Permíteselo en los ajustes de privacidad del sistema e inténtalo de nuevo.',
   'bodycam.captureFailed': 'La bodycam se ha detenido: no llegaba imagen de la pantalla.',
+  'bodycam.sourceHidden':
+    'La ventana que capturas está minimizada: tu bodycam y la grabación no muestran imagen nueva hasta que la restaures.',
   'bodycam.openSettings': 'Abrir los ajustes de la bodycam',
   'bodycam.pickTitle': 'Elige qué compartir',
   'bodycam.pickScreens': 'Pantallas',

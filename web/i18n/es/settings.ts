@@ -493,6 +493,8 @@ export const esSettingsTexts = {
   'settings.bodycam.voiceClipListening': 'Escuchando «{phrase}»',
   'settings.bodycam.voiceClipError':
     'No se ha podido iniciar el reconocimiento de voz. Revisa tu micrófono e inténtalo de nuevo.',
+  'settings.bodycam.voiceClipModelError':
+    'No se ha podido cargar el modelo de voz desde el servicio de tu comunidad, así que no se oyen tus frases. Inténtalo más tarde.',
   'settings.bodycam.voiceClipListeningMany': 'Escuchando {n} frases',
   'settings.bodycam.voiceClipPhrasePhMore': 'Otra frase',
   'settings.bodycam.voiceClipAdd': 'Añadir frase',
