@@ -48,6 +48,8 @@ const chatMessage = (id: string, extra: Record<string, unknown> = {}) => ({
 
 describe('realtimeUrl', () => {
   it('carries a token only when one is stored, every value encoded', () => {
+    // The built-in service, whatever a file before this one in the worker left in the environment.
+    vi.stubEnv('VITE_SERVICE_ORIGIN', '');
     expect(new URL(realtimeUrl()).searchParams.has('token')).toBe(false);
     localStorage.setItem(SESSION_TOKEN_KEY, 'a b&c');
     const url = new URL(realtimeUrl());
