@@ -1,16 +1,20 @@
 // The desktop window's own screens can be read in every theme: the clip library over 16:9 clips and a 4:3 one,
-// the clip editor, and the HUD's voice list, alert, street, responding and BOLO cards over the game picture the
-// overlay's preview shows. Every visible text has the contrast a reader needs, inside its window and over nothing
-// that hides it; and each card of the library's grid keeps its 16:9 picture, so a 4:3 clip's card is as tall as
-// its row.
+// the clip editor, and the HUD's voice list, alert, street, responding and BOLO cards, then its mini map and GPS
+// view, over the game picture the overlay's preview shows. Every visible text has the contrast a reader needs,
+// inside its window and over nothing that hides it; and each card of the library's grid keeps its 16:9 picture,
+// so a 4:3 clip's card is as tall as its row.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { showClipCard, useEditorApp } from './editorApp.mjs';
 import { desktopPlace, eventually, openSignedIn } from './harness.mjs';
 import { openTestHud } from './overlayDesk.mjs';
 import { dismissToasts, readabilityFaults, settledFaults } from './readability.mjs';
 import { themes } from './seededCommunity.mjs';
 
+const here = path.dirname(fileURLToPath(import.meta.url));
 const wide = ['bodycam-clip-20250102-040506.mp4', 'bodycam-20250102-030405.mp4'];
 const narrow = 'bodycam-clip-20250103-050607.mp4';
 const within = { timeout: 60_000 };
@@ -34,6 +38,12 @@ const voiceList = (mode, label) => ({
     { identity: 'u5', name: 'Eva' },
   ].map((p) => ({ avatar: '', isLocal: false, isSpeaking: false, isMuted: false, isDeafened: false, ...p })),
 });
+
+// The mini map's and the GPS view's recorded payloads, as the map views suite draws them.
+const recorded = (name) =>
+  JSON.parse(readFileSync(path.join(here, 'overlayMapViewsDesk', name), 'utf8'));
+const mapPayload = recorded('mapPayload.json');
+const gpsPayload = recorded('gpsPayload.json');
 
 // What each HUD view is sent, in its place on the HUD window (physical pixels, side by side).
 const now = Date.now();
@@ -103,30 +113,50 @@ const hudViews = [
   },
 ];
 
+// The mini map and the GPS view, laid out on their own after the cards.
+const mapViews = [
+  {
+    kind: 'map',
+    slot: { x: 0, y: 20, w: 320, h: 280 },
+    event: 'overlay:map',
+    payload: {
+      ...mapPayload,
+      alarms: mapPayload.alarms.map((call) => ({ ...call, StartedAt: Math.floor(now / 1000) })),
+    },
+  },
+  {
+    kind: 'gps',
+    slot: { x: 340, y: 20, w: 440, h: 220 },
+    event: 'overlay:gps',
+    payload: gpsPayload,
+  },
+];
+
 // The HUD window, opened by the first test that looks at it.
 let hud;
 
 const emit = (main, event, payload) =>
   main.evaluate(([event, payload]) => window.__NIMBRA_INTERNALS__.emit(event, payload), [event, payload]);
 
-// The HUD window over the game picture of the overlay's preview, showing every view of `hudViews`. The HUD page
-// asks for its layout until it has one, so the layout is sent until a slot is there.
-async function showHud(main) {
+// The HUD window over the game picture of the overlay's preview, showing every view of `views` in a layout of
+// their own. The HUD page asks for its layout until it has one, so the layout is sent until its slots are there.
+async function showHud(main, views) {
   await hud.reload();
   await hud.evaluate(() => {
     const root = document.documentElement.style;
     root.background = 'url(images/overlay-preview-game.webp) center / cover no-repeat';
     root.height = '100%';
   });
-  const slots = Object.fromEntries(hudViews.map(({ kind, slot }) => [kind, { ...slot, visible: true }]));
+  const slots = Object.fromEntries(views.map(({ kind, slot }) => [kind, { ...slot, visible: true }]));
   await eventually(async () => {
     await emit(main, 'overlay:hud-layout', { slots });
-    return (await hud.locator('[data-slot]').count()) === hudViews.length;
+    return (await hud.locator('[data-slot]').count()) === views.length;
   }, 'the HUD to take its layout');
-  for (const view of hudViews) {
+  for (const view of views) {
+    const slot = hud.locator(`[data-slot="${view.kind}"]`);
     await eventually(async () => {
       await emit(main, view.event, view.payload);
-      return hud.locator(`[data-slot="${view.kind}"]`).getByText(view.shows).isVisible();
+      return (view.shows ? slot.getByText(view.shows) : slot).isVisible();
     }, `the HUD's ${view.kind} view to show`);
   }
 }
@@ -186,13 +216,15 @@ for (const theme of themes) {
       await openTestHud(page);
       hud = await running.app.pageOf('overlay-hud');
     }
-    await showHud(page);
+    await showHud(page, hudViews);
     // One look each: the HUD is drawn once its views show, and its times tick on.
     faults.push(...(await readabilityFaults(hud)).map((fault) => `the HUD: ${fault}`));
     // The voice list's badge while the member talks to the channel.
     await emit(page, 'overlay:voice', voiceList('ptt', 'Transmitting'));
     await hud.getByText('Transmitting').waitFor(within);
     faults.push(...(await readabilityFaults(hud)).map((fault) => `the HUD transmitting: ${fault}`));
+    await showHud(page, mapViews);
+    faults.push(...(await readabilityFaults(hud)).map((fault) => `the HUD's map views: ${fault}`));
     assert.deepEqual(faults, []);
   });
 }
