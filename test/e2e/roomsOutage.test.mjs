@@ -70,7 +70,9 @@ test('a 30 s service outage under Ana talking leaves her in the room and heard b
       "Ana's chat socket back",
     );
     assert.equal(participant(), before);
-    await ana.locator('#channel-item-dispatch + [data-member-row="u1"]').waitFor({ timeout: 60_000 });
+    // Her row is under the channel again, wherever it stands among the rows there: the members come back in the
+    // order their sockets did.
+    await ana.locator('#channel-item-dispatch ~ [data-member-row="u1"]').waitFor({ timeout: 60_000 });
     assert.ok(await benHears());
   } finally {
     desk.x('xdotool', 'keyup', 'v');
