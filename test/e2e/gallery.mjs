@@ -8,6 +8,8 @@ import path from 'node:path';
 import { startService } from '../service/service.mjs';
 import { openSettings, placesOf, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
 import { headerViews } from './headerViews.mjs';
+import { hudViews, mapViews, showHud } from './hudLooks.mjs';
+import { openTestHud } from './overlayDesk.mjs';
 import { phoneContext } from './phone.mjs';
 import { openPhoneCommunity, phoneTabs, showPhoneTab } from './phoneCommunity.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
@@ -16,39 +18,42 @@ import { openSeededCommunity, themes } from './seededCommunity.mjs';
 const folder = path.resolve(process.argv[2] ?? mkdtempSync(path.join(os.tmpdir(), 'corvane-gallery-')));
 mkdirSync(folder, { recursive: true });
 
-// Each screen of the main window: its name, how to bring it up from the seeded main window and how to go back.
+// What is pictured of the seeded main window, step by step: each step brings its screens up, hands each to
+// `take` with its name, and goes back to the main window.
 const settingsBackdrop = '[data-view="settings-backdrop"]';
-const screens = [
-  { name: 'main window', show: async () => {}, hide: async () => {} },
-  ...['Appearance', 'Sounds', 'Keybinds'].map((tab) => ({
-    name: `settings ${tab}`,
-    show: async (page) => {
-      await openSettings(page, { tab });
-      await page.locator(`${settingsBackdrop} [data-page]`).waitFor();
-    },
-    hide: async (page) => {
+const steps = [
+  { name: 'the main window', pictures: (page, take) => take('main window') },
+  {
+    name: 'every settings page',
+    pictures: async (page, take) => {
+      await openSettings(page, { tab: 'home' });
+      const tabs = page.locator(`${settingsBackdrop} [role="tab"]`);
+      await tabs.first().waitFor();
+      for (let i = 0; i < (await tabs.count()); i++) {
+        await tabs.nth(i).click();
+        await take(`settings ${(await tabs.nth(i).textContent()).trim()}`);
+      }
       await page.keyboard.press('Escape');
       await page.locator(settingsBackdrop).waitFor({ state: 'detached' });
     },
+  },
+  ...headerViews.map((view) => ({
+    name: view.name,
+    desktopOnly: view.desktopOnly,
+    pictures: async (page, take) => {
+      await view.open(page);
+      for (const [state, show] of view.states) {
+        await show(page);
+        await take(`${view.name} ${state}`.trim());
+      }
+      await view.close(page);
+    },
   })),
-  ...headerViews.flatMap((view) =>
-    view.states.map(([state, showState], index) => ({
-      name: `${view.name} ${state}`.trim(),
-      desktopOnly: view.desktopOnly,
-      show: async (page) => {
-        if (index === 0) await view.open(page);
-        await showState(page);
-      },
-      hide: async (page) => {
-        if (index === view.states.length - 1) await view.close(page);
-      },
-    })),
-  ),
 ];
-const phoneScreens = phoneTabs.map((tab) => `phone ${tab}`);
 
 const running = {};
 const shots = [];
+let hud;
 const take = async (page, place, theme, screen) => {
   // Entrances and toasts settle before the picture.
   await page.waitForTimeout(700);
@@ -72,10 +77,22 @@ try {
       running.service.control.reset();
       running.service.control.setMe({ bypass: true });
       const { page, bea, base } = await openSeededCommunity(running, place, rawSocket, theme);
-      for (const screen of screens.filter((each) => desktop || !each.desktopOnly)) {
-        await screen.show(page);
-        await take(page, place.name, theme, screen.name);
-        await screen.hide(page);
+      for (const step of steps.filter((each) => desktop || !each.desktopOnly)) {
+        await step.pictures(page, (screen) => take(page, place.name, theme, screen));
+      }
+      // The HUD, a window of the desktop's own, which a reload of the main window closes.
+      if (desktop) {
+        if (!hud || hud.isClosed()) {
+          await openTestHud(page);
+          hud = await running.app.pageOf('overlay-hud');
+        }
+        for (const [screen, views] of [
+          ['the HUD cards', hudViews],
+          ['the HUD map views', mapViews],
+        ]) {
+          await showHud(page, hud, views);
+          await take(hud, place.name, theme, screen);
+        }
       }
       bea.socket.close();
       if (!base.startsWith('app://')) await page.close();
@@ -102,7 +119,7 @@ try {
 }
 
 const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
-const rows = [...screens.map((screen) => screen.name), ...phoneScreens]
+const rows = [...new Set(shots.map((shot) => shot.screen))]
   .map((name) => {
     const cells = shots
       .filter((shot) => shot.screen === name)
