@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,8 +66,12 @@ class XvfbServer {
 
   // Stops the server but keeps its display number from every other server
   // until this object ends, the way a running server keeps it: with a lock
-  // file naming a live process, this one. A test can then look at a display
-  // that is gone without meeting another server there. Empty when held.
+  // file naming a live process, this one, and the number's two sockets bound.
+  // A server looking for a free number binds a number's sockets before it
+  // reads its lock, so without them it would answer there for a moment. The
+  // sockets never listen: a client is refused at once. A test can then look at
+  // a display that is gone without meeting another server there. Empty when
+  // held.
   std::string stop_and_hold_the_number() {
     stop();
     int lock = open(lock_path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
@@ -74,7 +81,20 @@ class XvfbServer {
     int length = std::snprintf(pid, sizeof pid, "%10ld\n", static_cast<long>(getpid()));
     bool written = write(lock, pid, static_cast<size_t>(length)) == length;
     close(lock);
-    return written ? "" : "could not write the lock of " + name_;
+    if (!written) return "could not write the lock of " + name_;
+    // A server that bound a socket of the number just before the lock was
+    // there lets it go once it reads the lock.
+    using namespace std::chrono;
+    auto deadline = steady_clock::now() + seconds(60);
+    for (bool abstract : {true, false}) {
+      int socket_fd = -1;
+      while ((socket_fd = bind_display_socket(abstract)) < 0) {
+        if (steady_clock::now() > deadline) return "another server held a socket of " + name_ + " for 60 s";
+        usleep(10'000);
+      }
+      held_sockets_.push_back(socket_fd);
+    }
+    return "";
   }
 
  private:
@@ -121,6 +141,24 @@ class XvfbServer {
   }
 
   std::string lock_path() const { return "/tmp/.X" + name_.substr(1) + "-lock"; }
+  std::string socket_path() const { return "/tmp/.X11-unix/X" + name_.substr(1); }
+
+  // One of the display's sockets, bound and not listening; -1 when taken.
+  int bind_display_socket(bool abstract) const {
+    int socket_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_fd < 0) return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = socket_path();
+    // An abstract name starts with a zero byte and is not a file.
+    std::copy(path.begin(), path.end(), address.sun_path + (abstract ? 1 : 0));
+    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+    if (bind(socket_fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
+      close(socket_fd);
+      return -1;
+    }
+    return socket_fd;
+  }
 
   void release_number() {
     char pid[16] = {};
@@ -129,6 +167,10 @@ class XvfbServer {
     ssize_t n = read(lock, pid, sizeof pid - 1);
     close(lock);
     if (n > 0 && std::atol(pid) == getpid()) unlink(lock_path().c_str());
+    // The file socket is ours to remove only once bound, after the abstract one.
+    if (held_sockets_.size() == 2) unlink(socket_path().c_str());
+    for (int socket_fd : held_sockets_) close(socket_fd);
+    held_sockets_.clear();
   }
 
   pid_t server_ = -1;
@@ -136,6 +178,7 @@ class XvfbServer {
   std::string failure_;
   Display* display_ = nullptr;
   bool held_number_ = false;
+  std::vector<int> held_sockets_;
 };
 
 }  // namespace corvane
