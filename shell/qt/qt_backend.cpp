@@ -21,6 +21,7 @@
 #include "page_bridge.h"
 #include "qt_tray.h"
 #include "qt_window.h"
+#include "scene_graph_choice.h"
 #include "shell_page.h"
 #include "x11_stacking.h"
 #include "x11_window.h"
@@ -75,6 +76,7 @@ std::shared_ptr<QtBackend> QtBackend::create(int& argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   std::shared_ptr<QtBackend> backend(new QtBackend());
   backend->app_ = std::make_unique<QApplication>(argc, argv);
+  choose_scene_graph();
   open_main_thread(backend->app_.get());
   // Which window's end ends the program is the application's decision.
   QApplication::setQuitOnLastWindowClosed(false);
