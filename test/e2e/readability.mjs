@@ -2,7 +2,7 @@
 // the contrast a reader needs (4.5:1, or 3:1 for text of 24 px, or 18.66 px bold, and larger), each visible
 // text that sticks out of the window, and each text drawn under another element or over another text.
 // `readabilityFaults(page)` answers them as lines that name the element; empty when the page reads well.
-import { decodePng, eventually } from "./harness.mjs";
+import { decodePng, eventually } from './harness.mjs';
 
 // Runs in the page: finds the visible texts (the text nodes, and the values and placeholders of fields) and
 // answers { faults, texts }: the faults of their places, and for each text its name, its visible boxes (CSS
@@ -10,52 +10,31 @@ import { decodePng, eventually } from "./harness.mjs";
 function visibleTexts() {
   const faults = [];
   const parse = (value) => {
-    const m =
-      /^rgba?\(([\d.]+)[, ]+([\d.]+)[, ]+([\d.]+)(?:[, /]+([\d.]+%?))?\)$/.exec(
-        value,
-      );
+    const m = /^rgba?\(([\d.]+)[, ]+([\d.]+)[, ]+([\d.]+)(?:[, /]+([\d.]+%?))?\)$/.exec(value);
     if (!m) return null;
-    const alpha =
-      m[4] === undefined
-        ? 1
-        : m[4].endsWith("%")
-          ? parseFloat(m[4]) / 100
-          : parseFloat(m[4]);
+    const alpha = m[4] === undefined ? 1 : m[4].endsWith('%') ? parseFloat(m[4]) / 100 : parseFloat(m[4]);
     return [+m[1], +m[2], +m[3], alpha];
   };
   const opacityOf = (element) => {
     let opacity = 1;
-    for (let e = element; e; e = e.parentElement)
-      opacity *= parseFloat(getComputedStyle(e).opacity);
+    for (let e = element; e; e = e.parentElement) opacity *= parseFloat(getComputedStyle(e).opacity);
     return opacity;
   };
   const describe = (element) => {
     const parts = [];
-    for (
-      let e = element;
-      e && parts.length < 3 && e !== document.body;
-      e = e.parentElement
-    ) {
+    for (let e = element; e && parts.length < 3 && e !== document.body; e = e.parentElement) {
       const data = [...e.attributes]
-        .filter(
-          (a) =>
-            a.name.startsWith("data-") ||
-            a.name === "id" ||
-            a.name === "aria-label",
-        )
-        .map((a) => `[${a.name}${a.value ? `="${a.value.slice(0, 30)}"` : ""}]`)
-        .join("");
-      const classes = [...e.classList].slice(0, 6).join(".");
-      parts.unshift(
-        e.tagName.toLowerCase() + data + (classes ? "." + classes : ""),
-      );
+        .filter((a) => a.name.startsWith('data-') || a.name === 'id' || a.name === 'aria-label')
+        .map((a) => `[${a.name}${a.value ? `="${a.value.slice(0, 30)}"` : ''}]`)
+        .join('');
+      const classes = [...e.classList].slice(0, 6).join('.');
+      parts.unshift(e.tagName.toLowerCase() + data + (classes ? '.' + classes : ''));
     }
-    return parts.join(" > ");
+    return parts.join(' > ');
   };
   // An element that hides what lies under it: a picture, or a background at least half opaque.
   const opaque = (element) => {
-    if (["IMG", "VIDEO", "CANVAS", "IFRAME"].includes(element.tagName))
-      return true;
+    if (['IMG', 'VIDEO', 'CANVAS', 'IFRAME'].includes(element.tagName)) return true;
     const style = getComputedStyle(element);
     if (/url\(/.test(style.backgroundImage)) return true;
     const colour = parse(style.backgroundColor);
@@ -65,48 +44,32 @@ function visibleTexts() {
   // placed box is clipped only from its containing block up: the ancestors it is lifted out of do not hold it.
   const clipped = (element, rect) => {
     let { left, top, right, bottom } = rect;
-    let lifted = getComputedStyle(element).position === "absolute";
+    let lifted = getComputedStyle(element).position === 'absolute';
     for (let e = element.parentElement; e; e = e.parentElement) {
       const style = getComputedStyle(e);
-      const contains =
-        style.position !== "static" || style.transform !== "none";
-      const clips =
-        style.overflowX !== "visible" || style.overflowY !== "visible";
+      const contains = style.position !== 'static' || style.transform !== 'none';
+      const clips = style.overflowX !== 'visible' || style.overflowY !== 'visible';
       if (clips && (!lifted || contains)) {
         const box = e.getBoundingClientRect();
-        if (style.overflowX !== "visible")
-          [left, right] = [
-            Math.max(left, box.left),
-            Math.min(right, box.right),
-          ];
-        if (style.overflowY !== "visible")
-          [top, bottom] = [
-            Math.max(top, box.top),
-            Math.min(bottom, box.bottom),
-          ];
+        if (style.overflowX !== 'visible') [left, right] = [Math.max(left, box.left), Math.min(right, box.right)];
+        if (style.overflowY !== 'visible') [top, bottom] = [Math.max(top, box.top), Math.min(bottom, box.bottom)];
       }
-      if (!lifted || contains) lifted = style.position === "absolute";
-      if (style.position === "fixed") break;
+      if (!lifted || contains) lifted = style.position === 'absolute';
+      if (style.position === 'fixed') break;
     }
-    return right - left >= 1 && bottom - top >= 1
-      ? { left, top, right, bottom }
-      : null;
+    return right - left >= 1 && bottom - top >= 1 ? { left, top, right, bottom } : null;
   };
   const isLarge = (style) => {
     const size = parseFloat(style.fontSize);
-    return (
-      size >= 24 || (size >= 18.66 && parseInt(style.fontWeight, 10) >= 700)
-    );
+    return size >= 24 || (size >= 18.66 && parseInt(style.fontWeight, 10) >= 700);
   };
 
   // The texts of a control that cannot be used now are left out: a reader needs no contrast of an inactive
   // control, and a faded look is how it says it is one.
-  const inactive = (element) =>
-    !!element.closest(':disabled, [aria-disabled="true"]');
+  const inactive = (element) => !!element.closest(':disabled, [aria-disabled="true"]');
   // Text clipped to nothing is there for screen readers only (".sr-only"), beside the words drawn for the eye.
   const forScreenReaders = (element) => {
-    for (let e = element; e; e = e.parentElement)
-      if (getComputedStyle(e).clip === "rect(0px, 0px, 0px, 0px)") return true;
+    for (let e = element; e; e = e.parentElement) if (getComputedStyle(e).clip === 'rect(0px, 0px, 0px, 0px)') return true;
     return false;
   };
 
@@ -115,55 +78,28 @@ function visibleTexts() {
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     const element = node.parentElement;
-    if (
-      !element ||
-      !node.textContent.trim() ||
-      element.closest("script, style, noscript, title, option")
-    )
-      continue;
+    if (!element || !node.textContent.trim() || element.closest('script, style, noscript, title, option')) continue;
     if (inactive(element) || forScreenReaders(element)) continue;
     const range = document.createRange();
     range.selectNodeContents(node);
     const style = getComputedStyle(element);
-    candidates.push([
-      element,
-      [...range.getClientRects()],
-      node.textContent,
-      style.webkitTextFillColor,
-    ]);
+    candidates.push([element, [...range.getClientRects()], node.textContent, style.webkitTextFillColor]);
   }
-  for (const field of document.querySelectorAll("input, textarea")) {
-    if (
-      [
-        "checkbox",
-        "radio",
-        "range",
-        "color",
-        "file",
-        "hidden",
-        "button",
-        "submit",
-      ].includes(field.type)
-    )
-      continue;
+  for (const field of document.querySelectorAll('input, textarea')) {
+    if (['checkbox', 'radio', 'range', 'color', 'file', 'hidden', 'button', 'submit'].includes(field.type)) continue;
     if (inactive(field)) continue;
     const words = field.value || field.placeholder;
     if (!words?.trim()) continue;
-    const colour = getComputedStyle(
-      field,
-      field.value ? null : "::placeholder",
-    ).color;
+    const colour = getComputedStyle(field, field.value ? null : '::placeholder').color;
     // The words sit in the field's content box, inside its border and padding.
     const style = getComputedStyle(field);
-    const inset = (side) =>
-      parseFloat(style[`border${side}Width`]) +
-      parseFloat(style[`padding${side}`]);
+    const inset = (side) => parseFloat(style[`border${side}Width`]) + parseFloat(style[`padding${side}`]);
     const box = field.getBoundingClientRect();
     const content = new DOMRect(
-      box.left + inset("Left"),
-      box.top + inset("Top"),
-      box.width - inset("Left") - inset("Right"),
-      box.height - inset("Top") - inset("Bottom"),
+      box.left + inset('Left'),
+      box.top + inset('Top'),
+      box.width - inset('Left') - inset('Right'),
+      box.height - inset('Top') - inset('Bottom'),
     );
     candidates.push([field, [content], words, colour]);
   }
@@ -171,7 +107,7 @@ function visibleTexts() {
   const texts = [];
   for (const [element, boxes, words, colour] of candidates) {
     const style = getComputedStyle(element);
-    if (style.visibility !== "visible" || opacityOf(element) < 0.05) continue;
+    if (style.visibility !== 'visible' || opacityOf(element) < 0.05) continue;
     const seen = boxes
       .filter((r) => r.width >= 1 && r.height >= 1)
       .map((r) => clipped(element, r))
@@ -179,51 +115,29 @@ function visibleTexts() {
     if (!seen.length) continue;
     const name = `"${words.trim().slice(0, 40)}" in ${describe(element)}`;
     const outside = seen.some(
-      (r) =>
-        r.left < -0.5 ||
-        r.top < -0.5 ||
-        r.right > innerWidth + 0.5 ||
-        r.bottom > innerHeight + 0.5,
+      (r) => r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5,
     );
     if (outside) faults.push(`sticks out of the window: ${name}`);
 
     // The boxes at the middle of the text's first visible line, top first.
     const first = seen[0];
-    const x = Math.min(
-      Math.max((first.left + first.right) / 2, 0),
-      innerWidth - 1,
-    );
-    const y = Math.min(
-      Math.max((first.top + first.bottom) / 2, 0),
-      innerHeight - 1,
-    );
+    const x = Math.min(Math.max((first.left + first.right) / 2, 0), innerWidth - 1);
+    const y = Math.min(Math.max((first.top + first.bottom) / 2, 0), innerHeight - 1);
     const stack = document.elementsFromPoint(x, y);
     const at = stack.findIndex((e) => e.contains(element));
-    const covering = (at < 0 ? stack : stack.slice(0, at)).find(
-      (e) => !element.contains(e) && opaque(e),
-    );
+    const covering = (at < 0 ? stack : stack.slice(0, at)).find((e) => !element.contains(e) && opaque(e));
     // A dialog, and a layer over the whole window (a dialog's backdrop), hide what lies under them on purpose.
     const whole = (e) => {
       const box = e.getBoundingClientRect();
       return box.width * box.height >= 0.9 * innerWidth * innerHeight;
     };
-    const dialog = (e) =>
-      !!e.closest(
-        '[role="dialog"], [role="alertdialog"], [aria-modal="true"], dialog',
-      );
-    if (covering && (whole(covering) || (dialog(covering) && !dialog(element))))
-      continue;
+    const dialog = (e) => !!e.closest('[role="dialog"], [role="alertdialog"], [aria-modal="true"], dialog');
+    if (covering && (whole(covering) || (dialog(covering) && !dialog(element)))) continue;
     if (covering || at < 0) {
-      faults.push(
-        `hidden under ${covering ? describe(covering) : "another element"}: ${name}`,
-      );
+      faults.push(`hidden under ${covering ? describe(covering) : 'another element'}: ${name}`);
       continue;
     }
-    if (
-      style.backgroundClip === "text" ||
-      style.webkitBackgroundClip === "text"
-    )
-      continue;
+    if (style.backgroundClip === 'text' || style.webkitBackgroundClip === 'text') continue;
     const fill = parse(colour) ?? parse(style.color);
     if (!fill) continue;
     fill[3] *= opacityOf(element);
@@ -235,8 +149,7 @@ function visibleTexts() {
   for (let i = 0; i < texts.length; i++) {
     for (let j = i + 1; j < texts.length; j++) {
       const [a, b] = [texts[i], texts[j]];
-      if (a.element.contains(b.element) || b.element.contains(a.element))
-        continue;
+      if (a.element.contains(b.element) || b.element.contains(a.element)) continue;
       const overlaps = a.seen.some((r) =>
         b.seen.some((s) => {
           const w = Math.min(r.right, s.right) - Math.max(r.left, s.left);
@@ -244,8 +157,7 @@ function visibleTexts() {
           return w > 0 && h > 0 && w * h > 0.3 * Math.min(area(r), area(s));
         }),
       );
-      if (overlaps)
-        faults.push(`drawn over each other: ${a.name} and ${b.name}`);
+      if (overlaps) faults.push(`drawn over each other: ${a.name} and ${b.name}`);
     }
   }
   return {
@@ -257,30 +169,26 @@ function visibleTexts() {
 
 // Hides every text (and what takes the text's colour) so that a picture shows only what lies behind them.
 const hideTexts = () => {
-  const style = document.createElement("style");
-  style.id = "readability-hidden-texts";
+  const style = document.createElement('style');
+  style.id = 'readability-hidden-texts';
   style.textContent = `*, *::placeholder { color: transparent !important; -webkit-text-fill-color: transparent !important;
     text-shadow: none !important; caret-color: transparent !important; }`;
   document.head.append(style);
-  return new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(resolve)),
-  );
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
 };
-const showTexts = () =>
-  document.getElementById("readability-hidden-texts")?.remove();
+const showTexts = () => document.getElementById('readability-hidden-texts')?.remove();
 // While the page is looked at, colours change at once and nothing pulses: a transition or an animation would
 // show the texts half hidden, or at another strength in each look. And every element takes the pointer, so that
 // the boxes found at a point are all that is drawn there: a page that lets clicks through (the HUD over the game)
 // would otherwise show none of its own.
 const holdStill = () => {
-  const style = document.createElement("style");
-  style.id = "readability-held-still";
+  const style = document.createElement('style');
+  style.id = 'readability-held-still';
   style.textContent = `*, *::before, *::after { transition: none !important; animation: none !important;
     pointer-events: auto !important; }`;
   document.head.append(style);
 };
-const release = () =>
-  document.getElementById("readability-held-still")?.remove();
+const release = () => document.getElementById('readability-held-still')?.remove();
 
 const luminance = (c) => {
   const [r, g, b] = c.slice(0, 3).map((v) => {
@@ -293,8 +201,7 @@ const contrast = (a, b) => {
   const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
   return (hi + 0.05) / (lo + 0.05);
 };
-const over = (top, under) =>
-  [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
+const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
 
 // The contrast most of a text reaches against the pixels behind it: the tenth lowest in a hundred, so that
 // a stray pixel of a moving background neither fails nor passes it.
@@ -302,30 +209,12 @@ function contrastBehind(text, picture, scale) {
   const ratios = [];
   for (const r of text.seen) {
     const [left, top] = [Math.floor(r.left * scale), Math.floor(r.top * scale)];
-    const [right, bottom] = [
-      Math.ceil(r.right * scale),
-      Math.ceil(r.bottom * scale),
-    ];
-    const step = Math.max(
-      1,
-      Math.floor(Math.sqrt(((right - left) * (bottom - top)) / 400)),
-    );
-    for (
-      let y = Math.max(top, 0);
-      y < Math.min(bottom, picture.height);
-      y += step
-    ) {
-      for (
-        let x = Math.max(left, 0);
-        x < Math.min(right, picture.width);
-        x += step
-      ) {
+    const [right, bottom] = [Math.ceil(r.right * scale), Math.ceil(r.bottom * scale)];
+    const step = Math.max(1, Math.floor(Math.sqrt(((right - left) * (bottom - top)) / 400)));
+    for (let y = Math.max(top, 0); y < Math.min(bottom, picture.height); y += step) {
+      for (let x = Math.max(left, 0); x < Math.min(right, picture.width); x += step) {
         const i = (y * picture.width + x) * 4;
-        const behind = [
-          picture.rgba[i],
-          picture.rgba[i + 1],
-          picture.rgba[i + 2],
-        ];
+        const behind = [picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]];
         ratios.push(contrast(over(text.colour, behind), behind));
       }
     }
@@ -352,10 +241,8 @@ export async function readabilityFaults(page) {
     const needed = text.large ? 3 : 4.5;
     const ratio = contrastBehind(text, picture, scale);
     if (ratio < needed) {
-      const colour = `rgba(${text.colour.map((v) => +v.toFixed(2)).join(", ")})`;
-      faults.push(
-        `contrast ${ratio.toFixed(2)}:1 below ${needed}:1 (${colour}): ${text.name}`,
-      );
+      const colour = `rgba(${text.colour.map((v) => +v.toFixed(2)).join(', ')})`;
+      faults.push(`contrast ${ratio.toFixed(2)}:1 below ${needed}:1 (${colour}): ${text.name}`);
     }
   }
   return faults;
@@ -366,10 +253,10 @@ export async function settledFaults(page) {
   let faults = await readabilityFaults(page);
   await eventually(async () => {
     const again = await readabilityFaults(page);
-    const same = again.join("\n") === faults.join("\n");
+    const same = again.join('\n') === faults.join('\n');
     faults = again;
     return same;
-  }, "the screen to hold still");
+  }, 'the screen to hold still');
   return faults;
 }
 
@@ -377,5 +264,5 @@ export async function settledFaults(page) {
 export async function dismissToasts(page) {
   const toasts = page.locator('[data-view="toasts"] [role="status"]');
   for (const toast of await toasts.all()) await toast.click().catch(() => {});
-  await toasts.first().waitFor({ state: "detached" });
+  await toasts.first().waitFor({ state: 'detached' });
 }
