@@ -15,18 +15,19 @@ namespace nimbra {
 
 namespace {
 
-// The name of the renderer OpenGL would draw with, or nothing when no OpenGL
-// context can be made current.
+// The name of the renderer OpenGL would draw with, read from the context the
+// application made for the windows to share, or nothing when there is none or
+// it cannot be made current.
 std::string gl_renderer_name() {
-  QOpenGLContext context;
-  if (!context.create()) return {};
+  QOpenGLContext* context = QOpenGLContext::globalShareContext();
+  if (context == nullptr) return {};
   QOffscreenSurface surface;
-  surface.setFormat(context.format());
+  surface.setFormat(context->format());
   surface.create();
-  if (!context.makeCurrent(&surface)) return {};
-  const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+  if (!context->makeCurrent(&surface)) return {};
+  const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
   std::string renderer = name ? name : "";
-  context.doneCurrent();
+  context->doneCurrent();
   return renderer;
 }
 
