@@ -6,13 +6,10 @@ import { SecondaryButton } from '../foundation/uiKit/buttons';
 import { cx, focusRing } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
 import type { PermissionName } from '../channels/permissions';
-import type { ChatStore } from '../voice/realtime/chatStore';
 import { text } from '../voice/realtime/fields';
 import { BoloCard } from './BoloCard';
 import { BoloForm } from './BoloForm';
-
-/** What the board reads of the realtime store and sends through it. */
-export type BoloChat = Pick<ChatStore, 'bolos' | 'createBolo' | 'clearBolo' | 'connected'>;
+import type { BoloChat } from './dispatchChat';
 
 export function BoloBoard(props: {
   chat: BoloChat;

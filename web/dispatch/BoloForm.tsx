@@ -6,7 +6,7 @@ import { Button, SecondaryButton } from '../foundation/uiKit/buttons';
 import { Field, TextInput } from '../foundation/uiKit/fields';
 import { cx, fieldClass, focusRing } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
-import type { BoloChat } from './BoloBoard';
+import type { BoloChat } from './dispatchChat';
 import { createVehicleLookup } from './vehicleLookup';
 import { modelNames } from './vehicles';
 

@@ -8,7 +8,7 @@ import { fieldClass } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
 import type { DutyStatusInput } from '../voice/realtime/chatStore';
 import { text, type Frame } from '../voice/realtime/fields';
-import type { DutyChat } from './DutyPanel';
+import type { DutyChat } from './dispatchChat';
 import { DutyPresetList } from './DutyPresetList';
 import type { DutyPresets } from './dutyPresets';
 import { createVehicleLookup } from './vehicleLookup';

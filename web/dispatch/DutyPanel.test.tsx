@@ -3,7 +3,8 @@ import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { I18nProvider } from '../i18n/I18nProvider';
 import type { DutyStatusInput } from '../voice/realtime/chatStore';
-import { DutyPanel, placeAbove, type DutyChat } from './DutyPanel';
+import type { DutyChat } from './dispatchChat';
+import { DutyPanel, placeAbove } from './DutyPanel';
 import { createDutyPresets, type DutyPresets } from './dutyPresets';
 
 const fleet = [

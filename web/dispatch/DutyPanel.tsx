@@ -5,13 +5,10 @@ import { createSignal, onCleanup, onMount, Show, type ParentProps } from 'solid-
 import { apiClient } from '../foundation/api/apiClient';
 import { cx, focusRing } from '../foundation/uiKit/styles';
 import { useI18n } from '../i18n/I18nProvider';
-import type { ChatStore } from '../voice/realtime/chatStore';
 import { text } from '../voice/realtime/fields';
+import type { DutyChat } from './dispatchChat';
 import { DutyForm } from './DutyForm';
 import { dutyPresets, type DutyPresets } from './dutyPresets';
-
-/** What the panel reads of the realtime store and sends through it. */
-export type DutyChat = Pick<ChatStore, 'me' | 'dutyStatuses' | 'setDutyStatus' | 'connected'>;
 
 const EDGE = 8;
 

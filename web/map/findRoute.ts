@@ -10,6 +10,7 @@ import { MinHeap } from './minHeap';
 import { searchTables } from './searchTables';
 import { turnCost } from './turnCosts';
 import { angleDiff, subPolyline, type Point } from './roadGeometry';
+import type { RoutePath } from './routePath';
 import { cachedPerObject } from './weakCache';
 import {
   buildRoadGraph,
@@ -45,21 +46,6 @@ export interface RouteOrigin {
 
 /** An inner shape point or a point of an intersection movement. */
 export const INNER_POINT = -3;
-
-/** A route as the search draws it, before its instructions are built. */
-export interface RoutePath {
-  id: number;
-  points: Point[];
-  nodeIds: number[];
-  edgeIds: number[];
-  cumDist: number[];
-  cumTime: number[];
-  limits: number[];
-  totalDistM: number;
-  totalTimeS: number;
-  dest: { x: number; y: number };
-  destOffRoadM: number;
-}
 
 export interface Route extends RoutePath {
   maneuvers: Maneuver[];

@@ -13,7 +13,7 @@ import { isFrame, num } from '../voice/realtime/fields';
 import type { GpsSession } from './gpsSession';
 import type { GpsVoicePack } from './gpsVoicePack';
 import { GpsVoicePrompter, VOICE_TIMER_MS } from './gpsVoicePrompter';
-import type { MapDestination } from './live/mapData';
+import type { MapDestination } from './gpsRecords';
 import { callAlerts } from './roadAlertModel';
 import type { RoadNetworkStore } from './roadNetworkStore';
 

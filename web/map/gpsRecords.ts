@@ -1,9 +1,17 @@
 // The records the guidance session shows: its status, the member's progress along the route, the pose drawn on
-// maps, the notices and offers of its road-alert reactions, and the first alert ahead.
+// maps, the notices and offers of its road-alert reactions, the first alert ahead, and where a route leads.
 import type { Route } from './findRoute';
 import type { Point } from './roadGeometry';
 import type { RoadAlertBlocks, RoadAlertKind } from './roadAlerts';
 import type { GuidanceStep, NextStep } from './routeProgress';
+
+/** Where a route from the map leads; a call's route names the call. */
+export interface MapDestination {
+  x: number;
+  y: number;
+  label: string;
+  callNumber?: number;
+}
 
 export type GpsStatus = 'idle' | 'routing' | 'no-position' | 'no-network' | 'no-route' | 'active' | 'arrived';
 

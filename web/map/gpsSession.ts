@@ -28,10 +28,10 @@ import type {
   GpsPose,
   GpsProgress,
   GpsStatus,
+  MapDestination,
   NoticeFields,
   OfferFields,
 } from './gpsRecords';
-import type { MapDestination } from './live/mapData';
 import { PositionTracker } from './positionTracker';
 import { alertCosts, alertsAhead, edgeAlerts } from './roadAlertModel';
 import { readRoadAlerts } from './roadAlerts';

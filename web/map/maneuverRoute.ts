@@ -1,11 +1,11 @@
 // The route as the manoeuvre builder's passes read it: its polyline, the node
 // and edge at each point, the branches there, and the points the roundabout
 // pass has claimed.
-import type { RoutePath } from './findRoute';
 import { BEARING_SPAN_PX, ROUTE_AHEAD_PX } from './maneuverConstants';
 import { bearingAlong, segmentAt, type EdgeShape } from './roadGeometry';
 import { outArcs, type Arc, type RoadGraph } from './roadGraph';
 import { stopsArrivingAt, type RoadEdge, type RoadNode } from './roadNetwork';
+import type { RoutePath } from './routePath';
 
 export type RouteLine = Pick<RoutePath, 'points' | 'nodeIds' | 'edgeIds' | 'cumDist'>;
 

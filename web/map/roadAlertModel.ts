@@ -1,6 +1,7 @@
 // What road alerts do to routing and guidance: the roads each alert lies on, the stretch of each road it covers,
 // the router's penalties, the alerts ahead on a route, and the alerts that CAD calls stand for. Pure functions.
-import type { AlertCost, AlertCosts, RoutePath } from './findRoute';
+import type { AlertCost, AlertCosts } from './findRoute';
+import type { RoutePath } from './routePath';
 import { pointInPolygon } from './mapAreas';
 import { pointAtDistance, projectOntoShape, type EdgeShape, type Point } from './roadGeometry';
 import { edgesInRect, nearestEdge, type RoadGraph } from './roadGraph';

@@ -1,6 +1,7 @@
 // Where a position lies on a route and what lies ahead of it: the nearest point of the route's polyline (searched
 // first near the segment of the previous fix), the time and distance left, and the manoeuvres still to come.
-import type { Route, RoutePath } from './findRoute';
+import type { Route } from './findRoute';
+import type { RoutePath } from './routePath';
 import { ON_ROUTE_PX } from './gpsConstants';
 import type { Maneuver } from './maneuver';
 import { THEN_WITHIN_M } from './maneuverBuilder';

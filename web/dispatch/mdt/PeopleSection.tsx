@@ -5,7 +5,8 @@ import { EmptyState, SectionHeader } from '../../foundation/uiKit/layout';
 import { useI18n } from '../../i18n/I18nProvider';
 import { formatEuros } from './fineText';
 import { MasterDetail } from './MasterDetail';
-import type { Citizen, MdtSampleStore } from './mdtSampleStore';
+import type { Citizen } from './mdtRecords';
+import type { MdtSampleStore } from './mdtSampleStore';
 import { DetailRow, Flag, ListEntry, MockBadge, SearchField } from './mdtParts';
 
 const sexKey = (sex: string) =>

@@ -1,7 +1,7 @@
 // The MDT's sample records: made-up citizens with their records, fines and plates, so that the people, fine
 // and plate status parts have something to show until the community's own records are reachable. None of it
 // describes a real person.
-import type { Citizen, MdtFine, PlateStatus, RecordEntry } from './mdtSampleStore';
+import type { Citizen, MdtFine, PlateStatus, RecordEntry } from './mdtRecords';
 
 export const sampleCitizens: readonly Citizen[] = [
   {

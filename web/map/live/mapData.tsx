@@ -5,18 +5,11 @@ import { PermissionFlag, type PermissionName } from '../../channels/permissions'
 import type { ThemeStore } from '../../preferences/ThemeProvider';
 import type { ChatStore } from '../../voice/realtime/chatStore';
 import type { Frame } from '../../voice/realtime/fields';
+import type { MapDestination } from '../gpsRecords';
 import type { GpsSession } from '../gpsSession';
 import type { LostSignal } from '../../voice/realtime/mapFeed';
 import type { RoadAlertOption } from '../roadAlerts';
 import type { Point } from '../roadGeometry';
-
-/** Where a route from the map leads; a call's route names the call. */
-export interface MapDestination {
-  x: number;
-  y: number;
-  label: string;
-  callNumber?: number;
-}
 
 /** The GPS guidance the map starts and shows; only the desktop host's main window has it. */
 export interface MapNavigation {
