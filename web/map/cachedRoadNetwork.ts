@@ -1,12 +1,8 @@
 // The overlay windows never download the network: they read the copy the
 // main page left in local storage, and read it again when the main page
 // reports a newer version.
-import {
-  emptyRoadNetwork,
-  readRoadNetworkRecord,
-  ROAD_NETWORK_STORAGE_KEY,
-  type RoadNetwork,
-} from './roadNetwork';
+import { readRoadNetworkRecord } from './roadNetworkDoor';
+import { emptyRoadNetwork, ROAD_NETWORK_STORAGE_KEY, type RoadNetwork } from './roadNetwork';
 import { localTextStore, type TextStore } from './textStore';
 
 export interface CachedRoadNetworkReader {

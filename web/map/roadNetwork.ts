@@ -1,6 +1,5 @@
 // The road network as the service stores it and every client reads it. Field
 // names are the wire names; positions are map pixels of the full game map.
-import { admitRoadNetwork } from './roadNetworkDoor';
 
 /** Length of one map pixel in metres. */
 export const METRES_PER_PX = 0.628;
@@ -78,24 +77,6 @@ export function stopsArrivingAt(edge: RoadEdge, node: number): boolean {
 
 export function emptyRoadNetwork(): RoadNetwork {
   return { v: 1, nodes: [], edges: [] };
-}
-
-/** A record read back from storage, or null when it is not one we can trust. */
-export function readRoadNetworkRecord(text: string | null): RoadNetworkRecord | null {
-  if (text === null) return null;
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  if (typeof parsed !== 'object' || parsed === null) return null;
-  const record = parsed as Partial<RoadNetworkRecord>;
-  if (typeof record.version !== 'number') return null;
-  const admitted = admitRoadNetwork(record.network, 'cached copy');
-  if (!admitted) return null;
-  const updatedAt = typeof record.updatedAt === 'number' ? record.updatedAt : 0;
-  return { version: record.version, updatedAt, network: admitted.network };
 }
 
 /** Tiny control offsets are rounding noise from the editor, not a bend. */

@@ -2,7 +2,14 @@
 // one the graph, the router and the views may read: every record is checked field by field, the ones that do
 // not fit are dropped with one logged line per network, and a value that holds no network at all is refused.
 import { isMapPoint, MAP_SIZE, onMap } from './mapBounds';
-import type { Intersection, RoadEdge, RoadNetwork, RoadNode, RoadPlace } from './roadNetwork';
+import type {
+  Intersection,
+  RoadEdge,
+  RoadNetwork,
+  RoadNetworkRecord,
+  RoadNode,
+  RoadPlace,
+} from './roadNetwork';
 
 export interface AdmittedNetwork {
   network: RoadNetwork;
@@ -115,4 +122,22 @@ export function admitRoadNetwork(value: unknown, source: string): AdmittedNetwor
     },
     dropped,
   };
+}
+
+/** A record read back from storage, or null when it is not one we can trust. */
+export function readRoadNetworkRecord(text: string | null): RoadNetworkRecord | null {
+  if (text === null) return null;
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (typeof parsed !== 'object' || parsed === null) return null;
+  const record = parsed as Partial<RoadNetworkRecord>;
+  if (typeof record.version !== 'number') return null;
+  const admitted = admitRoadNetwork(record.network, 'cached copy');
+  if (!admitted) return null;
+  const updatedAt = typeof record.updatedAt === 'number' ? record.updatedAt : 0;
+  return { version: record.version, updatedAt, network: admitted.network };
 }

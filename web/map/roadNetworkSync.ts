@@ -2,11 +2,10 @@
 // at start, versioned downloads on a timer, a full download when the service
 // says the roads changed. Pure logic; the Solid store mirrors its state.
 import { createPeriodicRefresh } from './periodicRefresh';
-import { admitRoadNetwork } from './roadNetworkDoor';
+import { admitRoadNetwork, readRoadNetworkRecord } from './roadNetworkDoor';
 import type { RoadNetworkService } from './mapService';
 import {
   emptyRoadNetwork,
-  readRoadNetworkRecord,
   ROAD_NETWORK_STORAGE_KEY,
   type RoadNetwork,
   type RoadNetworkRecord,

@@ -31,20 +31,7 @@ import { SessionsPage, sessionsIcon } from './sessions/SessionsPage';
 import { SoundPage, soundIcon } from './sound/SoundPage';
 import { VoicePage, voiceIcon } from './voice/VoicePage';
 import { WhispersPage, whispersIcon } from './whispers/WhispersPage';
-import type { useAudioDevices } from '../voice/audio/audioDevices';
-
-export type AudioDevices = ReturnType<typeof useAudioDevices>;
-
-/** Shows a page, and then highlights one of its settings or scrolls back to its top. */
-export type ShowSettingsPage = (page: string, setting?: string) => void;
-
-export interface SettingsPageProps {
-  /** The window's one audio-devices state, shared by the home, voice and sound pages. */
-  devices: AudioDevices;
-  showSettingsPage: ShowSettingsPage;
-  forceLinkRoblox: boolean;
-  onClose: () => void;
-}
+import type { SettingsPageProps } from './settingsPageProps';
 
 export interface SettingsPageBody {
   /** The path of the page's icon in the page list, the header and the search results. */

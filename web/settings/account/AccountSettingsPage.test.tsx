@@ -12,7 +12,7 @@ import type { PictureRefresh } from '../../foundation/auth/authSession';
 import { onToast, type Toast } from '../../foundation/feedback/toasts';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { AccountSettingsPage } from './AccountSettingsPage';
 
 const fake = vi.hoisted(() => ({

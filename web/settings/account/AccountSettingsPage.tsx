@@ -1,7 +1,7 @@
 // The "account" settings page: the account itself and, unless the window is forcing the Roblox link, the
 // privacy settings under it.
 import { Show } from 'solid-js';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { AccountPage } from './AccountPage';
 import { PrivacySection } from './PrivacySection';
 

@@ -5,7 +5,7 @@ import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { QuickSettingsPage } from './QuickSettingsPage';
 import { deviceName } from './quickValues';
 

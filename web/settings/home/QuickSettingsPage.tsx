@@ -15,7 +15,7 @@ import { useKeybinds } from '../../voice/keybinds';
 import { useVoice } from '../../voice/VoiceProvider';
 import { themeLabels, listedThemes } from '../appearance/themeChoices';
 import { BindKeys, QuickTile, useCompactDesign } from '../blocks';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { deviceName, overlayChips, themeSwatches } from './quickValues';
 
 const MIC_TEST_MS = 15_000;

@@ -15,7 +15,7 @@ import {
   selectedSoundPack,
   soundPacks,
 } from '../../voice/sounds/soundPacks';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { PREVIEW_MARK_MS, SoundPage } from './SoundPage';
 
 const players = vi.hoisted(() => ({

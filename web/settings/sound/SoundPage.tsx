@@ -12,7 +12,7 @@ import { alertToneDefaults } from '../../voice/sounds/soundEvents';
 import { isDefaultPack, packVolume, selectedSoundPack, setPackVolume } from '../../voice/sounds/soundPacks';
 import { playAlertTone } from '../../voice/sounds/tones';
 import { MixerStrip, SettingLine, SettingSubLine, SettingsSection, type Tone } from '../blocks';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { changeSelectedPack } from './packChanges';
 import { SoundPackEditor } from './SoundPackEditor';
 

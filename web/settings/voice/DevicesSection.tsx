@@ -9,7 +9,7 @@ import { SliderRow } from '../../foundation/uiKit/numbers';
 import { useI18n } from '../../i18n/I18nProvider';
 import type { AudioDevice } from '../../voice/audio/audioDevices';
 import { SettingLine, SettingsSection } from '../blocks';
-import type { AudioDevices } from '../settingsPageTable';
+import type { AudioDevices } from '../settingsPageProps';
 import { micIcon } from './icons';
 
 const MIC_METER_SEGMENTS = 24;

@@ -9,7 +9,7 @@ import { hostPlatform, type Platform } from '../../platform/platform';
 import { invokeOrNull } from '../../shell/invokeOrNull';
 import { getShell } from '../../shell/shell';
 import { DEFAULT_DEVICE, isHandsFreeName } from '../../voice/audio/audioSettings';
-import type { AudioDevices } from '../settingsPageTable';
+import type { AudioDevices } from '../settingsPageProps';
 import { WarningBox } from '../blocks';
 
 // Windows' own "do nothing" choice for communications activity.

@@ -8,7 +8,7 @@ import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
 import type { AudioDevice } from '../../voice/audio/audioDevices';
 import { KeybindsProvider, useKeybinds, type KeybindsStore } from '../../voice/keybinds';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { VoicePage } from './VoicePage';
 
 const fake = vi.hoisted(() => ({ krisp: false }));

@@ -14,7 +14,7 @@ import {
 } from '../../voice/audio/audioSettings';
 import { krispAllowed } from '../../voice/audio/noiseFilterGate';
 import { AdvancedGroup, FeatureCard, SettingLine, SettingsSection, WarningBox } from '../blocks';
-import type { SettingsPageProps } from '../settingsPageTable';
+import type { SettingsPageProps } from '../settingsPageProps';
 import { DevicesSection } from './DevicesSection';
 import { DuckingPanel } from './DuckingPanel';
 import { InputModeCard } from './InputModeCard';

@@ -2,7 +2,7 @@
 // place a plain band filter takes away mains hum and rumble below 90 Hz and hiss above 7 kHz, behind
 // the same calls (create, set on the track, enable or disable, stop).
 import type { AudioProcessorOptions } from 'livekit-client';
-import type { NoiseFilterProcessor } from './noiseFilter';
+import type { NoiseFilterProcessor } from './noiseFilterProcessor';
 
 const LOW_CUT_HZ = 90;
 const HIGH_CUT_HZ = 7000;

@@ -1,7 +1,8 @@
 // Which processor the microphone runs through in each room: the radio effect, the noise filter, or
 // none. Only one can run at a time, and the radio effect wins.
 import { setLogLevel, type LocalAudioTrack } from 'livekit-client';
-import { loadNoiseFilter, type NoiseFilterProcessor } from './noiseFilter';
+import { loadNoiseFilter } from './noiseFilter';
+import type { NoiseFilterProcessor } from './noiseFilterProcessor';
 import { krispAllowed } from './noiseFilterGate';
 import { RadioEqProcessor } from './RadioEqProcessor';
 

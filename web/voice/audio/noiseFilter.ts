@@ -1,9 +1,5 @@
 // The noise filter lives in a chunk of its own, fetched the first time a room may use it.
-import type { AudioProcessorOptions, Track, TrackProcessor } from 'livekit-client';
-
-export interface NoiseFilterProcessor extends TrackProcessor<Track.Kind.Audio, AudioProcessorOptions> {
-  setEnabled(enabled: boolean): Promise<void> | void;
-}
+import type { NoiseFilterProcessor } from './noiseFilterProcessor';
 
 export interface NoiseFilterModule {
   KrispNoiseFilter: () => NoiseFilterProcessor;
