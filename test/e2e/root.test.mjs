@@ -60,8 +60,11 @@ for (const place of placesOf(running)) {
       await opened.page.reload();
       await opened.page.waitForSelector('[data-view="login"]');
       await opened.page.evaluate(() => localStorage.clear());
-      // What the page asked with the forgotten session, before or at the load, may be refused; nothing else logs.
-      assert.match(opened.errors.join('\n'), /^(?:.*status of 401 \(Unauthorized\)\n?)*$/);
+      // What the page asked with the forgotten session, before or at the load, may be refused, and on a busy
+      // machine a request the page had not yet had answered when the reload cut it fails in the page being left
+      // ("Failed to fetch", the service being up); nothing else logs.
+      const refusedOrCut = /status of 401 \(Unauthorized\)|TypeError: Failed to fetch/;
+      assert.deepEqual(opened.errors.filter((error) => !refusedOrCut.test(error)), []);
     });
 
     test('the realtime socket greets a signed-in page and brings what the service pushes', async () => {
