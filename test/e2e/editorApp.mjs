@@ -1,7 +1,7 @@
 // The desktop program over a folder of ffmpeg-made clips, as the clip editor's suites run it: with a sound
 // server, whose device gives the editor's audio context its clock.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
+import { mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
@@ -15,29 +15,44 @@ import {
 } from './harness.mjs';
 
 /**
- * Writes `seconds` of a moving test picture (of `size`, width x height) and a tone in the recorder's codecs, a key
- * frame every second.
+ * Writes `seconds` of a moving test picture (of `size`, width x height) and `audioTracks` tones (each its own
+ * pitch) in the recorder's codecs, a key frame every second.
  */
-export function makeTestClip(file, seconds, size = '320x240') {
+export function makeTestClip(file, seconds, size = '320x240', audioTracks = 1) {
+  const tones = Array.from({ length: audioTracks }, (_, i) => [
+    '-f',
+    'lavfi',
+    '-i',
+    `sine=frequency=${440 + 220 * i}:duration=${seconds}`,
+  ]);
   execFileSync('ffmpeg', [
     '-v',
     'error',
     ...['-f', 'lavfi', '-i', `testsrc=size=${size}:rate=30:duration=${seconds}`],
-    ...['-f', 'lavfi', '-i', `sine=frequency=440:duration=${seconds}`],
+    ...tones.flat(),
+    ...Array.from({ length: audioTracks + 1 }, (_, i) => ['-map', String(i)]).flat(),
     ...['-c:v', 'libx264', '-g', '30', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-y', file],
   ]);
 }
 
+/** Writes the clips {name, seconds, size?, audioTracks?, meta?} into `folder`, each `meta` as its sidecar. */
+export function makeClipFolder(folder, clips) {
+  for (const clip of clips) {
+    makeTestClip(path.join(folder, clip.name), clip.seconds, clip.size, clip.audioTracks);
+    if (clip.meta) writeFileSync(path.join(folder, `${clip.name}.meta.json`), JSON.stringify(clip.meta));
+  }
+}
+
 /**
- * Starts the program for the suite over a new folder holding the clips {name, seconds, size?}; the answer's members
- * (folder, service, app) are set once the suite's `before` has run.
+ * Starts the program for the suite over a new folder holding the clips (as `makeClipFolder` takes them); the
+ * answer's members (folder, service, app) are set once the suite's `before` has run.
  */
 export function useEditorApp(clips) {
   const running = { folder: realpathSync(mkdtempSync(path.join(os.tmpdir(), 'corvane-editor-'))) };
   let display;
   let sound;
   before(async () => {
-    for (const clip of clips) makeTestClip(path.join(running.folder, clip.name), clip.seconds, clip.size);
+    makeClipFolder(running.folder, clips);
     running.service = await startService();
     display = await startDisplay();
     sound = await startSoundServer();

@@ -73,6 +73,18 @@ function visibleTexts() {
     return false;
   };
 
+  // A text ended with an ellipsis where it did not fit, with no tooltip (a title on it or around it) that tells
+  // the whole of it.
+  const cutShort = (element) => {
+    for (let e = element; e && e !== document.body; e = e.parentElement) {
+      const style = getComputedStyle(e);
+      if (style.textOverflow === 'ellipsis' && e.scrollWidth > e.clientWidth)
+        return !element.closest('[title]:not([title=""])');
+      if (style.display !== 'inline') return false;
+    }
+    return false;
+  };
+
   // Each text as [element, its boxes, its words, its colour]: the text nodes, then the fields' own texts.
   const candidates = [];
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -118,6 +130,7 @@ function visibleTexts() {
       (r) => r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5,
     );
     if (outside) faults.push(`sticks out of the window: ${name}`);
+    if (cutShort(element)) faults.push(`cut short with no tooltip: ${name}`);
 
     // The boxes at the middle of the text's first visible line, top first.
     const first = seen[0];
@@ -126,13 +139,15 @@ function visibleTexts() {
     const stack = document.elementsFromPoint(x, y);
     const at = stack.findIndex((e) => e.contains(element));
     const covering = (at < 0 ? stack : stack.slice(0, at)).find((e) => !element.contains(e) && opaque(e));
-    // A dialog, and a layer over the whole window (a dialog's backdrop), hide what lies under them on purpose.
+    // A dialog, and a layer over the whole window (a dialog's backdrop), hide what lies under them on purpose,
+    // a dialog opened over another dialog too.
     const whole = (e) => {
       const box = e.getBoundingClientRect();
       return box.width * box.height >= 0.9 * innerWidth * innerHeight;
     };
-    const dialog = (e) => !!e.closest('[role="dialog"], [role="alertdialog"], [aria-modal="true"], dialog');
-    if (covering && (whole(covering) || (dialog(covering) && !dialog(element)))) continue;
+    const dialogOf = (e) => e.closest('[role="dialog"], [role="alertdialog"], [aria-modal="true"], dialog');
+    const overDialog = (e) => !!dialogOf(e) && dialogOf(e) !== dialogOf(element) && !dialogOf(e).contains(element);
+    if (covering && (whole(covering) || overDialog(covering))) continue;
     if (covering || at < 0) {
       faults.push(`hidden under ${covering ? describe(covering) : 'another element'}: ${name}`);
       continue;

@@ -19,13 +19,14 @@ const channels = [
 export const seedChannels = (control) => control.setChannels(categories, channels);
 
 /**
- * Opens `place` signed in as Ana in that community, in `theme`, with Bea's messages in the global chat and Ana
- * in the "Patrol" voice channel; answers what `openSignedIn` answers and Bea's socket.
+ * Opens `place` signed in as Ana in that community, in `theme` (with the `storage` entries besides), with Bea's
+ * messages in the global chat and Ana in the "Patrol" voice channel; answers what `openSignedIn` answers and
+ * Bea's socket.
  */
-export async function openSeededCommunity(running, place, rawSocket, theme) {
+export async function openSeededCommunity(running, place, rawSocket, theme, storage = {}) {
   const { control } = running.service;
   seedChannels(control);
-  const opened = await openSignedIn(running, place, { id: 'u1', name: 'Ana' }, { theme });
+  const opened = await openSignedIn(running, place, { id: 'u1', name: 'Ana' }, { ...storage, theme });
   const { page } = opened;
   // A loaded machine may take a while to join a room or deliver a message.
   const within = { timeout: 60_000 };

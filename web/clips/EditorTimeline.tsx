@@ -28,7 +28,7 @@ import { LaneLabel, TimelineSpanRows } from './TimelineSpanRows';
 import { TrackLabel, TrackRow } from './TimelineTrackRow';
 import { TimelineVideoRow } from './TimelineVideoRow';
 
-export const LABEL_WIDTH = 176;
+export const LABEL_WIDTH = 200;
 export const ROW_HEIGHT = { ruler: 26, video: 60, track: 40, lane: 30 } as const;
 /** The visible width until the first measure. */
 const INITIAL_WIDTH = 800;

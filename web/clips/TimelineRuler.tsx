@@ -49,7 +49,7 @@ export function TimelineRuler(props: TimelineRulerProps) {
             data-role="marker"
             title={t('clips.markAt', { time: formatTimeline(time) })}
             aria-label={t('clips.markAt', { time: formatTimeline(time) })}
-            class="absolute top-1 size-2.5 -translate-x-1/2 rotate-45 bg-amber-400"
+            class="absolute bottom-1 size-2.5 -translate-x-1/2 rotate-45 bg-amber-400"
             style={{ left: `${props.geometry.x(time)}px` }}
             onPointerDown={(event) => event.stopPropagation()}
             onClick={() => props.onSeek(time)}

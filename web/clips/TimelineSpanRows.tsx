@@ -10,14 +10,18 @@ import { sourceRangeToOutput } from './editTimeline';
 import type { TimelineGeometry } from './timelineGeometry';
 import { TimelineLane as Lane } from './TimelineLane';
 
-/** The fill of each censor and range kind. */
+/**
+ * The fill of each censor and range kind: solid, and dark enough for the block's white name in every theme (a
+ * see-through fill took the light page's white behind it, and the name read at 2:1 there).
+ */
 export const spanColours: Record<CensorKind | RangeKind, string> = {
-  box: 'rgba(23,23,23,0.95)',
-  blur: 'rgba(14,165,233,0.75)',
-  pixelate: 'rgba(139,92,246,0.75)',
-  bleep: 'rgba(239,68,68,0.75)',
-  mute: 'rgba(115,115,115,0.8)',
+  box: 'rgb(23,23,23)',
+  blur: 'rgb(3,105,161)',
+  pixelate: 'rgb(109,40,217)',
+  bleep: 'rgb(185,28,28)',
+  mute: 'rgb(82,82,82)',
 };
+const musicColour = 'rgb(4,120,87)';
 export const MIN_SPAN_PX = 6;
 /** Music whose sound is not loaded is drawn this long. */
 export const UNLOADED_MUSIC_LENGTH = 10;
@@ -65,12 +69,13 @@ interface BlockProps {
   onEdge?: (event: PointerEvent, edge: Edge) => void;
 }
 
+// A block keeps its fill and white name in every theme, so it is a surface the light themes leave dark.
 function Block(props: BlockProps) {
   return (
     <div
       data-role={props.role}
       data-id={props.id}
-      class="absolute inset-y-1 cursor-grab overflow-hidden rounded px-1 text-[10px] leading-[22px] text-white"
+      class="dark-surface absolute inset-y-1 cursor-grab overflow-hidden rounded px-1 text-[10px] leading-[22px] text-white"
       classList={{ 'ring-2 ring-sky-400': props.selected, 'opacity-50': props.dimmed }}
       style={{
         left: `${props.left}px`,
@@ -160,7 +165,7 @@ export function TimelineSpanRows(props: TimelineSpanRowsProps) {
               id={music.id}
               left={g.x(music.offset)}
               width={musicLength(music.token, music.trimStart) * g.scale()}
-              colour="rgba(16,185,129,0.75)"
+              colour={musicColour}
               label={music.name}
               selected={isSelected('music', music.id)}
               dimmed={!props.audio.extra.has(music.token)}

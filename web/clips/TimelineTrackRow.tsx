@@ -1,6 +1,7 @@
 // One recorded sound track on the timeline: its label with the gain and mute, and per segment the outline of
 // its first channel over the segment's source span, dimmed while the track or the segment is muted.
 import { For, Show } from 'solid-js';
+import { PathIcon } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
 import type { EditTrack, EditWindow } from './editDocument';
 import type { PlacedSegment, TimelineGeometry } from './timelineGeometry';
@@ -13,9 +14,15 @@ export interface TrackLabelProps {
   onPatch: (patch: Partial<Pick<EditTrack, 'gain' | 'muted'>>) => void;
 }
 
+// The mute switch is a speaker, so that the track's name keeps the row's width: a recording's tracks are told
+// apart by their names alone ("Microphone", "Computer sound"), and those of some languages are long.
+const speakerPath = 'M11 5L6 9H2v6h4l5 4V5zM15.5 8.5a5 5 0 0 1 0 7';
+const mutedSpeakerPath = 'M11 5L6 9H2v6h4l5 4V5zM22 9l-6 6M16 9l6 6';
+
 export function TrackLabel(props: TrackLabelProps) {
   const { t } = useI18n();
   const name = () => t(`clips.track.${props.track.role}`);
+  const switchLabel = () => t(props.track.muted ? 'clips.unmute' : 'clips.mute');
   return (
     <div
       data-role="track-label"
@@ -26,26 +33,32 @@ export function TrackLabel(props: TrackLabelProps) {
         <span class="min-w-0 flex-1 truncate font-medium" title={name()}>
           {name()}
         </span>
-        <span class="tabular-nums text-fg-muted">{Math.round(props.track.gain * 100)} %</span>
         <button
           type="button"
-          class="rounded px-1 text-[10px] hover:bg-black/10 dark:hover:bg-white/10"
-          classList={{ 'text-red-500': props.track.muted }}
+          title={switchLabel()}
+          aria-label={switchLabel()}
+          class="flex size-5 shrink-0 items-center justify-center rounded hover:bg-fg/10"
+          classList={{ 'text-danger': props.track.muted, 'text-fg-muted': !props.track.muted }}
           onClick={() => props.onPatch({ muted: !props.track.muted })}
         >
-          {t(props.track.muted ? 'clips.unmute' : 'clips.mute')}
+          <PathIcon d={props.track.muted ? mutedSpeakerPath : speakerPath} />
         </button>
       </div>
-      <input
-        type="range"
-        aria-label={name()}
-        min={0}
-        max={200}
-        step={5}
-        value={Math.round(props.track.gain * 100)}
-        class="h-1 w-full cursor-pointer accent-sky-500"
-        onInput={(event) => props.onPatch({ gain: Number(event.currentTarget.value) / 100 })}
-      />
+      <div class="flex items-center gap-1.5">
+        <input
+          type="range"
+          aria-label={name()}
+          min={0}
+          max={200}
+          step={5}
+          value={Math.round(props.track.gain * 100)}
+          class="h-1 min-w-0 flex-1 cursor-pointer accent-sky-500"
+          onInput={(event) => props.onPatch({ gain: Number(event.currentTarget.value) / 100 })}
+        />
+        <span class="w-10 shrink-0 text-right tabular-nums text-fg-muted">
+          {Math.round(props.track.gain * 100)} %
+        </span>
+      </div>
     </div>
   );
 }

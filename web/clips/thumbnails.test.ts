@@ -1,7 +1,7 @@
 // @vitest-environment node
 // Node's own Blob survives IndexedDB's structured clone; the browser-like environment's does not.
 import { IDBFactory } from 'fake-indexeddb';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { ThumbnailPicture } from './thumbnailPicture';
 import { thumbnailHeight, thumbnailTime } from './thumbnailPicture';
 import {
@@ -35,6 +35,8 @@ function heldMaker() {
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+// The fake IndexedDB answers on timers: a loaded machine gets a generous bound.
+const within = { timeout: 20_000 };
 
 describe('the job queue', () => {
   it('runs ten jobs two at a time, first in first out, going on after a failure', async () => {
@@ -106,6 +108,34 @@ describe('the thumbnail cache', () => {
       };
     });
     expect(keys.sort()).toEqual(['/c/a.mp4|100|1', '/c/a.mp4|250|1', '/c/a.mp4|250|2']);
+  });
+
+  it('makes each thumbnail once for a library opened three times while they are made, and again after a failure', async () => {
+    const { making, make } = heldMaker();
+    const thumbnailFor = createThumbnailCache({ make, indexedDB: new IDBFactory() });
+    const paths = ['/c/a.mp4', '/c/b.mp4', '/c/c.mp4'];
+    const openings = Array.from({ length: 3 }, () =>
+      paths.map((path) => thumbnailFor(clip(path)).catch(String)),
+    );
+    // Every making the openings ask for is let go (the last clip's fails) until all have their answers.
+    let answered = false;
+    const answering = Promise.all(openings.map((opening) => Promise.all(opening)));
+    void answering.then(() => (answered = true));
+    for (let next = 0; !answered; next++) {
+      await vi.waitFor(() => expect(answered || making.length > next).toBe(true), within);
+      if (answered) break;
+      if (making[next].path === '/c/c.mp4') making[next].fail(new Error('no frame'));
+      else making[next].release();
+    }
+    const answers = await answering;
+    expect(making.map((job) => job.path)).toEqual(paths);
+    for (const opening of answers) expect(opening).toEqual(answers[0]);
+    expect(answers[0][2]).toBe('Error: no frame');
+
+    const again = thumbnailFor(clip('/c/c.mp4'));
+    await vi.waitFor(() => expect(making).toHaveLength(4), within);
+    making[3].release();
+    expect(await blobText((await again).url)).toBe('/c/c.mp4');
   });
 
   const brokenFactories: [string, IDBFactory][] = [

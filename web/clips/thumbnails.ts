@@ -74,10 +74,19 @@ export function createThumbnailCache({ make, indexedDB }: ThumbnailCacheOptions)
     return thumbnail;
   };
 
+  // A thumbnail asked for again while it is being made (the library closed and opened again meanwhile) waits
+  // for that making: queued once more, it would wait behind every other card's, once for each opening.
+  const making = new Map<string, Promise<Thumbnail>>();
   return (clip: ThumbnailClip): Promise<Thumbnail> => {
     const key = `${clip.path}|${clip.size}|${clip.mtimeMs}`;
     const known = shown.get(key);
-    return known ? Promise.resolve(known) : queue(() => job(key, clip));
+    if (known) return Promise.resolve(known);
+    let made = making.get(key);
+    if (!made) {
+      made = queue(() => job(key, clip)).finally(() => making.delete(key));
+      making.set(key, made);
+    }
+    return made;
   };
 }
 

@@ -251,7 +251,8 @@ export function SettingsModal(props: SettingsModalProps) {
         class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-fg-muted hover:bg-black/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-fg dark:hover:bg-white/5"
       >
         <Show when={iconOf(id)}>{(icon) => <PathIcon d={icon()} class="size-4 shrink-0" />}</Show>
-        <span class="min-w-0 flex-1 truncate">{label()}</span>
+        {/* A long name takes a second line rather than an ellipsis: the page list is how pages are found. */}
+        <span class="min-w-0 flex-1 break-words">{label()}</span>
         <Show when={count() > 0}>
           <span class="rounded-full bg-sky-500 px-1.5 text-[11px] font-semibold text-white">{count()}</span>
         </Show>
