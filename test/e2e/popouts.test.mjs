@@ -5,7 +5,7 @@
 // cleanly. In Debian's Chromium "?popout=map" shows the empty view.
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
-import { desktopTools, placesOf, storeSession, useBothPlaces } from './harness.mjs';
+import { desktopTools, placesOf, storeSession, useBothPlaces, watchErrors } from './harness.mjs';
 
 const running = useBothPlaces();
 const { x, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
@@ -59,6 +59,7 @@ describe('in the desktop window', () => {
       [900, 700],
     );
     const popout = await running.app.pageOf('popout-map');
+    const popoutErrors = watchErrors(popout);
     await popout.locator('[data-view="popout-map"] [data-view="live-map"]').waitFor();
     await eventually(
       () => control.received({ userId: 'u1' }).some((frame) => frame.t === 'submap'),
@@ -84,7 +85,14 @@ describe('in the desktop window', () => {
       'the new player in the pop-out',
     );
 
-    const pin = popout.getByRole('button', { name: 'Keep on top' });
+    // Found by its mark, so that a pin with another label fails naming the label and the page's language.
+    const pin = popout.locator('[data-popout-pin]');
+    await pin.waitFor().catch(async (error) => {
+      const shown = await popout.locator('body').innerText();
+      throw new Error(`no pin in the pop-out, which shows "${shown}" and logged ${popoutErrors}`, { cause: error });
+    });
+    const [label, language] = await pin.evaluate((button) => [button.ariaLabel, document.documentElement.lang]);
+    assert.equal(label, 'Keep on top', `the pin's label in a page in "${language}"`);
     await pin.click();
     await eventually(() => aboveState(id), 'the pop-out kept on top');
     await popout.getByRole('button', { name: 'Stop keeping on top' }).click();
