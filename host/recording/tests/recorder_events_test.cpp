@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "fake_backend.h"
 
 namespace corvane {
@@ -64,10 +67,16 @@ TEST(RecorderEventsTest, TheSinkEmitsToEveryPage) {
 // has almost no room left; a folder whose room cannot be read says nothing.
 TEST(DiskFullTest, TheSystemsWordOrAFolderWithoutRoomTellIt) {
   fs::path folder = fs::temp_directory_path();
+  // Other programs write to the same disk meanwhile: the figure is the free space read at the time, so it lies
+  // within what was read before and after, give or take what they write in between.
+  constexpr std::uintmax_t slack = 256u << 20;
+  const std::uintmax_t before = fs::space(folder).available;
   std::optional<DiskFull> said = disk_full_at(folder, "avio_open: No space left on device");
+  const std::uintmax_t after = fs::space(folder).available;
   ASSERT_TRUE(said);
   EXPECT_EQ(said->folder, folder);
-  EXPECT_EQ(said->free_bytes, fs::space(folder).available);
+  EXPECT_GE(said->free_bytes + slack, std::min(before, after));
+  EXPECT_LE(said->free_bytes, std::max(before, after) + slack);
   // The test's own folder has room, and a missing one cannot be read.
   EXPECT_FALSE(disk_full_at(folder, "avio_open: Permission denied"));
   EXPECT_FALSE(disk_full_at(folder / "missing-folder", "avio_open: No space left on device"));
