@@ -4,12 +4,17 @@
 // display compositor, software GL and other threads, and the web engine's page processes), with the HUD hidden
 // (overlays off), with the mini map and the GPS shown
 // and a 1 Hz feed that stands still (shown and idle), and with the same feed driving along a route (navigating).
+// The HUD is opened and laid out by the main window's overlay window manager over the game's area, as the
+// program does.
 // Targets: navigating at most 2x shown and idle; shown and idle at most 1.5x overlays off.
 // Run after a release build and the web build: node test/bench/overlay_cost.mjs [seconds]
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { call } from '../e2e/harness.mjs';
 import { startOverlayDesk } from '../e2e/overlayDesk.mjs';
+import { buildTestBundle } from '../e2e/testBundle.mjs';
 
 const windowS = Number(process.argv[2] ?? 30);
 const ticksPerS = 100;
@@ -124,7 +129,32 @@ function gpsPayload(s, driving) {
     : { mode: 'full', status: 'idle', me };
 }
 
-const desk = await startOverlayDesk();
+// The game fills the screen; the HUD's bounds are the game's area, its slots where the member put them.
+const game = { x: 0, y: 0, w: 1600, h: 1000 };
+const slots = {
+  map: { x: 240, y: 190, w: 400, h: 300 },
+  gps: { x: 660, y: 190, w: 440, h: 220 },
+};
+const here = path.dirname(fileURLToPath(import.meta.url));
+const manager = await buildTestBundle(path.join(here, '../e2e/overlayWindows/desk.ts'), 'overlayCostDesk');
+const desk = await startOverlayDesk({
+  gamePlace: [game.x, game.y, game.w, game.h],
+  openHud: async (main) => {
+    await main.evaluate(manager);
+    await main.evaluate(
+      async ({ game, slots }) => {
+        const manager = window.overlayWindowManager;
+        for (const [kind, slot] of Object.entries(slots)) {
+          await manager.registerSlot(kind);
+          await manager.resizeSlot(kind, slot.w, slot.h);
+          await manager.placeSlot(kind, slot.x, slot.y);
+        }
+        await manager.setHudBounds(game);
+      },
+      { game, slots },
+    );
+  },
+});
 const compositor = spawn('xcompmgr', [], {
   env: { ...process.env, DISPLAY: desk.display.display },
   stdio: 'ignore',
@@ -139,12 +169,6 @@ try {
       ([event, payload]) => window.__NIMBRA_INTERNALS__.emit(event, payload),
       [event, payload],
     );
-  await emit('overlay:hud-layout', {
-    slots: {
-      map: { x: 40, y: 40, w: 400, h: 300, visible: true },
-      gps: { x: 460, y: 40, w: 440, h: 220, visible: true },
-    },
-  });
   let second = 0;
   let driving = false;
   const feed = setInterval(() => {

@@ -63,6 +63,11 @@ export function createAnimationLoop(
 export const MIN_STEP_PX = 1;
 /** The longest wait between two steps of a move too slow to show a pixel sooner. */
 export const MAX_STEP_WAIT_MS = 250;
+/**
+ * The longest wait between two steps of a blend, which may speed up from one step to the next: the drawing lags
+ * a quickening blend by at most this.
+ */
+export const MAX_BLEND_STEP_WAIT_MS = 100;
 
 /** How long a drawing moving `pxPerMs` takes to move MIN_STEP_PX, within FRAME_MS and MAX_STEP_WAIT_MS. */
 export const untilNextPixel = (pxPerMs: number) =>

@@ -78,6 +78,20 @@ describe('the GPS pose feed draws frames only while something shown moves', () =
     feed.dispose();
   });
 
+  it('wakes at most 10 times a second for a blend that moves a few pixels a second', () => {
+    // Fixes 20 units apart at a speed that predicts 15: each fix is off the prediction and the tracker blends.
+    const feed = startFeed({ pxPerUnit: 0.25 });
+    for (let s = 0; s < 6; s++) {
+      feed.setFix({ x: 10 + 20 * s, y: 500, heading: 90, along: null, speedKmh: 54 });
+      vi.advanceTimersByTime(s < 5 ? 1000 : 0);
+    }
+    const wakes = vi.spyOn(globalThis, 'requestAnimationFrame');
+    const frames = framesOver(feed, 1000);
+    expect(frames).toBeGreaterThanOrEqual(2);
+    expect(wakes.mock.calls.length).toBeLessThanOrEqual(10);
+    feed.dispose();
+  });
+
   it.each([
     ['position updates stop while driving', { still: false, destination: false }],
     ['the vehicle stands still with a destination set', { still: true, destination: true }],

@@ -11,7 +11,7 @@ import type { Point } from '../map/roadGeometry';
 import type { RoadNetwork } from '../map/roadNetwork';
 import { horizonS } from '../map/trackerPredict';
 import { poseOnRoute } from '../map/routeLine';
-import { createAnimationLoop, FRAME_MS, MIN_STEP_PX, untilNextPixel } from './gpsAnimation';
+import { createAnimationLoop, MAX_BLEND_STEP_WAIT_MS, MIN_STEP_PX, untilNextPixel } from './gpsAnimation';
 import type { MeasuredRoute } from './gpsGuidance';
 
 /** How long the loop runs on after the last change, and how long other players take to reach a new position. */
@@ -144,8 +144,10 @@ export function createPoseFeed(inputs: PoseFeedInputs) {
     const nextGliders = glided(at);
     if (!more || glidersMoved(gliders(), nextGliders)) setGliders(nextGliders);
     if (!more) return false;
-    // A blend may turn sharply at any moment; otherwise the next step comes as the drawing reaches a pixel.
-    return tracker.isBlending() ? FRAME_MS : untilNextPixel(pace);
+    // The next step comes as the drawing reaches a pixel; a blend, which may quicken, is looked at 10 times a
+    // second at least.
+    const wait = untilNextPixel(pace);
+    return tracker.isBlending() ? Math.min(wait, MAX_BLEND_STEP_WAIT_MS) : wait;
   };
   const loop = createAnimationLoop(step, now);
   const animate = () => inputs.shown() && loop.kick();
