@@ -5,9 +5,13 @@
 // A forward that needs a section the last offer had free waits for the next offer: the server asks the
 // client for one with "mediaSectionsRequirement", naming how many more sections of each kind it lacks.
 // A section that carried a forward is not given another one: it is answered "inactive" from then on.
-import { SignalTarget } from '@livekit/protocol';
+import { NegotiatedDataChannelID, SignalTarget } from '@livekit/protocol';
 import { MediaStreamTrack } from 'werift';
 import { DATA_LABELS, answerTo, mediaSections, signalledPeer, takeOffer } from './peer.mjs';
+
+/** The protocol from which livekit-client makes the data channels of one connection on fixed stream ids. */
+export const NEGOTIATED_CHANNELS_PROTOCOL = 18;
+const NEGOTIATED_IDS = { _reliable: NegotiatedDataChannelID.NDCI_RELIABLE, _lossy: NegotiatedDataChannelID.NDCI_LOSSY };
 
 export class OneConnection {
   /** `participant` gets the client's tracks (`received`) and data (`dataFromClient`) and sends the signalling. */
@@ -15,17 +19,8 @@ export class OneConnection {
     this.participant = participant;
     this.pc = signalledPeer(participant, SignalTarget.PUBLISHER);
     this.pc.ontrack = ({ track, transceiver, receiver }) => participant.received(track, transceiver, receiver);
-    /** label -> { channel, queue }: the client opens the data channels, the server sends on them too */
+    /** label -> { channel, queue }: the data channels both sides make, agreed on out of band (none before the first offer) */
     this.dataOut = new Map(DATA_LABELS.map((label) => [label, { channel: null, queue: [] }]));
-    this.pc.onDataChannel.subscribe((channel) => {
-      channel.onMessage.subscribe((message) => participant.dataFromClient(channel.label, message));
-      const out = this.dataOut.get(channel.label);
-      if (!out) return;
-      out.channel = channel;
-      const flush = () => out.queue.splice(0).forEach((bytes) => channel.send(bytes));
-      if (channel.readyState === 'open') flush();
-      channel.stateChanged.subscribe((state) => state === 'open' && flush());
-    });
     /** Each forward to this client: { kind, trackSid, streamId, local, onKeyFrameRequest, transceiver, stopped } */
     this.forwards = new Set();
     /** mids of the sections that carried a forward */
@@ -59,6 +54,27 @@ export class OneConnection {
     } catch (error) {
       this.answering = false;
       throw error;
+    }
+    if (!this.dataOut.get('_reliable').channel && this.pc.sctpTransport) this.openDataChannels();
+  }
+
+  /**
+   * The data channels on the fixed stream ids livekit-client gives them with one connection (for a server of
+   * NEGOTIATED_CHANNELS_PROTOCOL or later): they are open on both sides as soon as the SCTP association is,
+   * with no opening handshake and no renegotiation for it.
+   */
+  openDataChannels() {
+    for (const [label, out] of this.dataOut) {
+      const channel = this.pc.createDataChannel(label, {
+        negotiated: true,
+        id: NEGOTIATED_IDS[label],
+        ...(label === '_lossy' ? { ordered: false, maxRetransmits: 0 } : { ordered: true }),
+      });
+      out.channel = channel;
+      channel.onMessage.subscribe((message) => this.participant.dataFromClient(label, message));
+      channel.stateChanged.subscribe((state) => {
+        if (state === 'open') out.queue.splice(0).forEach((bytes) => channel.send(bytes));
+      });
     }
   }
 

@@ -13,11 +13,20 @@ import {
 } from '@livekit/protocol';
 import { WebSocketServer } from 'ws';
 import { JoinRequestRefusal, decodeJoinRequest } from './joinRequest.mjs';
+import { NEGOTIATED_CHANNELS_PROTOCOL } from './oneConnection.mjs';
 import { Participant } from './participant.mjs';
 import { Room } from './room.mjs';
 import { TokenRefusal, verifyRoomToken } from './token.mjs';
 
-const SERVER_INFO = new ServerInfo({ edition: ServerInfo_Edition.Standard, version: '1.8.0', protocol: 15 });
+// The protocol the server speaks on each path: on "/rtc" the one the LiveKit SDK is known to join with; on
+// "/rtc/v1" the one from which livekit-client makes its data channels on fixed ids, which saves it opening
+// them again in band and the renegotiation that takes.
+const serverInfo = (singleConnection) =>
+  new ServerInfo({
+    edition: ServerInfo_Edition.Standard,
+    version: '1.8.0',
+    protocol: singleConnection ? NEGOTIATED_CHANNELS_PROTOCOL : 15,
+  });
 const PING = { interval: 5, timeout: 15 };
 /** The signalling paths: whether each joins with a single connection. */
 const PATHS = new Map([
@@ -106,7 +115,7 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
         singleConnection,
         offer: joinRequest?.publisherOffer ?? null,
       });
-      participant.start(SERVER_INFO, PING);
+      participant.start(serverInfo(singleConnection), PING);
     });
   });
   await new Promise((resolve, reject) => {

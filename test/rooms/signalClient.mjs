@@ -9,6 +9,7 @@ import { gzipSync } from 'node:zlib';
 import {
   AddTrackRequest,
   JoinRequest,
+  NegotiatedDataChannelID,
   DataPacket,
   DataPacket_Kind,
   SignalRequest,
@@ -75,8 +76,12 @@ export class SignalClient {
       track.onReceiveRtp.subscribe(() => (entry.packets += 1));
     };
     const takeData = (bytes) => this.data.push(DataPacket.fromBinary(new Uint8Array(bytes)));
-    this.reliable = this.publisher.createDataChannel('_reliable', { ordered: true });
-    // With one connection the server sends its data on the channel this client opened.
+    // With one connection the reliable channel is on the fixed stream id both sides use, and carries the
+    // server's data too.
+    this.reliable = this.publisher.createDataChannel(
+      '_reliable',
+      singleConnection ? { ordered: true, negotiated: true, id: NegotiatedDataChannelID.NDCI_RELIABLE } : { ordered: true },
+    );
     if (singleConnection) this.reliable.onMessage.subscribe(takeData);
     else this.subscriber.onDataChannel.subscribe((channel) => channel.onMessage.subscribe(takeData));
   }
