@@ -852,7 +852,9 @@ export const startCorvaneAgainst = (service, display, env = {}, prepare = undefi
  * desktop window started against it are set to reach that server on loopback. `rooms: 'memory'` gives the
  * page's own in-memory rooms ("memory:" urls) instead, for the suites that look into those rooms from the
  * page (what a room was handed, when its microphone opened, what its VP8 encoder made), which a room on the
- * server does not show. `options` go to the service. Answers the service; with the room server, `rooms` is
+ * server does not show, and for those that read whole screens of a member who joins a channel in voice
+ * activation: on the room server the join opens a microphone, which the machine lacks, and the warning that
+ * says so comes over the screen at its own time. `options` go to the service. Answers the service; with the room server, `rooms` is
  * what `startServiceWithRooms` answers, and `stop()` stops both.
  */
 export async function startSuiteService({ rooms = 'server', ...options } = {}) {
