@@ -1,8 +1,8 @@
 // What the room server costs a suite that uses it in place of the in-page memory room: in Debian's Chromium,
-// headless, with the program's livekit-client room, (1) how long a join takes, and how much of it is the
-// single-connection path ("/rtc/v1"), which the server does not serve, before livekit-client falls back to
-// "/rtc"; (2) the CPU time, over the wall time, of the browser and of the room server (this process) while
-// `members` pages sit in one room, each publishing a tone that every other page receives.
+// headless, with the program's livekit-client room, (1) how long a join takes, on which path it went (the
+// single-connection path "/rtc/v1", which livekit-client tries first, or "/rtc" after a refusal of it) and how
+// long a fallback took; (2) the CPU time, over the wall time, of the browser and of the room server (this
+// process) while `members` pages sit in one room, each publishing a tone that every other page receives.
 // Run after `npm run build` in web: node test/bench/room_join.mjs [members] [joins] [seconds]
 import { readFileSync, readdirSync } from 'node:fs';
 import http from 'node:http';
@@ -100,6 +100,7 @@ try {
   const page = await openPage();
   const total = [];
   const fallback = [];
+  let single = 0;
   for (let i = 0; i < joins; i++) {
     const token = signRoomToken({ ...keys, identity: 'joiner', room: 'join-' + i });
     proxy.seen.length = 0;
@@ -111,13 +112,16 @@ try {
     const old = proxy.seen.find((request) => request.path === '/rtc');
     total.push(joined - started);
     if (first && old) fallback.push(old.at - first.at);
+    else if (first) single += 1;
   }
   await page.context().close();
   console.log(`join over the room server, ${joins} joins: p50 ${ms(percentile(total, 0.5))}, p95 ${ms(percentile(total, 0.95))}`);
-  console.log(
-    `of which "/rtc/v1" to "/rtc" (the refused single-connection try): p50 ${ms(percentile(fallback, 0.5))}, ` +
-      `p95 ${ms(percentile(fallback, 0.95))} (${fallback.length} of ${joins} joins tried it)`,
-  );
+  console.log(`${single} of ${joins} joins over "/rtc/v1" alone`);
+  if (fallback.length > 0)
+    console.log(
+      `${fallback.length} fell back to "/rtc", "/rtc/v1" to "/rtc": p50 ${ms(percentile(fallback, 0.5))}, ` +
+        `p95 ${ms(percentile(fallback, 0.95))}`,
+    );
 
   // (2) `members` pages in one room, each sending a tone every other one receives.
   const pages = [];

@@ -7,13 +7,13 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
 import {
   eventually,
   startBrowser,
   startCorvaneAgainst,
   startDisplay,
   startPaintedWindow,
+  startSuiteService,
 } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
@@ -22,7 +22,7 @@ let bundle;
 let service;
 before(async () => {
   bundle = await buildTestBundle(path.join(here, 'bodycamDesk/desk.tsx'), 'bodycamDesk');
-  service = await startService();
+  service = await startSuiteService({ rooms: 'memory' });
 });
 after(() => service?.stop());
 

@@ -8,7 +8,7 @@ import { decodePng, eventually, placesOf, useBothPlaces } from './harness.mjs';
 import { giveOneColourScreen } from './oneColourScreen.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 
-const running = useBothPlaces();
+const running = useBothPlaces({ rooms: 'memory' });
 const { rawSocket, openGreeted, signOut } = realtimeMembers(running);
 const PICTURE = [40, 90, 200];
 

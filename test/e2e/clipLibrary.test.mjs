@@ -19,7 +19,6 @@ import {
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
 import {
   call,
   desktopPlace,
@@ -27,6 +26,7 @@ import {
   runOnDisplay,
   startCorvaneAgainst,
   startDisplay,
+  startSuiteService,
   windowNamed,
 } from './harness.mjs';
 
@@ -54,7 +54,7 @@ before(async () => {
   sidecar(recording, 'meta', { v: 1, kind: 'recording', markers: [{ t: 2.5 }] });
   sidecar(recording, 'edit', { v: 1 });
   sidecar(clip, 'meta', { v: 1, kind: 'clip', markers: [{ t: 1 }, { t: 3 }] });
-  service = await startService();
+  service = await startSuiteService();
   display = await startDisplay();
   app = await startCorvaneAgainst(service, display.display);
 });

@@ -8,8 +8,7 @@ import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import { followHandOff, startCorvaneAgainst, startDisplay, watchErrors } from './harness.mjs';
+import { followHandOff, startCorvaneAgainst, startDisplay, startSuiteService, watchErrors } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -24,7 +23,7 @@ const opened = path.join(systemBrowser, 'opened');
 before(async () => {
   writeFileSync(path.join(systemBrowser, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
   chmodSync(path.join(systemBrowser, 'xdg-open'), 0o755);
-  service = await startService();
+  service = await startSuiteService();
   display = await startDisplay();
   app = await startCorvaneAgainst(service, display.display, { PATH: `${systemBrowser}:${process.env.PATH}` });
   page = await app.pageOf('main');

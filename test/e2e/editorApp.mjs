@@ -5,13 +5,13 @@ import { mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { startService } from '../service/service.mjs';
 import {
   desktopPlace,
   openSignedIn,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  startSuiteService,
 } from './harness.mjs';
 
 /**
@@ -53,7 +53,7 @@ export function useEditorApp(clips) {
   let sound;
   before(async () => {
     makeClipFolder(running.folder, clips);
-    running.service = await startService();
+    running.service = await startSuiteService();
     display = await startDisplay();
     sound = await startSoundServer();
     running.app = await startCorvaneAgainst(running.service, display.display, { PULSE_SERVER: sound.server });

@@ -5,12 +5,12 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
 import {
   desktopTools,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  startSuiteService,
   storeSession,
 } from './harness.mjs';
 import { followToDeepLink, standInSystemBrowser } from './systemBrowser.mjs';
@@ -21,7 +21,7 @@ const systemBrowser = standInSystemBrowser();
 
 before(async () => {
   running.sound = await startSoundServer({ sinks: ['speakers'], sineSources: ['tone'] });
-  running.service = await startService();
+  running.service = await startSuiteService({ rooms: 'memory' });
   running.service.control.setChannels(
     [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     [channelRecord({ id: 'dispatch', name: 'Dispatch', categoryId: 'police', position: 0 })],

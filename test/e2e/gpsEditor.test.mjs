@@ -6,7 +6,6 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
 import {
   decodePng,
   desktopPlace,
@@ -15,11 +14,12 @@ import {
   openSignedIn,
   startCorvaneAgainst,
   startDisplay,
+  startSuiteService,
 } from './harness.mjs';
 
 const running = {};
 before(async () => {
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.display = await startDisplay();
 });
 after(async () => {

@@ -9,7 +9,6 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { toneClips, toneFrequency, writeGpsVoicePack } from '../service/gpsVoicePack.mjs';
-import { startService } from '../service/service.mjs';
 import {
   desktopPlace,
   eventually as eventuallyWithin,
@@ -18,6 +17,7 @@ import {
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  startSuiteService,
 } from './harness.mjs';
 
 // The phrases said on the way, in order, and others guidance could say instead, each with a tone of its own.
@@ -43,7 +43,7 @@ const eventually = (check, what) =>
 before(async () => {
   await writeGpsVoicePack(speech, { lang: 'en', phrases: PHRASES, clipOf: toneClips() });
   running.sound = await startSoundServer({ sinks: ['speakers'] });
-  running.service = await startService({ speechFolder: speech });
+  running.service = await startSuiteService({ speechFolder: speech });
   running.display = await startDisplay();
   running.app = await startCorvaneAgainst(running.service, running.display.display, {
     PULSE_SERVER: running.sound.server,

@@ -14,6 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { WebSocket, WebSocketServer } from 'ws';
 import { startService } from '../service/service.mjs';
+import { chromiumRoomFlags, roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -795,6 +796,7 @@ export async function startBrowser({
       // With no GPU here Chromium would composite through its software GL, which costs seconds per page on a
       // busy machine; its own software compositor draws the same pages, all but WebGL's.
       ...(webgl ? [] : ['--disable-gpu', '--disable-software-rasterizer']),
+      ...(service?.rooms ? chromiumRoomFlags : []),
       ...args,
     ],
   });
@@ -828,8 +830,8 @@ export async function startBrowser({
 }
 
 // Corvane on `display` with its service calls, its map tiles and its vehicle
-// pictures going to `service`, the fake community service of test/service;
-// `prepare` gets the config home before the program starts.
+// pictures going to `service`, the fake community service of test/service (set to reach the room server on
+// loopback when the service has one); `prepare` gets the config home before the program starts.
 export const startCorvaneAgainst = (service, display, env = {}, prepare = undefined) =>
   startApp({
     binary: corvaneBinary,
@@ -838,17 +840,43 @@ export const startCorvaneAgainst = (service, display, env = {}, prepare = undefi
       CORVANE_SERVICE_ORIGIN: service.origin,
       CORVANE_TILES_ORIGIN: service.origin,
       CORVANE_VEHICLE_PICTURES_ORIGIN: service.origin,
+      ...(service.rooms ? roomsAppEnv : {}),
       ...env,
     },
     prepare,
   });
 
-// For the tests of one file: the fake community service (`running.service`, reset before each test) and Debian's
-// Chromium (`running.browser`, started with `browserOptions` as `startBrowser` takes them) calling it.
-export function useServiceAndBrowser(browserOptions = {}) {
+/**
+ * The fake community service of a suite's members. It runs with the room server beside it, which its channel,
+ * whisper and bodycam rooms are on, as for members on machines of their own; Debian's Chromium and the
+ * desktop window started against it are set to reach that server on loopback. `rooms: 'memory'` gives the
+ * page's own in-memory rooms ("memory:" urls) instead, for the suites that look into those rooms from the
+ * page (what a room was handed, when its microphone opened, what its VP8 encoder made), which a room on the
+ * server does not show, and for those that read whole screens of a member who joins a channel in voice
+ * activation: on the room server the join opens a microphone, which the machine lacks, and the warning that
+ * says so comes over the screen at its own time. `options` go to the service. Answers the service; with the room server, `rooms` is
+ * what `startServiceWithRooms` answers, and `stop()` stops both.
+ */
+export async function startSuiteService({ rooms = 'server', ...options } = {}) {
+  if (rooms === 'memory') return startService(options);
+  const served = await startServiceWithRooms(undefined, options);
+  const stopService = served.service.stop;
+  return Object.assign(served.service, {
+    rooms: served,
+    stop: async () => {
+      await stopService();
+      await served.rooms.stop();
+    },
+  });
+}
+
+// For the tests of one file: the fake community service (`running.service`, reset before each test, with its
+// `rooms` as `startSuiteService` takes them) and Debian's Chromium (`running.browser`, started with
+// `browserOptions` as `startBrowser` takes them) calling it.
+export function useServiceAndBrowser({ rooms, ...browserOptions } = {}) {
   const running = {};
   before(async () => {
-    running.service = await startService();
+    running.service = await startSuiteService({ rooms });
     running.browser = await startBrowser({ ...browserOptions, service: running.service });
   });
   after(async () => {
@@ -860,12 +888,12 @@ export function useServiceAndBrowser(browserOptions = {}) {
 }
 
 // For the tests of one file: the fake community service (`running.service`,
-// reset before each test), Debian's Chromium (`running.browser`) and Corvane
-// (`running.app`, with `appEnv()` added to its environment) calling it.
-export function useBothPlaces({ appEnv = () => ({}) } = {}) {
+// reset before each test, with its `rooms` as `startSuiteService` takes them), Debian's Chromium
+// (`running.browser`) and Corvane (`running.app`, with `appEnv()` added to its environment) calling it.
+export function useBothPlaces({ appEnv = () => ({}), rooms } = {}) {
   const running = {};
   before(async () => {
-    running.service = await startService();
+    running.service = await startSuiteService({ rooms });
     running.browser = await startBrowser({ service: running.service });
     running.display = await startDisplay();
     running.app = await startCorvaneAgainst(running.service, running.display.display, appEnv());

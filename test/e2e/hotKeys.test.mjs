@@ -4,14 +4,13 @@
 // change of the window's focus.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import { call, desktopTools, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { call, desktopTools, startCorvaneAgainst, startDisplay, startSuiteService } from './harness.mjs';
 
 const running = {};
 const { x, startHelper, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 
 before(async () => {
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.display = await startDisplay();
   await startWindowManager();
   running.app = await startCorvaneAgainst(running.service, running.display.display);

@@ -6,8 +6,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
-import { eventually, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { eventually, startBrowser, startCorvaneAgainst, startDisplay, startSuiteService } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -209,7 +208,7 @@ let desk;
 let service;
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'liveMapDesk/desk.tsx'), 'liveMapDesk');
-  service = await startService();
+  service = await startSuiteService();
 });
 after(() => service?.stop());
 

@@ -3,7 +3,6 @@
 // corners in the zone's colour over the service's map picture.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
 import {
   decodePng,
   desktopPlace,
@@ -12,11 +11,12 @@ import {
   openSignedIn,
   startCorvaneAgainst,
   startDisplay,
+  startSuiteService,
 } from './harness.mjs';
 
 const running = {};
 before(async () => {
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.display = await startDisplay();
   running.app = await startCorvaneAgainst(running.service, running.display.display);
   const { page: main } = await openSignedIn(running, desktopPlace(running), {

@@ -6,8 +6,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
-import { eventually, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { eventually, startBrowser, startCorvaneAgainst, startDisplay, startSuiteService } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -17,7 +16,7 @@ let desk;
 let service;
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'mapImageDesk/desk.ts'), 'mapImageDesk');
-  service = await startService();
+  service = await startSuiteService();
 });
 after(() => service?.stop());
 beforeEach(() => service.control.reset());

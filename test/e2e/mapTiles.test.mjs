@@ -7,8 +7,7 @@ import path from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startService } from '../service/service.mjs';
-import { call, eventually, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import { call, eventually, startCorvaneAgainst, startDisplay, startSuiteService } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -37,7 +36,7 @@ async function openApp(prepare) {
 
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'tilesDesk/desk.ts'), 'tilesDesk');
-  service = await startService();
+  service = await startSuiteService();
   display = await startDisplay();
   await openApp();
 });

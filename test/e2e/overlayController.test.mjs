@@ -4,7 +4,6 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { after, before, test } from "node:test";
-import { startService } from "../service/service.mjs";
 import {
   call,
   eventually as eventuallyWithin,
@@ -13,6 +12,7 @@ import {
   startDisplay,
   startOpenbox,
   startSoundServer,
+  startSuiteService,
   windowNamed as windowNamedOn,
 } from "./harness.mjs";
 
@@ -62,7 +62,7 @@ before(async () => {
     sinks: ["speakers"],
     monitorInputs: ["speakers"],
   });
-  running.service = await startService();
+  running.service = await startSuiteService({ rooms: "memory" });
   const { control } = running.service;
   control.setChannels(
     [

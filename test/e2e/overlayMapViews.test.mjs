@@ -7,8 +7,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
-import { decodePng, eventually, startBrowser } from './harness.mjs';
+import { decodePng, eventually, startBrowser, startSuiteService } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -26,7 +25,7 @@ let browser;
 let desk;
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'overlayMapViewsDesk/desk.tsx'), 'overlayMapViewsDesk');
-  service = await startService();
+  service = await startSuiteService();
   browser = await startBrowser({ service });
 });
 after(async () => {

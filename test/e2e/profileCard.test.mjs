@@ -4,12 +4,11 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
-import { openSignedIn, placesOf, startBrowser } from './harness.mjs';
+import { openSignedIn, placesOf, startBrowser, startSuiteService } from './harness.mjs';
 
 const running = {};
 before(async () => {
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.browser = await startBrowser({
     service: running.service,
     args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],

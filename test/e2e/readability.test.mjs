@@ -9,7 +9,9 @@ import { dismissToasts, readabilityFaults, settledFaults } from './readability.m
 import { realtimeMembers } from './realtimeMembers.mjs';
 import { openSeededCommunity, themes } from './seededCommunity.mjs';
 
-const running = useBothPlaces();
+// The page's memory rooms: Ana's join in a room on the room server opens her microphone at once, which
+// neither place has here, and the warning that says so comes at its own time over whatever is read next.
+const running = useBothPlaces({ rooms: 'memory' });
 const { rawSocket } = realtimeMembers(running);
 
 // The pages of the settings window that `pages` names ('every' or the first only), each checked in one look

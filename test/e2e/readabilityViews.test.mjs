@@ -10,7 +10,9 @@ import { dismissToasts, settledFaults } from './readability.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 import { openSeededCommunity, themes } from './seededCommunity.mjs';
 
-const running = useBothPlaces();
+// The page's memory rooms: Ana's join in a room on the room server opens her microphone at once, which
+// neither place has here, and the warning that says so comes at its own time over whatever is read next.
+const running = useBothPlaces({ rooms: 'memory' });
 const { rawSocket } = realtimeMembers(running);
 
 for (const place of placesOf(running)) {

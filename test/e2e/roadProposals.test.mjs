@@ -7,7 +7,6 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
 import {
   desktopPlace,
   eventually,
@@ -16,6 +15,7 @@ import {
   startBrowser,
   startCorvaneAgainst,
   startDisplay,
+  startSuiteService,
 } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
@@ -24,7 +24,7 @@ const running = {};
 let desk;
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'proposalsDesk/desk.tsx'), 'proposalsDesk');
-  running.service = await startService();
+  running.service = await startSuiteService();
   // Pages of one browser share their storage, and with it the session: each member has a browser of their own.
   running.helperBrowser = await startBrowser({ service: running.service });
   running.ownerBrowser = await startBrowser({ service: running.service });

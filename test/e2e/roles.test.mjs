@@ -5,8 +5,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, beforeEach, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import { eventually, startBrowser } from './harness.mjs';
+import { eventually, startBrowser, startSuiteService } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -16,7 +15,7 @@ let browser;
 let desk;
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'rolesDesk/desk.tsx'), 'rolesDesk');
-  service = await startService();
+  service = await startSuiteService();
   browser = await startBrowser({ service });
 });
 after(async () => {

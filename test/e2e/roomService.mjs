@@ -12,13 +12,13 @@ export { chromiumRoomFlags } from '../rooms/chromiumFlags.mjs';
 export const roomsAppEnv = { CORVANE_WEBRTC_LOOPBACK: '1' };
 
 /**
- * Answers { rooms, service, startRoomsAt(port) }; `log` gets the room server's lines. The service removes members
- * from the server that runs now, the one `startRoomsAt` started last included.
+ * Answers { rooms, service, startRoomsAt(port) }; `log` gets the room server's lines, `options` go to the service.
+ * The service removes members from the server that runs now, the one `startRoomsAt` started last included.
  */
-export async function startServiceWithRooms(log = () => {}) {
+export async function startServiceWithRooms(log = () => {}, options = {}) {
   const keys = { apiKey: 'APIvoice', apiSecret: randomBytes(32).toString('base64url') };
   const served = { rooms: await startRoomServer({ ...keys, log }) };
-  served.service = await startService({ roomServer: roomServerLink(keys, () => served.rooms) });
+  served.service = await startService({ ...options, roomServer: roomServerLink(keys, () => served.rooms) });
   served.startRoomsAt = async (port) => (served.rooms = await startRoomServer({ ...keys, log, port }));
   return served;
 }

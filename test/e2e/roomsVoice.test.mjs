@@ -26,10 +26,16 @@ const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(
 
 test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she lets go", async () => {
   const { x } = desk;
-  ({ page: ana } = await desk.openDesktop({ id: 'u1', name: 'Ana' }, { 'tolvo-input-mode': 'ptt' }));
-  ({ page: ben } = await desk.openChromium({ id: 'u2', name: 'Ben' }));
+  const desktop = await desk.openDesktop({ id: 'u1', name: 'Ana' }, { 'tolvo-input-mode': 'ptt' });
+  const chromium = await desk.openChromium({ id: 'u2', name: 'Ben' });
+  ({ page: ana } = desktop);
+  ({ page: ben } = chromium);
   await desk.join(ana, 'u1', 'dispatch');
   await desk.join(ben, 'u2', 'dispatch');
+  // Both join over one connection, as livekit-client first tries, and neither page logs an error for it.
+  for (const identity of ['u1', 'u2'])
+    assert.equal(desk.running.rooms.rooms.get('channel-dispatch').participants.get(identity).singleConnection, true);
+  assert.deepEqual({ desktop: desktop.errors, chromium: chromium.errors }, { desktop: [], chromium: [] });
   await ben.evaluate(listenForTone, TONE);
   await desk.focusTheGame(ana);
 

@@ -6,7 +6,6 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
 import {
   call,
   desktopTools,
@@ -14,6 +13,7 @@ import {
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  startSuiteService,
 } from './harness.mjs';
 
 const running = {};
@@ -23,7 +23,7 @@ const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'p
 
 before(async () => {
   running.sound = await startSoundServer({ sinks: ['speakers'], monitorInputs: ['speakers'] });
-  running.service = await startService();
+  running.service = await startSuiteService({ rooms: 'memory' });
   running.service.control.setChannels(
     [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     [channel('dispatch', 'Dispatch', 0), channel('patrol', 'Patrol', 1)],

@@ -7,8 +7,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, beforeEach, test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
-import { eventually, startBrowser } from './harness.mjs';
+import { eventually, startBrowser, startSuiteService } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -18,7 +17,7 @@ let browser;
 let desk;
 before(async () => {
   desk = await buildTestBundle(path.join(here, 'sidebarDesk/desk.tsx'), 'sidebarDesk');
-  service = await startService();
+  service = await startSuiteService({ rooms: 'memory' });
   browser = await startBrowser({
     service,
     args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],

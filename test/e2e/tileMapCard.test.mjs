@@ -5,16 +5,16 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
 import {
+  appConfigFolder,
   call,
   desktopPlace,
   eventually,
   openSettings,
   openSignedIn,
-  appConfigFolder,
   startCorvaneAgainst,
   startDisplay,
+  startSuiteService,
 } from './harness.mjs';
 
 // Fall 2026 to level 6, two by two tiles from level 1 on, one of them missing at level 6: 24 tiles.
@@ -29,7 +29,7 @@ const SLOW_MS = 500;
 
 const running = {};
 before(async () => {
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.display = await startDisplay();
   running.app = await startCorvaneAgainst(running.service, running.display.display);
 });

@@ -3,14 +3,20 @@
 // background at half the window's size. In Debian's Chromium the web build has the background and no title bar.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { startService } from '../service/service.mjs';
-import { decodePng, desktopTools, startBrowser, startCorvaneAgainst, startDisplay } from './harness.mjs';
+import {
+  decodePng,
+  desktopTools,
+  startBrowser,
+  startCorvaneAgainst,
+  startDisplay,
+  startSuiteService,
+} from './harness.mjs';
 
 const running = {};
 const { x, eventually, windowNamed, stopHelpers, startWindowManager } = desktopTools(running);
 
 before(async () => {
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.display = await startDisplay();
   await startWindowManager();
   // Chromium keeps WebGL from GL drivers that name themselves software renderers, as Mesa's llvmpipe under

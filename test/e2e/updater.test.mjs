@@ -20,8 +20,7 @@ import path from 'node:path';
 import { pipeline, Transform } from 'node:stream';
 import { after, afterEach, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
-import { call, desktopPlace, freePort, openSignedIn, startApp, startDisplay } from './harness.mjs';
+import { call, desktopPlace, freePort, openSignedIn, startApp, startDisplay, startSuiteService } from './harness.mjs';
 
 const built = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/release/host');
 const testProgram = path.join(built, 'corvane-testkey');
@@ -31,7 +30,7 @@ const running = {};
 let folder;
 
 before(async () => {
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.display = await startDisplay();
 });
 after(async () => {

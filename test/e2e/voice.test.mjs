@@ -7,8 +7,14 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
-import { eventually, freePort, startCorvaneAgainst, startDisplay, startSoundServer } from './harness.mjs';
+import {
+  eventually,
+  freePort,
+  startCorvaneAgainst,
+  startDisplay,
+  startSoundServer,
+  startSuiteService,
+} from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -52,7 +58,7 @@ before(async () => {
     sinks: ['speakers', 'headset'],
     monitorInputs: ['speakers'],
   });
-  service = await startService();
+  service = await startSuiteService({ rooms: 'memory' });
   const token = service.control.setMember({ id: 'u1', name: 'Ana' });
   display = await startDisplay();
   app = await startCorvaneAgainst(service, display.display, {

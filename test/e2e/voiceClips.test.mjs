@@ -9,8 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
-import { eventually, startCorvaneAgainst, startDisplay, startSoundServer } from './harness.mjs';
+import { eventually, startCorvaneAgainst, startDisplay, startSoundServer, startSuiteService } from './harness.mjs';
 import { buildTestBundle } from './testBundle.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -33,7 +32,7 @@ const recordingStreams = () =>
 before(async () => {
   const bundle = await buildTestBundle(path.join(here, 'voiceClipsDesk/desk.tsx'), 'voiceClipsDesk');
   sound = await startSoundServer();
-  service = await startService({ speechFolder });
+  service = await startSuiteService({ speechFolder });
   display = await startDisplay();
   app = await startCorvaneAgainst(service, display.display, { PULSE_SERVER: sound.server });
   page = await app.pageOf('main');

@@ -9,13 +9,13 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { startService } from '../service/service.mjs';
 import {
   eventually,
   startBrowser,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  startSuiteService,
   storeSession,
   watchErrors,
 } from './harness.mjs';
@@ -56,7 +56,7 @@ before(async () => {
   chmodSync(path.join(bin, 'pavucontrol'), 0o755);
   duckingDesk = await buildTestBundle(path.join(here, 'duckingDesk/desk.tsx'), 'duckingDesk');
   running.sound = await startSoundServer({ sinks: ['speakers'], sineSources: ['tone'] });
-  running.service = await startService();
+  running.service = await startSuiteService();
   running.browser = await startBrowser({
     service: running.service,
     args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],

@@ -8,8 +8,7 @@ import path from 'node:path';
 import { after, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { startService } from '../service/service.mjs';
-import { openSettings, startBrowser } from './harness.mjs';
+import { openSettings, startBrowser, startSuiteService } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const betaWeb = path.join(root, 'build', 'e2e', 'watermark-web');
@@ -26,7 +25,7 @@ before(async () => {
       env: { ...process.env, VITE_APP_VERSION: '0.57.0-beta.1' },
     },
   );
-  service = await startService();
+  service = await startSuiteService();
   browser = await startBrowser({ folder: betaWeb, service });
 });
 after(async () => {

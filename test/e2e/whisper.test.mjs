@@ -4,7 +4,6 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
-import { startService } from '../service/service.mjs';
 import {
   call,
   desktopTools,
@@ -12,6 +11,7 @@ import {
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  startSuiteService,
 } from './harness.mjs';
 
 const running = {};
@@ -21,7 +21,7 @@ const channel = (id, name, position) => channelRecord({ id, name, categoryId: 'p
 
 before(async () => {
   running.sound = await startSoundServer();
-  running.service = await startService();
+  running.service = await startSuiteService({ rooms: 'memory' });
   running.browser = await startBrowser({ service: running.service });
   running.display = await startDisplay();
   await startWindowManager();

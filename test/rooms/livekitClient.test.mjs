@@ -1,5 +1,6 @@
-// The program's livekit-client rooms in Debian's Chromium against the room server: what one page publishes
-// the others hear at its frequency, as far as the publisher and the tokens allow.
+// The program's livekit-client rooms in Debian's Chromium against the room server, over one connection each
+// ("/rtc/v1"): what one page publishes the others hear at its frequency, as far as the publisher and the
+// tokens allow.
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import path from 'node:path';
@@ -42,18 +43,26 @@ after(async () => {
 });
 
 
-/** One page per identity, each connected to a new room with its grants; answers them by identity. */
-async function pagesIn(t, identities, grants = {}, url = server.url) {
+/**
+ * One page per identity, each joined to a new room of `at` (a room server) with its grants; answers them by
+ * identity. Each joins over one connection, as livekit-client first tries, and its console shows no error.
+ */
+async function pagesIn(t, identities, grants = {}, at = server) {
   const room = `page-room-${(roomCount += 1)}`;
   const context = await browser.newContext();
   t.after(() => context.close());
   const pages = {};
   for (const identity of identities) {
     const page = await context.newPage();
+    const errors = [];
+    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+    page.on('pageerror', (error) => errors.push(String(error)));
     await page.goto(`http://127.0.0.1:${web.address().port}/`);
     await page.addScriptTag({ content: bundle });
     const token = signRoomToken({ ...keys, identity, room, ...grants[identity] });
-    await page.evaluate(([at, given]) => roomPage.connect(at, given), [url, token]);
+    await page.evaluate(([url, given]) => roomPage.connect(url, given), [at.url, token]);
+    assert.equal(at.rooms.get(room).participants.get(identity).singleConnection, true, identity);
+    assert.deepEqual(errors, [], identity);
     pages[identity] = page;
   }
   return pages;
@@ -96,7 +105,7 @@ test('a publisher that allows one listener is heard by that one alone; a member 
 test('pages in a room whose server restarts reconnect, hear each other again, and their data messages cross', async (t) => {
   let restarting = await startRoomServer(keys);
   t.after(() => restarting.stop());
-  const { ana, ben } = await pagesIn(t, ['ana', 'ben'], {}, restarting.url);
+  const { ana, ben } = await pagesIn(t, ['ana', 'ben'], {}, restarting);
   await ana.evaluate((frequency) => roomPage.publishTone(frequency), TONE);
   await eventually(() => hears(ben, 'ana'), 'ben to hear ana');
 
@@ -105,6 +114,8 @@ test('pages in a room whose server restarts reconnect, hear each other again, an
   await eventually(() => ben.evaluate(() => roomPage.events().includes('reconnected')), 'ben to reconnect');
   await eventually(() => ana.evaluate(() => roomPage.events().includes('reconnected')), 'ana to reconnect');
   await eventually(() => hears(ben, 'ana'), 'ben to hear ana again');
+  const back = [...restarting.rooms.values()].flatMap((room) => [...room.participants.values()]);
+  assert.deepEqual(back.map((p) => [p.identity, p.singleConnection]).sort(), [['ana', true], ['ben', true]]);
   await ana.evaluate(() => roomPage.send('after the restart'));
   await eventually(() => ben.evaluate(() => roomPage.data().some((d) => d.text === 'after the restart')), 'the message');
 });

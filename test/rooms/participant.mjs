@@ -1,6 +1,6 @@
-// One member in a room, over its signalling socket: the publisher connection (the client offers, the server
-// answers and receives its tracks), the subscriber connection (the server offers the tracks it forwards and
-// its data channels), and the signalling requests of livekit-client and the LiveKit SDK.
+// One member in a room, over its signalling socket and its media connections (two on "/rtc", one on
+// "/rtc/v1": see twoConnections.mjs and oneConnection.mjs), with the signalling requests of livekit-client
+// and the LiveKit SDK.
 import {
   DataPacket,
   LeaveRequest_Action,
@@ -8,28 +8,19 @@ import {
   ParticipantInfo_State,
   ParticipantPermission,
   RequestResponse_Reason,
-  SessionDescription,
   SignalRequest,
   SignalResponse,
-  SignalTarget,
   TrackInfo,
   TrackType,
 } from '@livekit/protocol';
-import { MediaStream, MediaStreamTrack } from 'werift';
-import {
-  createPeer,
-  isLoopbackCandidate,
-  isOwnCandidate,
-  keepOfferedSections,
-  loopbackOnly,
-  mediaSections,
-} from './peer.mjs';
+import { OneConnection } from './oneConnection.mjs';
+import { DATA_LABELS, isOwnCandidate, mediaSections } from './peer.mjs';
 import { newSid } from './room.mjs';
-
-const DATA_LABELS = ['_reliable', '_lossy'];
+import { TwoConnections } from './twoConnections.mjs';
 
 export class Participant {
-  constructor({ socket, grant, room, autoSubscribe, log }) {
+  /** `singleConnection`: joined on "/rtc/v1", with the join request's `offer`. */
+  constructor({ socket, grant, room, autoSubscribe, log, singleConnection = false, offer = null }) {
     this.socket = socket;
     this.grant = grant;
     this.room = room;
@@ -55,27 +46,11 @@ export class Participant {
     this.announced = new Map();
     /** mid of the publisher connection -> the published track */
     this.published = new Map();
-    this.dataOut = new Map();
-    this.offerId = 0;
-    this.negotiating = false;
-    this.renegotiate = false;
-    this.publisher = this.peer(SignalTarget.PUBLISHER);
-    this.subscriber = this.peer(SignalTarget.SUBSCRIBER);
-    this.publisher.ontrack = ({ track, transceiver, receiver }) => this.received(track, transceiver, receiver);
-    this.publisher.onDataChannel.subscribe((channel) =>
-      channel.onMessage.subscribe((message) => this.dataFromClient(channel.label, message)),
-    );
-    for (const label of DATA_LABELS) {
-      const channel = this.subscriber.createDataChannel(
-        label,
-        label === '_lossy' ? { ordered: false, maxRetransmits: 0 } : { ordered: true },
-      );
-      const queue = [];
-      this.dataOut.set(label, { channel, queue });
-      channel.stateChanged.subscribe((state) => {
-        if (state === 'open') queue.splice(0).forEach((bytes) => channel.send(bytes));
-      });
-    }
+    /** The client's offers, taken one after the other. */
+    this.offers = Promise.resolve();
+    this.singleConnection = singleConnection;
+    this.joinOffer = offer;
+    this.media = singleConnection ? new OneConnection(this) : new TwoConnections(this);
     socket.on('message', (data, isBinary) => this.onMessage(data, isBinary));
     socket.on('close', (code) => {
       if (!this.closed) this.log(`${this.identity}: signalling closed (${code}) in ${this.room.name}`);
@@ -84,13 +59,8 @@ export class Participant {
     socket.on('error', () => this.close('signalling closed'));
   }
 
-  peer(target) {
-    const pc = createPeer();
-    pc.onIceCandidate.subscribe((candidate) => {
-      if (!candidate?.candidate || !isLoopbackCandidate(candidate.candidate)) return;
-      this.send('trickle', { candidateInit: JSON.stringify(candidate.toJSON()), target });
-    });
-    return pc;
+  failed(what) {
+    if (!this.closed) this.log(`${this.identity}: ${what}`);
   }
 
   info(state = ParticipantInfo_State.ACTIVE) {
@@ -119,7 +89,7 @@ export class Participant {
     this.socket.send(new SignalResponse({ message: { case: kind, value } }).toBinary());
   }
 
-  /** Starts the session: the join answer, then the subscriber connection's first offer. */
+  /** Starts the session: the join answer, then the first offer (two connections) or answer (one). */
   start(serverInfo, pingSeconds) {
     this.send('join', {
       room: this.room.info(),
@@ -127,13 +97,14 @@ export class Participant {
       otherParticipants: this.room.others(this).map((other) => other.info()),
       serverVersion: serverInfo.version,
       serverInfo,
-      subscriberPrimary: true,
+      // With one connection the client's publisher connection carries everything, and the client offers.
+      subscriberPrimary: !this.singleConnection,
       pingInterval: pingSeconds.interval,
       pingTimeout: pingSeconds.timeout,
       iceServers: [],
     });
     this.room.add(this);
-    this.negotiate();
+    this.media.start(this.joinOffer);
   }
 
   onMessage(data, isBinary) {
@@ -156,9 +127,9 @@ export class Participant {
   async handle({ case: kind, value }) {
     switch (kind) {
       case 'offer':
-        return this.publisherOffer(value);
+        return this.offer(value);
       case 'answer':
-        return this.subscriberAnswer(value);
+        return this.media.takeAnswer(value);
       case 'trickle':
         return this.trickle(value);
       case 'addTrack':
@@ -205,8 +176,7 @@ export class Participant {
     this.closed = true;
     this.departure = departure;
     this.room.remove(this);
-    this.publisher.close().catch(() => {});
-    this.subscriber.close().catch(() => {});
+    this.media.close();
   }
 
   // ---- Publishing ----
@@ -237,9 +207,17 @@ export class Participant {
     this.send('trackPublished', { cid: request.cid, track: info });
   }
 
-  async publisherOffer(description) {
+  /** Takes the client's offer, after the ones before it, and answers it. */
+  offer(description) {
+    const round = this.offers.then(() => this.answerOffer(description));
+    this.offers = round.catch(() => {});
+    return round;
+  }
+
+  async answerOffer(description) {
+    if (this.closed) return;
     this.offeredSections = mediaSections(description.sdp);
-    await this.publisher.setRemoteDescription({ type: 'offer', sdp: description.sdp });
+    await this.media.takeOffer(description);
     for (const section of this.offeredSections) {
       const track = this.published.get(section.mid);
       if (track && (section.direction === 'recvonly' || section.direction === 'inactive')) {
@@ -247,20 +225,13 @@ export class Participant {
         this.room.unpublish(track);
       }
     }
-    const answer = await this.publisher.createAnswer();
-    await this.publisher.setLocalDescription(answer);
     if (this.closed) return;
-    this.send(
-      'answer',
-      new SessionDescription({
-        type: 'answer',
-        sdp: loopbackOnly(keepOfferedSections(this.publisher.localDescription.sdp, description.sdp)),
-        id: description.id,
-      }),
-    );
+    await this.media.answer(description);
   }
 
   received(remote, transceiver, receiver) {
+    // Each offer announces the sections already sending again: a track that is published stays as it is.
+    if (this.published.has(transceiver.mid)) return;
     const section = this.offeredSections?.find((s) => s.mid === transceiver.mid);
     let cid = section?.trackId;
     if (!this.announced.has(cid)) {
@@ -294,68 +265,26 @@ export class Participant {
     return this.choices.get(trackSid) ?? this.autoSubscribe;
   }
 
-  /** Adds a sending transceiver for `track` and renegotiates; answers the subscription. */
+  /** Starts forwarding `track` to this participant; answers the subscription, for `stopReceiving`. */
   receive(track, onKeyFrameRequest) {
-    const local = new MediaStreamTrack({ kind: track.remote.kind });
-    const transceiver = this.subscriber.addTransceiver(local, {
-      direction: 'sendonly',
-      streams: [new MediaStream({ id: `${track.owner.sid}|${track.info.sid}` })],
-    });
-    transceiver.sender.trackId = track.info.sid;
-    transceiver.sender.onPictureLossIndication.subscribe(onKeyFrameRequest);
-    this.negotiate();
-    return { local, transceiver };
+    return this.media.receive(track, onKeyFrameRequest);
   }
 
-  stopReceiving({ transceiver }) {
+  stopReceiving(subscription) {
     if (this.closed) return;
-    this.subscriber.removeTrack(transceiver.sender);
-    this.negotiate();
-  }
-
-  negotiate() {
-    if (this.negotiating) {
-      this.renegotiate = true;
-      return;
-    }
-    this.negotiating = true;
-    this.renegotiate = false;
-    (async () => {
-      const offer = await this.subscriber.createOffer();
-      await this.subscriber.setLocalDescription(offer);
-      this.offerId += 1;
-      this.send(
-        'offer',
-        new SessionDescription({ type: 'offer', sdp: loopbackOnly(this.subscriber.localDescription.sdp), id: this.offerId }),
-      );
-    })().catch((error) => {
-      this.negotiating = false;
-      if (!this.closed) this.log(`${this.identity}: subscriber offer failed: ${error.message}`);
-    });
-  }
-
-  async subscriberAnswer(description) {
-    if (!this.negotiating) return;
-    // Even an answer the connection refuses ends this round: left open, it would hold back every later offer.
-    try {
-      await this.subscriber.setRemoteDescription({ type: 'answer', sdp: description.sdp });
-    } finally {
-      this.negotiating = false;
-      if (this.renegotiate) this.negotiate();
-    }
+    this.media.stopReceiving(subscription);
   }
 
   async trickle({ candidateInit, target }) {
     const candidate = JSON.parse(candidateInit);
     if (!candidate?.candidate || !isOwnCandidate(candidate.candidate)) return;
-    const pc = target === SignalTarget.SUBSCRIBER ? this.subscriber : this.publisher;
-    await pc.addIceCandidate(candidate);
+    await this.media.connectionFor(target).addIceCandidate(candidate);
   }
 
   // ---- Data ----
 
   dataFromClient(label, message) {
-    if (!this.grant.canPublishData || typeof message === 'string') return;
+    if (!this.grant.canPublishData || typeof message === 'string' || !DATA_LABELS.includes(label)) return;
     let packet;
     try {
       packet = DataPacket.fromBinary(new Uint8Array(message));
@@ -376,10 +305,7 @@ export class Participant {
   }
 
   sendData(label, bytes) {
-    const out = this.dataOut.get(label);
-    if (!out || this.closed) return;
-    if (out.channel.readyState === 'open') out.channel.send(bytes);
-    else if (label === '_reliable') out.queue.push(bytes);
+    if (!this.closed) this.media.sendData(label, bytes);
   }
 }
 

@@ -4,6 +4,7 @@
 // SDK's WebRTC leaves loopback out of its candidates, so it comes from the machine's other addresses, which
 // the kernel still carries over loopback.
 import os from 'node:os';
+import { SessionDescription } from '@livekit/protocol';
 import {
   RTCPeerConnection,
   RTCRtpCodecParameters,
@@ -15,6 +16,9 @@ import {
 } from 'werift';
 
 const LOOPBACK = '127.0.0.1';
+
+/** The data channels of a LiveKit session: reliable (ordered) and lossy. */
+export const DATA_LABELS = ['_reliable', '_lossy'];
 
 // This machine's IPv4 addresses, loopback among them, read once per connection: interfaces come and go.
 const ownAddresses = () =>
@@ -53,6 +57,33 @@ export const createPeer = () => {
     iceFilterStunResponse: (_message, address) => own.has(address[0]),
   });
 };
+
+/** A peer connection whose loopback candidates go to the client through `participant`'s signalling. */
+export function signalledPeer(participant, target) {
+  const pc = createPeer();
+  pc.onIceCandidate.subscribe((candidate) => {
+    if (!candidate?.candidate || !isLoopbackCandidate(candidate.candidate)) return;
+    participant.send('trickle', { candidateInit: JSON.stringify(candidate.toJSON()), target });
+  });
+  return pc;
+}
+
+/**
+ * Takes a client's offer on `pc`. werift, answering, gives a new section of an offer the transceiver of a
+ * section its last answer left inactive, which takes that transceiver off its own section, still in the
+ * offer; every transceiver here is marked as used, which keeps it on its section.
+ */
+export async function takeOffer(pc, sdp) {
+  for (const transceiver of pc.getTransceivers()) transceiver.usedForSender = true;
+  await pc.setRemoteDescription({ type: 'offer', sdp });
+}
+
+/** Answers the offer `pc` took, as the client is sent it: `fields` besides the description and the offer's id. */
+export async function answerTo(pc, offer, fields = {}) {
+  await pc.setLocalDescription(await pc.createAnswer());
+  const sdp = loopbackOnly(keepOfferedSections(pc.localDescription.sdp, offer.sdp));
+  return new SessionDescription({ type: 'answer', sdp, id: offer.id, ...fields });
+}
 
 const candidateAddress = (candidate) => candidate.replace(/^a=/, '').split(' ')[4];
 

@@ -1,7 +1,8 @@
 // A room server for the tests and for running the program on this machine: LiveKit's signalling over a
-// WebSocket on 127.0.0.1 ("/rtc", a publisher and a subscriber connection per participant) with the media
-// forwarded between the participants of each room. The single-connection path ("/rtc/v1") is not served:
-// its validation answers 404, on which livekit-client falls back to "/rtc", as it does with older servers.
+// WebSocket on 127.0.0.1 with the media forwarded between the participants of each room. Two paths:
+// "/rtc/v1", one peer connection per participant and its join request (the first offer among it) in the url,
+// as livekit-client 2.x joins; "/rtc", a publisher and a subscriber connection, as the LiveKit SDK joins and
+// livekit-client falls back to.
 import http from 'node:http';
 import {
   DisconnectReason,
@@ -11,12 +12,28 @@ import {
   SignalResponse,
 } from '@livekit/protocol';
 import { WebSocketServer } from 'ws';
+import { JoinRequestRefusal, decodeJoinRequest } from './joinRequest.mjs';
+import { NEGOTIATED_CHANNELS_PROTOCOL } from './oneConnection.mjs';
 import { Participant } from './participant.mjs';
 import { Room } from './room.mjs';
 import { TokenRefusal, verifyRoomToken } from './token.mjs';
 
-const SERVER_INFO = new ServerInfo({ edition: ServerInfo_Edition.Standard, version: '1.8.0', protocol: 15 });
+// The protocol the server speaks on each path: on "/rtc" the one the LiveKit SDK is known to join with; on
+// "/rtc/v1" the one from which livekit-client makes its data channels on fixed ids, which saves it opening
+// them again in band and the renegotiation that takes.
+const serverInfo = (singleConnection) =>
+  new ServerInfo({
+    edition: ServerInfo_Edition.Standard,
+    version: '1.8.0',
+    protocol: singleConnection ? NEGOTIATED_CHANNELS_PROTOCOL : 15,
+  });
 const PING = { interval: 5, timeout: 15 };
+/** The signalling paths: whether each joins with a single connection. */
+const PATHS = new Map([
+  ['/rtc', false],
+  ['/rtc/v1', true],
+]);
+const isRefusal = (error) => error instanceof TokenRefusal || error instanceof JoinRequestRefusal;
 
 function refuse(socket, status, text) {
   const body = Buffer.from(text);
@@ -51,30 +68,38 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
     const url = new URL(request.url, 'http://127.0.0.1');
     const answer = (status, text) =>
       response.writeHead(status, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' }).end(text);
-    if (url.pathname !== '/rtc/validate') return answer(404, 'not found');
+    const path = url.pathname.replace(/\/validate$/, '');
+    if (path === url.pathname || !PATHS.has(path)) return answer(404, 'not found');
     try {
       check(request, url);
       answer(200, 'success');
     } catch (error) {
-      if (!(error instanceof TokenRefusal)) throw error;
+      if (!isRefusal(error)) throw error;
       answer(error.status, error.message);
     }
   });
   const sockets = new WebSocketServer({ noServer: true, maxPayload: 1 << 20 });
   server.on('upgrade', (request, socket, head) => {
     const url = new URL(request.url, 'http://127.0.0.1');
-    if (url.pathname !== '/rtc') return refuse(socket, 404, 'not found');
+    const singleConnection = PATHS.get(url.pathname);
+    if (singleConnection === undefined) return refuse(socket, 404, 'not found');
     let grant;
+    let joinRequest = null;
     try {
       grant = check(request, url);
+      if (singleConnection) joinRequest = decodeJoinRequest(url.searchParams.get('join_request'));
     } catch (error) {
-      if (!(error instanceof TokenRefusal)) throw error;
+      if (!isRefusal(error)) throw error;
       return refuse(socket, error.status, error.message);
     }
+    const reconnect = joinRequest ? joinRequest.reconnect : url.searchParams.get('reconnect') === '1';
+    const autoSubscribe = joinRequest
+      ? (joinRequest.connectionSettings?.autoSubscribe ?? true)
+      : url.searchParams.get('auto_subscribe') !== '0';
     sockets.handleUpgrade(request, socket, head, (ws) => {
       // A participant that lost its connection comes back with "reconnect": this server keeps no session
       // across connections, so it asks for a full reconnection, as LiveKit does for a session it no longer has.
-      if (url.searchParams.get('reconnect') === '1') {
+      if (reconnect) {
         const leave = { canReconnect: true, reason: DisconnectReason.STATE_MISMATCH, action: LeaveRequest_Action.RECONNECT };
         ws.send(new SignalResponse({ message: { case: 'leave', value: leave } }).toBinary());
         ws.close(1000);
@@ -85,10 +110,12 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
         socket: ws,
         grant,
         room: roomNamed(grant.room),
-        autoSubscribe: url.searchParams.get('auto_subscribe') !== '0',
+        autoSubscribe,
         log,
+        singleConnection,
+        offer: joinRequest?.publisherOffer ?? null,
       });
-      participant.start(SERVER_INFO, PING);
+      participant.start(serverInfo(singleConnection), PING);
     });
   });
   await new Promise((resolve, reject) => {

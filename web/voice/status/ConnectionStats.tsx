@@ -20,11 +20,13 @@ import {
 
 export const SAMPLE_EVERY_MS = 1500;
 
+// The figure is drawn on the connection bar in the theme's tinted texts, which read on its light and dark
+// surfaces alike; the sparkline is drawn on the popover's own dark surface.
 const colourClasses: Record<StatsColour, { text: string; stroke: string }> = {
   neutral: { text: 'text-fg-muted', stroke: 'stroke-gray-400' },
-  red: { text: 'text-red-500', stroke: 'stroke-red-500' },
-  yellow: { text: 'text-yellow-500', stroke: 'stroke-yellow-500' },
-  green: { text: 'text-green-500', stroke: 'stroke-green-500' },
+  red: { text: 'text-danger', stroke: 'stroke-red-500' },
+  yellow: { text: 'text-warn', stroke: 'stroke-yellow-500' },
+  green: { text: 'text-ok', stroke: 'stroke-green-500' },
 };
 
 export function ConnectionStats(props: { sample: () => Promise<StatsSample | null> }) {
