@@ -51,6 +51,27 @@ describe('I18nProvider', () => {
     expect(document.documentElement.lang).toBe(locale);
   });
 
+  it.each([
+    { case: 'follows a language chosen in another window', key: 'tolvo-locale', value: 'en', locale: 'en' },
+    { case: 'keeps its language for another key', key: 'tolvo-theme', value: 'en', locale: 'es' },
+    { case: 'keeps its language for a value that is none', key: 'tolvo-locale', value: 'fr', locale: 'es' },
+    { case: 'keeps its language when storage is cleared', key: null, value: null, locale: 'es' },
+  ])('$case', ({ key, value, locale }) => {
+    const i18n = mount('es');
+    window.dispatchEvent(new StorageEvent('storage', { key, newValue: value, storageArea: localStorage }));
+    expect(i18n.locale()).toBe(locale);
+    expect(i18n.t('common.save')).toBe(locale === 'en' ? 'Save' : 'Guardar');
+    expect(document.documentElement.lang).toBe(locale);
+  });
+
+  it('follows only local storage, not the session storage of the window', () => {
+    const i18n = mount('es');
+    window.dispatchEvent(
+      new StorageEvent('storage', { key: 'tolvo-locale', newValue: 'en', storageArea: sessionStorage }),
+    );
+    expect(i18n.locale()).toBe('es');
+  });
+
   it.each<{ case: string; stored: string; key: string; params?: TextParams; text: string }>([
     { case: 'the current language', stored: 'es', key: 'common.save', text: 'Guardar' },
     { case: 'English', stored: 'en', key: 'common.save', text: 'Save' },

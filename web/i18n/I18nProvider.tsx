@@ -1,4 +1,11 @@
-import { createContext, createSignal, useContext, type Accessor, type ParentProps } from 'solid-js';
+import {
+  createContext,
+  createSignal,
+  onCleanup,
+  useContext,
+  type Accessor,
+  type ParentProps,
+} from 'solid-js';
 import { enTexts } from './en';
 import { esTexts } from './es';
 import type { TextTable } from './keys';
@@ -48,16 +55,27 @@ export function translate(locale: Locale, key: string, params?: TextParams): str
 
 const I18nContext = createContext<I18n>();
 
-// The language is read from storage once, when the provider is created; every window has its own provider.
+// The language is read from storage when the provider is created. Every window has its own provider, and follows
+// the language chosen in another window (a pop-out or the HUD, after a choice in the main window), which reaches it
+// as a storage event.
 export function I18nProvider(props: ParentProps) {
   const [locale, setLocaleSignal] = createSignal(storedLocale());
   document.documentElement.lang = locale();
 
-  const setLocale = (next: Locale) => {
+  const show = (next: Locale) => {
     setLocaleSignal(next);
-    localStorage.setItem(storageKey, next);
     document.documentElement.lang = next;
   };
+  const setLocale = (next: Locale) => {
+    show(next);
+    localStorage.setItem(storageKey, next);
+  };
+  const follow = (event: StorageEvent) => {
+    if (event.storageArea !== localStorage || event.key !== storageKey) return;
+    if (event.newValue === 'en' || event.newValue === 'es') show(event.newValue);
+  };
+  window.addEventListener('storage', follow);
+  onCleanup(() => window.removeEventListener('storage', follow));
   const t = (key: string, params?: TextParams) => translate(locale(), key, params);
 
   return <I18nContext.Provider value={{ locale, setLocale, t }}>{props.children}</I18nContext.Provider>;
