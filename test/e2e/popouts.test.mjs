@@ -98,6 +98,15 @@ describe('in the desktop window', () => {
     await popout.getByRole('button', { name: 'Stop keeping on top' }).click();
     await eventually(() => !aboveState(id), 'the pop-out no longer kept on top');
 
+    // A language chosen in the main window reaches the open pop-out, and back.
+    for (const [locale, name] of [
+      ['es', 'Mantener encima'],
+      ['en', 'Keep on top'],
+    ]) {
+      await page.evaluate((locale) => localStorage.setItem('tolvo-locale', locale), locale);
+      await eventually(async () => (await pin.evaluate((button) => button.ariaLabel)) === name, `the pin as "${name}"`);
+    }
+
     // Opening it again brings the same window forward.
     await open.click();
     await open.click();
