@@ -386,12 +386,47 @@ export async function startIngest() {
   return { port, envelopes, close: () => servers.forEach((server) => server.close()) };
 }
 
+/** The frequency of the sound server's tones. */
+export const TONE_HZ = 440;
+const TONE_RATE = 48000;
+const TONE_FORMAT = ['--playback', '--format=s16le', `--rate=${TONE_RATE}`, '--channels=1', '--raw'];
+// One second of the tone at half scale: a whole number of periods, so that it repeats without a seam.
+const toneSecond = () => {
+  const second = Buffer.alloc(TONE_RATE * 2);
+  for (let i = 0; i < TONE_RATE; i += 1)
+    second.writeInt16LE(Math.round(16384 * Math.sin((2 * Math.PI * TONE_HZ * i) / TONE_RATE)), i * 2);
+  return second;
+};
+
+// Keeps `player` (a pacat reading raw samples) fed with the tone for as long as it runs: the sound server
+// takes them at the pace it plays them, so the pipe stays full and the tone never stops.
+function playTone(player) {
+  const second = toneSecond();
+  const { stdin } = player.child;
+  stdin.on('error', () => {});
+  const feed = () => {
+    while (stdin.writable && stdin.write(second));
+  };
+  stdin.on('drain', feed);
+  feed();
+}
+
 // A sound server of our own, so pages find a microphone (a silent one) and speakers: one null sink
 // for each of `sinks` (the first is the default), described by its name, and for each of
-// `monitorInputs` a microphone named after the sink with "-input" that hears what the sink plays, and
-// for each of `sineSources` a microphone that hears a steady tone.
+// `monitorInputs` a microphone named after the sink with "-input" that hears what the sink plays, for
+// each of `sineSources` a microphone that hears a steady tone, and for each of `toneSources` one that
+// hears the same tone as a real microphone delivers it.
+// The sound server's own sine source hands its readers the tone in blocks of up to two seconds,
+// whatever latency they ask for: a reader waits for each block, and what it sends from one arrives in
+// bursts. A tone source plays the tone into a null sink of its own in 10 ms blocks and is that sink's
+// monitor, which delivers as it plays: what a time figure is measured against.
 // The program reaches it through PULSE_SERVER; `tools` is the environment for paplay and parec.
-export async function startSoundServer({ sinks = ['silence'], monitorInputs = [], sineSources = [] } = {}) {
+export async function startSoundServer({
+  sinks = ['silence'],
+  monitorInputs = [],
+  sineSources = [],
+  toneSources = [],
+} = {}) {
   const folder = mkdtempSync(path.join(os.tmpdir(), 'corvane-pulse-'));
   const socket = path.join(folder, 'native');
   const child = spawn(
@@ -411,7 +446,11 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
           `--load=module-remap-source source_name=${sink}-input master=${sink}.monitor source_properties=device.description=${sink}-input`,
       ),
       // Browsers list each as "Sine source at 440 Hz".
-      ...sineSources.map((source) => `--load=module-sine-source source_name=${source} frequency=440`),
+      ...sineSources.map((source) => `--load=module-sine-source source_name=${source} frequency=${TONE_HZ}`),
+      ...toneSources.flatMap((source) => [
+        `--load=module-null-sink sink_name=${source}-air sink_properties=device.description=${source}-air`,
+        `--load=module-remap-source source_name=${source} master=${source}-air.monitor source_properties=device.description=${source}`,
+      ]),
       '--load=module-null-source source_name=microphone',
     ],
     { env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder }, stdio: 'ignore' },
@@ -424,10 +463,10 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
   }
   const tools = { ...process.env, PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: folder, HOME: folder };
   const running = new Set();
-  // Runs a sound tool (paplay, parec) against this server; `stop()` ends it,
-  // and the server's own stop ends whatever still runs.
-  const run = (command, args) => {
-    const tool = spawn(command, args, { env: tools, stdio: ['ignore', 'pipe', 'ignore'] });
+  // Runs a sound tool (paplay, parec, pacat) against this server, with a pipe to read from when `fed`;
+  // `stop()` ends it, and the server's own stop ends whatever still runs.
+  const run = (command, args, { fed = false } = {}) => {
+    const tool = spawn(command, args, { env: tools, stdio: [fed ? 'pipe' : 'ignore', 'pipe', 'ignore'] });
     running.add(tool);
     return {
       child: tool,
@@ -464,6 +503,7 @@ export async function startSoundServer({ sinks = ['silence'], monitorInputs = []
       stop: tool.stop,
     };
   };
+  for (const source of toneSources) playTone(run('pacat', [...TONE_FORMAT, '--latency-msec=10', `--device=${source}-air`], { fed: true }));
   return {
     server: `unix:${socket}`,
     tools,

@@ -1,6 +1,6 @@
-// Members in channels over the room server, as on separate machines: the desktop window under Xvfb and openbox
-// with a sound server's 440 Hz sine source as its microphone, and Debian's Chromium with its fake devices. A
-// game window holds the focus while the desktop member talks on real global keys.
+// Members in channels over the room server, as on separate machines: the desktop window under Xvfb and openbox,
+// whose microphone hears a sound server's tone as a real microphone delivers it, and Debian's Chromium with its
+// fake devices. A game window holds the focus while the desktop member talks on real global keys.
 import { channelRecord } from '../service/routes/channels.mjs';
 import {
   call,
@@ -12,10 +12,11 @@ import {
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
+  TONE_HZ,
 } from './harness.mjs';
 import { chromiumRoomFlags, roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
 
-export const TONE = 440;
+export const TONE = TONE_HZ;
 
 /** Starts every part; `channels` are [id, name] pairs in the "Police" category. */
 export async function startRoomsDesk(channels) {
@@ -24,8 +25,8 @@ export async function startRoomsDesk(channels) {
   const served = await startServiceWithRooms((line) => console.error('room server: ' + line));
   running.rooms = served.rooms;
   running.service = served.service;
-  running.sound = await startSoundServer({ sinks: ['speakers'], sineSources: ['tone'] });
-  // The sine source is the default microphone, the one the desktop member's program opens.
+  running.sound = await startSoundServer({ sinks: ['speakers'], toneSources: ['tone'] });
+  // The tone is the default microphone, the one the desktop member's program opens.
   const defaultSource = running.sound.run('pactl', ['set-default-source', 'tone']);
   await new Promise((resolve) => defaultSource.child.once('exit', resolve));
   running.service.control.setChannels(

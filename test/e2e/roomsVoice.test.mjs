@@ -43,8 +43,9 @@ test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she let
   const anaRow = '[data-view="channel-sidebar"] [data-member-row="u1"]';
   const press = async () => {
     const seen = (await transitions()).length;
-    const at = Date.now();
+    // The key goes down as xdotool ends: most of its run is its own start, before it sends the key.
     x('xdotool', 'keydown', 'v');
+    const at = Date.now();
     const allow = ana.locator('button:has-text("Allow microphone")');
     const heard = await eventually(async () => {
       if (await allow.isVisible().catch(() => false)) await allow.click();

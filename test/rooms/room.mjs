@@ -1,8 +1,12 @@
 // One room: its participants, the tracks they publish and who receives which. Every published track is
 // forwarded packet by packet to each other participant that subscribes to it and that the publisher allows
 // (no mixing, no transcoding). Speaker updates come from the audio level the publishers put in their packets.
+// A muted microphone is not forwarded, as a LiveKit server forwards none (a browser goes on sending its
+// silence); the packets held back leave no gap in the sequence numbers the subscribers see, which they would
+// take for loss. A muted video track goes on: a subscriber's decoder would need a key frame after the pause,
+// which nothing here asks its publisher for.
 import { randomBytes } from 'node:crypto';
-import { ParticipantInfo_State, Room as RoomInfo, SpeakerInfo } from '@livekit/protocol';
+import { ParticipantInfo_State, Room as RoomInfo, SpeakerInfo, TrackType } from '@livekit/protocol';
 
 export const newSid = (prefix) => prefix + randomBytes(6).toString('hex');
 
@@ -75,6 +79,7 @@ export class Room {
     this.tracks.set(track.info.sid, track);
     track.subscriptions = new Map();
     track.loudAt = 0;
+    track.heldBack = 0;
     track.remote.onReceiveRtp.subscribe((rtp, extensions) => this.forward(track, rtp, extensions));
     this.broadcastUpdate([track.owner.info()]);
     for (const other of this.others(track.owner)) this.refresh(track, other);
@@ -88,11 +93,16 @@ export class Room {
 
   forward(track, rtp, extensions) {
     const level = extensions?.['urn:ietf:params:rtp-hdrext:ssrc-audio-level']?.level;
-    if (level !== undefined && level < SPEECH_LEVEL && !track.info.muted) track.loudAt = Date.now();
+    if (track.info.muted && track.info.type === TrackType.AUDIO) {
+      track.heldBack = (track.heldBack + 1) & 0xffff;
+      return;
+    }
+    if (level !== undefined && level < SPEECH_LEVEL) track.loudAt = Date.now();
     if (track.subscriptions.size === 0) return;
     // The publisher's header extensions use its own ids, which mean other things to the subscribers: each
     // sender puts its own. Each sender rewrites the header it is given, so each gets its own copy.
     rtp.header.extensions = [];
+    rtp.header.sequenceNumber = (rtp.header.sequenceNumber - track.heldBack) & 0xffff;
     const bytes = rtp.serialize();
     for (const { local } of track.subscriptions.values()) local.writeRtp(bytes);
   }

@@ -189,6 +189,28 @@ async function unsubscribing(t, way) {
   assert.equal(packetsOf(ben, track), benBefore);
 }
 
+test('a muted track reaches nobody, and once unmuted goes on with no gap in its sequence numbers', async (t) => {
+  const { clients, room } = await roomOf(t, ['ana', 'ben']);
+  const { ana, ben } = clients;
+  const track = await ana.publish('audio');
+  await sendUntil(track, () => packetsOf(ben, track) > 5, 'ben to receive');
+  const setMuted = async (muted) => {
+    ana.send('mute', { sid: track.info.sid, muted });
+    await updateOf(ben, 'ana', (p) => p.tracks.some((info) => info.sid === track.info.sid && info.muted === muted));
+  };
+  await setMuted(true);
+  const forwarded = server.rooms.get(room).tracks.get(track.info.sid);
+  await sendUntil(track, () => forwarded.heldBack > 10, 'the server to hold back what the muted track sends');
+  const whileMuted = packetsOf(ben, track);
+  await sendUntil(track, () => forwarded.heldBack > 40, 'the server to hold back more');
+  assert.equal(packetsOf(ben, track), whileMuted, 'nothing sent muted reaches ben');
+  await setMuted(false);
+  await sendUntil(track, () => packetsOf(ben, track) > whileMuted + 5, 'ben to receive again');
+  const { sequenceNumbers } = ben.received.get(track.info.sid);
+  const steps = sequenceNumbers.slice(1).map((number, i) => (number - sequenceNumbers[i]) & 0xffff);
+  assert.deepEqual(steps.filter((step) => step !== 1), [], 'each packet numbered one after the one before');
+});
+
 test('speakers: a participant sending loud audio becomes active, and inactive when it stops', async (t) => {
   const { clients } = await roomOf(t, ['ana', 'ben']);
   const { ana, ben } = clients;

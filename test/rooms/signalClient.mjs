@@ -59,7 +59,7 @@ export class SignalClient {
     };
     this.errors = [];
     this.waiters = new Set();
-    /** track sid -> { kind, participantSid, packets } for what the client receives */
+    /** track sid -> { kind, participantSid, packets, sequenceNumbers } for what the client receives */
     this.received = new Map();
     this.data = [];
     this.unsent = [];
@@ -69,11 +69,14 @@ export class SignalClient {
     this.subscriber.ontrack = ({ track, streams }) => {
       const [participantSid, trackSid] = (streams[0]?.id ?? '').split('|');
       // A track offered again (a renegotiation may announce it anew) keeps counting where it was.
-      const entry = this.received.get(trackSid) ?? { kind: track.kind, participantSid, packets: 0 };
+      const entry = this.received.get(trackSid) ?? { kind: track.kind, participantSid, packets: 0, sequenceNumbers: [] };
       this.received.set(trackSid, entry);
       if (counted.has(track)) return;
       counted.add(track);
-      track.onReceiveRtp.subscribe(() => (entry.packets += 1));
+      track.onReceiveRtp.subscribe((rtp) => {
+        entry.packets += 1;
+        entry.sequenceNumbers.push(rtp.header.sequenceNumber);
+      });
     };
     const takeData = (bytes) => this.data.push(DataPacket.fromBinary(new Uint8Array(bytes)));
     // With one connection the reliable channel is on the fixed stream id both sides use, and carries the
