@@ -147,9 +147,13 @@ test("Ana watches Cleo's share in her player's card in the map pop-out, whose vi
   const { control } = desk.running.service;
   await ana.locator('[data-popout-open="map"]').click();
   const map = await desk.running.app.pageOf('popout-map');
-  // The pop-out reads the member's language as it starts; its texts below are the English ones.
+  // The pop-out takes the member's language from storage and from the main window's snapshots; its texts below
+  // are the English ones.
   await map.locator('[data-view="popout-map"]').waitFor();
-  assert.equal(await map.evaluate(() => document.documentElement.lang), 'en', "the map pop-out's language");
+  await eventually(
+    async () => (await map.evaluate(() => document.documentElement.lang)) === 'en',
+    "the map pop-out in the member's language",
+  );
   // Cleo's player, by the game account her share carries; the map feed reaches the pop-out through the main window
   // once the pop-out has asked for it, so it is sent until her card can be found.
   const cleoOnTheMap = {

@@ -31,10 +31,12 @@ export const textTables: Readonly<Record<Locale, TextTable>> = { es: esTexts, en
 const storageKey = 'tolvo-locale';
 const placeholder = /\{(\w+)\}/g;
 
+export const isLocale = (value: unknown): value is Locale => value === 'es' || value === 'en';
+
 /** The language the member chose, as every window reads it at its start. */
 export function storedLocale(): Locale {
   const stored = localStorage.getItem(storageKey);
-  return stored === 'en' || stored === 'es' ? stored : 'es';
+  return isLocale(stored) ? stored : 'es';
 }
 
 // Only the table's own entries count: a key such as "constructor" must not find Object's prototype.
@@ -72,7 +74,7 @@ export function I18nProvider(props: ParentProps) {
   };
   const follow = (event: StorageEvent) => {
     if (event.storageArea !== localStorage || event.key !== storageKey) return;
-    if (event.newValue === 'en' || event.newValue === 'es') show(event.newValue);
+    if (isLocale(event.newValue)) show(event.newValue);
   };
   window.addEventListener('storage', follow);
   onCleanup(() => window.removeEventListener('storage', follow));

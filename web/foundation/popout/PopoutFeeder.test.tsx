@@ -3,6 +3,7 @@
 import { cleanup } from '@solidjs/testing-library';
 import { createSignal } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useI18n, type Locale } from '../../i18n/I18nProvider';
 import { createFakeBus, setInDesktopHost, type FakeBus } from '../../shell/fakeShell';
 import { setShellForTests } from '../../shell/shell';
 import type { Frame } from '../../voice/realtime/fields';
@@ -109,6 +110,7 @@ describe('PopoutFeeder', () => {
       token: 'view-popcams',
       url: 'memory:bodycam',
       canView: true,
+      locale: 'en',
     });
 
     const before = heard['popout-bodycams'].length;
@@ -117,6 +119,25 @@ describe('PopoutFeeder', () => {
     expect(last('popout-map')).toMatchObject({ players: [{ userId: 'p1', x: 10, y: 20 }] });
     expect(heard['popout-bodycams']).toHaveLength(before);
     expect(heard.main).toEqual([]);
+  });
+
+  it("sends both pop-outs the main window's language again as the member switches it", async () => {
+    let switchTo: (locale: Locale) => void = () => {};
+    const Switch = () => {
+      switchTo = useI18n().setLocale;
+      return null;
+    };
+    renderInApp(() => (
+      <>
+        <Switch />
+        <PopoutFeeder />
+      </>
+    ));
+    await settle();
+    expect([last('popout-map')?.locale, last('popout-bodycams')?.locale]).toEqual(['en', 'en']);
+    switchTo('es');
+    await settle();
+    expect([last('popout-map')?.locale, last('popout-bodycams')?.locale]).toEqual(['es', 'es']);
   });
 
   it('subscribes to the map feed at the first map request only, answers each request, and ends it and the pop-outs on unmount', async () => {

@@ -6,6 +6,7 @@
 import { createEffect, onCleanup, untrack } from 'solid-js';
 import { useBodycam } from '../../bodycam/BodycamProvider';
 import { useRoles } from '../../channels/roles/RoleProvider';
+import { useI18n } from '../../i18n/I18nProvider';
 import { mapDataFromChat } from '../../map/live/mapData';
 import { isDesktopHost } from '../../platform/desktopHost';
 import { useTheme } from '../../preferences/ThemeProvider';
@@ -26,6 +27,7 @@ import {
 export function PopoutFeeder() {
   if (!isDesktopHost()) return null;
   const chat = useChat();
+  const i18n = useI18n();
   const bodycam = useBodycam();
   const data = mapDataFromChat(chat, useTheme(), useRoles().can);
   const tokens = createPopoutTokens(bodycam.canView);
@@ -59,9 +61,10 @@ export function PopoutFeeder() {
     };
   };
   const feeds: Record<PopoutKind, () => object> = { map: mapFeed, bodycams: bodycamsFeed };
+  // Every snapshot carries the main window's language, which a pop-out takes over what it read at its start.
   const send = (kind: PopoutKind, feed: object) => {
     const { label, event } = popoutWiring[kind];
-    void sendToPopout(label, event, feed);
+    void sendToPopout(label, event, { ...feed, locale: i18n.locale() });
   };
 
   createEffect(() => {

@@ -68,6 +68,24 @@ afterEach(() => {
 
 const send = (event: string, payload: unknown) => bus.hostEmit(event, payload, 'popout-map');
 
+describe.each([
+  ['map', () => <PopoutMapWindow />],
+  ['bodycams', () => <PopoutBodycamsWindow />],
+] as const)('the %s pop-out', (kind, view) => {
+  it("takes the main window's language from its snapshots over the one it started in", () => {
+    renderInApp(view);
+    const snapshot = (locale: string) => send('popout:' + kind, { locale });
+    snapshot('es');
+    expect(document.documentElement.lang).toBe('es');
+    expect(screen.getByRole('button', { name: 'Mantener encima' })).toBeInTheDocument();
+    expect(localStorage.getItem('tolvo-locale')).toBe('es');
+    snapshot('klingon');
+    expect(document.documentElement.lang).toBe('es');
+    snapshot('en');
+    expect(screen.getByRole('button', { name: 'Keep on top' })).toBeInTheDocument();
+  });
+});
+
 describe('the map pop-out', () => {
   it('starts empty and asks every second until the snapshot carries credentials', async () => {
     renderInApp(() => <PopoutMapWindow />);

@@ -1,9 +1,13 @@
 // What both pop-out views do with the main window's snapshots: keep the last one, hand its viewer
-// credentials to the pop-out's own connection, and ask for a snapshot until one that lets the view run has
-// come. A connection that fails asks again, so the main window can send a renewed token.
+// credentials to the pop-out's own connection, take its language, and ask for a snapshot until one that lets
+// the view run has come. A connection that fails asks again, so the main window can send a renewed token.
+// The language comes with the snapshots as well as from storage: the main window's is the member's choice,
+// and a pop-out has been seen to start without it in its storage.
 import { createEffect, createSignal, onCleanup, type Accessor } from 'solid-js';
 import type { BodycamContextValue } from '../../bodycam/BodycamProvider';
+import { isLocale, useI18n } from '../../i18n/I18nProvider';
 import { getShell } from '../../shell/shell';
+import { isRecord } from '../api/request';
 import { readFeed } from './popoutFeeds';
 import { popoutViewerConnection } from './popoutViewerConnection';
 import { announcePopoutReady, popoutWiring, type PopoutKind } from './popoutWindows';
@@ -18,6 +22,7 @@ export function createPopoutView<T extends object>(
   empty: T,
   viewing: (feed: T) => { canView: boolean; token: string | null; url: string | null },
 ): PopoutView<T> {
+  const i18n = useI18n();
   const [feed, setFeed] = createSignal(empty);
   const [ready, setReady] = createSignal(false);
   const canView = () => viewing(feed()).canView;
@@ -25,6 +30,8 @@ export function createPopoutView<T extends object>(
 
   const stopListening = getShell()
     ?.listen(popoutWiring[kind].event, (event) => {
+      const locale = isRecord(event.payload) ? event.payload.locale : undefined;
+      if (isLocale(locale) && locale !== i18n.locale()) i18n.setLocale(locale);
       const next = readFeed(empty, event.payload);
       const { canView: allowed, token, url } = viewing(next);
       // The credentials first: the snapshot's tiles ask for their bodycams as soon as they show.
