@@ -25,10 +25,14 @@ export async function startRoomsDesk(channels) {
   const served = await startServiceWithRooms((line) => console.error('room server: ' + line));
   running.rooms = served.rooms;
   running.service = served.service;
-  running.sound = await startSoundServer({ sinks: ['speakers'], toneSources: ['tone'] });
-  // The tone is the default microphone, the one the desktop member's program opens.
-  const defaultSource = running.sound.run('pactl', ['set-default-source', 'tone']);
-  await new Promise((resolve) => defaultSource.child.once('exit', resolve));
+  // The tone is the default microphone, the one the desktop member's program opens; "blocks" hears it through
+  // the sound server's own sine source, which delivers it in blocks of seconds.
+  running.sound = await startSoundServer({ sinks: ['speakers'], toneSources: ['tone'], sineSources: ['blocks'] });
+  const useMicrophone = async (source) => {
+    const setting = running.sound.run('pactl', ['set-default-source', source]);
+    await new Promise((resolve) => setting.child.once('exit', resolve));
+  };
+  await useMicrophone('tone');
   running.service.control.setChannels(
     [{ id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 }],
     channels.map(([id, name], position) => channelRecord({ id, name, categoryId: 'police', position })),
@@ -56,6 +60,8 @@ export async function startRoomsDesk(channels) {
     running,
     x: tools.x,
     windowNamed: tools.windowNamed,
+    // Makes `source` the default microphone, which the desktop program opens from its next sign-in on.
+    useMicrophone,
     // The desktop member's page, signed in with `storage` in its local storage.
     openDesktop: (member, storage) => openSignedIn(running, desktopPlace(running), member, storage),
     openChromium: (member, storage) => openSignedIn(running, chromiumPlace, member, storage),

@@ -22,10 +22,31 @@ after(() => desk?.stop());
 
 let ana;
 let ben;
+const anaRow = '[data-view="channel-sidebar"] [data-member-row="u1"]';
+
+// Ana holds push-to-talk until Ben's page hears her tone and both ring her as speaking, then lets go until his
+// page hears it no more and neither rings her; answers the time from her key press to his page hearing her.
+async function press() {
+  const seen = (await transitionsOf(ben)).length;
+  // The key goes down as xdotool ends: most of its run is its own start, before it sends the key.
+  desk.x('xdotool', 'keydown', 'v');
+  const at = Date.now();
+  const allow = ana.locator('button:has-text("Allow microphone")');
+  const heard = await eventually(async () => {
+    if (await allow.isVisible().catch(() => false)) await allow.click();
+    return (await transitionsOf(ben)).slice(seen).find((t) => t.on);
+  }, "Ben's page to hear the tone");
+  // Both pages ring Ana as speaking while she talks, her own among them.
+  for (const page of [ana, ben]) await page.locator(`${anaRow}[data-speaking]`).waitFor();
+  desk.x('xdotool', 'keyup', 'v');
+  await eventually(async () => !(await ben.evaluate(() => window.roomListener.on)), "the tone to stop at Ben's page");
+  for (const page of [ana, ben]) await page.locator(`${anaRow}:not([data-speaking])`).waitFor();
+  return heard.at - at;
+}
+
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 
 test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she lets go", async () => {
-  const { x } = desk;
   const desktop = await desk.openDesktop({ id: 'u1', name: 'Ana' }, { 'tolvo-input-mode': 'ptt' });
   const chromium = await desk.openChromium({ id: 'u2', name: 'Ben' });
   ({ page: ana } = desktop);
@@ -38,26 +59,6 @@ test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she let
   assert.deepEqual({ desktop: desktop.errors, chromium: chromium.errors }, { desktop: [], chromium: [] });
   await ben.evaluate(listenForTone, TONE);
   await desk.focusTheGame(ana);
-
-  const transitions = () => transitionsOf(ben);
-  const anaRow = '[data-view="channel-sidebar"] [data-member-row="u1"]';
-  const press = async () => {
-    const seen = (await transitions()).length;
-    // The key goes down as xdotool ends: most of its run is its own start, before it sends the key.
-    x('xdotool', 'keydown', 'v');
-    const at = Date.now();
-    const allow = ana.locator('button:has-text("Allow microphone")');
-    const heard = await eventually(async () => {
-      if (await allow.isVisible().catch(() => false)) await allow.click();
-      return (await transitions()).slice(seen).find((t) => t.on);
-    }, "Ben's page to hear the tone");
-    // Both pages ring Ana as speaking while she talks, her own among them.
-    for (const page of [ana, ben]) await page.locator(`${anaRow}[data-speaking]`).waitFor();
-    x('xdotool', 'keyup', 'v');
-    await eventually(async () => !(await ben.evaluate(() => window.roomListener.on)), "the tone to stop at Ben's page");
-    for (const page of [ana, ben]) await page.locator(`${anaRow}:not([data-speaking])`).waitFor();
-    return heard.at - at;
-  };
 
   const first = await press();
   assert.ok(first > 0);
@@ -91,4 +92,13 @@ test('a room server restarted under Ana holding push-to-talk: both rejoin, Ben h
     .fill('back on the air');
   await ana.keyboard.press('Enter');
   await ben.locator('[data-view="chat"]').getByText('back on the air').waitFor();
+});
+
+test('over a microphone that delivers its sound in blocks of seconds, Ben hears each press of Ana and nothing after it', async () => {
+  // Ana signs in again, so that her program opens the new default microphone.
+  await desk.useMicrophone('blocks');
+  ({ page: ana } = await desk.openDesktop({ id: 'u1', name: 'Ana' }, { 'tolvo-input-mode': 'ptt' }));
+  await desk.join(ana, 'u1', 'dispatch');
+  await desk.focusTheGame(ana);
+  for (let i = 0; i < 3; i += 1) await press();
 });
