@@ -98,6 +98,8 @@ describe('the mini map', () => {
     await main.emit(overlayEvents.map, payload({ players }));
     const dots = [...container.querySelectorAll('[data-player]')];
     expect(dots).toHaveLength(2);
+    // The map picture's address comes on its own time, and its arrival redraws the base layer.
+    await vi.waitFor(() => expect(container.querySelector('[data-map-picture]')).not.toBeNull());
     const changes: MutationRecord[] = [];
     const observer = new MutationObserver((records) => changes.push(...records));
     observer.observe(container, { subtree: true, childList: true, attributes: true, characterData: true });
