@@ -6,6 +6,7 @@ import {
   type Accessor,
   type ParentProps,
 } from 'solid-js';
+import { followStoredKey } from '../platform/storageFollow';
 import { enTexts } from './en';
 import { esTexts } from './es';
 import type { TextTable } from './keys';
@@ -72,12 +73,11 @@ export function I18nProvider(props: ParentProps) {
     show(next);
     localStorage.setItem(storageKey, next);
   };
-  const follow = (event: StorageEvent) => {
-    if (event.storageArea !== localStorage || event.key !== storageKey) return;
-    if (isLocale(event.newValue)) show(event.newValue);
-  };
-  window.addEventListener('storage', follow);
-  onCleanup(() => window.removeEventListener('storage', follow));
+  onCleanup(
+    followStoredKey(storageKey, (value) => {
+      if (isLocale(value)) show(value);
+    }),
+  );
   const t = (key: string, params?: TextParams) => translate(locale(), key, params);
 
   return <I18nContext.Provider value={{ locale, setLocale, t }}>{props.children}</I18nContext.Provider>;

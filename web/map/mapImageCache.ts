@@ -8,6 +8,7 @@ import { authHeaders } from '../foundation/auth/authSession';
 import { serviceOrigin } from '../foundation/serviceOrigin';
 import { pageMapImageStore, type MapImageStore, type MapStyle } from './mapImageStore';
 import { localTextStore, type TextStore } from './textStore';
+import { followStoredKey } from '../platform/storageFollow';
 
 export type { MapStyle } from './mapImageStore';
 
@@ -24,7 +25,7 @@ export interface MapImageDeps {
   objectUrls: { create(picture: Blob): string; release(url: string): void };
   texts: TextStore;
   /** Where "storage" events of other windows arrive; none in tests that do not need them. */
-  events?: Pick<Window, 'addEventListener'>;
+  events?: Pick<Window, 'addEventListener' | 'removeEventListener'>;
 }
 
 export interface MapImageCache {
@@ -196,12 +197,16 @@ export function createMapImageCache(deps: MapImageDeps): MapImageCache {
     switchTo(style);
   }
 
-  deps.events?.addEventListener('storage', (event) => {
-    if (event.key !== MAP_STYLE_KEY) return;
-    const style = parseMapStyle(event.newValue);
-    if (interval === undefined) setStyleSignal(style);
-    else switchTo(style);
-  });
+  if (deps.events)
+    followStoredKey(
+      MAP_STYLE_KEY,
+      (text) => {
+        const style = parseMapStyle(text);
+        if (interval === undefined) setStyleSignal(style);
+        else switchTo(style);
+      },
+      deps.events,
+    );
 
   return {
     mapImageUrl,

@@ -127,7 +127,7 @@ describe('loading the tiled map', () => {
     const cache = await openPage();
     cache.startTileCache();
     localStorage.setItem(KEY, JSON.stringify({ map: 'summer', maxLevel: 1 }));
-    window.dispatchEvent(new StorageEvent('storage', { key: KEY }));
+    window.dispatchEvent(new StorageEvent('storage', { key: KEY, storageArea: localStorage }));
     await vi.waitFor(() => expect(cache.tiledMap()?.maxLevel).toBe(1));
   });
 });

@@ -9,6 +9,7 @@ import { getShell } from '../shell/shell';
 import { runTileDownload, type TileDownloadProgress } from './tileDownload';
 import { tilesOrigin } from './tilesOrigin';
 import { isTileMapName, MAP_TILE_SPECS, parseTileMeta, type TiledMap, type TileMapName } from './tileSpecs';
+import { followStoredKey } from '../platform/storageFollow';
 
 export interface TileSelection {
   map: TileMapName;
@@ -104,9 +105,7 @@ let started = false;
 export function startTileCache(): void {
   if (started) return;
   started = true;
-  window.addEventListener('storage', (event) => {
-    if (event.key === SELECTION_KEY || event.key === null) void loadTiledMap();
-  });
+  followStoredKey(SELECTION_KEY, () => void loadTiledMap());
   void loadTiledMap();
 }
 

@@ -257,6 +257,22 @@ describe('the document', () => {
     expect(root.dataset.theme).toBe('light');
   });
 
+  it('follows what another window stores as a mount reads it: a theme, an unreadable value, a removed key', () => {
+    const store = mountStore();
+    const stored = (key: string, newValue: string | null) =>
+      window.dispatchEvent(new StorageEvent('storage', { key, newValue, storageArea: localStorage }));
+    stored('theme', 'oled');
+    expect(store.theme()).toBe('oled');
+    expect(root.dataset.theme).toBe('oled');
+    stored('tolvo-map-overlay-size', '20');
+    expect(store.mapOverlaySize()).toBe(20);
+    stored('tolvo-map-overlay-size', 'big');
+    expect(store.mapOverlaySize()).toBe(14);
+    stored('theme', null);
+    expect(store.theme()).toBe('dark');
+    expect(localStorage.getItem('theme')).toBeNull();
+  });
+
   it('is always dark on mobile web', () => {
     history.replaceState(null, '', '/mobile');
     localStorage.setItem('theme', 'light-classic');

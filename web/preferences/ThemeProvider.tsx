@@ -1,5 +1,6 @@
-// The member's interface preferences: read from local storage once at mount,
-// each one a reactive value with a setter that stores every change at once.
+// The member's interface preferences: read from local storage at mount, each one a reactive value with a
+// setter that stores every change at once, and that follows a change another window stores (the HUD and the
+// pop-outs take a theme chosen in the main window).
 import {
   createContext,
   createEffect,
@@ -10,6 +11,7 @@ import {
   type ParentProps,
 } from 'solid-js';
 import { isMobileRoute } from '../platform/mobile';
+import { followStoredKey } from '../platform/storageFollow';
 import { getShell } from '../shell/shell';
 import {
   darkThemes,
@@ -41,11 +43,11 @@ const setterName = (name: string) => 'set' + name[0].toUpperCase() + name.slice(
 function createPreference<T>(preference: Preference<T>) {
   const inHost = getShell() !== null;
   const readStored = () => preference.rule.read(localStorage.getItem(preference.key));
-  const [value, setValue] = createSignal<T>(
-    preference.desktopOnly && !inHost ? preference.rule.read(null) : readStored(),
-  );
+  const held = preference.desktopOnly && !inHost;
+  const [value, setValue] = createSignal<T>(held ? preference.rule.read(null) : readStored());
+  if (!held) onCleanup(followStoredKey(preference.key, (text) => setValue(() => preference.rule.read(text))));
   const set = (next: T) => {
-    if (preference.desktopOnly && !inHost) return;
+    if (held) return;
     const limited = preference.limit ? preference.limit(next) : next;
     setValue(() => limited);
     const text = preference.rule.write(limited);

@@ -3,6 +3,7 @@
 import { createEffect, createMemo, createSignal, type Accessor } from 'solid-js';
 import { isBetaBuild } from '../../platform/version';
 import { apiClient } from '../api/apiClient';
+import { followStoredKey } from '../../platform/storageFollow';
 
 export const WATERMARK_ID_KEY = 'tolvo.watermark-id';
 
@@ -60,8 +61,4 @@ export function followWatermarkId(signedIn: Accessor<boolean>, admitted: Accesso
   });
 }
 
-// Another window changed the key, or cleared the whole storage (key null).
-window.addEventListener('storage', (event) => {
-  if (event.storageArea !== localStorage) return;
-  if (event.key === null || event.key === WATERMARK_ID_KEY) setId(parseWatermarkId(storedText()));
-});
+followStoredKey(WATERMARK_ID_KEY, (text) => setId(parseWatermarkId(text)));

@@ -21,7 +21,7 @@ describe('the grouping distance', () => {
     expect(groupingDistance()).toBe(160);
     expect(localStorage.getItem('tolvo-map-group-px')).toBe('160');
     const storage = (key: string, newValue: string | null) =>
-      window.dispatchEvent(new StorageEvent('storage', { key, newValue }));
+      window.dispatchEvent(new StorageEvent('storage', { key, newValue, storageArea: localStorage }));
     storage('tolvo-map-group-px', '28');
     expect(groupingDistance()).toBe(28);
     storage('tolvo-map-group-px', 'plenty');

@@ -2,6 +2,7 @@
 // made in the pop-out map regroups the main window's map too.
 import { createSignal } from 'solid-js';
 import { localTextStore } from '../textStore';
+import { followStoredKey } from '../../platform/storageFollow';
 
 export const GROUPING_KEY = 'tolvo-map-group-px';
 export const GROUPING_MAX = 160;
@@ -35,9 +36,8 @@ export function setGroupingDistance(px: number): void {
 }
 
 if (typeof window !== 'undefined') {
-  window.addEventListener('storage', (event) => {
-    if (event.key !== GROUPING_KEY) return;
-    const value = parseGrouping(event.newValue);
+  followStoredKey(GROUPING_KEY, (text) => {
+    const value = parseGrouping(text);
     if (value !== null) setDistance(value);
   });
 }
