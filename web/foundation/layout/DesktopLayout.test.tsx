@@ -4,7 +4,7 @@ import { I18nProvider } from '../../i18n/I18nProvider';
 import { ThemeProvider } from '../../preferences/ThemeProvider';
 import { fakeWebGl } from '../webgl/fakeWebGl';
 import { DesktopLayout } from './DesktopLayout';
-import { OPEN_SETTINGS_EVENT } from './settingsPlace';
+import { OPEN_SETTINGS_EVENT } from '../openSettings';
 
 // The stores and the sign-in client the layout reads, and its controllers as markers that show where they sit.
 const fakes = vi.hoisted(() => ({

@@ -1,7 +1,8 @@
 import { createRoot } from 'solid-js';
 import { describe, expect, it } from 'vitest';
 import { LINK_DONE_EVENT } from '../auth/deepLinks';
-import { createSettingsPlace, OPEN_SETTINGS_EVENT, type SettingsPlace } from './settingsPlace';
+import { OPEN_SETTINGS_EVENT } from '../openSettings';
+import { createSettingsPlace, type SettingsPlace } from './settingsPlace';
 
 const account = (providerId: string) => ({ id: 'a-' + providerId, providerId, accountId: '1' });
 

@@ -4,13 +4,7 @@
 // layout mounts and again when a link is made, which unlocks them at once.
 import { createSignal, onCleanup } from 'solid-js';
 import { LINK_DONE_EVENT } from '../auth/deepLinks';
-
-export const OPEN_SETTINGS_EVENT = 'tolvo:open-settings';
-
-export interface OpenSettingsDetail {
-  tab?: string;
-  setting?: string;
-}
+import { OPEN_SETTINGS_EVENT, type OpenSettingsDetail } from '../openSettings';
 
 export interface SettingsPlace {
   /** The settings show: opened, or forced open by the missing Roblox link. */

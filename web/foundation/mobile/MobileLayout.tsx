@@ -18,7 +18,7 @@ import { useChat } from '../../voice/realtime/ChatProvider';
 import { TakenOverScreen } from '../../voice/remote/TakenOverScreen';
 import { useVoice } from '../../voice/VoiceProvider';
 import { ToastHost } from '../feedback';
-import { localTextStore } from '../../map/textStore';
+import { localTextStore } from '../textStore';
 import { ChangelogDialog } from '../update/ChangelogDialog';
 import { activeCalls } from './mobileCalls';
 import { MobileCallAlert } from './MobileCallAlert';

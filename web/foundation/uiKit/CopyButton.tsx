@@ -1,8 +1,8 @@
 // A small button that copies a text and shows that it did for a moment. It shows a copy mark, or, given a
 // `class` of its own, its label as text.
 import { createSignal, onCleanup, Show } from 'solid-js';
-import { COPY_ICON } from '../../foundation/uiKit/iconPaths';
-import { PathIcon } from '../../foundation/uiKit/layout';
+import { COPY_ICON } from './iconPaths';
+import { PathIcon } from './layout';
 import { useI18n } from '../../i18n/I18nProvider';
 
 const SHOWN_MS = 1200;

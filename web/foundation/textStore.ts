@@ -1,4 +1,4 @@
-// The small slice of local storage the map stores need. Storage can be missing
+// The small slice of local storage the stores of several screens need. Storage can be missing
 // or refuse writes (quota, private mode); callers treat both as "no copy".
 
 export interface TextStore {
