@@ -18,7 +18,7 @@ import { ThemeProvider } from '../preferences/ThemeProvider';
 import { isMobileRoute } from '../platform/mobile';
 import { getShell } from '../shell/shell';
 import { legalAcceptancePending } from '../foundation/access/accessAnswer';
-import { createAccessChecks, type AccessChecks } from '../foundation/access/accessChecks';
+import { createAccessChecks, type AccessChecks, type AccessPlayer } from '../foundation/access/accessChecks';
 import { CheckingAccessScreen } from '../foundation/access/CheckingAccessScreen';
 import { LegalGate } from '../foundation/access/LegalGate';
 import { RestrictedScreen } from '../foundation/access/RestrictedScreen';
@@ -29,8 +29,10 @@ import { LoginScreen } from '../foundation/auth/LoginScreen';
 import { SmokeTransition } from '../foundation/auth/SmokeTransition';
 import { CloseDialog } from '../foundation/close';
 import { overlayWindowManager } from '../overlay/overlayWindowManager';
+import { setCurrentRobloxId, setCurrentTeam } from '../map/currentPlayer';
 import { createChannelToRejoin } from '../voice/channelToRejoin';
 import { FeatureStores } from './FeatureStores';
+import { rolePreviewActions } from './rolePreviewActions';
 import { ConfirmHost } from '../foundation/feedback';
 import { DesktopLayout } from './layout/DesktopLayout';
 import { ShaderBackground } from './layout/ShaderBackground';
@@ -54,6 +56,12 @@ const FIRST_TRIM_MS = 3000;
 const TRIM_EVERY_MS = 180_000;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The map, the dispatch screens and the overlay follow the member the access answer names.
+function showCurrentPlayer(player: AccessPlayer) {
+  setCurrentTeam(player.team);
+  setCurrentRobloxId(player.robloxId);
+}
 
 // The sign-in and access screens are drawn for a dark page in every theme.
 const darkPlace = (view: string, content: JSX.Element) => (
@@ -116,7 +124,7 @@ export function MainApp() {
   const transition = createLoginTransition(signedIn, setSignedIn);
   // The access checks live while the member is signed in: signing out stops
   // them and forgets what they learnt.
-  const checks = createMemo(() => (signedIn() ? createAccessChecks() : null));
+  const checks = createMemo(() => (signedIn() ? createAccessChecks(showCurrentPlayer) : null));
   const preview = () => checks()?.access()?.rolePreview ?? null;
   let mounted = true;
   onCleanup(() => (mounted = false));
@@ -224,9 +232,11 @@ export function MainApp() {
         {/* The frame has the surface of the theme, as the dialogs have. */}
         <div data-view="main" class="fixed inset-0 flex flex-col bg-surface text-fg">
           <TitleBar />
-          <Show when={preview()}>{(active) => <RolePreviewBanner preview={active()} />}</Show>
+          <Show when={preview()}>
+            {(active) => <RolePreviewBanner preview={active()} actions={rolePreviewActions} />}
+          </Show>
           <Show when={signedIn()}>
-            <RolePreviewPicker />
+            <RolePreviewPicker actions={rolePreviewActions} />
           </Show>
           <ConfirmHost />
           <CloseDialog />

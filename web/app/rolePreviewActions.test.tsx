@@ -4,11 +4,12 @@ import {
   closeRolePreviewPicker,
   openRolePreviewPicker,
   rolePreviewPickerRequest,
-} from '../../voice/rolePreview';
-import { apiClient } from '../api/apiClient';
-import { renderInApp } from '../feedback/inApp';
-import { RolePreviewBanner } from './RolePreviewBanner';
-import { RolePreviewPicker } from './RolePreviewPicker';
+} from '../voice/rolePreview';
+import { apiClient } from '../foundation/api/apiClient';
+import { renderInApp } from '../foundation/feedback/inApp';
+import { RolePreviewBanner } from '../foundation/access/RolePreviewBanner';
+import { RolePreviewPicker } from '../foundation/access/RolePreviewPicker';
+import { rolePreviewActions } from './rolePreviewActions';
 
 const roles = [
   { id: 'r1', name: 'Officer', color: 0x3366ff, position: 1, icon: '👮', groupId: 'g1' },
@@ -54,7 +55,7 @@ describe('RolePreviewPicker', () => {
       .spyOn(apiClient, 'startRolePreview')
       .mockResolvedValue({ active: { roles: [] } });
     const onStarted = vi.fn();
-    renderInApp(() => <RolePreviewPicker />);
+    renderInApp(() => <RolePreviewPicker actions={rolePreviewActions} />);
     openRolePreviewPicker({ onStarted });
     const dialog = await screen.findByRole('dialog', { name: 'Test the app as other roles' });
     await within(dialog).findByRole('checkbox', { name: 'Officer' });
@@ -72,7 +73,7 @@ describe('RolePreviewPicker', () => {
   it('starts with the running preview selected and switches roles', async () => {
     serviceWith({ roles: [{ ...roles[1] }, { ...roles[2] }] });
     const startRolePreview = vi.spyOn(apiClient, 'startRolePreview').mockResolvedValue({ active: null });
-    renderInApp(() => <RolePreviewPicker />);
+    renderInApp(() => <RolePreviewPicker actions={rolePreviewActions} />);
     openRolePreviewPicker();
     const medic = await screen.findByRole('checkbox', { name: 'Medic' });
     expect(medic).toBeChecked();
@@ -84,7 +85,7 @@ describe('RolePreviewPicker', () => {
 
   it('filters by name and says when nothing matches', async () => {
     serviceWith(null);
-    renderInApp(() => <RolePreviewPicker />);
+    renderInApp(() => <RolePreviewPicker actions={rolePreviewActions} />);
     openRolePreviewPicker();
     const search = await screen.findByRole('textbox', { name: 'Search roles…' });
     fireEvent.input(search, { target: { value: 'MED' } });
@@ -100,7 +101,7 @@ describe('RolePreviewPicker', () => {
       .mockResolvedValue({ previewable: ['r1'], active: null });
     vi.spyOn(apiClient, 'listRoles').mockResolvedValue(roles);
     vi.spyOn(apiClient, 'listRoleGroups').mockRejectedValue(new Error('no groups'));
-    renderInApp(() => <RolePreviewPicker />);
+    renderInApp(() => <RolePreviewPicker actions={rolePreviewActions} />);
     openRolePreviewPicker();
     expect(await screen.findByRole('alert')).toHaveTextContent("Couldn't load the roles.");
     expect(screen.getByRole('button', { name: 'Test as @everyone only' })).toBeDisabled();
@@ -113,7 +114,7 @@ describe('RolePreviewPicker', () => {
     serviceWith(null);
     const later = vi.fn();
     document.addEventListener('keydown', later);
-    renderInApp(() => <RolePreviewPicker />);
+    renderInApp(() => <RolePreviewPicker actions={rolePreviewActions} />);
     openRolePreviewPicker();
     await screen.findByRole('dialog');
     fireEvent.keyDown(document.body, { key: 'Escape' });
@@ -126,7 +127,9 @@ describe('RolePreviewPicker', () => {
 describe('RolePreviewBanner', () => {
   it('shows the previewed roles and goes back to the own roles', async () => {
     const stopRolePreview = vi.spyOn(apiClient, 'stopRolePreview').mockResolvedValue(undefined);
-    renderInApp(() => <RolePreviewBanner preview={{ roles: [roles[0], roles[1]] }} />);
+    renderInApp(() => (
+      <RolePreviewBanner preview={{ roles: [roles[0], roles[1]] }} actions={rolePreviewActions} />
+    ));
     expect(screen.getByText('Dev mode')).toBeInTheDocument();
     expect(screen.getByText('👮')).toBeInTheDocument();
     expect(document.querySelector('img')?.getAttribute('src')).toBe('https://cdn.test/medic.png');
@@ -138,7 +141,7 @@ describe('RolePreviewBanner', () => {
 
   it('says @everyone only for an empty preview, reports a failed exit and opens the picker', async () => {
     vi.spyOn(apiClient, 'stopRolePreview').mockRejectedValue(new Error('offline'));
-    renderInApp(() => <RolePreviewBanner preview={{ roles: [] }} />);
+    renderInApp(() => <RolePreviewBanner preview={{ roles: [] }} actions={rolePreviewActions} />);
     expect(screen.getByText('@everyone only')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Back to my roles' }));
     expect(await screen.findByRole('alert')).toHaveTextContent("Couldn't go back to your roles. Try again.");
