@@ -11,7 +11,7 @@ const nodeRealmFiles = [
   'app/MainApp.test.tsx',
   'clips/ImportPanel.test.tsx',
   'clips/importQueue.test.ts',
-  'errorReports/errorReports.test.ts',
+  'foundation/errorReports/errorReports.test.ts',
   'platform/mobile.test.ts',
   'voice/sounds/eventSounds.test.ts',
 ];

@@ -9,7 +9,7 @@ import { SESSION_TOKEN_KEY } from '../foundation/auth/authSession';
 import { confirmDialog, resolveConfirm } from '../foundation/feedback';
 
 const reports = vi.hoisted(() => ({ users: [] as (string | null)[] }));
-vi.mock('../errorReports/errorReports', () => ({
+vi.mock('../foundation/errorReports/errorReports', () => ({
   setErrorReportUser: (id: string | null) => reports.users.push(id),
 }));
 

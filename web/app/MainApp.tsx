@@ -12,7 +12,7 @@ import {
   Switch,
   type JSX,
 } from 'solid-js';
-import { setErrorReportUser } from '../errorReports/errorReports';
+import { setErrorReportUser } from '../foundation/errorReports/errorReports';
 import { I18nProvider } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { isMobileRoute } from '../platform/mobile';

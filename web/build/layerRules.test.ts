@@ -35,7 +35,8 @@ describe('the directions of the table', () => {
   it.each([
     ['foundation/uiKit/a.ts', '../../voice/VoiceProvider', 'foundation may not import subsystem'],
     ['foundation/a.ts', '../app/MainApp', 'foundation may not import app'],
-    ['i18n/a.ts', '../map/b', 'foundation may not import subsystem'],
+    ['i18n/a.ts', '../map/b', 'texts may not import subsystem'],
+    ['preferences/a.ts', '../foundation/uiKit', 'texts may not import foundation'],
     ['shell/a.ts', '../foundation/b', 'bridge may not import foundation'],
     ['voice/mobile/a.tsx', '../../app/mobile/MobileLayout', 'subsystem may not import app'],
     ['overlay/main.tsx', '../app/main', 'subsystem may not import app'],
@@ -49,7 +50,8 @@ describe('the directions of the table', () => {
 
   it.each([
     ['foundation/auth/a.ts', '../../i18n/I18nProvider'],
-    ['errorReports/a.ts', '../foundation/serviceOrigin'],
+    ['i18n/en/a.ts', '../es/b'],
+    ['preferences/a.ts', '../platform/platform'],
     ['platform/a.ts', '../shell/shell'],
     ['voice/a.ts', '../channels/ChannelProvider'],
     ['voice/a.ts', '../foundation/uiKit'],

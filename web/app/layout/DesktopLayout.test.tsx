@@ -21,7 +21,7 @@ const fakes = vi.hoisted(() => ({
   failing: null as string | null,
   reported: [] as (Record<string, string> | undefined)[],
 }));
-vi.mock('../../errorReports/errorReports', () => ({
+vi.mock('../../foundation/errorReports/errorReports', () => ({
   reportException: (_: unknown, tags?: Record<string, string>) => fakes.reported.push(tags),
 }));
 vi.mock('../../channels/ChannelProvider', () => ({

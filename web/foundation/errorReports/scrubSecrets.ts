@@ -2,7 +2,7 @@
 // a reader act as the member: the stored session token, bearer authorization
 // and token parameters in addresses are replaced wherever they appear, in
 // events, breadcrumbs (console captures included), log items and spans.
-import { getSessionToken } from '../foundation/auth/authSession';
+import { getSessionToken } from '../auth/authSession';
 
 const FILTERED = '[Filtered]';
 const bearer = /\b(Bearer\s+)[^\s"',;]+/gi;

@@ -4,10 +4,10 @@
 // tag tells the desktop app from the web site and `window` tells the windows
 // apart.
 import * as Sentry from '@sentry/browser';
-import { serviceOrigin } from '../foundation/serviceOrigin';
-import { isDesktopHost } from '../platform/desktopHost';
-import { APP_VERSION } from '../platform/version';
-import { getShell } from '../shell/shell';
+import { serviceOrigin } from '../serviceOrigin';
+import { isDesktopHost } from '../../platform/desktopHost';
+import { APP_VERSION } from '../../platform/version';
+import { getShell } from '../../shell/shell';
 import { scrubSecrets } from './scrubSecrets';
 
 const BUILT_IN_DSN = 'https://7c9e02fd6b1a4e3f8d5c0a9b6e2f1d47@reports.corvane.app/14';

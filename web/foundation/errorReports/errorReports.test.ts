@@ -1,7 +1,7 @@
 import * as Sentry from '@sentry/browser';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createFakeShell } from '../shell/fakeShell';
-import { setShellForTests } from '../shell/shell';
+import { createFakeShell } from '../../shell/fakeShell';
+import { setShellForTests } from '../../shell/shell';
 import { errorReportOptions, reportPageOf, type ReportPage } from './errorReports';
 
 const DSN = 'https://7c9e02fd6b1a4e3f8d5c0a9b6e2f1d47@reports.test/14';
@@ -168,8 +168,8 @@ describe('initErrorReports', () => {
   // Each case is a fresh page load: the module keeps whether it has started.
   const freshPage = async (pageConfig?: Record<string, unknown>) => {
     vi.resetModules();
-    const shell = await import('../shell/shell');
-    const { createFakeShell: fakeShell } = await import('../shell/fakeShell');
+    const shell = await import('../../shell/shell');
+    const { createFakeShell: fakeShell } = await import('../../shell/fakeShell');
     shell.setShellForTests(pageConfig ? fakeShell('main', pageConfig) : null);
     return import('./errorReports');
   };
