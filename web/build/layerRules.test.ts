@@ -35,8 +35,8 @@ describe('the directions of the table', () => {
   it.each([
     ['foundation/uiKit/a.ts', '../../voice/VoiceProvider', 'foundation may not import subsystem'],
     ['foundation/a.ts', '../app/MainApp', 'foundation may not import app'],
-    ['i18n/a.ts', '../map/b', 'texts may not import subsystem'],
-    ['preferences/a.ts', '../foundation/uiKit', 'texts may not import foundation'],
+    ['i18n/a.ts', '../map/b', 'textsAndThemes may not import subsystem'],
+    ['preferences/a.ts', '../foundation/uiKit', 'textsAndThemes may not import foundation'],
     ['shell/a.ts', '../foundation/b', 'bridge may not import foundation'],
     ['voice/mobile/a.tsx', '../../app/mobile/MobileLayout', 'subsystem may not import app'],
     ['overlay/main.tsx', '../app/main', 'subsystem may not import app'],

@@ -9,17 +9,17 @@ export const layerTable = {
   // the host, the global keys.
   bridge: { places: ['shell', 'platform', 'settingsMirror', 'globalKeys'], imports: [] },
   // The texts in every language and the themes.
-  texts: { places: ['i18n', 'preferences'], imports: ['bridge'] },
+  textsAndThemes: { places: ['i18n', 'preferences'], imports: ['bridge'] },
   // What every screen stands on: the shared controls and dialogs, the service's client, sign-in and access, the
   // error reports, the boot.
-  foundation: { places: ['foundation'], imports: ['bridge', 'texts'] },
+  foundation: { places: ['foundation'], imports: ['bridge', 'textsAndThemes'] },
   // The features, each a folder; they use one another's modules.
   subsystem: {
     places: ['voice', 'channels', 'map', 'dispatch', 'bodycam', 'clips', 'community', 'settings', 'overlay'],
-    imports: ['bridge', 'texts', 'foundation'],
+    imports: ['bridge', 'textsAndThemes', 'foundation'],
   },
   // The composition root: the only one that places the features together.
-  app: { places: ['app'], imports: ['bridge', 'texts', 'foundation', 'subsystem'] },
+  app: { places: ['app'], imports: ['bridge', 'textsAndThemes', 'foundation', 'subsystem'] },
   // The pages: the main window's starts the app, the overlay's its own views.
   entry: { places: ['index.html', 'overlay.html'], imports: ['app', 'subsystem'] },
   // The bundler's and the test runner's set-up.
