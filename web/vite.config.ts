@@ -8,10 +8,10 @@ import { engineCssCheck } from './build/engineCss';
 // Files that need the plain jsdom realm, where Node's own globals (streams, performance) sit under the window
 // and `location` can be redefined: in a context of their own they fail.
 const nodeRealmFiles = [
+  'app/MainApp.test.tsx',
   'clips/ImportPanel.test.tsx',
   'clips/importQueue.test.ts',
-  'errorReports/errorReports.test.ts',
-  'foundation/MainApp.test.tsx',
+  'foundation/errorReports/errorReports.test.ts',
   'platform/mobile.test.ts',
   'voice/sounds/eventSounds.test.ts',
 ];

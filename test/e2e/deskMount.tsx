@@ -2,7 +2,7 @@
 // the program, in a place of its own styled by `placeStyle`.
 import type { JSX } from 'solid-js';
 import { render } from 'solid-js/web';
-import { FeatureStores } from '../../web/foundation/FeatureStores';
+import { FeatureStores } from '../../web/app/FeatureStores';
 import { I18nProvider } from '../../web/i18n/I18nProvider';
 import { ThemeProvider } from '../../web/preferences/ThemeProvider';
 

@@ -3,7 +3,7 @@
 // The bodycam provider, the settings page and the clip library all read this
 // one module, so they always agree on the recording folder and mode.
 import { createSignal } from 'solid-js';
-import { localTextStore } from '../map/textStore';
+import { localTextStore } from '../foundation/textStore';
 import { choice, exactFlag, nonEmptyText, wholeNumber, type Rule } from '../preferences/readingRules';
 import { phrases } from './voiceClips/phraseStore';
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { TextStore } from '../map/textStore';
+import type { TextStore } from '../foundation/textStore';
 import { createDutyPresets } from './dutyPresets';
 
 const KEY = 'tolvo-duty-presets';

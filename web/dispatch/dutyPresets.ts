@@ -3,7 +3,7 @@
 // storage cannot be read or written the list still works for this page, from memory.
 import { createSignal } from 'solid-js';
 import { timedId } from '../foundation/timedId';
-import { localTextStore, type TextStore } from '../map/textStore';
+import { localTextStore, type TextStore } from '../foundation/textStore';
 import type { DutyPreset } from '../voice/keybinds/hotKeyPorts';
 import { isFrame, list, text } from '../voice/realtime/fields';
 

@@ -5,7 +5,7 @@ import { I18nProvider } from '../i18n/I18nProvider';
 import { RegionBoundary } from './RegionBoundary';
 
 const reported = vi.hoisted(() => [] as { error: unknown; tags?: Record<string, string> }[]);
-vi.mock('../errorReports/errorReports', () => ({
+vi.mock('./errorReports/errorReports', () => ({
   reportException: (error: unknown, tags?: Record<string, string>) => reported.push({ error, tags }),
 }));
 

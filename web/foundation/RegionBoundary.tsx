@@ -2,7 +2,7 @@
 // the region, and the region shows a short message with a retry in its place; the rest of the window
 // keeps working.
 import { ErrorBoundary, onMount, type ParentProps } from 'solid-js';
-import { reportException } from '../errorReports/errorReports';
+import { reportException } from './errorReports/errorReports';
 import { useI18n } from '../i18n/I18nProvider';
 
 function RegionFailure(props: { region: string; error: unknown; retry: () => void; class?: string }) {

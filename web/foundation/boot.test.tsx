@@ -13,7 +13,7 @@ const boot = vi.hoisted(() => {
   return { steps, settle, waitFor, redirect: false, throwInView: false };
 });
 
-vi.mock('../errorReports/errorReports', () => ({
+vi.mock('./errorReports/errorReports', () => ({
   initErrorReports: () => boot.steps.push('errorReports'),
   reportException: (error: Error) => boot.steps.push('reported ' + error.message),
 }));

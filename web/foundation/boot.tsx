@@ -6,7 +6,7 @@
 // that reports what it throws.
 import { ErrorBoundary, type JSX } from 'solid-js';
 import { render } from 'solid-js/web';
-import { initErrorReports, reportException } from '../errorReports/errorReports';
+import { initErrorReports, reportException } from './errorReports/errorReports';
 import { storedLocale, translate } from '../i18n/I18nProvider';
 import { installWebviewLockdown } from '../platform/lockdown';
 import { redirectToMobile } from '../platform/mobile';

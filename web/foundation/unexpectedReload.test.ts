@@ -3,7 +3,7 @@ import { reportUnexpectedReload } from './unexpectedReload';
 
 const page = vi.hoisted(() => ({ macOS: true, warnings: [] as [string, Record<string, unknown>][] }));
 vi.mock('../platform/platform', () => ({ isMacOS: () => page.macOS }));
-vi.mock('../errorReports/errorReports', () => ({
+vi.mock('./errorReports/errorReports', () => ({
   reportWarning: (message: string, extra: Record<string, unknown>) => page.warnings.push([message, extra]),
 }));
 

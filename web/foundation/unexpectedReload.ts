@@ -2,7 +2,7 @@
 // reclaims its memory; nothing else should reload it, so each reload is
 // reported with how long the previous page had lived. Session storage
 // survives a reload of the same page but not a new window.
-import { reportWarning } from '../errorReports/errorReports';
+import { reportWarning } from './errorReports/errorReports';
 import { isDesktopShell } from '../platform/desktopHost';
 import { isMacOS } from '../platform/platform';
 

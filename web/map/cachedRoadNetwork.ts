@@ -3,7 +3,7 @@
 // reports a newer version.
 import { readRoadNetworkRecord } from './roadNetworkDoor';
 import { emptyRoadNetwork, ROAD_NETWORK_STORAGE_KEY, type RoadNetwork } from './roadNetwork';
-import { localTextStore, type TextStore } from './textStore';
+import { localTextStore, type TextStore } from '../foundation/textStore';
 
 export interface CachedRoadNetworkReader {
   read(): RoadNetwork;

@@ -1,7 +1,7 @@
 // How long dispatch calls stay visible, in whole minutes from 1 to 15: the map feed asks the service for this
 // window, and the map, dispatch and overlay views drop calls older than it.
 import { createSignal } from 'solid-js';
-import { localTextStore } from './textStore';
+import { localTextStore } from '../foundation/textStore';
 
 export const defaultCallMaxAgeS = 180;
 export const CALL_AGE_MIN = 1;

@@ -8,7 +8,7 @@ import {
   type ClipPlayer,
   type VoicePackOptions,
 } from './gpsVoicePack';
-import type { TextStore } from './textStore';
+import type { TextStore } from '../foundation/textStore';
 
 const ORIGIN = 'https://service.test';
 

@@ -9,7 +9,7 @@ import { openKeyValueDb, storeRequest } from '../foundation/keyValueDb';
 import { DEFAULT_DEVICE, storedOutputDevice } from '../voice/audio/audioSettings';
 import { routeToOutput } from '../voice/audio/outputRouting';
 import { outputLevel } from '../voice/sounds/sfx';
-import { localTextStore, type TextStore } from './textStore';
+import { localTextStore, type TextStore } from '../foundation/textStore';
 
 export type VoicePackStatus = 'idle' | 'loading' | 'missing' | 'ready' | 'failed';
 

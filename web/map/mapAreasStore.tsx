@@ -5,7 +5,7 @@ import { nearAreaText, nearestRegion, pointInPolygon, type MapArea, type MapRegi
 import { createMapAreasSync } from './mapAreasSync';
 import { apiClient } from '../foundation/api/apiClient';
 import type { MapAreasService } from './mapService';
-import { localTextStore, type TextStore } from './textStore';
+import { localTextStore, type TextStore } from '../foundation/textStore';
 
 export interface MapAreasStore {
   mapRegions(): MapRegion[];

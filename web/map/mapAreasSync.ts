@@ -4,7 +4,7 @@ import { MAP_AREAS_STORAGE_KEY, type MapAreas, type MapRegion } from './mapAreas
 import { admitMapAreas } from './mapAreasDoor';
 import type { MapAreasService } from './mapService';
 import { createPeriodicRefresh } from './periodicRefresh';
-import type { TextStore } from './textStore';
+import type { TextStore } from '../foundation/textStore';
 
 export interface MapAreasSync {
   current(): MapAreas;

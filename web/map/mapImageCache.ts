@@ -7,7 +7,7 @@ import { createSignal, type Accessor } from 'solid-js';
 import { authHeaders } from '../foundation/auth/authSession';
 import { serviceOrigin } from '../foundation/serviceOrigin';
 import { pageMapImageStore, type MapImageStore, type MapStyle } from './mapImageStore';
-import { localTextStore, type TextStore } from './textStore';
+import { localTextStore, type TextStore } from '../foundation/textStore';
 import { followStoredKey } from '../platform/storageFollow';
 
 export type { MapStyle } from './mapImageStore';

@@ -6,7 +6,7 @@ import { apiClient } from '../foundation/api/apiClient';
 import type { RoadNetworkService } from './mapService';
 import type { RoadNetwork, RoadNetworkRecord } from './roadNetwork';
 import { createRoadNetworkSync } from './roadNetworkSync';
-import { localTextStore, type TextStore } from './textStore';
+import { localTextStore, type TextStore } from '../foundation/textStore';
 
 export interface RoadNetworkStore {
   network(): RoadNetwork;

@@ -3,7 +3,7 @@ import { deferred, memoryTextStore, type MemoryTextStore } from './fixtures/memo
 import { roadFixture } from './fixtures/roadFixture';
 import { ROAD_NETWORK_STORAGE_KEY, type RoadNetworkRecord } from './roadNetwork';
 import { createRoadNetworkSync, type RoadNetworkState } from './roadNetworkSync';
-import { localTextStore } from './textStore';
+import { localTextStore } from '../foundation/textStore';
 
 const MINUTE = 60_000;
 const record = (version: number): RoadNetworkRecord => ({

@@ -10,7 +10,7 @@ import {
   type RoadNetwork,
   type RoadNetworkRecord,
 } from './roadNetwork';
-import type { TextStore } from './textStore';
+import type { TextStore } from '../foundation/textStore';
 
 export interface RoadNetworkState {
   network: RoadNetwork;

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { MemberRecord } from '../channels/roles/roleModel';
 import { PermissionFlag, type PermissionName } from '../channels/permissions';
 import { SESSION_TOKEN_KEY } from '../foundation/auth/authSession';
-import { OPEN_SETTINGS_EVENT } from '../foundation/layout/settingsPlace';
+import { OPEN_SETTINGS_EVENT } from '../foundation/openSettings';
 import { I18nProvider, useI18n, type Locale } from '../i18n/I18nProvider';
 import { ThemeProvider } from '../preferences/ThemeProvider';
 import { KeybindsProvider } from '../voice/keybinds/KeybindsProvider';

@@ -16,7 +16,7 @@ import { useTheme } from '../preferences/ThemeProvider';
 import { krispAllowed } from '../voice/audio/noiseFilterGate';
 import { useAudioDevices } from '../voice/audio/audioDevices';
 import { useKeybinds } from '../voice/keybinds/KeybindsProvider';
-import { OPEN_SETTINGS_EVENT } from '../foundation/layout/settingsPlace';
+import { OPEN_SETTINGS_EVENT } from '../foundation/openSettings';
 import { legacyTabPage, legacyTabTarget } from './legacySettingsTabs';
 import { refreshPageCounters, type PageCounterService } from './refreshPageCounters';
 import { pageCount, pageCounters } from './pageCounters';

@@ -5,15 +5,12 @@
 import { createSignal } from 'solid-js';
 import { apiClient } from '../foundation/api/apiClient';
 import type { RolePreview } from '../foundation/access/accessAnswer';
+import type { RolePreviewPickerRequest } from '../foundation/access/rolePreviewActions';
 
-export interface RolePreviewPickerOptions {
-  onStarted?: () => void;
-}
-
-const [pickerRequest, setPickerRequest] = createSignal<RolePreviewPickerOptions | null>(null);
+const [pickerRequest, setPickerRequest] = createSignal<RolePreviewPickerRequest | null>(null);
 
 export const rolePreviewPickerRequest = pickerRequest;
-export const openRolePreviewPicker = (options: RolePreviewPickerOptions = {}) =>
+export const openRolePreviewPicker = (options: RolePreviewPickerRequest = {}) =>
   setPickerRequest(() => options);
 export const closeRolePreviewPicker = () => setPickerRequest(null);
 

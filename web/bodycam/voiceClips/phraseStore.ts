@@ -2,7 +2,7 @@
 // bundle loads and kept as reactive values, so that everything sized by a phrase (the recorder's clip
 // buffer) or listening for one (the trigger) follows each change. Every change stores the whole list.
 import { createSignal } from 'solid-js';
-import { localTextStore } from '../../map/textStore';
+import { localTextStore } from '../../foundation/textStore';
 import { exactFlag } from '../../preferences/readingRules';
 import { normalizePhrase } from './phraseMatching';
 

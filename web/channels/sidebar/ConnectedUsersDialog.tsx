@@ -6,7 +6,7 @@ import { Avatar, TextInput } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useChannels } from '../ChannelProvider';
 import { useRoles } from '../roles/RoleProvider';
-import { CopyButton } from './CopyButton';
+import { CopyButton } from '../../foundation/uiKit/CopyButton';
 import { createPolledList } from './polledList';
 import {
   compareOnline,

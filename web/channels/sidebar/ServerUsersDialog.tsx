@@ -4,7 +4,7 @@ import { apiClient } from '../../foundation/api/apiClient';
 import { Modal } from '../../foundation/feedback';
 import { TextInput } from '../../foundation/uiKit';
 import { useI18n } from '../../i18n/I18nProvider';
-import { CopyButton } from './CopyButton';
+import { CopyButton } from '../../foundation/uiKit/CopyButton';
 import { createPolledList } from './polledList';
 import { comparePlayers, keyedList, MISSING, playerMatches, readPlayer } from './userLists';
 

@@ -1,11 +1,11 @@
 // The bar above the app while an administrator tries it as other roles.
 import { createSignal, For, Show } from 'solid-js';
 import { useI18n } from '../../i18n/I18nProvider';
-import { endRolePreview, openRolePreviewPicker } from '../../voice/rolePreview';
 import type { RolePreview } from './accessAnswer';
 import { RoleIcon } from './RoleIcon';
+import type { RolePreviewActions } from './rolePreviewActions';
 
-export function RolePreviewBanner(props: { preview: RolePreview }) {
+export function RolePreviewBanner(props: { preview: RolePreview; actions: RolePreviewActions }) {
   const { t } = useI18n();
   const [leaving, setLeaving] = createSignal(false);
   const [failed, setFailed] = createSignal(false);
@@ -14,7 +14,7 @@ export function RolePreviewBanner(props: { preview: RolePreview }) {
     setLeaving(true);
     setFailed(false);
     try {
-      await endRolePreview();
+      await props.actions.end();
     } catch {
       setFailed(true);
     } finally {
@@ -49,7 +49,7 @@ export function RolePreviewBanner(props: { preview: RolePreview }) {
       <button
         type="button"
         class="rounded px-2 py-0.5 font-medium hover:bg-black/10"
-        onClick={() => openRolePreviewPicker()}
+        onClick={() => props.actions.openPicker()}
       >
         {t('rolePreview.change')}
       </button>

@@ -1,13 +1,13 @@
-// The dialog that starts or changes a role preview. It opens through
-// `openRolePreviewPicker` from anywhere in the app.
+// The dialog that starts or changes a role preview. It opens on its actions'
+// picker request, which any screen may make.
 import { createEffect, createSignal, For, on, onCleanup, Show } from 'solid-js';
 import { useI18n } from '../../i18n/I18nProvider';
-import { beginRolePreview, closeRolePreviewPicker, rolePreviewPickerRequest } from '../../voice/rolePreview';
 import { apiClient } from '../api/apiClient';
 import { Modal } from '../feedback';
 import { Button, Checkbox, EmptyState, SecondaryButton, TextInput } from '../uiKit';
 import type { RolePreview } from './accessAnswer';
 import { RoleIcon } from './RoleIcon';
+import type { RolePreviewActions } from './rolePreviewActions';
 import { roleSections, type PickerRole, type RoleGroup } from './rolePreviewChoices';
 
 type Loaded = { roles: PickerRole[]; groups: RoleGroup[]; active: boolean };
@@ -29,7 +29,7 @@ async function loadChoices(): Promise<Loaded & { selected: Set<string | number> 
   };
 }
 
-export function RolePreviewPicker() {
+export function RolePreviewPicker(props: { actions: RolePreviewActions }) {
   const { t } = useI18n();
   const [state, setState] = createSignal<'loading' | 'ready' | 'error'>('loading');
   const [choices, setChoices] = createSignal<Loaded>({ roles: [], groups: [], active: false });
@@ -37,7 +37,7 @@ export function RolePreviewPicker() {
   const [search, setSearch] = createSignal('');
   const [starting, setStarting] = createSignal(false);
   const [startFailed, setStartFailed] = createSignal(false);
-  const isOpen = () => rolePreviewPickerRequest() !== null;
+  const isOpen = () => props.actions.pickerRequest() !== null;
 
   let generation = 0;
   const load = async () => {
@@ -65,7 +65,7 @@ export function RolePreviewPicker() {
         if (event.key !== 'Escape') return;
         event.preventDefault();
         event.stopImmediatePropagation();
-        closeRolePreviewPicker();
+        props.actions.closePicker();
       };
       window.addEventListener('keydown', onKeyDown, true);
       onCleanup(() => window.removeEventListener('keydown', onKeyDown, true));
@@ -80,12 +80,12 @@ export function RolePreviewPicker() {
   };
 
   const start = async () => {
-    const onStarted = rolePreviewPickerRequest()?.onStarted;
+    const onStarted = props.actions.pickerRequest()?.onStarted;
     setStarting(true);
     setStartFailed(false);
     try {
-      await beginRolePreview([...selected()]);
-      closeRolePreviewPicker();
+      await props.actions.begin([...selected()]);
+      props.actions.closePicker();
       onStarted?.();
     } catch {
       setStartFailed(true);
@@ -105,7 +105,7 @@ export function RolePreviewPicker() {
       <span class="flex-1 text-xs text-fg-muted">
         <Show when={selected().size > 0}>{t('rolePreview.selected', { count: selected().size })}</Show>
       </span>
-      <SecondaryButton onClick={closeRolePreviewPicker}>{t('common.cancel')}</SecondaryButton>
+      <SecondaryButton onClick={() => props.actions.closePicker()}>{t('common.cancel')}</SecondaryButton>
       <Button tone="warning" disabled={starting() || state() !== 'ready'} onClick={() => void start()}>
         {startLabel()}
       </Button>
@@ -113,7 +113,12 @@ export function RolePreviewPicker() {
   );
 
   return (
-    <Modal isOpen={isOpen()} onClose={closeRolePreviewPicker} title={t('rolePreview.title')} footer={footer}>
+    <Modal
+      isOpen={isOpen()}
+      onClose={() => props.actions.closePicker()}
+      title={t('rolePreview.title')}
+      footer={footer}
+    >
       <p class="mb-3 text-sm text-fg-muted">{t('rolePreview.intro')}</p>
       <Show when={state() === 'error'}>
         <div role="alert" class="flex items-center gap-3 text-sm text-danger">

@@ -1,12 +1,12 @@
 import { createRoot } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { currentRobloxId, currentTeam } from '../../map/currentPlayer';
 import {
   ACCESS_ANSWER_TIMEOUT_MS,
   ACCESS_CHECK_INTERVAL_MS,
   createAccessChecks,
   retryDelay,
   type AccessChecks,
+  type AccessPlayer,
 } from './accessChecks';
 
 // Each call of the fake service waits until the test answers it.
@@ -30,13 +30,15 @@ const settle = () => vi.advanceTimersByTimeAsync(0);
 let dispose: () => void;
 let checks: AccessChecks;
 let service: ReturnType<typeof fakeService>;
+let players: AccessPlayer[];
 
 beforeEach(() => {
   vi.useFakeTimers();
   service = fakeService();
   createRoot((stop) => {
     dispose = stop;
-    checks = createAccessChecks(service.fetchAnswer);
+    players = [];
+    checks = createAccessChecks((player) => players.push(player), service.fetchAnswer);
   });
 });
 
@@ -66,8 +68,7 @@ describe('access checks', () => {
     await settle();
     expect(checks.access()).toMatchObject({ allowed: true, team: 'Police' });
     expect(checks.legal()).toEqual({ accepted: '2', current: '2' });
-    expect(currentTeam()).toBe('Police');
-    expect(currentRobloxId()).toBe('42');
+    expect(players).toEqual([{ team: 'Police', robloxId: '42' }]);
 
     // An answer without a legal version keeps the known state.
     void checks.check();
@@ -128,6 +129,8 @@ describe('access checks', () => {
     service.calls[0].resolve(allowed);
     await settle();
     expect(checks.access()?.allowed).toBe(false);
+    // Nor does its member: only the refusal's was handed on.
+    expect(players).toEqual([{ team: null, robloxId: null }]);
 
     // And a late failure does not undo a newer success.
     void checks.check();

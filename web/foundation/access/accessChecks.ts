@@ -7,7 +7,6 @@
 // error, an error status, a body that is no answer) leaves the member where
 // they are and is tried again, sooner at first and then less and less often.
 import { batch, createSignal, onCleanup, type Accessor } from 'solid-js';
-import { setCurrentRobloxId, setCurrentTeam } from '../../map/currentPlayer';
 import { authHeaders } from '../auth/authSession';
 import { serviceOrigin } from '../serviceOrigin';
 import {
@@ -40,6 +39,12 @@ export async function fetchAccessAnswer(signal?: AbortSignal): Promise<unknown> 
   return response.json();
 }
 
+/** The member the newest shown answer names, for the screens that follow them. */
+export interface AccessPlayer {
+  team: string | null;
+  robloxId: string | null;
+}
+
 export interface AccessChecks {
   access: Accessor<AccessInfo | null>;
   legal: Accessor<LegalState | null>;
@@ -53,9 +58,11 @@ export interface AccessChecks {
 
 /**
  * Starts the checks for the current owner's lifetime (the signed-in part of
- * the app); when it is disposed they stop and late answers are dropped.
+ * the app); when it is disposed they stop and late answers are dropped. Each
+ * answer shown hands its member to `showPlayer`.
  */
 export function createAccessChecks(
+  showPlayer: (player: AccessPlayer) => void,
   fetchAnswer: (signal: AbortSignal) => Promise<unknown> = fetchAccessAnswer,
 ): AccessChecks {
   const [access, setAccess] = createSignal<AccessInfo | null>(null);
@@ -74,8 +81,7 @@ export function createAccessChecks(
   };
   const deny = () => setAccess((previous) => denyAccess(previous));
   const showReading = (reading: AccessReading) => {
-    setCurrentTeam(reading.info.team);
-    setCurrentRobloxId(reading.robloxId);
+    showPlayer({ team: reading.info.team, robloxId: reading.robloxId });
     batch(() => {
       setAccess(reading.info);
       if (reading.legal) setLegal(reading.legal);

@@ -8,7 +8,7 @@ import { isDesktopShell } from '../../platform/desktopHost';
 import { openServicePage } from '../openServicePage';
 import { serviceOrigin } from '../serviceOrigin';
 import { LOGIN_ERROR_EVENT, LOGIN_EVENT } from './deepLinks';
-import { CopyButton } from '../../channels/sidebar/CopyButton';
+import { CopyButton } from '../uiKit/CopyButton';
 import { DiscordLogo } from './DiscordLogo';
 import { dropPendingSignIns } from './pendingSignIns';
 import { startDesktopSignIn, startWebSignIn, type SignInProvider } from './signInFlows';

@@ -2,7 +2,7 @@
 // They are read from local storage when the layout starts and written back on every change; a storage that
 // fails to read gives the defaults and one that fails to write keeps the choice for this visit only.
 import { createContext, createSignal, useContext, type Accessor, type ParentProps } from 'solid-js';
-import { localTextStore } from '../../map/textStore';
+import { localTextStore } from '../textStore';
 
 export const CALL_ALERTS_KEY = 'tolvo-mobile-call-alerts';
 export const CALL_ALERT_SOUND_KEY = 'tolvo-mobile-call-alert-sound';

@@ -1,7 +1,7 @@
 // The live map's grouping distance in screen pixels, kept in local storage and followed across windows: a change
 // made in the pop-out map regroups the main window's map too.
 import { createSignal } from 'solid-js';
-import { localTextStore } from '../textStore';
+import { localTextStore } from '../../foundation/textStore';
 import { followStoredKey } from '../../platform/storageFollow';
 
 export const GROUPING_KEY = 'tolvo-map-group-px';

@@ -1,7 +1,7 @@
 // The member's audio settings kept in local storage: the chosen devices, their volumes and the two
 // capture switches that every microphone the program opens follows.
 import { createSignal } from 'solid-js';
-import { localTextStore } from '../../map/textStore';
+import { localTextStore } from '../../foundation/textStore';
 
 export const audioKeys = {
   micConsent: 'tolvo-mic-consent',

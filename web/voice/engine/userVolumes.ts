@@ -1,5 +1,5 @@
 // Each member's playback volume in percent, 0 to 200; 100 is the default and never stored.
-import { localTextStore } from '../../map/textStore';
+import { localTextStore } from '../../foundation/textStore';
 
 export const USER_VOLUMES_KEY = 'tolvo-user-volumes';
 export const userVolumeMax = 200;

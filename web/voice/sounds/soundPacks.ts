@@ -3,7 +3,7 @@
 // edits a copy instead.
 import { createSignal } from 'solid-js';
 import { timedId } from '../../foundation/timedId';
-import { localTextStore } from '../../map/textStore';
+import { localTextStore } from '../../foundation/textStore';
 import { isSoundEvent, type SoundEvent } from './soundEvents';
 
 export interface SoundPack {

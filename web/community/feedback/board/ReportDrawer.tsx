@@ -16,7 +16,7 @@ import {
 } from '../../../foundation/uiKit';
 import { useI18n } from '../../../i18n/I18nProvider';
 import { focusGpsEditor } from '../../../map/editor/screen/focusGpsEditor';
-import { OPEN_SETTINGS_EVENT } from '../../../foundation/layout/settingsPlace';
+import { OPEN_SETTINGS_EVENT } from '../../../foundation/openSettings';
 import { shortDateTime } from '../../dates';
 import { AttachmentStrip } from '../../uploads/AttachmentStrip';
 import { openViewerCount } from '../../uploads/openViewers';
