@@ -10,7 +10,8 @@ import { defaultCallMaxAgeS } from '../../map/callExpiry';
 import { DEFAULT_ROAD_ALERT_OPTIONS, type RoadAlertOption } from '../../map/roadAlerts';
 import { getShell } from '../../shell/shell';
 import type { ChannelToRejoin } from '../channelToRejoin';
-import type { VoiceLogEntry } from '../engine/voiceEngine';
+import type { VoiceLogEntry } from '../engine/voiceLog';
+import type { ReceivedWhisper } from '../engine/whisperHistory';
 import { playCue, playSound } from '../sounds/cues';
 import type { SoundEvent } from '../sounds/soundEvents';
 import { flag, frames, isFrame, list, num, parseFrame, text, texts, type Frame } from './fields';
@@ -93,17 +94,6 @@ export interface RealtimeVoice {
     users: { userId: string; channelId: string | null; deafened: boolean; whisperingTo: string[] }[],
   ): void;
   noteWhisperReceived?(whisper: ReceivedWhisper): void;
-}
-
-export interface ReceivedWhisper {
-  fromUserId: string;
-  fromName: string;
-  fromAvatar?: string;
-  fromChannelId: string | null;
-  toChannelId: string;
-  direct?: boolean;
-  reply?: boolean;
-  ts: number;
 }
 
 export interface RealtimePreferences {
