@@ -1,5 +1,6 @@
-// What the realtime store is given: the voice engine's side it reads and tells, the preferences it plays cues
-// by, and, for tests, the socket, the clock of the reconnects and the channel kept across a sign-in.
+// What the realtime store is given (the voice engine's side it reads and tells, the preferences it plays cues
+// by, and, for tests, the socket, the randomness of the reconnect delays and the channel kept across a
+// sign-in), and the shapes its parts share.
 import type { Accessor } from 'solid-js';
 import type { ChannelToRejoin } from '../channelToRejoin';
 import type { VoiceLogEntry } from '../engine/voiceLog';
