@@ -1,20 +1,9 @@
-// Rectangles on the source frame and the keys that move a censor box: the box
-// follows the keys' path, interpolated between them.
-import type { CensorKey, EditRect } from './editDocument';
+// The keys that move a censor box: the box follows the keys' path, interpolated between them.
+import type { CensorKey } from './editDocument';
+import { clampRect, type EditRect } from './editRect';
 
-/** The smallest side of a rectangle, so a box never shrinks to nothing. */
-const MIN_SIDE = 0.02;
 /** Setting the box this close to an existing key changes that key instead of adding one. */
 const KEY_MERGE_SECONDS = 0.05;
-
-const limit = (value: number, low: number, high: number) => Math.min(high, Math.max(low, value));
-
-/** `rect` with sides of 0.02 to 1, moved inside the frame. */
-export function clampRect(rect: EditRect): EditRect {
-  const w = limit(rect.w, MIN_SIDE, 1);
-  const h = limit(rect.h, MIN_SIDE, 1);
-  return { x: limit(rect.x, 0, 1 - w), y: limit(rect.y, 0, 1 - h), w, h };
-}
 
 const rectOf = ({ x, y, w, h }: EditRect): EditRect => ({ x, y, w, h });
 

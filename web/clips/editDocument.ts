@@ -7,7 +7,7 @@
 // output times from the start of the edited timeline. Rectangles are fractions
 // of the source frame: x and y of the top-left corner, w and h, each 0 to 1.
 import { newSegmentId } from './editIds';
-import { clampRect } from './censorKeys';
+import { clampRect, type EditRect } from './editRect';
 
 export const EDIT_VERSION = 1;
 /** The longest window a new edit works on. */
@@ -34,13 +34,6 @@ export interface EditSource {
 export interface EditWindow {
   start: number;
   end: number;
-}
-
-export interface EditRect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
 }
 
 export interface EditSegment {

@@ -2,16 +2,16 @@
 // document and answers a new one (the untouched parts shared), so the editor
 // can keep the earlier documents as undo snapshots. `p` is the playhead in
 // output time.
-import { clampRect, setKeyAt } from './censorKeys';
+import { setKeyAt } from './censorKeys';
 import {
   MIN_SEGMENT_LENGTH,
   type CensorKind,
   type EditDocument,
-  type EditRect,
   type EditTrack,
   type RangeKind,
 } from './editDocument';
 import { newEntryId } from './editIds';
+import { clampRect, type EditRect } from './editRect';
 import { locateOutput, outputToSource, sourceRangeToOutput, splitAt, totalLength } from './editTimeline';
 
 export type SelectionKind = 'segment' | 'censor' | 'range' | 'music';

@@ -5,14 +5,8 @@
 // live or offline.
 import { ALL_FORMATS, AudioBufferSink, Input } from 'mediabunny';
 import { interpolateKey } from './censorKeys';
-import {
-  clamp,
-  GAIN_MAX,
-  type EditCensor,
-  type EditDocument,
-  type EditRect,
-  type EditWindow,
-} from './editDocument';
+import { clamp, GAIN_MAX, type EditCensor, type EditDocument, type EditWindow } from './editDocument';
+import type { EditRect } from './editRect';
 import { rangesToOutput, segmentLength, totalLength, type OutputInterval } from './editTimeline';
 import { clipSource, readWholeFile } from './clipsBridge';
 import { installMediaCompat } from './mediaCompat';

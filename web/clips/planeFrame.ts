@@ -4,7 +4,8 @@
 // desktop engine's encoder converts canvas frames with a matrix of its own), and the copies and conversions of the
 // drawing path (about 120 ms a 720p frame there) come down to one copy of the planes and the scaling.
 import { censorCellSize, censorCells, type PixelBox } from './editRenderer';
-import type { EditCensor, EditRect } from './editDocument';
+import type { EditCensor } from './editDocument';
+import type { EditRect } from './editRect';
 
 /** One plane of 8-bit samples: `step` bytes from one sample to the next in a row (2 for NV12's chroma). */
 export interface Plane {

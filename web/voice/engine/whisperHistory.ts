@@ -4,6 +4,18 @@
 export const WHISPER_HISTORY_MAX = 100;
 export const WHISPER_MERGE_MS = 15_000;
 
+/** A whisper that reached the member, as the service announces it. */
+export interface ReceivedWhisper {
+  fromUserId: string;
+  fromName: string;
+  fromAvatar?: string;
+  fromChannelId: string | null;
+  toChannelId: string;
+  direct?: boolean;
+  reply?: boolean;
+  ts: number;
+}
+
 export interface WhisperHistoryEntry {
   id: string;
   dir: 'in' | 'out';

@@ -9,7 +9,6 @@ import { isRecord, readJson, serviceFetch } from '../../foundation/api/request';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { DEFAULT_DEVICE, storedOutputDevice, storedOutputVolume } from '../audio/audioSettings';
 import { isTextList } from '../realtime/fields';
-import type { ReceivedWhisper } from '../realtime/chatStore';
 import {
   createRoomFor,
   DUPLICATE_IDENTITY,
@@ -19,7 +18,7 @@ import {
 } from '../rooms/RoomAdapter';
 import type { SoundEvent } from '../sounds/soundEvents';
 import { releaseDelayMs } from './transmitDecision';
-import { withWhisperEntry, type WhisperHistoryEntry } from './whisperHistory';
+import { withWhisperEntry, type ReceivedWhisper, type WhisperHistoryEntry } from './whisperHistory';
 
 export const REPLY_TARGET = '#reply';
 const ROOM_RETRY_MS = 1000;

@@ -1,7 +1,7 @@
 // Every room this page is in is left, with the room's own leave request, before the page's window goes: a
 // room server keeps a member whose connection just drops for as long as it takes to notice.
 import { endBeforeClose } from '../../shell/closeHold';
-import type { RoomAdapter } from './RoomAdapter';
+import type { RoomAdapter } from './roomTypes';
 
 const joined = new Set<RoomAdapter>();
 let holding = false;

@@ -17,7 +17,7 @@ import {
   type RemoteVideo,
   type RoomAdapter,
   type RoomEvent,
-} from './RoomAdapter';
+} from './roomTypes';
 
 function remoteAudioOf(
   track: RemoteAudioTrack,

@@ -3,7 +3,7 @@
 // voices (any MediaStreamTrack), speakers, data, a reconnect, a lost connection.
 import type { LocalAudioTrack } from 'livekit-client';
 import { routeToOutput } from '../audio/outputRouting';
-import type { RemoteAudio, RemoteVideo, RoomAdapter, RoomEvent } from './RoomAdapter';
+import type { RemoteAudio, RemoteVideo, RoomAdapter, RoomEvent } from './roomTypes';
 
 export interface JournalEntry {
   /** The room's number, counted from 1 in this page. */
