@@ -116,6 +116,9 @@ describe('reconnecting', () => {
     harness.greet();
     harness.last().receive('{not json');
     harness.last().receive({ t: 'nothing-known' });
+    // Names every object has are no frame types of ours, neither the store's nor its notices'.
+    for (const t of ['__proto__', 'constructor', 'toString', 'hasOwnProperty'])
+      expect(() => harness.last().receive({ t })).not.toThrow();
     harness.last().receive({ t: 'dmBlocked' });
     expect(toasts.map((toast) => [toast.kind, toast.key])).toEqual([['error', 'chat.dmBlocked']]);
     expect(harness.store.me()).toEqual({ userId: 'u1', name: 'Ana', avatar: '' });

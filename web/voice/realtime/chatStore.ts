@@ -109,7 +109,7 @@ export function createChatStore(options: ChatStoreOptions) {
   function handleFrame(data: unknown) {
     const frame = parseFrame(data);
     if (!frame) return;
-    const handler = handlers[frame.t];
+    const handler = Object.hasOwn(handlers, frame.t) ? handlers[frame.t] : undefined;
     if (handler) handler(frame);
     else handleNotice(frame);
   }

@@ -104,5 +104,5 @@ const notices: Record<string, (frame: Frame) => void> = {
 
 /** Acts on one notice; a type the store does not know is ignored. */
 export function handleNotice(frame: Frame & { t: string }): void {
-  notices[frame.t]?.(frame);
+  if (Object.hasOwn(notices, frame.t)) notices[frame.t](frame);
 }
