@@ -552,6 +552,8 @@ function markReleaseNotesSeen() {
 // Playwright's own waits (30 s) are too short for a page on a loaded machine; every context the suites use waits
 // as long as the other waits on real work.
 const PAGE_WAIT_MS = 60_000;
+// How long a page has to say which window it is in.
+const LABEL_ANSWER_MS = 3_000;
 
 // Readies a context of either engine for the suites: its pages wait PAGE_WAIT_MS and open no release notes.
 async function prepareContext(context) {
@@ -609,20 +611,30 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     throw new Error(error.message + '\n--- program output ---\n' + output);
   }
 
+  // A page's window label, or a word for why it has none. Pages are asked all at once, each for a few seconds:
+  // the page of a window that just closed can leave a question unanswered for good, which must not use up
+  // the wait for the page asked for.
+  const labelOf = (page) =>
+    Promise.race([
+      page
+        .evaluate(() => window.__NIMBRA_INTERNALS__?.metadata.currentWindow.label ?? 'no label')
+        .catch(() => 'gone'),
+      sleep(LABEL_ANSWER_MS).then(() => 'no answer'),
+    ]);
   const pageOf = async (label, timeout = 60_000) => {
     const deadline = Date.now() + timeout;
+    let seen = [];
     while (Date.now() < deadline) {
-      for (const context of browser.contexts()) {
-        for (const page of context.pages()) {
-          const found = await page
-            .evaluate(() => window.__NIMBRA_INTERNALS__?.metadata.currentWindow.label)
-            .catch(() => undefined);
-          if (found === label) return page;
-        }
-      }
+      const pages = browser.contexts().flatMap((context) => context.pages());
+      const labels = await Promise.all(pages.map(labelOf));
+      const found = labels.indexOf(label);
+      if (found >= 0) return pages[found];
+      seen = pages.map((page, i) => `${labels[i]} at ${page.url()}`);
       await sleep(100);
     }
-    throw new Error('no page for window ' + label + '\n--- program output ---\n' + output);
+    throw new Error(
+      `no page for window ${label}; the pages: ${seen.join(', ') || 'none'}\n--- program output ---\n${output}`,
+    );
   };
 
   const stop = async () => {
