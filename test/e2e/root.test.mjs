@@ -62,8 +62,9 @@ for (const place of placesOf(running)) {
       await opened.page.evaluate(() => localStorage.clear());
       // What the page asked with the forgotten session, before or at the load, may be refused, and on a busy
       // machine a request the page had not yet had answered when the reload cut it fails in the page being left
-      // ("Failed to fetch", the service being up); nothing else logs.
-      const refusedOrCut = /status of 401 \(Unauthorized\)|TypeError: Failed to fetch/;
+      // ("Failed to fetch", the service being up); a store that loads its own data says which request was
+      // refused ("failed (401)"); nothing else logs.
+      const refusedOrCut = /status of 401 \(Unauthorized\)|failed \(401\)|TypeError: Failed to fetch/;
       assert.deepEqual(opened.errors.filter((error) => !refusedOrCut.test(error)), []);
     });
 
