@@ -12,6 +12,7 @@ import {
   SignalResponse,
 } from '@livekit/protocol';
 import { WebSocketServer } from 'ws';
+import { edgeServer } from '../net/httpEdge.mjs';
 import { JoinRequestRefusal, decodeJoinRequest } from './joinRequest.mjs';
 import { NEGOTIATED_CHANNELS_PROTOCOL } from './oneConnection.mjs';
 import { Participant } from './participant.mjs';
@@ -64,8 +65,7 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
     return verifyRoomToken(url.searchParams.get('access_token') ?? bearer ?? null, { apiKey, apiSecret });
   };
 
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
+  const onRequest = (request, response, url) => {
     const answer = (status, text) =>
       response.writeHead(status, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' }).end(text);
     const path = url.pathname.replace(/\/validate$/, '');
@@ -77,10 +77,9 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
       if (!isRefusal(error)) throw error;
       answer(error.status, error.message);
     }
-  });
+  };
   const sockets = new WebSocketServer({ noServer: true, maxPayload: 1 << 20 });
-  server.on('upgrade', (request, socket, head) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
+  const onUpgrade = (request, socket, head, url) => {
     const singleConnection = PATHS.get(url.pathname);
     if (singleConnection === undefined) return refuse(socket, 404, 'not found');
     let grant;
@@ -117,7 +116,8 @@ export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () =>
       });
       participant.start(serverInfo(singleConnection), PING);
     });
-  });
+  };
+  const server = edgeServer({ base: 'http://127.0.0.1', onRequest, onUpgrade, log });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', resolve);

@@ -217,9 +217,9 @@ export function authRoutes(state, origin) {
   const auth = authStateOf(state);
   const originNow = typeof origin === 'function' ? origin : () => origin;
 
-  return async function handleAuthRequest(request, response) {
+  // `url` is the request's address, read by the server's edge.
+  return async function handleAuthRequest(request, response, url) {
     const serviceOrigin = originNow();
-    const url = new URL(request.url, serviceOrigin);
     const path = url.pathname;
     const isApi = path.startsWith('/api/auth/');
     const isPage = path === '/native/handoff' || path === '/native/done' || path.startsWith('/fake-provider/');

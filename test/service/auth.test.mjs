@@ -1,8 +1,8 @@
 // The sign-in routes alone on a loopback server: the desktop and browser
 // flows, linking, and the front end's own sign-in client talking to them.
 import assert from 'node:assert/strict';
-import http from 'node:http';
 import { after, before, beforeEach, describe, it } from 'node:test';
+import { edgeServer } from '../net/httpEdge.mjs';
 import { authRoutes, authStateOf, signInAs } from './auth.mjs';
 import { createControl } from './control.mjs';
 
@@ -22,12 +22,13 @@ let state;
 let handle;
 
 before(async () => {
-  server = http.createServer(async (request, response) => {
-    if (!(await handle(request, response))) {
+  const onRequest = async (request, response, url) => {
+    if (!(await handle(request, response, url))) {
       response.writeHead(418);
       response.end();
     }
-  });
+  };
+  server = edgeServer({ base: () => origin, onRequest });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
 });

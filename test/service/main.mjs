@@ -7,7 +7,8 @@
 // bodycam); its map pictures and tiles are drawn from the demo's roads into --map-folder (once, and again
 // when the roads change); with --whispers-file its whisper shortcuts are written there as the program's whisper
 // file, for a member to import. It prints the service's origin on the first line of standard
-// output, the address of each sign-in's provider page on standard error, and stops on SIGINT or SIGTERM.
+// output, the room server's address and the address of each sign-in's provider page on standard error, and
+// stops on SIGINT or SIGTERM.
 import { randomBytes } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
@@ -47,10 +48,17 @@ const keys = { apiKey: 'APIfakeservice', apiSecret: randomBytes(32).toString('ba
 const rooms = values.rooms
   ? await startRoomServer({ ...keys, port: roomsPort, log: (line) => console.error('room server: ' + line) })
   : null;
+if (rooms) console.error(`room server: listening at ${rooms.url}`);
 const roomServer = rooms && roomServerLink(keys, () => rooms);
 const onSignInStart = (address) =>
   console.error(`fake service: to sign in, open this address in a web browser:\n  ${address}`);
-const service = await startService({ port, speechFolder: values['speech-folder'], roomServer, onSignInStart });
+const service = await startService({
+  port,
+  speechFolder: values['speech-folder'],
+  roomServer,
+  onSignInStart,
+  log: (line) => console.error('fake service: ' + line),
+});
 let life = null;
 let onAir = null;
 if (values.demo) {

@@ -9,8 +9,8 @@
 // more. A path segment ":name" matches any
 // one segment, which the handler finds decoded in `params.name`; a path
 // without parameters wins over one with them.
-import http from 'node:http';
 import { WebSocketServer } from 'ws';
+import { edgeServer } from '../net/httpEdge.mjs';
 import { authRoutes, authStateOf, sessionOf } from './auth.mjs';
 import { createControl, controlRoutes } from './control.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readBytes, readJson } from './http.mjs';
@@ -148,7 +148,8 @@ function listen(server, port, host) {
  * Starts the service on `port` (0: any free port), serving "/speech/<name>" from `speechFolder` when given.
  * With `roomServer` ({ url, apiKey, apiSecret }, and `removeParticipant`(room, identity) where the service may
  * remove members from its rooms), the room tokens are that room server's. `onSignInStart`
- * hears the address of the provider page of every sign-in that starts.
+ * hears the address of the provider page of every sign-in that starts; `log` hears each request the service
+ * refused unread or that failed inside it.
  * Resolves within `timeout` ms to { origin, port, control, stop() }, or rejects.
  */
 export async function startService({
@@ -157,6 +158,7 @@ export async function startService({
   speechFolder,
   roomServer = null,
   onSignInStart = null,
+  log = () => {},
 } = {}) {
   const state = createState();
   state.roomServer = roomServer;
@@ -172,9 +174,8 @@ export async function startService({
   let origin;
   const authRequest = authRoutes(state, () => origin);
 
-  const handle = async (request, response) => {
-    if (await authRequest(request, response)) return;
-    const url = new URL(request.url, 'http://localhost');
+  const handle = async (request, response, url) => {
+    if (await authRequest(request, response, url)) return;
     const cors = corsHeaders(request, origin, {
       'access-control-allow-methods': 'GET, POST, PUT, PATCH, DELETE',
       // Trace headers come with every call while error reports are on.
@@ -216,22 +217,20 @@ export async function startService({
     }
   };
 
+  const socketServer = new WebSocketServer({ noServer: true });
+  const upgrade = (request, socket, head, url) => {
+    const route = sockets.find((s) => s.path === url.pathname);
+    const pageOrigin = request.headers.origin;
+    if (!route || (pageOrigin && !isTrustedOrigin(pageOrigin, origin))) return socket.destroy();
+    socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url, request }));
+  };
   // "localhost" may mean either loopback address to a client: answer on both.
-  const servers = [http.createServer(handle), http.createServer(handle)];
+  const edge = () => edgeServer({ base: () => origin, onRequest: handle, onUpgrade: upgrade, log });
+  const servers = [edge(), edge()];
   // A client that keeps connections open (the suites' request routing does) may send on one just as the server
   // closes it for idling, and that request fails: on a busy machine the client's own expiry runs late. The
   // server lets idle connections be, and every client closes its own; the stop ends them all.
   for (const server of servers) server.keepAliveTimeout = 0;
-  const socketServer = new WebSocketServer({ noServer: true });
-  for (const server of servers) {
-    server.on('upgrade', (request, socket, head) => {
-      const url = new URL(request.url, 'http://localhost');
-      const route = sockets.find((s) => s.path === url.pathname);
-      const pageOrigin = request.headers.origin;
-      if (!route || (pageOrigin && !isTrustedOrigin(pageOrigin, origin))) return socket.destroy();
-      socketServer.handleUpgrade(request, socket, head, (client) => route.connect(client, { state, url, request }));
-    });
-  }
 
   let timer;
   const deadline = new Promise((_, reject) => {
