@@ -105,6 +105,24 @@ test('the owner who comes in sees members in channels, the duty and BOLO lists, 
   assert.ok(frames.filter((frame) => frame.t === 'msg' && frame.room === 'global').length >= 1);
 });
 
+test('a service started again holds the demo under the same ids, so whisper shortcuts imported before still work', async () => {
+  const first = await freshDemo().then(() => loaded);
+  const again = await startService();
+  try {
+    const second = await loadDemo(again, readDemo());
+    assert.deepEqual(second.channels, first.channels);
+    assert.equal(second.whispers, first.whispers);
+    const { channels } = (await callService(again.origin, second.tokens['demo-lucia'], 'GET', '/api/channels')).body;
+    assert.deepEqual(
+      channels.map((channel) => channel.id).sort(),
+      Object.values(first.channels).sort(),
+      'the channel list names the ids of the first start',
+    );
+  } finally {
+    await again.stop();
+  }
+});
+
 test('a data file the service would refuse stops the load, naming what it refused', async () => {
   const cases = [
     ['a channel over the limit', (demo) => (demo.community.categories[0].channels[0].limit = 120), /Central.*400/],

@@ -1,7 +1,7 @@
 // The channel tree: categories and channels with their permission overrides and orders. Which channels a member
 // may join, whisper into or move others to is the service's own decision; here a test sets those flags per
 // channel. Every change tells the connected pages with a "channels" realtime message, naming deleted channels.
-import { randomUUID } from 'node:crypto';
+import { idMaker } from '../madeIds.mjs';
 import { broadcast } from './chat.mjs';
 import { bad, done, notFound, readChanges } from './replies.mjs';
 
@@ -25,6 +25,8 @@ export const emptyChannels = () => ({
   flags: new Map(),
   // "channel:<id>" or "category:<id>" -> [{ targetId, type, allow, deny }]
   overrides: new Map(),
+  // The ids of new channels and categories, alike at every start (see madeIds.mjs).
+  newId: idMaker(),
 });
 
 /** A channel as the service keeps it: `fields` over the values of a new channel. */
@@ -145,7 +147,7 @@ export const routes = [
         return bad('a channel needs a name');
       if (categoryId !== null && !find(tree.categories, categoryId)) return bad('no such category');
       const channel = channelRecord({
-        id: randomUUID(),
+        id: tree.newId('channel'),
         name,
         userLimit,
         categoryId,
@@ -216,7 +218,7 @@ export const routes = [
       }
       if (parentId !== null && !find(tree.categories, parentId)) return bad('no such parent');
       const category = {
-        id: randomUUID(),
+        id: tree.newId('category'),
         name,
         icon,
         color,
