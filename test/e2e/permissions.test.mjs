@@ -6,36 +6,37 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { call, useCorvane } from './harness.mjs';
+import { call, eventually, useCorvane } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
 const running = useCorvane();
 
-const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
+// The window manager carries out a move, a resize or a state change when it gets to it: a check waits for it.
+const windowSays = async (main, command, expected) =>
+  eventually(async () => {
+    const { value } = await call(main, command);
+    return JSON.stringify(value) === JSON.stringify(expected);
+  }, `${command} to answer ${JSON.stringify(expected)}`);
 
 test('a page moves, resizes, minimizes and maximizes its own window', async () => {
   const main = await running.app.pageOf('main');
   assert.deepEqual(await call(main, 'plugin:window|set_position', { x: 200, y: 150 }), { value: null });
   assert.deepEqual(await call(main, 'plugin:window|set_size', { width: 900, height: 600 }), { value: null });
-  await settle();
-  assert.deepEqual((await call(main, 'plugin:window|inner_position')).value, { x: 200, y: 150 });
-  assert.deepEqual((await call(main, 'plugin:window|inner_size')).value, { width: 900, height: 600 });
+  await windowSays(main, 'plugin:window|inner_position', { x: 200, y: 150 });
+  await windowSays(main, 'plugin:window|inner_size', { width: 900, height: 600 });
   assert.deepEqual(
     await main.evaluate(() => [window.screenX, window.screenY, window.innerWidth, window.innerHeight]),
     [200, 150, 900, 600],
   );
 
   await call(main, 'plugin:window|toggle_maximize');
-  await settle();
-  assert.equal((await call(main, 'plugin:window|is_maximized')).value, true);
+  await windowSays(main, 'plugin:window|is_maximized', true);
   await call(main, 'plugin:window|toggle_maximize');
-  await settle();
-  assert.equal((await call(main, 'plugin:window|is_maximized')).value, false);
+  await windowSays(main, 'plugin:window|is_maximized', false);
 
   await call(main, 'plugin:window|minimize');
-  await settle();
-  assert.equal((await call(main, 'plugin:window|is_minimized')).value, true);
+  await windowSays(main, 'plugin:window|is_minimized', true);
   await call(main, 'plugin:window|show');
   await call(main, 'plugin:window|set_focus');
   assert.equal(
