@@ -2,7 +2,11 @@ import { describe, expect, it } from 'vitest';
 import { askLowestPlayoutDelay } from './lowestPlayoutDelay';
 
 // Receivers as each engine shapes them: the current attribute, Chromium 102's older one, or neither.
-const cases: { engine: string; receiver: Record<string, number | null>; after: Record<string, number | null> }[] = [
+const cases: {
+  engine: string;
+  receiver: Record<string, number | null>;
+  after: Record<string, number | null>;
+}[] = [
   {
     engine: 'current Chromium',
     receiver: { jitterBufferTarget: null, playoutDelayHint: null },
