@@ -64,7 +64,7 @@ void hit_test_pass(const nimbra::HostApp& app, CursorSource& cursor) {
 
 void hit_test_loop(const nimbra::HostApp& app, CursorSource& cursor, const HitTestEnvironment& env) {
   for (;;) {
-    env.sleep(kHitTestPeriod);
+    env.wait(kHitTestPeriod);
     if (env.quitting()) return;
     hit_test_pass(app, cursor);
   }

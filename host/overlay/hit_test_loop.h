@@ -18,12 +18,16 @@ inline constexpr std::chrono::milliseconds kHitTestPeriod{33};
 void hit_test_pass(const nimbra::HostApp& app, CursorSource& cursor);
 
 struct HitTestEnvironment {
-  std::function<void(std::chrono::milliseconds)> sleep;
+  // Returns when the period passed or, sooner, when the pointer moved: a
+  // pointer that enters a rectangle is answered at once, and the period
+  // still bounds the wait for anything else (a rectangle that comes to the
+  // pointer, a warp that makes no motion event).
+  std::function<void(std::chrono::milliseconds)> wait;
   // The application quits for good: the loop ends.
   std::function<bool()> quitting;
 };
 
-// The body of "overlay-hit-test": a pass every period until quitting.
+// The body of "overlay-hit-test": a pass after each wait until quitting.
 void hit_test_loop(const nimbra::HostApp& app, CursorSource& cursor, const HitTestEnvironment& env);
 
 }  // namespace corvane

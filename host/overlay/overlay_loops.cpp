@@ -4,8 +4,10 @@
 
 #include "app/app_flags.h"
 #include "app/error_reports.h"
+#include "app/raised_priority.h"
 #include "overlay/hit_test_loop.h"
 #include "overlay/overlay_tick.h"
+#include "platform/pointer_motion.h"
 
 namespace corvane {
 
@@ -18,8 +20,12 @@ bool quitting() { return app_quitting.load(); }
 void start_overlay_loops(const nimbra::HostApp& app, const ThreadStarter& start_thread) {
   overlay_tick_loop(app, OverlayTickEnvironment{run_after_on_blocking_pool, quitting});
   auto started = start_thread("overlay-hit-test", [app] {
+    // Ahead of a busy game, so that a click just after entering a button
+    // lands on the HUD.
+    raise_this_thread_priority("overlay-hit-test");
     auto cursor = make_x11_cursor_source();
-    HitTestEnvironment env{[](std::chrono::milliseconds period) { std::this_thread::sleep_for(period); }, quitting};
+    std::shared_ptr<PointerMotion> motion = make_x11_pointer_motion();
+    HitTestEnvironment env{[motion](std::chrono::milliseconds period) { motion->wait(period); }, quitting};
     hit_test_loop(app, *cursor, env);
   });
   if (!started) {

@@ -1,11 +1,13 @@
 // From an XTest key press to the "global-key" event in the main page, held
 // against a plain XInput2 client on the same display (the reference): the
 // reference's arrival ends the X server's share of the way, and the rest is
-// the program's own. Both are measured in one run, first on an idle machine
-// and then with a busy loop beside it.
+// the program's own. Both are measured in one run, first on an idle machine,
+// then with a busy loop beside it, then with one on every core (a game and its helpers keep a member's cores busy).
+// Each line names the load average it was measured at.
 // Run after a release build: node test/bench/global_keys.mjs
 // One xdotool reads its commands from a pipe, so no sample pays for starting it.
 import { spawn } from 'node:child_process';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startApp, startDisplay } from '../e2e/harness.mjs';
@@ -80,7 +82,11 @@ const xdotool = spawn('xdotool', ['-'], {
   env: { ...process.env, DISPLAY: display.display },
   stdio: ['pipe', 'ignore', 'ignore'],
 });
-let busy;
+const busy = [];
+const startBusyLoops = (count) => {
+  for (let i = 0; i < count; i++) busy.push(spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
+};
+const load = () => +os.loadavg()[0].toFixed(1);
 try {
   const main = await app.pageOf('main');
   await main.waitForFunction(() =>
@@ -93,13 +99,21 @@ try {
       if (event.payload.down) window.arrivals.push({ code: event.payload.code, at });
     });
   });
-  console.log(JSON.stringify({ machine: 'idle', ...(await measure(main, reference, xdotool)) }));
-  busy = spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' });
+  console.log(JSON.stringify({ machine: 'idle', ...(await measure(main, reference, xdotool)), load: load() }));
+  startBusyLoops(1);
   console.log(
-    JSON.stringify({ machine: 'a busy loop beside it', ...(await measure(main, reference, xdotool)) }),
+    JSON.stringify({ machine: 'a busy loop beside it', ...(await measure(main, reference, xdotool)), load: load() }),
+  );
+  startBusyLoops(os.availableParallelism() - 1);
+  console.log(
+    JSON.stringify({
+      machine: `a busy loop on each of ${os.availableParallelism()} cores`,
+      ...(await measure(main, reference, xdotool)),
+      load: load(),
+    }),
   );
 } finally {
-  busy?.kill('SIGKILL');
+  for (const loop of busy) loop.kill('SIGKILL');
   xdotool.stdin.end();
   reference.stop();
   await app.stop();

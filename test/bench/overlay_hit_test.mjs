@@ -3,7 +3,11 @@
 // again, at a random point of the hit test's 33 ms period. A wait of up to one period is the design's own
 // share. Beside it, in the same run, the reference: a window command that the Qt main loop answers, timed from
 // the main page, once after each entry (what a switch that waited for the main loop would add to the wait).
+// The pass comes as soon as the pointer moves, with the period as its floor; measured as the machine is, then
+// with a busy loop on every core (a game keeps a member's cores busy), each line naming its load average.
 // Run after a release build: node test/bench/overlay_hit_test.mjs
+import { spawn } from 'node:child_process';
+import os from 'node:os';
 import { startOverlayDesk } from '../e2e/overlayDesk.mjs';
 
 const entries = 200;
@@ -17,10 +21,7 @@ function percentiles(values) {
   return { p50_ms: +at(0.5).toFixed(2), p99_ms: +at(0.99).toFixed(2), max_ms: +sorted.at(-1).toFixed(2) };
 }
 
-const desk = await startOverlayDesk();
-try {
-  const set = await desk.setRegions([button]);
-  if (set.error) throw new Error(set.error);
+async function measure(desk, machine) {
   const waits = [];
   const hops = [];
   for (let i = 0; i < entries; i++) {
@@ -42,6 +43,8 @@ try {
   const figures = percentiles(waits);
   console.log(
     JSON.stringify({
+      machine,
+      load: +os.loadavg()[0].toFixed(1),
       entries,
       ...figures,
       within_budget: figures.p99_ms < budgetMs,
@@ -49,6 +52,19 @@ try {
       reference_main_loop_command: percentiles(hops),
     }),
   );
+}
+
+const desk = await startOverlayDesk();
+const busy = [];
+try {
+  const set = await desk.setRegions([button]);
+  if (set.error) throw new Error(set.error);
+  await measure(desk, 'as it is');
+  for (let i = 0; i < os.availableParallelism(); i++) {
+    busy.push(spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
+  }
+  await measure(desk, `a busy loop on each of ${os.availableParallelism()} cores`);
 } finally {
+  for (const loop of busy) loop.kill('SIGKILL');
   await desk.stop();
 }

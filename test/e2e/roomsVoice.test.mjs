@@ -4,6 +4,7 @@
 // time from her key press to his page hearing the tone is measured over many presses. Both pages ring her as
 // speaking while she talks.
 import assert from 'node:assert/strict';
+import os from 'node:os';
 import { after, before, test } from 'node:test';
 import { eventually } from './harness.mjs';
 import { listenForTone } from './roomListener.mjs';
@@ -25,10 +26,12 @@ let ben;
 const anaRow = '[data-view="channel-sidebar"] [data-member-row="u1"]';
 
 // Ana holds push-to-talk until Ben's page hears her tone and both ring her as speaking, then lets go until his
-// page hears it no more and neither rings her; answers the time from her key press to his page hearing her.
+// page hears it no more and neither rings her; answers when the key went down (from `before` xdotool started
+// to `at` it ended) and when his page heard her.
 async function press() {
   const seen = (await transitionsOf(ben)).length;
   // The key goes down as xdotool ends: most of its run is its own start, before it sends the key.
+  const before = Date.now();
   desk.x('xdotool', 'keydown', 'v');
   const at = Date.now();
   const allow = ana.locator('button:has-text("Allow microphone")');
@@ -41,7 +44,20 @@ async function press() {
   desk.x('xdotool', 'keyup', 'v');
   await eventually(async () => !(await ben.evaluate(() => window.roomListener.on)), "the tone to stop at Ben's page");
   for (const page of [ana, ben]) await page.locator(`${anaRow}:not([data-speaking])`).waitFor();
-  return heard.at - at;
+  return { before, at, heardAt: heard.at };
+}
+
+// When each loud packet of `identity`'s microphone reached the room server (wall-clock ms), held back or not:
+// the press's first one after the key ends the sender's share of the way.
+function noteLoudPackets(identity) {
+  const room = desk.running.rooms.rooms.get('channel-dispatch');
+  const track = [...room.tracks.values()].find((each) => each.owner.identity === identity && each.remote.kind === 'audio');
+  const arrivals = [];
+  track.remote.onReceiveRtp.subscribe((_rtp, extensions) => {
+    const level = extensions?.['urn:ietf:params:rtp-hdrext:ssrc-audio-level']?.level;
+    if (!track.info.muted && level !== undefined && level < 50) arrivals.push(Date.now());
+  });
+  return arrivals;
 }
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
@@ -57,17 +73,35 @@ test("Ben hears Ana's push-to-talk tone in the channel, and nothing once she let
   for (const identity of ['u1', 'u2'])
     assert.equal(desk.running.rooms.rooms.get('channel-dispatch').participants.get(identity).singleConnection, true);
   assert.deepEqual({ desktop: desktop.errors, chromium: chromium.errors }, { desktop: [], chromium: [] });
-  await ben.evaluate(listenForTone, TONE);
+  // A 5 ms detector: the figure is the sound's, not the detector's.
+  await ben.evaluate(listenForTone, { frequency: TONE, windowMs: 5 });
   await desk.focusTheGame(ana);
 
   const first = await press();
-  assert.ok(first > 0);
-  const delays = [];
-  for (let i = 0; i < PRESSES; i += 1) delays.push(await press());
-  delays.sort((a, b) => a - b);
+  assert.ok(first.heardAt > first.at);
+  const loudPackets = noteLoudPackets('u1');
+  // When each press of V reached Ana's page, as the program hands its global keys on.
+  await ana.evaluate(() => {
+    window.keyArrivals = [];
+    window.__NIMBRA_INTERNALS__.listen('global-key', (event) => {
+      if (event.payload.code === 'KeyV' && event.payload.down) window.keyArrivals.push(performance.timeOrigin + performance.now());
+    });
+  });
+  const presses = [];
+  for (let i = 0; i < PRESSES; i += 1) presses.push(await press());
+  const figures = (values) => {
+    const sorted = values.sort((a, b) => a - b);
+    return `p50 ${percentile(sorted, 50).toFixed(0)} ms, p95 ${percentile(sorted, 95).toFixed(0)} ms`;
+  };
+  const keyArrivals = await ana.evaluate(() => window.keyArrivals);
+  const atPage = presses.map(({ before }) => keyArrivals.find((arrival) => arrival >= before));
+  const atServer = presses.map(({ at }) => loudPackets.find((arrival) => arrival >= at));
   console.log(
-    `mouth to ear over the room server on loopback, ${PRESSES} presses: p50 ${percentile(delays, 50).toFixed(0)} ms, ` +
-      `p95 ${percentile(delays, 95).toFixed(0)} ms (a radio's bound: 150 ms one way)`,
+    `mouth to ear over the room server on loopback (a 5 ms detector, load ${os.loadavg()[0].toFixed(1)}), ` +
+      `${PRESSES} presses: ${figures(presses.map(({ at, heardAt }) => heardAt - at))} (a radio's bound: 150 ms ` +
+      `one way); key to Ana's page: ${figures(atPage.map((arrival, i) => arrival - presses[i].at))}, page to the ` +
+      `server: ${figures(atServer.map((arrival, i) => arrival - atPage[i]))}, server to ` +
+      `ear: ${figures(atServer.map((arrival, i) => presses[i].heardAt - arrival))}`,
   );
 });
 

@@ -10,6 +10,7 @@ import { chromium } from 'playwright-core';
 import { buildTestBundle } from '../e2e/testBundle.mjs';
 import { chromiumRoomFlags } from './chromiumFlags.mjs';
 import { eventually } from './eventually.mjs';
+import { AUDIO_FRAME_MS } from './peer.mjs';
 import { startRoomServer } from './roomServer.mjs';
 import { signRoomToken } from './token.mjs';
 
@@ -86,6 +87,25 @@ test('a tone published in one page is heard in the two others, and stops when mu
   await eventually(async () => !(await hears(ben, 'ana')), 'ana to fall silent');
   await ana.evaluate(() => roomPage.send('over'));
   await eventually(() => cai.evaluate(() => roomPage.data().some((d) => d.text === 'over' && d.identity === 'ana')), 'the data message');
+});
+
+test("a page sends its voice in the short frames the server's answer asks for", async (t) => {
+  const { ana } = await pagesIn(t, ['ana', 'ben']);
+  const room = server.rooms.get(`page-room-${roomCount}`);
+  await ana.evaluate((frequency) => roomPage.publishTone(frequency), TONE);
+  const track = await eventually(() => [...room.tracks.values()].find((each) => each.owner.identity === 'ana'), "ana's track");
+  const packets = [];
+  const subscription = track.remote.onReceiveRtp.subscribe((rtp) => packets.push(rtp.header));
+  t.after(() => subscription.unSubscribe());
+  await eventually(() => packets.length > 100, '100 packets of her voice');
+  // The RTP clock of Opus counts 48 kHz: a frame's length is the step between two packets that follow each other.
+  const steps = packets
+    .slice(1)
+    .map((header, i) => [packets[i], header])
+    .filter(([before, next]) => next.sequenceNumber === ((before.sequenceNumber + 1) & 0xffff))
+    .map(([before, next]) => (next.timestamp - before.timestamp) >>> 0);
+  const usual = steps.sort((a, b) => a - b)[Math.floor(steps.length / 2)];
+  assert.equal(usual, (48000 * AUDIO_FRAME_MS) / 1000);
 });
 
 test('a publisher that allows one listener is heard by that one alone; a member without the right is heard by none', async (t) => {

@@ -81,7 +81,7 @@ export async function takeOffer(pc, sdp) {
 /** Answers the offer `pc` took, as the client is sent it: `fields` besides the description and the offer's id. */
 export async function answerTo(pc, offer, fields = {}) {
   await pc.setLocalDescription(await pc.createAnswer());
-  const sdp = loopbackOnly(keepOfferedSections(pc.localDescription.sdp, offer.sdp));
+  const sdp = shortAudioFrames(loopbackOnly(keepOfferedSections(pc.localDescription.sdp, offer.sdp)));
   return new SessionDescription({ type: 'answer', sdp, id: offer.id, ...fields });
 }
 
@@ -101,6 +101,25 @@ export const loopbackOnly = (sdp) =>
     .join('\r\n');
 
 const sectionPort = (section) => section.split(' ')[1];
+
+/** The length of the voice frames the server asks its publishers for, in milliseconds. */
+export const AUDIO_FRAME_MS = 10;
+
+/**
+ * The description with each open audio section asking for Opus frames of `AUDIO_FRAME_MS` ("a=ptime") where it
+ * names none: a browser encodes 20 ms frames unless the answer it is given asks otherwise, and each frame waits
+ * for its last sample before it is sent, so shorter frames bring every voice that much sooner, for a few more
+ * packets a second. A forwarded packet goes on as it came, so every listener gets the frames the speaker made.
+ */
+export function shortAudioFrames(sdp) {
+  const [head, ...sections] = sdp.split('\r\nm=');
+  const asked = sections.map((section) => {
+    if (!section.startsWith('audio ') || sectionPort(section) === '0' || /\r\na=ptime:/.test(section)) return section;
+    const ending = section.endsWith('\r\n') ? '\r\n' : '';
+    return `${section.slice(0, section.length - ending.length)}\r\na=ptime:${AUDIO_FRAME_MS}${ending}`;
+  });
+  return [head, ...asked].join('\r\nm=');
+}
 
 /**
  * The answer with every section the offer did not reject kept open. werift answers a section it will neither

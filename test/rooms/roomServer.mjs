@@ -4,6 +4,7 @@
 // as livekit-client 2.x joins; "/rtc", a publisher and a subscriber connection, as the LiveKit SDK joins and
 // livekit-client falls back to.
 import http from 'node:http';
+import os from 'node:os';
 import {
   DisconnectReason,
   LeaveRequest_Action,
@@ -44,12 +45,30 @@ function refuse(socket, status, text) {
   );
 }
 
+// The nice value the forwarding asks for. On Linux it is the calling thread's, here the one thread that
+// takes each packet and sends it on.
+const FORWARDING_NICE = -10;
+let priorityTried = false;
+
+/** Puts the forwarding ahead of a busy machine's other work where the system allows it; says once where not. */
+function raiseForwardingPriority(log) {
+  if (priorityTried) return;
+  priorityTried = true;
+  if (os.getPriority() <= FORWARDING_NICE) return;
+  try {
+    os.setPriority(FORWARDING_NICE);
+  } catch (error) {
+    log(`the system allows no raised priority (${error.code ?? error.message}): packets wait for a busy core`);
+  }
+}
+
 /**
  * Starts the server on 127.0.0.1:`port` (0: a free one). Tokens are checked against `apiKey` and `apiSecret`.
  * Answers { url, port, rooms, stop() }; `rooms` maps each open room's name to its Room.
  */
 export async function startRoomServer({ port = 0, apiKey, apiSecret, log = () => {} }) {
   if (!apiKey || !apiSecret) throw new Error('room server: an API key and secret are needed');
+  raiseForwardingPriority(log);
   const rooms = new Map();
   const roomNamed = (name) => {
     let room = rooms.get(name);

@@ -18,6 +18,7 @@ import {
   type RoomAdapter,
   type RoomEvent,
 } from './roomTypes';
+import { askLowestPlayoutDelay } from './lowestPlayoutDelay';
 
 function remoteAudioOf(
   track: RemoteAudioTrack,
@@ -90,6 +91,7 @@ export function createLivekitRoom(): RoomAdapter {
         return;
       }
       if (track.kind !== Track.Kind.Audio) return;
+      askLowestPlayoutDelay(track.receiver);
       emit({
         kind: 'trackSubscribed',
         audio: remoteAudioOf(track as RemoteAudioTrack, publication, participant.identity),
