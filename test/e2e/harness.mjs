@@ -563,8 +563,11 @@ async function prepareContext(context) {
   await Promise.all(context.pages().map((page) => page.evaluate(markReleaseNotesSeen).catch(() => {})));
 }
 
-export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
-  const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
+// `configHome` starts it on the profile an earlier run left (see `startAgain`); the run then removes that
+// folder at its stop.
+export async function startApp({ binary, display, env = {}, args = [], prepare = () => {}, configHome: profile }) {
+  const configHome = profile ?? mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
+  let ownsProfile = true;
   prepare(configHome);
   const port = await freePort();
   // Remote debugging through its own variable: when QTWEBENGINE_CHROMIUM_FLAGS
@@ -644,7 +647,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);
     const code = await exited;
     clearTimeout(timer);
-    rmSync(configHome, { recursive: true, force: true });
+    if (ownsProfile) rmSync(configHome, { recursive: true, force: true });
     // Our program takes SIGTERM the orderly way and ends with 0; a shell
     // test program without that handler ends by the signal itself. Any other
     // end is a fault on the way out (a crash, or a hang cut by SIGKILL).
@@ -690,12 +693,22 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     return handle;
   };
 
+  // Once this program has ended (the test quit it), starts it again on the same profile with the same
+  // environment, as a member starts it the next day; answers the new program's handle, which from then on
+  // owns the profile. Fails when this one ended other than with exit code 0.
+  const startAgain = async () => {
+    ownsProfile = false;
+    await stop();
+    return startApp({ binary, display, env, args, configHome });
+  };
+
   const handle = {
     get browser() {
       return browser;
     },
     pageOf,
     stop,
+    startAgain,
     again,
     crash,
     restarted,
