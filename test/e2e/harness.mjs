@@ -3,6 +3,7 @@
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -14,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { WebSocket, WebSocketServer } from 'ws';
 import { startService } from '../service/service.mjs';
+import { processesWithEnv } from './processTree.mjs';
 import { chromiumRoomFlags, roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -840,6 +842,8 @@ async function routeServiceTo(context, service) {
   );
 }
 
+const BROWSER_MARK = 'CORVANE_E2E_BROWSER';
+
 // Debian's Chromium, headless, with the built front end served at `origin`.
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
 // the pages' service calls reach that fake service; `args` go to Chromium and `contextOptions` to its
@@ -853,9 +857,13 @@ export async function startBrowser({
   webgl = false,
 } = {}) {
   const server = await serveWeb(folder);
+  // What this browser starts carries the mark, so that its stop can find what outlives it: Chromium's crash
+  // handler leaves its browser's process tree and stays after the browser has gone.
+  const mark = randomUUID();
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    env: { ...process.env, [BROWSER_MARK]: mark },
     args: [
       ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
       // With no GPU here Chromium would composite through its software GL, which costs seconds per page on a
@@ -890,6 +898,13 @@ export async function startBrowser({
     stop: async () => {
       await browser.close().catch(() => {});
       server.close();
+      for (const { pid } of processesWithEnv(BROWSER_MARK, mark)) {
+        try {
+          process.kill(pid, 'SIGTERM');
+        } catch {
+          // gone meanwhile
+        }
+      }
     },
   };
 }
