@@ -23,6 +23,7 @@
 #include "nimbra/single_instance.h"
 #include "nimbra/system_plugins.h"
 #include "nimbra/window_state.h"
+#include "platform/heap_policy.h"
 #include "quit_signals.h"
 #include "recording/recording_session.h"
 #include "recording/recording_state.h"
@@ -146,6 +147,7 @@ void on_run_event(nimbra::HostApp& app, const nimbra::RunEvent& event) {
 }
 
 int run(int& argc, char** argv, const StartupParts& parts) {
+  keep_large_blocks_mapped();
   // First of all: a logout or a service manager may stop the program while
   // it starts, and its session marker must go the orderly way even then.
   QuitOnSignals quit_on_signals;

@@ -31,8 +31,6 @@ std::string size_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-std::uint32_t even(std::uint32_t side) { return side & ~std::uint32_t{1}; }
-
 void publish(BodycamFrameHandler& handler, std::optional<I420Frame> frame) {
   if (!frame) {
     ++handler.dropped;
@@ -51,7 +49,7 @@ void publish_bgra(BodycamFrameHandler& handler, const screencap::Bgra8Bitmap& bi
   // enlarge it to 2 × 2 rather than lose it.
   if (width < 2 || height < 2) return publish(handler, std::nullopt);
   FittedSize fitted = fit_within(width, height, handler.bound_width, handler.bound_height);
-  if (fitted == FittedSize{even(width), even(height)}) {
+  if (fitted == FittedSize{even_side(width), even_side(height)}) {
     return publish(handler, bgra_to_i420_frame(bitmap.data, width, height));
   }
   auto scaled = scale_bgra(bitmap.data, width, height, fitted.width, fitted.height);

@@ -10,6 +10,10 @@ struct FittedSize {
   bool operator==(const FittedSize&) const = default;
 };
 
+// A side rounded down to even: I420's chroma planes are half the picture's
+// size each way.
+inline std::uint32_t even_side(std::uint32_t side) { return side & ~std::uint32_t{1}; }
+
 // The size a width × height picture takes inside max_width × max_height:
 // scaled down by the side that binds (never enlarged), each side truncated,
 // a side below 3 made 2, then rounded down to even. A side of 0 counts as 1.

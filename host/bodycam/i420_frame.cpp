@@ -6,14 +6,14 @@
 #include <cstring>
 #include <limits>
 
+#include "bodycam/fit_within.h"
+
 namespace corvane {
 
 namespace {
 
 // libyuv counts in int, and reads a negative height as upside down.
 constexpr std::uint32_t kIntMax = std::numeric_limits<int>::max();
-
-std::uint32_t even(std::uint32_t side) { return side & ~std::uint32_t{1}; }
 
 I420Frame blank_frame(std::uint32_t width, std::uint32_t height) {
   I420Frame frame;
@@ -38,7 +38,7 @@ std::optional<I420Frame> bgra_to_i420_frame(std::span<const std::uint8_t> bgra, 
                                             std::uint32_t height) {
   if (width < 2 || height < 2 || !holds_bgra_picture(bgra, width, height)) return std::nullopt;
   if (width > kIntMax / 4 || height > kIntMax) return std::nullopt;
-  I420Frame frame = blank_frame(even(width), even(height));
+  I420Frame frame = blank_frame(even_side(width), even_side(height));
   int half = static_cast<int>(frame.width / 2);
   // libyuv's "ARGB" is the byte order blue, green, red, alpha.
   if (libyuv::ARGBToI420(bgra.data(), static_cast<int>(width * 4), frame.y.data(), static_cast<int>(frame.width),
@@ -57,7 +57,7 @@ std::optional<I420Frame> ycbcr_to_i420_frame(const screencap::YCbCrPlanes& plane
   if (planes.luma.size() / luma_width < luma_height) return std::nullopt;
   if (planes.chroma.size() / (std::uint64_t{planes.chroma_width} * 2) < planes.chroma_height) return std::nullopt;
 
-  I420Frame frame = blank_frame(even(luma_width), even(luma_height));
+  I420Frame frame = blank_frame(even_side(luma_width), even_side(luma_height));
   for (std::uint32_t row = 0; row < frame.height; ++row) {
     std::memcpy(frame.y.data() + std::size_t{row} * frame.width, planes.luma.data() + std::size_t{row} * luma_width,
                 frame.width);

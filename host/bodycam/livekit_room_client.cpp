@@ -355,6 +355,9 @@ nimbra::Expected<std::shared_ptr<Room>> LiveKitRoomClient::connect(const std::st
   connect->set_request_async_id(async_id);
   connect->mutable_options()->set_connect_timeout_ms(kLiveKitConnectTimeout.count());
   connect->mutable_options()->set_join_retries(kLiveKitJoinRetries);
+  // The bodycam only publishes: what the others share is not received, let
+  // alone decoded, here.
+  connect->mutable_options()->set_auto_subscribe(false);
   auto callback = call(*library, request, async_id, kLiveKitConnectWait, "connect");
   if (!callback) return nimbra::make_error(callback.error());
   if (!callback->has_connect()) return nimbra::make_error("LiveKit: connect: the SDK answered another request");
@@ -363,7 +366,8 @@ nimbra::Expected<std::shared_ptr<Room>> LiveKitRoomClient::connect(const std::st
   if (!connected.has_result()) return nimbra::make_error("LiveKit: connect failed without a reason");
 
   const lk::ConnectCallback::Result& result = connected.result();
-  // The other participants and their tracks are not the bodycam's business.
+  // The other participants and their tracks are not the bodycam's business:
+  // their handles go back at once.
   for (const auto& participant : result.participants()) {
     for (std::uint64_t handle : owned_handles(participant)) library->drop_handle(handle);
   }

@@ -74,19 +74,24 @@ void AppCore::handle_focus_changed(const std::string& label, bool focused) {
 }
 
 void AppCore::destroy_window(const std::string& label) {
-  std::shared_ptr<Window> window;
+  std::shared_ptr<Window> leaving;
+  bool held = false;
   std::shared_ptr<CloseWait> wait;
   {
     std::lock_guard lock(mutex_);
     auto found = windows_.find(label);
     if (found == windows_.end() || closing_.count(label)) return;
-    if (close_holders_.count(label)) {
+    leaving = found->second;
+    held = close_holders_.count(label) > 0;
+    if (held) {
       wait = std::make_shared<CloseWait>();
       closing_[label] = wait;
-      window = found->second;
     }
   }
-  if (!window) return finish_destroy(label);
+  HostApp app(shared_from_this());
+  for (const auto& plugin : plugins_) plugin->window_leaving(app, *leaving);
+  if (!held) return finish_destroy(label);
+  std::shared_ptr<Window> window = std::move(leaving);
   // The member sees the window go now; its page ends what it holds meanwhile.
   window->native_->hide();
   emit_to_pages(&label, kWindowClosingEvent, nullptr);

@@ -1,11 +1,19 @@
 #include "nimbra/window_state.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "nimbra/app.h"
 #include "nimbra/files.h"
 
 namespace nimbra {
 
 namespace {
+
+// How much of a restored window must show on a monitor: enough of its top
+// to grab and move it.
+constexpr double kReachableWidth = 64;
+constexpr double kReachableHeight = 32;
 
 bool complete(const Json& record) {
   for (const char* number : {"width", "height", "x", "y", "prev_x", "prev_y"}) {
@@ -15,6 +23,23 @@ bool complete(const Json& record) {
     if (!record.contains(flag) || !record[flag].is_boolean()) return false;
   }
   return true;
+}
+
+// Whether enough of a window at `place` shows on one of the monitors for the
+// member to reach it: a display that has gone since, or a position a
+// minimised window reports, would put it out of sight.
+bool reachable(const Rect& place, const std::vector<Monitor>& monitors) {
+  if (monitors.empty()) return true;
+  for (const Monitor& monitor : monitors) {
+    double scale = monitor.scale_factor > 0 ? monitor.scale_factor : 1;
+    Rect area{monitor.area.x / scale, monitor.area.y / scale, monitor.area.width / scale, monitor.area.height / scale};
+    double across = std::min(place.x + place.width, area.x + area.width) - std::max(place.x, area.x);
+    double down = std::min(place.y + place.height, area.y + area.height) - std::max(place.y, area.y);
+    if (across >= std::min(kReachableWidth, place.width) && down >= std::min(kReachableHeight, place.height)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -35,18 +60,26 @@ void WindowStatePlugin::initialize(HostApp& app) {
   if (saved->is_object()) saved_ = std::move(*saved);
 }
 
-void WindowStatePlugin::adjust_window(HostApp&, WindowOptions& options) {
+// Visibility is kept in the file but never restored: a window the member had
+// hidden (to the tray), or one a quit had hidden, would otherwise start with
+// nothing on screen. The window opens as it was asked to open.
+void WindowStatePlugin::adjust_window(HostApp& app, WindowOptions& options) {
   if (denied_.count(options.label)) return;
-  std::lock_guard lock(mutex_);
-  auto found = saved_.find(options.label);
-  if (found == saved_.end() || !complete(*found)) return;
-  const Json& record = *found;
+  Json record;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = saved_.find(options.label);
+    if (found == saved_.end() || !complete(*found)) return;
+    record = *found;
+  }
   options.width = record["width"];
   options.height = record["height"];
-  options.x = record["x"].get<double>();
-  options.y = record["y"].get<double>();
+  Rect place{record["x"].get<double>(), record["y"].get<double>(), options.width, options.height};
+  if (reachable(place, app.monitors())) {
+    options.x = place.x;
+    options.y = place.y;
+  }
   options.maximized = record["maximized"];
-  options.visible = record["visible"];
   options.decorations = record["decorated"];
   options.fullscreen = record["fullscreen"];
 }
@@ -77,7 +110,7 @@ Status WindowStatePlugin::write(HostApp& app) {
   return write_file_atomically(*folder / kFileName, saved_.dump(), Links::Follow);
 }
 
-void WindowStatePlugin::window_closing(HostApp& app, Window& window) {
+void WindowStatePlugin::window_leaving(HostApp& app, Window& window) {
   if (denied_.count(window.label())) return;
   remember(window);
   write(app);

@@ -18,6 +18,7 @@
 #include "main_thread.h"
 #include "nimbra/core.h"
 #include "nimbra/paths.h"
+#include "nimbra/session_bus.h"
 #include "page_bridge.h"
 #include "qt_tray.h"
 #include "qt_window.h"
@@ -71,6 +72,8 @@ Qt::WindowFlags flags_for(const WindowOptions& options) {
 }  // namespace
 
 std::shared_ptr<QtBackend> QtBackend::create(int& argc, char** argv) {
+  // Before Qt and the web engine look for a bus.
+  settle_session_bus();
   AppSchemeHandler::register_scheme();
   AssetSchemeHandler::register_scheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

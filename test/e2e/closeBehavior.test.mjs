@@ -12,6 +12,7 @@ import {
   startDisplay,
   startOpenbox,
 } from "./harness.mjs";
+import { quitFromTray, trayIcon, TRAYER_ARGS, windowsOf } from "./desktopTray.mjs";
 
 const eventually = (read, what) =>
   eventuallyWithin(read, what, {
@@ -47,40 +48,9 @@ const startHelper = (command, ...args) => {
   helpers.push(child);
 };
 
-// The windows of the display as xwininfo lists them: id, name, class and depth.
-function windows() {
-  return x("xwininfo", "-root", "-tree")
-    .split("\n")
-    .map((line) => /^(\s*)(0x[0-9a-f]+) "([^"]*)": \(([^)]*)\)/.exec(line))
-    .filter(Boolean)
-    .map(([, indent, id, name, klass]) => ({
-      id,
-      name,
-      klass,
-      depth: indent.length,
-    }));
-}
-
 const mainWindow = () =>
-  windows().find((w) => w.name === "Corvane" && w.klass.includes("corvane"))
+  windowsOf(x).find((w) => w.name === "Corvane" && w.klass.includes("corvane"))
     ?.id;
-
-// Our icon, docked: a window of ours inside trayer's panel.
-function trayIcon() {
-  const list = windows();
-  const panel = list.findIndex((w) => w.name === "panel");
-  if (panel < 0) return undefined;
-  for (const w of list.slice(panel + 1)) {
-    if (w.depth <= list[panel].depth) return undefined;
-    if (w.klass.includes("corvane")) return w.id;
-  }
-  return undefined;
-}
-
-const visibleWindowsOfOurs = () =>
-  x("xdotool", "search", "--onlyvisible", "--class", "corvane")
-    .trim()
-    .split("\n").length;
 
 const mapState = (id) => /Map State: (\w+)/.exec(x("xwininfo", "-id", id))[1];
 const wmState = (id) =>
@@ -109,21 +79,9 @@ async function sendToTray(main) {
 
 test("with a tray the icon docks, hides and brings back main, and its menu quits", async () => {
   await startWindowManager();
-  startHelper(
-    "trayer",
-    "--edge",
-    "top",
-    "--align",
-    "left",
-    "--widthtype",
-    "pixel",
-    "--width",
-    "64",
-    "--height",
-    "32",
-  );
+  startHelper("trayer", ...TRAYER_ARGS);
   const main = await startCorvane();
-  const icon = await eventually(trayIcon, "the icon in the tray");
+  const icon = await eventually(() => trayIcon(x), "the icon in the tray");
   const id = await eventually(mainWindow, "the main window");
 
   await sendToTray(main);
@@ -147,11 +105,8 @@ test("with a tray the icon docks, hides and brings back main, and its menu quits
     options,
   );
   await app.pageOf("popout-map");
-  // The context menu's last item is "Salir"; the keys wait for the menu's window.
-  const shown = visibleWindowsOfOurs();
-  x("xdotool", "mousemove", "--window", icon, "8", "8", "click", "3");
-  await eventually(() => visibleWindowsOfOurs() > shown, "the tray menu");
-  x("xdotool", "key", "Up", "Return");
+  // The context menu's last item is "Salir".
+  await quitFromTray(x, icon, eventually);
   assert.equal(await app.exited, 0);
 });
 

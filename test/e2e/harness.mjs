@@ -3,6 +3,7 @@
 // rejects Browser.setDownloadBehavior, which playwright sends on connect).
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -14,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { WebSocket, WebSocketServer } from 'ws';
 import { startService } from '../service/service.mjs';
+import { processesWithEnv } from './processTree.mjs';
 import { chromiumRoomFlags, roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -563,8 +565,11 @@ async function prepareContext(context) {
   await Promise.all(context.pages().map((page) => page.evaluate(markReleaseNotesSeen).catch(() => {})));
 }
 
-export async function startApp({ binary, display, env = {}, args = [], prepare = () => {} }) {
-  const configHome = mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
+// `configHome` starts it on the profile an earlier run left (see `startAgain`); the run then removes that
+// folder at its stop.
+export async function startApp({ binary, display, env = {}, args = [], prepare = () => {}, configHome: profile }) {
+  const configHome = profile ?? mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
+  let ownsProfile = true;
   prepare(configHome);
   const port = await freePort();
   // Remote debugging through its own variable: when QTWEBENGINE_CHROMIUM_FLAGS
@@ -644,7 +649,7 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     const timer = setTimeout(() => child.kill('SIGKILL'), 60_000);
     const code = await exited;
     clearTimeout(timer);
-    rmSync(configHome, { recursive: true, force: true });
+    if (ownsProfile) rmSync(configHome, { recursive: true, force: true });
     // Our program takes SIGTERM the orderly way and ends with 0; a shell
     // test program without that handler ends by the signal itself. Any other
     // end is a fault on the way out (a crash, or a hang cut by SIGKILL).
@@ -690,12 +695,22 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
     return handle;
   };
 
+  // Once this program has ended (the test quit it), starts it again on the same profile with the same
+  // environment, as a member starts it the next day; answers the new program's handle, which from then on
+  // owns the profile. Fails when this one ended other than with exit code 0.
+  const startAgain = async () => {
+    ownsProfile = false;
+    await stop();
+    return startApp({ binary, display, env, args, configHome });
+  };
+
   const handle = {
     get browser() {
       return browser;
     },
     pageOf,
     stop,
+    startAgain,
     again,
     crash,
     restarted,
@@ -827,6 +842,8 @@ async function routeServiceTo(context, service) {
   );
 }
 
+const BROWSER_MARK = 'CORVANE_E2E_BROWSER';
+
 // Debian's Chromium, headless, with the built front end served at `origin`.
 // Every page it opens records its errors in `errorsOf(page)`. With `service`,
 // the pages' service calls reach that fake service; `args` go to Chromium and `contextOptions` to its
@@ -840,9 +857,13 @@ export async function startBrowser({
   webgl = false,
 } = {}) {
   const server = await serveWeb(folder);
+  // What this browser starts carries the mark, so that its stop can find what outlives it: Chromium's crash
+  // handler leaves its browser's process tree and stays after the browser has gone.
+  const mark = randomUUID();
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    env: { ...process.env, [BROWSER_MARK]: mark },
     args: [
       ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
       // With no GPU here Chromium would composite through its software GL, which costs seconds per page on a
@@ -877,6 +898,13 @@ export async function startBrowser({
     stop: async () => {
       await browser.close().catch(() => {});
       server.close();
+      for (const { pid } of processesWithEnv(BROWSER_MARK, mark)) {
+        try {
+          process.kill(pid, 'SIGTERM');
+        } catch {
+          // gone meanwhile
+        }
+      }
     },
   };
 }

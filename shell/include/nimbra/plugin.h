@@ -18,6 +18,9 @@ class Plugin {
   virtual void initialize(HostApp&) {}
   // May change the options of a window about to be created.
   virtual void adjust_window(HostApp&, WindowOptions&) {}
+  // The window starts to go, once: it still shows as the member left it,
+  // before anything of its close (a hold that hides it) has changed it.
+  virtual void window_leaving(HostApp&, Window&) {}
   // The window is about to be destroyed.
   virtual void window_closing(HostApp&, Window&) {}
   // Returns true when it took the request; `command` is the part after "|".
