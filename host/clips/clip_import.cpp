@@ -160,6 +160,18 @@ std::string display_name(const fs::path& path, const char* fallback) {
 
 }  // namespace
 
+fs::path import_part_path(const fs::path& target) {
+  fs::path part = target;
+  part += kImportPartMark;
+  return part;
+}
+
+bool is_import_part(std::string_view name) {
+  if (!name.ends_with(kImportPartMark)) return false;
+  std::string_view video = name.substr(0, name.size() - kImportPartMark.size());
+  return is_library_video_extension(lower_extension(video));
+}
+
 nimbra::Expected<ImportFile> create_import_file(const fs::path& folder, std::string_view name,
                                                 const std::string& extension) {
   // Another import may create the part between the check and the creation:
@@ -169,7 +181,7 @@ nimbra::Expected<ImportFile> create_import_file(const fs::path& folder, std::str
   constexpr int kAttempts = 1000;
   for (int attempt = 0;; ++attempt) {
     fs::path target = unique_import_path(folder, name, extension);
-    fs::path part = part_path(target);
+    fs::path part = import_part_path(target);
     auto created = nimbra::create_new_file(part);
     if (created) {
       if (!name_taken(target)) return ImportFile{std::move(*created), part, target};
@@ -195,7 +207,7 @@ nimbra::Status move_to_final_name(const fs::path& part, const fs::path& target) 
 fs::path unique_import_path(const fs::path& folder, std::string_view name, const std::string& extension) {
   std::string stem = import_stem(name);
   fs::path candidate = folder / (stem + "." + extension);
-  for (int n = 2; name_taken(candidate) || name_taken(part_path(candidate)); ++n) {
+  for (int n = 2; name_taken(candidate) || name_taken(import_part_path(candidate)); ++n) {
     candidate = folder / (stem + " (" + std::to_string(n) + ")." + extension);
   }
   return candidate;

@@ -59,7 +59,7 @@ TEST_F(ClipImportTest, ImportNamesAreSafeFreeAndNeverTheProgramsOwn) {
       {"\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x80\x8F.mp4", "mp4", "_a__.mp4"},
   };
   write(folder / "a.mp4", "taken");
-  write(folder / "a (2).mp4.part", "importing");
+  write(folder / "a (2).mp4.import-part", "importing");
   for (const Case& c : cases) {
     EXPECT_EQ(unique_import_path(folder, c.name, c.extension), folder / c.expected) << c.name;
   }
@@ -176,7 +176,7 @@ TEST_F(ClipImportTest, ImportsOfOneNameAtOnceEachKeepTheirOwnFile) {
     std::set<std::string> expected = {"Same.mp4"};
     for (int n = 2; n <= kImports; ++n) expected.insert("Same (" + std::to_string(n) + ").mp4");
     EXPECT_EQ(names, expected) << way.what;
-    for (const std::string& name : names_in(folder)) EXPECT_FALSE(name.ends_with(".part")) << name;
+    for (const std::string& name : names_in(folder)) EXPECT_FALSE(name.ends_with("part")) << name;
     for (const std::string& name : expected) fs::remove(folder / name);
     for (const std::string& name : expected) fs::remove(folder / (name + ".meta.json"));
   }

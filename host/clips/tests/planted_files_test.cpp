@@ -68,7 +68,7 @@ TEST_F(PlantedFilesTest, APipeNamedLikeAClipOrPickedIsRefusedAtOnce) {
     EXPECT_TRUE(returns([&] { answer = c.call(); }, pipe)) << c.what;
     EXPECT_EQ(answer, std::string(c.what) == "edit sidecar" ? "null" : "not a regular file") << c.what;
   }
-  EXPECT_FALSE(fs::exists(folder / "copy.mp4.part"));
+  EXPECT_FALSE(fs::exists(import_part_path(folder / "copy.mp4")));
 }
 
 // A "meta.json" link planted beside a video must neither show the page the
