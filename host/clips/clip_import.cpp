@@ -11,6 +11,7 @@
 
 #include "clips/clip_listing.h"
 #include "clips/clip_paths.h"
+#include "clips/import_check.h"
 #include "nimbra/files.h"
 #include "recording/recording_files.h"
 
@@ -277,6 +278,9 @@ nimbra::Expected<std::string> copy_import(const ImportCopy& copy, const std::str
   // file, so a pipe of that name cannot hold the copy up.
   auto source = nimbra::open_regular_file(copy.source, nimbra::Links::Follow);
   if (!source) return nimbra::make_error(source.error());
+  // What is no clip is refused with its reason before anything is copied.
+  if (nimbra::Status clip = check_clip_file(source->fd()); !clip) return nimbra::make_error(clip.error());
+  ::lseek(source->fd(), 0, SEEK_SET);
   auto import = create_import_file(copy.destination.parent_path(), copy.destination.filename().string(),
                                    lower_extension(copy.destination.filename().string()));
   if (!import) return nimbra::make_error(import.error());

@@ -79,8 +79,9 @@ struct ImportCopy {
 nimbra::Expected<ImportCopy> take_import_copy(ClipsState& state, const std::string& token);
 
 // Copies the file under its unfinished name, renames it and writes `meta` as its
-// "meta.json" sidecar; answers the new clip's path. A failed copy leaves no
-// unfinished file.
+// "meta.json" sidecar; answers the new clip's path. A file that is no clip
+// (check_clip_file) is refused with its reason and nothing is copied; a failed
+// copy leaves no unfinished file.
 nimbra::Expected<std::string> copy_import(const ImportCopy& copy, const std::string& meta);
 
 }  // namespace corvane

@@ -121,6 +121,10 @@ TEST_F(ClipCommandsTest, ExportChunksComeAsRawBytesWithTheirPlaceInHeaders) {
 
   Json import = std::get<Json>(call("clips_import_begin", {{"name", "Holiday.MOV"}}));
   EXPECT_EQ(import, Json(2));
+  const std::string video = sample_clip();
+  EXPECT_EQ(std::get<Json>(write_chunk({{"X-Export-Id", "2"}, {"X-Position", "0"}},
+                                       nimbra::Bytes(video.begin(), video.end()))),
+            Json(nullptr));
   EXPECT_EQ(std::get<Json>(call("clips_export_finish", {{"id", 2}, {"meta", "{}"}, {"replace", clip.string()}})),
             Json((folder / "Holiday.mov").string()));
   EXPECT_EQ(read(clip), "0123456789");
@@ -137,7 +141,7 @@ TEST_F(ClipCommandsTest, PickedVideosComeFromTheVideoDialog) {
   EXPECT_EQ(shown.filters[0].name, "Video");
   EXPECT_EQ(shown.filters[0].extensions, (std::vector<std::string>{"mp4", "m4v", "mov", "mkv", "webm"}));
 
-  write(outside / "trip.mov", "trip video");
+  write(outside / "trip.mov", sample_clip());
   write(outside / "notes.txt", "typed in");
   backend->answer_next_dialog({true, {(outside / "trip.mov").string(), (outside / "notes.txt").string()}});
   Json picked = std::get<Json>(call("clips_import_pick", Json::object()));
@@ -145,7 +149,7 @@ TEST_F(ClipCommandsTest, PickedVideosComeFromTheVideoDialog) {
   EXPECT_EQ(picked[0]["token"], "video:1");
   Json copied = std::get<Json>(call("clips_import_copy", {{"token", "video:1"}, {"meta", "{\"kind\":\"import\"}"}}));
   EXPECT_EQ(copied, Json((folder / "trip.mov").string()));
-  EXPECT_EQ(read(folder / "trip.mov"), "trip video");
+  EXPECT_EQ(read(folder / "trip.mov"), sample_clip());
   EXPECT_EQ(rejection(call("clips_import_copy", {{"token", "video:1"}, {"meta", "{}"}})), "unknown file");
 }
 

@@ -108,8 +108,9 @@ TEST_F(ClipImportTest, AudioTokensAreNeverGivenTwice) {
 }
 
 TEST_F(ClipImportTest, ACopyIsByteEqualWithItsSidecar) {
-  std::string video(100'000, '\0');
-  for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<char>(i * 7);
+  std::string filler(100'000, '\0');
+  for (std::size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<char>(i * 7);
+  const std::string video = sample_clip(filler);
   write(outside / "Trip.MP4", video);
   state.picked["video:4"] = outside / "Trip.MP4";
   auto copy = take_import_copy(state, "video:4");
@@ -165,13 +166,13 @@ TEST_F(ClipImportTest, ImportsOfOneNameAtOnceEachKeepTheirOwnFile) {
     std::vector<std::string> finals(kImports);
     std::vector<std::thread> imports;
     for (int n = 0; n < kImports; ++n) {
-      imports.emplace_back([&, n] { finals[n] = way.import(n, std::string(1 << 20, static_cast<char>('a' + n))); });
+      imports.emplace_back([&, n] { finals[n] = way.import(n, sample_clip(std::string(1 << 20, static_cast<char>('a' + n)))); });
     }
     for (auto& import : imports) import.join();
     std::set<std::string> names;
     for (int n = 0; n < kImports; ++n) {
       names.insert(fs::path(finals[n]).filename());
-      EXPECT_EQ(read(finals[n]), std::string(1 << 20, static_cast<char>('a' + n))) << way.what << " " << n;
+      EXPECT_EQ(read(finals[n]), sample_clip(std::string(1 << 20, static_cast<char>('a' + n)))) << way.what << " " << n;
     }
     std::set<std::string> expected = {"Same.mp4"};
     for (int n = 2; n <= kImports; ++n) expected.insert("Same (" + std::to_string(n) + ").mp4");

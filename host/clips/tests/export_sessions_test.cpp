@@ -104,14 +104,30 @@ TEST_F(ExportSessionsTest, ImportsTakeAVideoNameOfTheirOwnAndIgnoreReplace) {
   EXPECT_EQ(begin_import(state, "holiday.mkv").error(), "not a video");
   std::uint32_t id = begin_import(state, "Holiday.MOV").value();
   EXPECT_TRUE(fs::exists(folder / "Holiday.mov.import-part"));
-  ASSERT_TRUE(write_export(state, id, 0, bytes_of("imported")).ok());
+  ASSERT_TRUE(write_export(state, id, 0, bytes_of(sample_clip())).ok());
   auto final_path = finish_export(state, id, std::nullopt, clip.string(), trash);
   ASSERT_TRUE(final_path.ok()) << final_path.error();
   EXPECT_EQ(*final_path, (folder / "Holiday.mov").string());
-  EXPECT_EQ(read(*final_path), "imported");
+  EXPECT_EQ(read(*final_path), sample_clip());
   EXPECT_FALSE(fs::exists(*final_path + ".meta.json"));
   EXPECT_EQ(read(clip), "old video");
   EXPECT_TRUE(trash.moved.empty());
+}
+
+// What the page sent for an import is checked as a copied file is: what is
+// no clip is refused with its reason, and its file goes.
+TEST_F(ExportSessionsTest, AnImportThatIsNoClipIsRefusedAndLeavesNoFile) {
+  for (const char* sent : {"", "not a video"}) {
+    std::uint32_t id = begin_import(state, "Sent.mp4").value();
+    if (*sent) {
+      ASSERT_TRUE(write_export(state, id, 0, bytes_of(sent)).ok());
+    }
+    auto final_path = finish_export(state, id, std::nullopt, std::nullopt, trash);
+    ASSERT_FALSE(final_path.ok()) << sent;
+    EXPECT_EQ(final_path.error(), *sent ? "not a clip: damaged data" : "not a clip: empty file");
+    EXPECT_FALSE(fs::exists(folder / "Sent.mp4"));
+    EXPECT_FALSE(fs::exists(folder / "Sent.mp4.import-part"));
+  }
 }
 
 TEST_F(ExportSessionsTest, FinishedAndAbortedSessionsAreGone) {
