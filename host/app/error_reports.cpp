@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "nimbra/program_output.h"
 #include "reports/curl_transport.h"
 #include "reports/process_client.h"
 #include "reports/terminate_reporting.h"
@@ -27,17 +28,19 @@ std::shared_ptr<ReportTransaction> init_error_reporting(const std::string& versi
   return client->start_transaction("app.startup", "app.lifecycle");
 }
 
+// Lines and messages leave the machine: they are scrubbed as the error
+// output is.
 void diag_log(unsigned level, std::string message) {
-  if (auto client = process_report_client()) client->log(level, message);
+  if (auto client = process_report_client()) client->log(level, nimbra::scrub_secrets(message));
 }
 
 void capture_message(const std::string& text, ReportLevel level, const EventScope& scope) {
-  if (auto client = process_report_client()) client->capture_message(text, level, scope);
+  if (auto client = process_report_client()) client->capture_message(nimbra::scrub_secrets(text), level, scope);
 }
 
 void report_fatal_error(const std::string& message) {
   if (auto client = process_report_client()) {
-    client->capture_message(message, ReportLevel::Error);
+    client->capture_message(nimbra::scrub_secrets(message), ReportLevel::Error);
     client->flush(kFatalDeliveryWait);
   }
 }

@@ -3,6 +3,7 @@
 #include "app/error_reports.h"
 #include "app/startup.h"
 #include "app/webview_hardening.h"
+#include "map/map_tiles.h"
 #include "nimbra/files.h"
 #include "nimbra/system_plugins.h"
 #include "session/session_watch.h"
@@ -36,6 +37,7 @@ nimbra::Status setup_app(nimbra::HostApp& app, const std::shared_ptr<ReportTrans
   for (auto folder : {app.app_config_dir(), app.app_data_dir()}) {
     if (folder) nimbra::sweep_leftovers(*folder);
   }
+  if (auto tiles = map_tiles_root(app)) sweep_tile_leftovers(*tiles);
   register_deep_link_schemes(app);
   if (start_global_keys) start_global_keys(app);
   if (auto main = app.get_window("main")) main->run_on_webview(grant_microphone_permission);

@@ -1,6 +1,6 @@
 #include "clips/clip_commands.h"
 
-#include <future>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,23 +56,28 @@ void use_page_texts(nimbra::DialogRequest& dialog, const std::string& texts) {
 }
 
 // Shows an open-file dialog with one filter, opened in the clip folder when
-// one is open (not the program's working directory), and waits on this
-// worker until the member closes it; answers the chosen paths, none when
-// they cancel. `texts` are the page's, in its language; what they lack
-// keeps the English default.
-std::vector<std::string> ask_for_files(nimbra::HostApp& app, ClipsState& state, const char* filter,
-                                       std::vector<std::string> extensions, bool several,
-                                       const std::optional<std::string>& texts) {
+// one is open (not the program's working directory), and hands the chosen
+// paths, none when the member cancels, to `chosen` once they close it. No
+// worker waits meanwhile: a dialog may stay open for minutes, and the few
+// workers answer every other command. `texts` are the page's, in its
+// language; what they lack keeps the English default.
+void ask_for_files(nimbra::HostApp& app, ClipsState& state, const char* filter, std::vector<std::string> extensions,
+                   bool several, const std::optional<std::string>& texts,
+                   std::function<void(std::vector<std::string>)> chosen) {
   nimbra::DialogRequest dialog;
   dialog.kind = nimbra::DialogRequest::Kind::Open;
   if (auto folder = clips_folder(state)) dialog.default_path = folder->string();
   dialog.multiple = several;
   dialog.filters = {{filter, std::move(extensions)}};
   if (texts) use_page_texts(dialog, *texts);
-  auto chosen = std::make_shared<std::promise<std::vector<std::string>>>();
-  auto answer = chosen->get_future();
-  app.backend().show_dialog(dialog, [chosen](nimbra::DialogAnswer given) { chosen->set_value(given.paths); });
-  return answer.get();
+  app.backend().show_dialog(dialog, [chosen = std::move(chosen)](nimbra::DialogAnswer given) {
+    chosen(std::move(given.paths));
+  });
+}
+
+// The reply of a command, kept until a dialog's answer completes it.
+std::shared_ptr<nimbra::Reply> keep_reply(nimbra::CommandRequest& request) {
+  return std::make_shared<nimbra::Reply>(std::move(request.reply));
 }
 
 }  // namespace
@@ -154,8 +159,13 @@ void clips_import_pick(nimbra::HostApp& app, nimbra::CommandRequest& request, co
   auto state = clips_state(app, request);
   if (!state) return;
   if (auto folder = clips_folder(*state); !folder) return void(request.reply.reject(folder.error()));
-  answer(request, add_picked_videos(*state, ask_for_files(app, *state, "Video", kPickableVideoExtensions, true,
-                                                          args.optional_text("labels").value())));
+  auto reply = keep_reply(request);
+  ask_for_files(app, *state, "Video", kPickableVideoExtensions, true, args.optional_text("labels").value(),
+                [state, reply](std::vector<std::string> chosen) {
+                  auto picked = add_picked_videos(*state, chosen);
+                  if (!picked) return void(reply->reject(picked.error()));
+                  reply->resolve(std::move(*picked));
+                });
 }
 
 void clips_import_copy(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
@@ -176,10 +186,14 @@ void clips_import_copy(nimbra::HostApp& app, nimbra::CommandRequest& request, co
 void clips_import_audio(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {
   auto state = clips_state(app, request);
   if (!state) return;
-  std::vector<std::string> chosen =
-      ask_for_files(app, *state, "Audio", kAudioExtensions, false, args.optional_text("labels").value());
-  if (chosen.empty()) return void(request.reply.resolve(nullptr));
-  answer(request, add_picked_audio(*state, chosen.front()));
+  auto reply = keep_reply(request);
+  ask_for_files(app, *state, "Audio", kAudioExtensions, false, args.optional_text("labels").value(),
+                [state, reply](std::vector<std::string> chosen) {
+                  if (chosen.empty()) return void(reply->resolve(nullptr));
+                  auto picked = add_picked_audio(*state, chosen.front());
+                  if (!picked) return void(reply->reject(picked.error()));
+                  reply->resolve(std::move(*picked));
+                });
 }
 
 void clips_trash(nimbra::HostApp& app, nimbra::CommandRequest& request, const CommandArgs& args) {

@@ -11,6 +11,7 @@
 
 #include "clips/clip_listing.h"
 #include "clips/clip_paths.h"
+#include "clips/import_check.h"
 #include "nimbra/files.h"
 #include "recording/recording_files.h"
 
@@ -160,6 +161,18 @@ std::string display_name(const fs::path& path, const char* fallback) {
 
 }  // namespace
 
+fs::path import_part_path(const fs::path& target) {
+  fs::path part = target;
+  part += kImportPartMark;
+  return part;
+}
+
+bool is_import_part(std::string_view name) {
+  if (!name.ends_with(kImportPartMark)) return false;
+  std::string_view video = name.substr(0, name.size() - kImportPartMark.size());
+  return is_library_video_extension(lower_extension(video));
+}
+
 nimbra::Expected<ImportFile> create_import_file(const fs::path& folder, std::string_view name,
                                                 const std::string& extension) {
   // Another import may create the part between the check and the creation:
@@ -169,7 +182,7 @@ nimbra::Expected<ImportFile> create_import_file(const fs::path& folder, std::str
   constexpr int kAttempts = 1000;
   for (int attempt = 0;; ++attempt) {
     fs::path target = unique_import_path(folder, name, extension);
-    fs::path part = part_path(target);
+    fs::path part = import_part_path(target);
     auto created = nimbra::create_new_file(part);
     if (created) {
       if (!name_taken(target)) return ImportFile{std::move(*created), part, target};
@@ -195,7 +208,7 @@ nimbra::Status move_to_final_name(const fs::path& part, const fs::path& target) 
 fs::path unique_import_path(const fs::path& folder, std::string_view name, const std::string& extension) {
   std::string stem = import_stem(name);
   fs::path candidate = folder / (stem + "." + extension);
-  for (int n = 2; name_taken(candidate) || name_taken(part_path(candidate)); ++n) {
+  for (int n = 2; name_taken(candidate) || name_taken(import_part_path(candidate)); ++n) {
     candidate = folder / (stem + " (" + std::to_string(n) + ")." + extension);
   }
   return candidate;
@@ -265,6 +278,9 @@ nimbra::Expected<std::string> copy_import(const ImportCopy& copy, const std::str
   // file, so a pipe of that name cannot hold the copy up.
   auto source = nimbra::open_regular_file(copy.source, nimbra::Links::Follow);
   if (!source) return nimbra::make_error(source.error());
+  // What is no clip is refused with its reason before anything is copied.
+  if (nimbra::Status clip = check_clip_file(source->fd()); !clip) return nimbra::make_error(clip.error());
+  ::lseek(source->fd(), 0, SEEK_SET);
   auto import = create_import_file(copy.destination.parent_path(), copy.destination.filename().string(),
                                    lower_extension(copy.destination.filename().string()));
   if (!import) return nimbra::make_error(import.error());

@@ -22,15 +22,23 @@ namespace corvane {
 inline const std::vector<std::string> kPickableVideoExtensions = {"mp4", "m4v", "mov", "mkv", "webm"};
 inline const std::vector<std::string> kAudioExtensions = {"mp3", "wav", "ogg", "m4a", "aac", "flac", "opus"};
 
+// What an import's unfinished file adds to its final name: a mark of the
+// program's own, so that a member's "ride.mp4.part" (a download, say) is
+// never taken for a killed import's leftover.
+inline constexpr std::string_view kImportPartMark = ".import-part";
+std::filesystem::path import_part_path(const std::filesystem::path& target);
+// Whether a name is an import's unfinished file: a video's name and the mark.
+bool is_import_part(std::string_view name);
+
 // A free path in the folder for an imported file of this name and extension
-// (lower case): no file of that name exists and none of that name plus
-// ".part", so no import in progress takes it either. The name's stem is made
+// (lower case): no file of that name exists and none of that name plus the
+// import's mark, so no import in progress takes it either. The name's stem is made
 // safe for a file name and never starts like the recorder's or the
 // exporter's own files; " (2)", " (3)" ... tell apart files of one stem.
 std::filesystem::path unique_import_path(const std::filesystem::path& folder, std::string_view name,
                                          const std::string& extension);
 
-// An import's ".part" file, created for it alone, and the path it takes when
+// An import's unfinished file, created for it alone, and the path it takes when
 // finished.
 struct ImportFile {
   nimbra::OpenFile file;
@@ -38,13 +46,13 @@ struct ImportFile {
   std::filesystem::path target;
 };
 
-// Takes the free path unique_import_path gives and creates its ".part" file
+// Takes the free path unique_import_path gives and creates its unfinished file
 // exclusively: of imports of one name at once, each gets a name of its own,
 // never another's file.
 nimbra::Expected<ImportFile> create_import_file(const std::filesystem::path& folder, std::string_view name,
                                                 const std::string& extension);
 
-// Gives a finished ".part" file its name, unless something took that name
+// Gives a finished import its name, unless something took that name
 // meanwhile: a file of the member's is never replaced.
 nimbra::Status move_to_final_name(const std::filesystem::path& part, const std::filesystem::path& target);
 
@@ -70,9 +78,10 @@ struct ImportCopy {
 // video"); the page converts the others.
 nimbra::Expected<ImportCopy> take_import_copy(ClipsState& state, const std::string& token);
 
-// Copies the file under a ".part" name, renames it and writes `meta` as its
-// "meta.json" sidecar; answers the new clip's path. A failed copy leaves no
-// ".part" file.
+// Copies the file under its unfinished name, renames it and writes `meta` as its
+// "meta.json" sidecar; answers the new clip's path. A file that is no clip
+// (check_clip_file) is refused with its reason and nothing is copied; a failed
+// copy leaves no unfinished file.
 nimbra::Expected<std::string> copy_import(const ImportCopy& copy, const std::string& meta);
 
 }  // namespace corvane

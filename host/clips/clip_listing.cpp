@@ -6,6 +6,7 @@
 #include <cctype>
 #include <vector>
 
+#include "clips/clip_import.h"
 #include "clips/clip_integrity.h"
 #include "clips/clip_paths.h"
 #include "clips/export_sessions.h"
@@ -104,7 +105,8 @@ nimbra::Expected<Json> open_clip_folder(ClipsState& state, nimbra::AssetScope& s
     std::lock_guard lock(state.folder_mutex);
     state.folder = canonical;
   }
-  nimbra::sweep_leftovers(canonical, is_edit_export_part);
+  // What killed exports and imports left: their names go free again.
+  nimbra::sweep_leftovers(canonical, [](std::string_view name) { return is_edit_export_part(name) || is_import_part(name); });
   return scan_clip_folder(canonical, &state.box_walks);
 }
 

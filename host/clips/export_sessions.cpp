@@ -11,6 +11,7 @@
 
 #include "clips/clip_import.h"
 #include "clips/clip_paths.h"
+#include "clips/import_check.h"
 #include "clips/clip_trash.h"
 #include "nimbra/files.h"
 #include "nimbra/json.h"
@@ -137,6 +138,14 @@ nimbra::Expected<std::string> finish_export(ClipsState& state, std::uint32_t id,
   std::optional<ExportSession> session = take_session(state, id);
   if (!session) return nimbra::make_error("unknown export");
   if (::fsync(session->file.fd()) != 0) return system_error(errno);
+  // An import the page sent is checked as a copied one is; what is no clip
+  // goes, with its reason.
+  if (session->target) {
+    if (nimbra::Status clip = check_clip_file(session->file.fd()); !clip) {
+      ::unlink(session->part_path.c_str());
+      return nimbra::make_error(clip.error());
+    }
+  }
   session->file.close();
   if (!session->target && replace) {
     auto replaced = resolve_clip_path(state, *replace);

@@ -17,7 +17,6 @@ namespace corvane {
 
 namespace {
 
-namespace fs = std::filesystem;
 using nimbra::CommandRequest;
 using nimbra::HostApp;
 using nimbra::Json;
@@ -40,24 +39,28 @@ void map_tiles_dir(HostApp& app, CommandRequest& request, const CommandArgs&) {
   request.reply.resolve(nimbra::lossy_utf8(root->string()));
 }
 
+// A map or level folder that is a link, or missing, holds no tiles.
 void map_tiles_level(HostApp& app, CommandRequest& request, const CommandArgs& args) {
   auto folder = map_tiles_folder(app, args.text("map").value());
   if (!folder) return void(request.reply.reject(folder.error()));
-  request.reply.resolve(tile_names(*folder / ("z" + std::to_string(args.u32("z").value()))));
+  auto map = open_map_folder(*folder);
+  auto level = map ? map->open_folder("z" + std::to_string(args.u32("z").value())) : std::move(map);
+  request.reply.resolve(level ? tile_names(*level) : std::vector<std::string>());
 }
 
 void map_tiles_size(HostApp& app, CommandRequest& request, const CommandArgs& args) {
   auto folder = map_tiles_folder(app, args.text("map").value());
   if (!folder) return void(request.reply.reject(folder.error()));
-  request.reply.resolve(dir_size(*folder));
+  auto map = open_map_folder(*folder);
+  request.reply.resolve(map ? dir_size(*map) : 0);
 }
 
 void map_tiles_delete(HostApp& app, CommandRequest& request, const CommandArgs& args) {
   auto folder = map_tiles_folder(app, args.text("map").value());
   if (!folder) return void(request.reply.reject(folder.error()));
-  std::error_code error;
-  if (fs::exists(*folder, error)) fs::remove_all(*folder, error);
-  if (error) return void(request.reply.reject(error.message()));
+  auto root = nimbra::OwnFolder::open(folder->parent_path());
+  nimbra::Status removed = root ? root->remove_folder(folder->filename().string()) : nimbra::make_error(root.error());
+  if (!removed) return void(request.reply.reject(removed.error()));
   request.reply.resolve(nullptr);
 }
 

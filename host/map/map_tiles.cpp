@@ -1,5 +1,6 @@
 #include "map/map_tiles.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -9,6 +10,21 @@
 namespace corvane {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool is_map_name(std::string_view name) { return name == "summer" || name == "fall2026"; }
+
+bool is_level_name(std::string_view name) {
+  return name.size() > 1 && name.size() <= 4 && name[0] == 'z' &&
+         name.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
+constexpr std::string_view kTileSuffix = ".webp";
+
+bool is_tile_name(std::string_view name) { return name.size() > kTileSuffix.size() && name.ends_with(kTileSuffix); }
+
+}  // namespace
 
 nimbra::Expected<fs::path> map_tiles_root(const nimbra::HostApp& app) {
   auto data = app.app_data_dir();
@@ -21,15 +37,21 @@ nimbra::Expected<fs::path> map_tiles_root(const nimbra::HostApp& app) {
 }
 
 nimbra::Expected<fs::path> map_tiles_folder(const nimbra::HostApp& app, const std::string& map) {
-  if (map != "summer" && map != "fall2026") return nimbra::make_error("unknown map");
+  if (!is_map_name(map)) return nimbra::make_error("unknown map");
   auto root = map_tiles_root(app);
   if (!root) return root;
   return *root / map;
 }
 
-bool is_tile_image(const fs::path& file) {
-  // Through the program's one opener: a pipe or a link of a tile's name is no tile and stalls nothing.
-  auto opened = nimbra::open_regular_file(file, nimbra::Links::Refuse);
+nimbra::Expected<nimbra::OwnFolder> open_map_folder(const fs::path& map_folder) {
+  auto root = nimbra::OwnFolder::open(map_folder.parent_path());
+  if (!root) return root;
+  return root->open_folder(map_folder.filename().string());
+}
+
+bool is_tile_image(const nimbra::OwnFolder& level, const nimbra::OwnFolder::File& tile) {
+  // A pipe or a link of a tile's name is no tile and stalls nothing.
+  auto opened = level.open_file(tile, O_RDONLY);
   if (!opened) return false;
   char head[12] = {};
   const ssize_t got = ::read(opened->fd(), head, sizeof head);
@@ -39,45 +61,37 @@ bool is_tile_image(const fs::path& file) {
          (bytes.starts_with("RIFF") && bytes.size() == 12 && bytes.substr(8) == "WEBP");
 }
 
-std::vector<std::string> tile_names(const fs::path& level_folder) {
+std::vector<std::string> tile_names(const nimbra::OwnFolder& level) {
   std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator entries(level_folder, error);
-  if (error) return names;
-  const std::string suffix = ".webp";
-  for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(error)) {
-    if (error) break;
-    std::string name = nimbra::lossy_utf8(entry->path().filename().string());
-    std::error_code size_error;
-    // A link is no tile, even to a file: it could name any file of the member's.
-    bool regular = !entry->is_symlink(size_error) && !size_error && entry->is_regular_file(size_error);
-    auto size = regular ? entry->file_size(size_error) : 0;
-    if (size_error || size == 0 || name.size() <= suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 || !is_tile_image(entry->path())) {
-      continue;
-    }
-    names.push_back(name.substr(0, name.size() - suffix.size()));
+  for (const nimbra::OwnFolder::File& tile : level.files(is_tile_name)) {
+    if (tile.size == 0 || !is_tile_image(level, tile)) continue;
+    std::string name = nimbra::lossy_utf8(tile.name);
+    names.push_back(name.substr(0, name.size() - kTileSuffix.size()));
   }
   return names;
 }
 
-std::uint64_t dir_size(const fs::path& folder) {
+std::uint64_t dir_size(const nimbra::OwnFolder& folder) {
+  auto every = [](std::string_view) { return true; };
   std::uint64_t total = 0;
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  if (error) return 0;
-  for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(error)) {
-    if (error) break;
-    std::error_code entry_error;
-    if (entry->is_symlink(entry_error) || entry_error) continue;
-    if (entry->is_directory(entry_error)) {
-      total += dir_size(entry->path());
-    } else if (entry->is_regular_file(entry_error)) {
-      auto size = entry->file_size(entry_error);
-      if (!entry_error) total += size;
-    }
+  for (const nimbra::OwnFolder::File& file : folder.files(every)) total += file.size;
+  for (const std::string& name : folder.folders(every)) {
+    if (auto inner = folder.open_folder(name)) total += dir_size(*inner);
   }
   return total;
+}
+
+void sweep_tile_leftovers(const fs::path& root) {
+  auto tiles = nimbra::OwnFolder::open(root);
+  if (!tiles) return;
+  for (const std::string& map : tiles->folders(is_map_name)) {
+    auto map_folder = tiles->open_folder(map);
+    if (!map_folder) continue;
+    nimbra::sweep_leftovers(*map_folder);
+    for (const std::string& level : map_folder->folders(is_level_name)) {
+      if (auto level_folder = map_folder->open_folder(level)) nimbra::sweep_leftovers(*level_folder);
+    }
+  }
 }
 
 }  // namespace corvane

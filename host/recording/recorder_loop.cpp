@@ -413,7 +413,7 @@ void RecorderRun::finish_closed(ClosingFile& file) {
     log(kDiagError, "rotate finalize failed: " + finished.error());
   } else {
     events_(kRecordingFileEvent, recording_saved_payload(*finished));
-    if (disk_cap_ != 0) apply_disk_cap(user_folder_, disk_cap_, parts_.remove_file);
+    if (disk_cap_ != 0) apply_disk_cap(user_folder_, disk_cap_, parts_.remove_recording);
   }
 }
 

@@ -39,7 +39,7 @@ struct RecorderLoopParts {
   AudioSourceStarter start_audio;
   WatermarkMaker make_watermark;
   // Deletes the recordings the disk cap lets go.
-  FileRemover remove_file = corvane::remove_file;
+  OwnFileRemover remove_recording = remove_own_file;
   // Where clips mode writes its segments, and how it deletes and links them.
   std::filesystem::path clip_folder = clip_buffer_folder();
   ClipFiles clip_files;

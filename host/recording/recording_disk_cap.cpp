@@ -14,28 +14,9 @@ namespace {
 
 constexpr std::uint64_t kCapUnit = 1'048'576;
 
-struct Recording {
-  fs::path path;
-  std::uint64_t size = 0;
-  fs::file_time_type written;
-};
-
-std::vector<Recording> recordings_in(const fs::path& folder) {
-  std::vector<Recording> recordings;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    if (!is_recording_file_name(entry->path().filename().string())) continue;
-    std::error_code unreadable;
-    if (!entry->is_regular_file(unreadable)) continue;
-    std::uint64_t size = entry->file_size(unreadable);
-    if (unreadable) continue;
-    fs::file_time_type written = entry->last_write_time(unreadable);
-    if (unreadable) continue;
-    recordings.push_back({entry->path(), size, written});
-  }
-  std::stable_sort(recordings.begin(), recordings.end(),
-                   [](const Recording& a, const Recording& b) { return a.written < b.written; });
-  return recordings;
+bool written_before(const nimbra::OwnFolder::File& a, const nimbra::OwnFolder::File& b) {
+  return a.changed.tv_sec != b.changed.tv_sec ? a.changed.tv_sec < b.changed.tv_sec
+                                              : a.changed.tv_nsec < b.changed.tv_nsec;
 }
 
 }  // namespace
@@ -48,21 +29,29 @@ nimbra::Status remove_file(const fs::path& file) {
   return {};
 }
 
+nimbra::Status remove_own_file(const nimbra::OwnFolder& folder, const nimbra::OwnFolder::File& file) {
+  return folder.remove(file);
+}
+
 std::uint64_t disk_cap_bytes(std::uint64_t disk_cap_mb) {
   constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
   return disk_cap_mb > kLargest / kCapUnit ? kLargest : disk_cap_mb * kCapUnit;
 }
 
-void apply_disk_cap(const fs::path& folder, std::uint64_t cap, const FileRemover& remove) {
-  std::vector<Recording> recordings = recordings_in(folder);
+void apply_disk_cap(const fs::path& folder, std::uint64_t cap, const OwnFileRemover& remove) {
+  auto opened = nimbra::OwnFolder::open(folder);
+  if (!opened) return;
+  std::vector<nimbra::OwnFolder::File> recordings = opened->files(is_recording_file_name);
+  std::stable_sort(recordings.begin(), recordings.end(), written_before);
   std::uint64_t total = 0;
-  for (const Recording& recording : recordings) total += recording.size;
-  for (const Recording& recording : recordings) {
+  for (const auto& recording : recordings) total += recording.size;
+  for (const auto& recording : recordings) {
     if (total <= cap) return;
-    if (!remove(recording.path)) continue;
-    // A sidecar that is missing or stays does no harm.
-    remove(sidecar_path(recording.path, "meta.json"));
-    remove(sidecar_path(recording.path, "edit.json"));
+    if (!remove(*opened, recording)) continue;
+    // A sidecar that is missing, or is not a file of the recorder's, stays.
+    for (const char* sidecar : {"meta.json", "edit.json"}) {
+      if (auto file = opened->find(sidecar_path(recording.name, sidecar).string())) remove(*opened, *file);
+    }
     total -= recording.size;
   }
 }

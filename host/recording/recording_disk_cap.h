@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "nimbra/files.h"
 #include "nimbra/result.h"
 
 namespace corvane {
@@ -17,11 +18,18 @@ nimbra::Status remove_file(const std::filesystem::path& file);
 // largest count; 0 means none.
 std::uint64_t disk_cap_bytes(std::uint64_t disk_cap_mb);
 
+// Deletes one of the recorder's own files of a folder, when it still is the
+// file listed; the system's reason when it cannot.
+using OwnFileRemover = std::function<nimbra::Status(const nimbra::OwnFolder&, const nimbra::OwnFolder::File&)>;
+nimbra::Status remove_own_file(const nimbra::OwnFolder& folder, const nimbra::OwnFolder::File& file);
+
 // Keeps the recordings in `folder` within `cap` bytes: while their sizes add
 // up to more, the oldest by last write goes, with its two sidecars. Only
-// recordings ("bodycam-" + file stamp + ".mp4") count and go: saved clips,
-// exports, imports and every other file stay and are not counted. A
-// recording that cannot be deleted is passed over.
-void apply_disk_cap(const std::filesystem::path& folder, std::uint64_t cap, const FileRemover& remove = remove_file);
+// finished recordings ("bodycam-" + file stamp + ".mp4", regular files of
+// this user) count and go: saved clips, exports, imports, links of those
+// names and every other file stay and are not counted. A recording that
+// cannot be deleted is passed over.
+void apply_disk_cap(const std::filesystem::path& folder, std::uint64_t cap,
+                    const OwnFileRemover& remove = remove_own_file);
 
 }  // namespace corvane

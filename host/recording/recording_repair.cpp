@@ -1,9 +1,14 @@
 #include "recording/recording_repair.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 #include "app/error_reports.h"
+#include "nimbra/files.h"
 #include "recording/clip_meta.h"
 #include "recording/fragment_decode_check.h"
 #include "recording/fragmented_mp4.h"
@@ -17,17 +22,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPartSuffix = ".mp4.part";
+constexpr std::string_view kPartSuffix = ".part";
 
-bool is_unfinished_recording(const std::string& name) {
-  return name.starts_with(kRecordingPrefix) && !name.starts_with(kClipBufferPrefix) && name.ends_with(kPartSuffix);
+// The recorder's own unfinished files: a recording's or a saved clip's name,
+// stamp included, and ".part". A member's "bodycam-ride.mp4.part" is no such
+// file, nor are clip-buffer segments, which their own sweep handles.
+bool is_unfinished_recording(std::string_view name) {
+  if (!name.ends_with(kPartSuffix)) return false;
+  std::string_view video = name.substr(0, name.size() - kPartSuffix.size());
+  if (video.starts_with(kSavedClipPrefix)) {
+    return is_recording_file_name(std::string(kRecordingPrefix) + std::string(video.substr(strlen(kSavedClipPrefix))));
+  }
+  return is_recording_file_name(video);
 }
 
-nimbra::Status append(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::app);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return nimbra::make_error("writing the fragment index failed");
+// The open file under a name that reaches it whatever has its name by now.
+fs::path path_of_open(const nimbra::OpenFile& file) { return "/proc/self/fd/" + std::to_string(file.fd()); }
+
+nimbra::Status append(const nimbra::OpenFile& file, const std::string& bytes) {
+  if (::lseek(file.fd(), 0, SEEK_END) < 0 || !nimbra::write_all(file.fd(), bytes.data(), bytes.size())) {
+    return nimbra::make_error("writing the fragment index failed");
+  }
   return {};
 }
 
@@ -43,54 +58,67 @@ nimbra::Status check_only_the_end_is_torn(const FragmentScan& scan) {
                             std::to_string(unread) + " bytes, more than a fragment");
 }
 
-}  // namespace
-
-nimbra::Expected<fs::path> repair_unfinished_recording(const fs::path& part) {
-  fs::path final_path = part.parent_path() / part.stem();
-  auto scan = scan_fragmented_mp4(part);
+// Everything is done on the file that was listed, opened once: a link or
+// another file put in its name meanwhile is neither read nor written.
+nimbra::Expected<fs::path> repair_in(const nimbra::OwnFolder& folder, const nimbra::OwnFolder::File& part) {
+  const std::string final_name = part.name.substr(0, part.name.size() - kPartSuffix.size());
+  auto file = folder.open_file(part, O_RDWR);
+  if (!file) return nimbra::make_error(file.error());
+  auto scan = scan_fragmented_mp4(path_of_open(*file));
   if (!scan) return nimbra::make_error(scan.error());
   if (!scan->finished && scan->fragments.empty()) return nimbra::make_error("no whole fragment");
-  std::error_code error;
-  if (fs::exists(final_path, error)) return nimbra::make_error(final_path.filename().string() + " already exists");
+  if (folder.holds(final_name)) return nimbra::make_error(final_name + " already exists");
   if (nimbra::Status torn = check_only_the_end_is_torn(*scan); !torn) return nimbra::make_error(torn.error());
-  if (nimbra::Status playable = check_fragment_video_decodes(part, *scan); !playable) {
+  if (nimbra::Status playable = check_fragment_video_decodes(path_of_open(*file), *scan); !playable) {
     return nimbra::make_error(playable.error());
   }
-
-  fs::resize_file(part, scan->whole_end, error);
-  if (error) return nimbra::make_error("cutting the torn end: " + error.message());
+  if (::ftruncate(file->fd(), static_cast<off_t>(scan->whole_end)) != 0) {
+    return nimbra::make_error(std::string("cutting the torn end: ") + std::strerror(errno));
+  }
   if (!scan->finished) {
-    if (nimbra::Status written = append(part, fragment_index_box(scan->points)); !written) {
+    if (nimbra::Status written = append(*file, fragment_index_box(scan->points)); !written) {
       return nimbra::make_error(written.error());
     }
   }
-  fs::rename(part, final_path, error);
-  if (error) return nimbra::make_error("rename: " + error.message());
-  if (!fs::exists(sidecar_path(final_path, "meta.json"), error)) {
+  if (nimbra::Status renamed = folder.rename(part.name, final_name); !renamed) {
+    return nimbra::make_error("rename: " + renamed.error());
+  }
+  fs::path final_path = folder.path() / final_name;
+  if (!folder.holds(sidecar_path(final_name, "meta.json").string())) {
     write_clip_meta(final_path, kRecordingKind, {}, audio_track_names(scan->audio_tracks));
   }
   return final_path;
 }
 
+}  // namespace
+
+nimbra::Expected<fs::path> repair_unfinished_recording(const fs::path& part) {
+  auto folder = nimbra::OwnFolder::open(part.parent_path().empty() ? "." : part.parent_path());
+  if (!folder) return nimbra::make_error(folder.error());
+  auto file = folder->find(part.filename().string());
+  if (!file) return nimbra::make_error(file.error());
+  return repair_in(*folder, *file);
+}
+
 void repair_unfinished_recordings(const fs::path& folder) {
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    const fs::path& part = entry->path();
-    if (!is_unfinished_recording(part.filename().string()) || is_live_part(part)) continue;
-    auto repaired = repair_unfinished_recording(part);
+  auto opened = nimbra::OwnFolder::open(folder);
+  if (!opened) return;
+  for (const nimbra::OwnFolder::File& part : opened->files(is_unfinished_recording)) {
+    if (is_live_part(folder / part.name)) continue;
+    auto repaired = repair_in(*opened, part);
     if (repaired) {
       recorder_log(kDiagInfo, "repaired an unfinished recording: " + repaired->filename().string());
       continue;
     }
     // What cannot be played is the recorder's own leftover; one whose final
     // name is taken stays, as that file may be the member's.
-    std::error_code kept;
-    if (fs::exists(part.parent_path() / part.stem(), kept) || !fs::remove(part, kept)) {
-      recorder_log(kDiagWarning, "kept an unfinished recording that cannot be repaired: " + part.filename().string() +
-                                     ": " + repaired.error());
+    const std::string final_name = part.name.substr(0, part.name.size() - kPartSuffix.size());
+    if (opened->holds(final_name) || !opened->remove(part)) {
+      recorder_log(kDiagWarning,
+                   "kept an unfinished recording that cannot be repaired: " + part.name + ": " + repaired.error());
     } else {
-      recorder_log(kDiagInfo, "removed an unfinished recording that cannot be repaired: " + part.filename().string() +
-                                  ": " + repaired.error());
+      recorder_log(kDiagInfo,
+                   "removed an unfinished recording that cannot be repaired: " + part.name + ": " + repaired.error());
     }
   }
 }

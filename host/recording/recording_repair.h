@@ -15,11 +15,13 @@ namespace corvane {
 // that cutting would lose good fragments) or when its final name is taken.
 nimbra::Expected<std::filesystem::path> repair_unfinished_recording(const std::filesystem::path& part);
 
-// Repairs every recording ("bodycam-*.mp4.part", clip-buffer segments aside,
-// saved clips' unfinished joins included) that an earlier run left in
-// `folder`, leaving alone the files this process's writers have open, and
-// removes those that cannot be repaired (one killed before its first
-// fragment holds only a header) unless their final name is taken. Each
+// Repairs every unfinished recording of the recorder's own that an earlier
+// run left in `folder` (a recording's or a saved clip's stamped name and
+// ".part", a regular file of this user; clip-buffer segments aside), leaving
+// alone the files this process's writers have open, and removes those that
+// cannot be repaired (one killed before its first fragment holds only a
+// header) unless their final name is taken. A member's file of another name
+// and a link of such a name are never read, written or removed. Each
 // outcome is logged.
 void repair_unfinished_recordings(const std::filesystem::path& folder);
 

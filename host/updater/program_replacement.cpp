@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "nimbra/files.h"
+
 namespace corvane {
 
 namespace {
@@ -31,6 +33,13 @@ bool is_x86_64_executable(std::string_view header) {
   unsigned machine = byte(18) | byte(19) << 8;
   return byte(4) == kClass64 && byte(5) == kLittleEndian && (type == kExecutable || type == kSharedObject) &&
          machine == kX86_64;
+}
+
+void sweep_replacement_leftovers(const std::filesystem::path& program) {
+  const std::string prefix = "." + program.filename().string() + ".update-";
+  nimbra::sweep_leftovers(program.parent_path(), [&](std::string_view name) {
+    return name.starts_with(prefix) && name.size() == prefix.size() + 6;
+  });
 }
 
 ProgramReplacement::ProgramReplacement(std::filesystem::path program, std::filesystem::path temporary, int fd)

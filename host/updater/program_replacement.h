@@ -11,6 +11,11 @@ namespace corvane {
 // True for the start of a 64-bit little-endian x86-64 ELF executable.
 bool is_x86_64_executable(std::string_view header);
 
+// Removes the temporary files of replacements that earlier runs never got
+// to rename (".<program>.update-" and six characters), and nothing else of
+// the program's folder.
+void sweep_replacement_leftovers(const std::filesystem::path& program);
+
 // Replaces the program file with a downloaded one. The new bytes go to a
 // temporary file beside the program, so that the final rename is one step
 // on one file system: the program is either the old file or the whole new

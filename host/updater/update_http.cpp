@@ -127,14 +127,25 @@ nimbra::Status fetch_stream(const UpdateRequest& request, const DownloadHandlers
   return nimbra::make_error("updater: too many redirects from " + request.url);
 }
 
-nimbra::Expected<std::string> fetch_text(const UpdateRequest& request) {
+nimbra::Expected<std::string> fetch_text(const UpdateRequest& request, std::uint64_t largest) {
   std::string text;
-  nimbra::Status fetched = fetch_stream(request, {[](std::optional<std::uint64_t>) {},
-                                                  [&text](std::string_view piece) {
-                                                    text += piece;
-                                                    return nimbra::Status::success();
-                                                  }});
+  auto too_large = [&] {
+    return nimbra::Status(nimbra::make_error("updater: " + request.url + " answered more than " +
+                                             std::to_string(largest) + " bytes"));
+  };
+  nimbra::Status refused = nimbra::Status::success();
+  nimbra::Status fetched = fetch_stream(
+      request, {[&](std::optional<std::uint64_t> length) {
+                  if (length && *length > largest) refused = too_large();
+                },
+                [&](std::string_view piece) {
+                  if (!refused) return refused;
+                  if (piece.size() > largest - text.size()) return too_large();
+                  text += piece;
+                  return nimbra::Status::success();
+                }});
   if (!fetched) return nimbra::make_error(fetched.error());
+  if (!refused) return nimbra::make_error(refused.error());
   return text;
 }
 

@@ -36,7 +36,9 @@ std::string origin_of(const std::string& url);
 // https, so that nobody on the way can answer in the service's place.
 bool redirect_allowed(const std::string& from, const std::string& to);
 
-nimbra::Expected<std::string> fetch_text(const UpdateRequest& request);
+// The whole answer, refused as soon as its length or the bytes received pass
+// `largest`: a server cannot make the program hold more than that.
+nimbra::Expected<std::string> fetch_text(const UpdateRequest& request, std::uint64_t largest);
 nimbra::Status fetch_stream(const UpdateRequest& request, const DownloadHandlers& handlers);
 
 }  // namespace corvane

@@ -25,7 +25,7 @@ nimbra::Expected<std::optional<UpdateRelease>> check_for_release(const UpdaterCo
   const std::string platform = std::string(kUpdateTarget) + "-" + kUpdateArch;
   for (const auto& endpoint : config.endpoints) {
     UpdateRequest request{fill_endpoint(endpoint, kUpdateTarget, kUpdateArch), headers, service_origin_of(config)};
-    auto text = fetch_text(request);
+    auto text = fetch_text(request, kLargestManifest);
     if (!text) continue;
     auto release = read_release_manifest(*text, platform);
     if (!release) continue;
@@ -41,16 +41,21 @@ nimbra::Status download_and_install(const UpdaterConfig& config, const UpdateRel
                                     const std::vector<nimbra::Header>& headers, const std::filesystem::path& program,
                                     const std::function<void(const nimbra::Json&)>& on_event,
                                     RefusedPackages& refused) {
+  auto refuse = [&](nimbra::Error why) {
+    refused.refuse(release.signature);
+    return nimbra::Status(std::move(why));
+  };
   std::optional<std::string> signature_file = base64_decode(release.signature);
-  if (!signature_file) return nimbra::make_error("updater: the signature is not base64");
+  if (!signature_file) return refuse(nimbra::make_error("updater: the signature is not base64"));
   // Checked before the download: a signature of the wrong form or key can
   // never match, whatever the package.
   auto signature = read_update_signature(config.key, *signature_file);
-  if (!signature) return nimbra::make_error(signature.error());
+  if (!signature) return refuse(nimbra::make_error(signature.error()));
   auto replacement = ProgramReplacement::begin(program);
   if (!replacement) return nimbra::make_error(replacement.error());
   const std::uint64_t largest = release.size.value_or(kLargestPackage);
   std::uint64_t received = 0;
+  bool oversized = false;
   DownloadHandlers handlers{
       [&](std::optional<std::uint64_t> length) {
         on_event({{"event", "Started"},
@@ -59,6 +64,7 @@ nimbra::Status download_and_install(const UpdaterConfig& config, const UpdateRel
       [&](std::string_view piece) {
         received += piece.size();
         if (received > largest) {
+          oversized = true;
           return nimbra::Status(
               nimbra::make_error("updater: the package is larger than " + std::to_string(largest) + " bytes"));
         }
@@ -66,7 +72,7 @@ nimbra::Status download_and_install(const UpdaterConfig& config, const UpdateRel
         return replacement->write(piece);
       }};
   nimbra::Status downloaded = fetch_stream({release.url, headers, service_origin_of(config)}, handlers);
-  if (!downloaded) return downloaded;
+  if (!downloaded) return oversized ? refuse(nimbra::make_error(downloaded.error())) : downloaded;
   on_event({{"event", "Finished"}});
   // The package is checked where it was written, never held in memory.
   nimbra::Status checked = replacement->check(
@@ -74,10 +80,7 @@ nimbra::Status download_and_install(const UpdaterConfig& config, const UpdateRel
   if (checked && !replacement->holds_program()) {
     checked = nimbra::make_error("updater: the package is not an x86-64 program");
   }
-  if (!checked) {
-    refused.refuse(release.signature);
-    return checked;
-  }
+  if (!checked) return refuse(nimbra::make_error(checked.error()));
   nimbra::Status committed = replacement->commit();
   if (committed) refused.installed(release.version, release.signature);
   return committed;

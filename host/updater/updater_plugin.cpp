@@ -5,8 +5,8 @@
 #include "encoding/base64.h"
 #include "nimbra/app.h"
 #include "nimbra/channel.h"
-#include "nimbra/files.h"
 #include "nimbra/resources_plugin.h"
+#include "updater/program_replacement.h"
 #include "updater/update_run.h"
 
 namespace corvane {
@@ -86,11 +86,7 @@ void UpdaterPlugin::initialize(nimbra::HostApp& app) {
   auto folder = app.app_config_dir();
   refused_ = std::make_shared<RefusedPackages>(folder ? *folder / kRefusedPackagesFile : std::filesystem::path());
   refused_->settle(app.context().version);
-  // Replacements of earlier runs that never got to their rename.
-  const std::string replacement_prefix = "." + program_.filename().string() + ".update-";
-  nimbra::sweep_leftovers(program_.parent_path(), [&](std::string_view name) {
-    return name.starts_with(replacement_prefix) && name.size() == replacement_prefix.size() + 6;
-  });
+  sweep_replacement_leftovers(program_);
 }
 
 bool UpdaterPlugin::handle(nimbra::HostApp& app, const std::string& command, nimbra::CommandRequest& request) {

@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// When this program started, as near as the file clock tells: set while the
-// program loads.
-const fs::file_time_type kProgramStart = fs::file_time_type::clock::now();
-
 Error failure(const fs::path& file, const char* action, int number) {
   Error error = make_error("cannot " + std::string(action) + " " + file.string() + ": " + std::strerror(number));
   errno = number;
@@ -142,21 +138,6 @@ bool is_temporary_name(std::string_view name) {
   if (mark == std::string_view::npos || mark == 0) return false;
   std::string_view digits = name.substr(mark + kTemporaryMark.size());
   return digits.size() == kTemporaryDigits && digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-void sweep_leftovers(const fs::path& folder, const std::function<bool(std::string_view name)>& own) {
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  if (error) return;
-  for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(error)) {
-    if (error) return;
-    std::string name = entry->path().filename().string();
-    if (!is_temporary_name(name) && !(own && own(name))) continue;
-    std::error_code entry_error;
-    if (!entry->is_regular_file(entry_error) || entry->is_symlink(entry_error)) continue;
-    auto changed = entry->last_write_time(entry_error);
-    if (!entry_error && changed < kProgramStart) fs::remove(entry->path(), entry_error);
-  }
 }
 
 void report_ignored_file(const fs::path& file, const std::string& why) {

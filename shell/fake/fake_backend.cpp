@@ -277,6 +277,7 @@ void FakeBackend::show_dialog(const DialogRequest& request, std::function<void(D
   {
     std::lock_guard lock(mutex_);
     dialogs_.push_back(request);
+    if (keep_dialogs_open_) return open_dialogs_.push_back(std::move(done));
     if (!dialog_answers_.empty()) {
       answer = dialog_answers_.front();
       dialog_answers_.pop_front();
@@ -293,6 +294,20 @@ std::vector<std::string> FakeBackend::opened() const {
 std::vector<DialogRequest> FakeBackend::dialogs() const {
   std::lock_guard lock(mutex_);
   return dialogs_;
+}
+
+void FakeBackend::keep_dialogs_open() {
+  std::lock_guard lock(mutex_);
+  keep_dialogs_open_ = true;
+}
+
+void FakeBackend::close_open_dialogs() {
+  std::vector<std::function<void(DialogAnswer)>> closing;
+  {
+    std::lock_guard lock(mutex_);
+    closing.swap(open_dialogs_);
+  }
+  for (auto& done : closing) post_to_main([done = std::move(done)] { done(DialogAnswer{}); });
 }
 
 void FakeBackend::answer_next_dialog(DialogAnswer answer) {

@@ -125,6 +125,10 @@ class FakeBackend : public Backend {
   std::vector<DialogRequest> dialogs() const;
   // The member's answer to the next dialog; without one they cancel.
   void answer_next_dialog(DialogAnswer answer);
+  // From now on the dialogs shown stay open, as a member leaves them, until
+  // close_open_dialogs cancels every one of them.
+  void keep_dialogs_open();
+  void close_open_dialogs();
 
   // A page of window `label` calls a command. The answer arrives through the
   // future, now or when a task answers.
@@ -180,6 +184,8 @@ class FakeBackend : public Backend {
   std::vector<std::string> opened_;
   std::vector<DialogRequest> dialogs_;
   std::deque<DialogAnswer> dialog_answers_;
+  bool keep_dialogs_open_ = false;
+  std::vector<std::function<void(DialogAnswer)>> open_dialogs_;
 };
 
 }  // namespace nimbra

@@ -1,5 +1,7 @@
 #include "asset_scheme.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QWebEngineUrlRequestJob>
 
@@ -19,19 +21,21 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   if (refused_unless_ours(job)) return;
   std::string encoded = job->requestUrl().path(QUrl::FullyEncoded).toStdString();
   std::string path = percent_decode(encoded.empty() ? encoded : encoded.substr(1));
-  auto file = scope_.resolve(path);
+  auto file = scope_.open(path);
   if (!file) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  // A file device, not a copy: clips are large, and the engine reads byte
-  // ranges of it for media.
-  auto* device = new QFile(QString::fromStdString(file->string()), job);
-  if (!device->open(QIODevice::ReadOnly)) {
+  // A file device on the file that was checked, not a copy: clips are large,
+  // and the engine reads byte ranges of it for media.
+  int fd = ::dup(file->fd());
+  auto* device = new QFile(job);
+  if (fd < 0 || !device->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
     job->fail(QWebEngineUrlRequestJob::RequestFailed);
     return;
   }
-  job->reply(QByteArray::fromStdString(content_type_for(file->string(), {})), device);
+  job->reply(QByteArray::fromStdString(content_type_for(path, {})), device);
 }
 
 }  // namespace nimbra

@@ -1,5 +1,7 @@
 #include "qt_backend.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -69,11 +71,19 @@ Qt::WindowFlags flags_for(const WindowOptions& options) {
   return flags;
 }
 
+// The toolkit's messages, the page console's "js:" lines among them, go to
+// the error output in the toolkit's own form, and so through its scrubber,
+// whatever the toolkit would otherwise pick (the system journal).
+void write_toolkit_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
 }  // namespace
 
 std::shared_ptr<QtBackend> QtBackend::create(int& argc, char** argv) {
   // Before Qt and the web engine look for a bus.
   settle_session_bus();
+  qInstallMessageHandler(write_toolkit_message);
   AppSchemeHandler::register_scheme();
   AssetSchemeHandler::register_scheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -12,6 +12,7 @@ import { segment, testEdit } from './editFixtures';
 import { ExportError, exportEdit } from './exportEdit';
 import { FakeAudioContext } from './fakeAudioContext';
 import { clipEntry } from './libraryFixtures';
+import { ClipRefusedError } from './clipRefusal';
 import { openClipForEditing } from './openEditor';
 
 vi.mock('./exportEdit', async (original) => ({
@@ -109,6 +110,19 @@ describe('opening', () => {
     expect(onClose).not.toHaveBeenCalled();
     goBack();
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ['empty', 'The file is empty.'],
+    ['noVideo', 'The file has no video.'],
+    ['tooLarge', 'The picture is larger than 8192 pixels a side or 8K in all.'],
+    ['damaged', 'The file is damaged: part of its data cannot be read.'],
+  ] as const)('says a clip is %s where that keeps it from opening', async (reason, text) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    vi.mocked(openClipForEditing).mockRejectedValue(new ClipRefusedError(reason));
+    renderInApp(() => <ClipEditor clip={clip} onClose={onClose} />);
+    await screen.findByText("Couldn't open the clip in the editor.");
+    expect(screen.getByText(text)).toBeTruthy();
   });
 });
 

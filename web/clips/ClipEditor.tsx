@@ -15,6 +15,7 @@ import { pushToast } from '../foundation/feedback';
 import { EmptyState, SecondaryButton } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
 import { markerTimes } from './clipMeta';
+import { refusalOf, refusalTextKeys, type ClipRefusal } from './clipRefusal';
 import { clips, type ClipEntry } from './clipsBridge';
 import type { CensorKind, EditDocument, EditWindow } from './editDocument';
 import { editorKeyAction } from './editorKeys';
@@ -69,9 +70,12 @@ export function ClipEditor(props: ClipEditorProps) {
   const context = new AudioContext({ sampleRate: mixSampleRate });
   onCleanup(() => void context.close());
   const [opened, setOpened] = createSignal<OpenedClip | 'loading' | 'failed'>('loading');
+  // What keeps the clip from opening, when it is no clip the editor takes.
+  const [refusal, setRefusal] = createSignal<ClipRefusal | null>(null);
   onMount(() => {
     openClipForEditing(props.clip, props.window, context).then(setOpened, (error: unknown) => {
       console.error('Failed to open the clip in the editor', error);
+      setRefusal(refusalOf(error));
       setOpened('failed');
     });
   });
@@ -98,7 +102,10 @@ export function ClipEditor(props: ClipEditorProps) {
         </Match>
         <Match when={opened() === 'failed'}>
           <div class="flex flex-1 flex-col items-center justify-center gap-3">
-            <EmptyState title={t('clips.openFailed')} />
+            <EmptyState
+              title={t('clips.openFailed')}
+              hint={refusal() ? t(refusalTextKeys[refusal()!]) : undefined}
+            />
             <SecondaryButton onClick={props.onClose}>{t('clips.back')}</SecondaryButton>
           </div>
         </Match>

@@ -3,13 +3,15 @@
 import { For, Show } from 'solid-js';
 import { IconButton } from '../foundation/uiKit';
 import { useI18n, type TextParams } from '../i18n/I18nProvider';
+import { refusalTextKeys } from './clipRefusal';
 import { clearFinishedImports, importJobs, type ImportJob } from './importQueue';
 
 function statusText(job: ImportJob): [key: string, params?: TextParams] {
   const pct = Math.round((job.progress ?? 0) * 100);
   switch (job.status) {
     case 'failed':
-      return [job.failure === 'convert' ? 'clips.import.cantConvert' : 'clips.import.failed'];
+      if (job.failure === 'convert') return ['clips.import.cantConvert'];
+      return [job.failure && job.failure !== 'failed' ? refusalTextKeys[job.failure] : 'clips.import.failed'];
     case 'done':
       return ['clips.import.done'];
     case 'waiting':

@@ -45,11 +45,16 @@ function shell(): Shell {
 }
 
 // The host's error texts reach callers as errors carrying that text.
+/** A clip command the host refused, with the host's text. */
+export class HostCommandError extends Error {
+  override name = 'HostCommandError';
+}
+
 async function command<T>(name: string, args?: Record<string, unknown>): Promise<T> {
   try {
     return await shell().invoke<T>(name, args);
   } catch (error) {
-    throw error instanceof Error ? error : new Error(String(error));
+    throw error instanceof Error ? error : new HostCommandError(String(error));
   }
 }
 

@@ -348,3 +348,21 @@ describe('a conversion', () => {
     expect(disposed).toEqual(['clip.webm']);
   });
 });
+
+describe('files that are no clips', () => {
+  it.each([
+    ['not a clip: empty file', 'empty'],
+    ['not a clip: no video', 'noVideo'],
+    ['not a clip: picture too large', 'tooLarge'],
+    ['not a clip: damaged data', 'damaged'],
+    ['No such file or directory', 'failed'],
+  ])('a copy the host refuses with "%s" fails with that reason', async (refusal, failure) => {
+    shell.bus.handle('clips_import_copy', () => {
+      throw refusal;
+    });
+    const queue = createImportQueue();
+    queue.enqueue([picked('empty.mp4')]);
+    await settled(queue);
+    expect(queue.jobs[0]).toMatchObject({ status: 'failed', failure });
+  });
+});

@@ -2,6 +2,7 @@
 // clip folder one at a time. The queue belongs to the page, not to the library view, so jobs go on while the
 // library is closed and its panel shows them again when it opens.
 import { createStore } from 'solid-js/store';
+import { refusalOf, type ClipRefusal } from './clipRefusal';
 import { clips, type PickedVideo } from './clipsBridge';
 import { convertToMp4, NoUsableVideoError, type MediaLibrary } from './importConversion';
 
@@ -20,8 +21,11 @@ export interface ImportJob {
   status: ImportStatus;
   /** 0 to 1; null while the host copies a picked file in one step. */
   progress: number | null;
-  /** Only on failed jobs: "convert" when the file held no usable video. */
-  failure?: 'convert' | 'failed';
+  /**
+   * Only on failed jobs: "convert" when a file to convert held no usable video, the reason the host gave when
+   * the file is no clip, else "failed".
+   */
+  failure?: 'convert' | 'failed' | ClipRefusal;
 }
 
 export type ImportSource = File | PickedVideo;
@@ -107,7 +111,7 @@ export function createImportQueue(media?: MediaLibrary): ImportQueue {
       console.error('Failed to import ' + job.name, error);
       update(job.id, {
         status: 'failed',
-        failure: error instanceof NoUsableVideoError ? 'convert' : 'failed',
+        failure: error instanceof NoUsableVideoError ? 'convert' : (refusalOf(error) ?? 'failed'),
       });
     } finally {
       sources.delete(job.id);

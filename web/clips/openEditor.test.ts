@@ -5,6 +5,8 @@ import { setShellForTests } from '../shell/shell';
 import { newEditDocument } from './editDocument';
 import { decodeMusic, decodeTracks } from './editRenderer';
 import { clipEntry } from './libraryFixtures';
+import { refusalOf } from './clipRefusal';
+import { HostCommandError } from './clipsBridge';
 import { openClipForEditing } from './openEditor';
 
 const probe = vi.hoisted(() => ({
@@ -13,20 +15,28 @@ const probe = vi.hoisted(() => ({
   /** Where the video's packets end, when not where its index says. */
   readableEnd: undefined as number | undefined,
   audioTracks: 2,
+  /** The picture's size in the video's header. */
+  coded: [1280, 720] as [number, number],
+  /** What reading the file's header fails with, when it does. */
+  failure: null as Error | null,
 }));
 
 vi.mock('mediabunny', async (original) => ({
   ...(await original<typeof import('mediabunny')>()),
   Input: class {
-    getPrimaryVideoTrack = async () =>
-      probe.video
+    getPrimaryVideoTrack = async () => {
+      if (probe.failure) throw probe.failure;
+      return probe.video
         ? {
             displayWidth: 1280,
             displayHeight: 720,
+            codedWidth: probe.coded[0],
+            codedHeight: probe.coded[1],
             computeDuration: async () => probe.readableEnd ?? probe.duration,
             getDurationFromMetadata: async () => probe.duration,
           }
         : null;
+    };
     computeDuration = async () => probe.duration;
     getAudioTracks = async () => Array.from({ length: probe.audioTracks }, () => ({}));
     dispose() {}
@@ -47,6 +57,8 @@ let stored: string | null;
 beforeEach(() => {
   probe.video = true;
   probe.readableEnd = undefined;
+  probe.coded = [1280, 720];
+  probe.failure = null;
   stored = null;
   shell = createFakeShell();
   setShellForTests(shell);
@@ -136,8 +148,24 @@ describe('openClipForEditing', () => {
     expect(opened.damaged).toBe(damaged);
   });
 
-  it('fails on a file without video', async () => {
-    probe.video = false;
-    await expect(openClipForEditing(clip, undefined, context)).rejects.toThrow('no video');
+  it.each([
+    ['an empty file', () => (clip.size = 0), 'empty'],
+    ['a file without video', () => (probe.video = false), 'noVideo'],
+    ['a picture of 32000 × 32000', () => (probe.coded = [32000, 32000]), 'tooLarge'],
+    ['a picture of 8192 × 8192', () => (probe.coded = [8192, 8192]), 'tooLarge'],
+    ['a file whose boxes cannot be read', () => (probe.failure = new Error('unrecognisable format')), 'damaged'],
+  ])('names what keeps %s from opening', async (_, plant, reason) => {
+    const size = clip.size;
+    plant();
+    const failure = await openClipForEditing(clip, undefined, context).catch((error: unknown) => error);
+    clip.size = size;
+    expect(refusalOf(failure)).toBe(reason);
+  });
+
+  it('keeps the host\'s own failure as it is', async () => {
+    probe.failure = new HostCommandError('no clips folder open');
+    const failure = await openClipForEditing(clip, undefined, context).catch((error: unknown) => error);
+    expect(failure).toBe(probe.failure);
+    expect(refusalOf(failure)).toBeNull();
   });
 });

@@ -1,7 +1,8 @@
 // Everything the editor needs before it shows a clip: the clip's frame size, length and sound tracks read
 // through the host, its stored edit (or a new one), and the decoded sound of the window it works on.
 import { ALL_FORMATS, Input } from 'mediabunny';
-import { clips, clipSource, type ClipEntry } from './clipsBridge';
+import { ClipRefusedError, isPictureTooLarge } from './clipRefusal';
+import { clips, clipSource, HostCommandError, type ClipEntry } from './clipsBridge';
 import {
   audioTrackRoles,
   loadEditDocument,
@@ -24,14 +25,22 @@ export interface OpenedClip {
   damaged: boolean;
 }
 
+// A read the host refused is no sign of damage in the file.
+const isHostFailure = (error: unknown) => error instanceof HostCommandError;
+
 async function probeClip(
   clip: ClipEntry,
 ): Promise<{ source: EditSource; audioTracks: number; damaged: boolean }> {
+  if (clip.size === 0) throw new ClipRefusedError('empty');
   installMediaCompat();
   const input = new Input({ source: clipSource(clip.path, clip.size), formats: ALL_FORMATS });
   try {
-    const video = await input.getPrimaryVideoTrack();
-    if (!video) throw new Error('no video');
+    // A file whose boxes cannot be read is damaged; the host's own failures keep their text.
+    const video = await input.getPrimaryVideoTrack().catch((error: unknown) => {
+      throw isHostFailure(error) ? error : new ClipRefusedError('damaged');
+    });
+    if (!video) throw new ClipRefusedError('noVideo');
+    if (isPictureTooLarge(video.codedWidth, video.codedHeight)) throw new ClipRefusedError('tooLarge');
     const duration = await input.computeDuration();
     const audioTracks = (await input.getAudioTracks()).length;
     return {

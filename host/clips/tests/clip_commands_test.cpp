@@ -1,8 +1,14 @@
 #include "clips/clip_commands.h"
 
+#include <chrono>
+#include <future>
+#include <iostream>
+#include <thread>
+
 #include "clip_folder_fixture.h"
 #include "commands/dispatcher.h"
 #include "fake_backend.h"
+#include "nimbra/task_runtime.h"
 
 namespace corvane {
 namespace {
@@ -115,6 +121,10 @@ TEST_F(ClipCommandsTest, ExportChunksComeAsRawBytesWithTheirPlaceInHeaders) {
 
   Json import = std::get<Json>(call("clips_import_begin", {{"name", "Holiday.MOV"}}));
   EXPECT_EQ(import, Json(2));
+  const std::string video = sample_clip();
+  EXPECT_EQ(std::get<Json>(write_chunk({{"X-Export-Id", "2"}, {"X-Position", "0"}},
+                                       nimbra::Bytes(video.begin(), video.end()))),
+            Json(nullptr));
   EXPECT_EQ(std::get<Json>(call("clips_export_finish", {{"id", 2}, {"meta", "{}"}, {"replace", clip.string()}})),
             Json((folder / "Holiday.mov").string()));
   EXPECT_EQ(read(clip), "0123456789");
@@ -131,7 +141,7 @@ TEST_F(ClipCommandsTest, PickedVideosComeFromTheVideoDialog) {
   EXPECT_EQ(shown.filters[0].name, "Video");
   EXPECT_EQ(shown.filters[0].extensions, (std::vector<std::string>{"mp4", "m4v", "mov", "mkv", "webm"}));
 
-  write(outside / "trip.mov", "trip video");
+  write(outside / "trip.mov", sample_clip());
   write(outside / "notes.txt", "typed in");
   backend->answer_next_dialog({true, {(outside / "trip.mov").string(), (outside / "notes.txt").string()}});
   Json picked = std::get<Json>(call("clips_import_pick", Json::object()));
@@ -139,7 +149,7 @@ TEST_F(ClipCommandsTest, PickedVideosComeFromTheVideoDialog) {
   EXPECT_EQ(picked[0]["token"], "video:1");
   Json copied = std::get<Json>(call("clips_import_copy", {{"token", "video:1"}, {"meta", "{\"kind\":\"import\"}"}}));
   EXPECT_EQ(copied, Json((folder / "trip.mov").string()));
-  EXPECT_EQ(read(folder / "trip.mov"), "trip video");
+  EXPECT_EQ(read(folder / "trip.mov"), sample_clip());
   EXPECT_EQ(rejection(call("clips_import_copy", {{"token", "video:1"}, {"meta", "{}"}})), "unknown file");
 }
 
@@ -190,6 +200,37 @@ TEST_F(ClipCommandsTest, PickedAudioIsReadByItsTokenAtOnce) {
   EXPECT_EQ(shown[1].filters[0].name, "Audio");
   EXPECT_EQ(shown[1].filters[0].extensions,
             (std::vector<std::string>{"mp3", "wav", "ogg", "m4a", "aac", "flac", "opus"}));
+}
+
+
+// A member may leave the import dialogs open for minutes: while more of them
+// are open than there are workers, other commands still answer.
+TEST_F(ClipCommandsTest, CommandsAnswerWhileDialogsAreOpen) {
+  const std::size_t open_dialogs = 2 * nimbra::TaskRuntime::default_worker_count() + 2;
+  constexpr int kCalls = 420;
+  backend->keep_dialogs_open();
+  std::vector<std::future<nimbra::Answer>> picks;
+  for (std::size_t n = 0; n < open_dialogs; ++n) {
+    picks.push_back(backend->invoke_json("main", n % 2 ? "clips_import_pick" : "clips_import_audio", Json::object()));
+  }
+  auto shown_by = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (backend->dialogs().size() < open_dialogs && std::chrono::steady_clock::now() < shown_by) {
+    if (backend->pump() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(backend->dialogs().size(), open_dialogs);
+  auto started = std::chrono::steady_clock::now();
+  for (int n = 0; n < kCalls; ++n) {
+    nimbra::Answer listed = call("clips_list", Json::object());
+    ASSERT_TRUE(std::holds_alternative<Json>(listed)) << "call " << n << ": " << rejection(listed);
+  }
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  std::cerr << kCalls << " calls answered in " << took.count() << " ms under " << open_dialogs << " open dialogs\n";
+  backend->close_open_dialogs();
+  for (auto& pick : picks) {
+    nimbra::Answer answer = backend->wait(std::move(pick));
+    ASSERT_TRUE(std::holds_alternative<Json>(answer)) << rejection(answer);
+    EXPECT_TRUE(std::get<Json>(answer).is_null() || std::get<Json>(answer) == Json::array());
+  }
 }
 
 }  // namespace

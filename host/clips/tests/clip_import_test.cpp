@@ -59,7 +59,7 @@ TEST_F(ClipImportTest, ImportNamesAreSafeFreeAndNeverTheProgramsOwn) {
       {"\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x80\x8F.mp4", "mp4", "_a__.mp4"},
   };
   write(folder / "a.mp4", "taken");
-  write(folder / "a (2).mp4.part", "importing");
+  write(folder / "a (2).mp4.import-part", "importing");
   for (const Case& c : cases) {
     EXPECT_EQ(unique_import_path(folder, c.name, c.extension), folder / c.expected) << c.name;
   }
@@ -108,8 +108,9 @@ TEST_F(ClipImportTest, AudioTokensAreNeverGivenTwice) {
 }
 
 TEST_F(ClipImportTest, ACopyIsByteEqualWithItsSidecar) {
-  std::string video(100'000, '\0');
-  for (std::size_t i = 0; i < video.size(); ++i) video[i] = static_cast<char>(i * 7);
+  std::string filler(100'000, '\0');
+  for (std::size_t i = 0; i < filler.size(); ++i) filler[i] = static_cast<char>(i * 7);
+  const std::string video = sample_clip(filler);
   write(outside / "Trip.MP4", video);
   state.picked["video:4"] = outside / "Trip.MP4";
   auto copy = take_import_copy(state, "video:4");
@@ -165,18 +166,18 @@ TEST_F(ClipImportTest, ImportsOfOneNameAtOnceEachKeepTheirOwnFile) {
     std::vector<std::string> finals(kImports);
     std::vector<std::thread> imports;
     for (int n = 0; n < kImports; ++n) {
-      imports.emplace_back([&, n] { finals[n] = way.import(n, std::string(1 << 20, static_cast<char>('a' + n))); });
+      imports.emplace_back([&, n] { finals[n] = way.import(n, sample_clip(std::string(1 << 20, static_cast<char>('a' + n)))); });
     }
     for (auto& import : imports) import.join();
     std::set<std::string> names;
     for (int n = 0; n < kImports; ++n) {
       names.insert(fs::path(finals[n]).filename());
-      EXPECT_EQ(read(finals[n]), std::string(1 << 20, static_cast<char>('a' + n))) << way.what << " " << n;
+      EXPECT_EQ(read(finals[n]), sample_clip(std::string(1 << 20, static_cast<char>('a' + n)))) << way.what << " " << n;
     }
     std::set<std::string> expected = {"Same.mp4"};
     for (int n = 2; n <= kImports; ++n) expected.insert("Same (" + std::to_string(n) + ").mp4");
     EXPECT_EQ(names, expected) << way.what;
-    for (const std::string& name : names_in(folder)) EXPECT_FALSE(name.ends_with(".part")) << name;
+    for (const std::string& name : names_in(folder)) EXPECT_FALSE(name.ends_with("part")) << name;
     for (const std::string& name : expected) fs::remove(folder / name);
     for (const std::string& name : expected) fs::remove(folder / (name + ".meta.json"));
   }

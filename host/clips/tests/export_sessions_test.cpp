@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "clip_folder_fixture.h"
+#include "clips/clip_import.h"
 #include "platform/trash_fake.h"
 #include "recording/recording_files.h"
 
@@ -42,10 +43,10 @@ class ExportSessionsTest : public ClipFolderTest {
     write(folder / "holiday.mp4.edit.json", "{}");
   }
 
-  // The one ".part" file of the folder.
+  // The one unfinished file of the folder, an export's or an import's.
   fs::path part_file() {
     for (const std::string& name : names_in(folder)) {
-      if (name.ends_with(".part")) return folder / name;
+      if (name.ends_with(".part") || name.ends_with(kImportPartMark)) return folder / name;
     }
     return {};
   }
@@ -95,22 +96,38 @@ TEST_F(ExportSessionsTest, EverySessionHasItsOwnIdAndFile) {
   std::uint32_t third = begin_import(state, "holiday.mp4").value();
   EXPECT_EQ((std::vector<std::uint32_t>{first, second, third}), (std::vector<std::uint32_t>{1, 2, 3}));
   std::size_t parts = 0;
-  for (const std::string& name : names_in(folder)) parts += name.ends_with(".part");
+  for (const std::string& name : names_in(folder)) parts += name.ends_with(".part") || name.ends_with(kImportPartMark);
   EXPECT_EQ(parts, 3u);
 }
 
 TEST_F(ExportSessionsTest, ImportsTakeAVideoNameOfTheirOwnAndIgnoreReplace) {
   EXPECT_EQ(begin_import(state, "holiday.mkv").error(), "not a video");
   std::uint32_t id = begin_import(state, "Holiday.MOV").value();
-  EXPECT_TRUE(fs::exists(folder / "Holiday.mov.part"));
-  ASSERT_TRUE(write_export(state, id, 0, bytes_of("imported")).ok());
+  EXPECT_TRUE(fs::exists(folder / "Holiday.mov.import-part"));
+  ASSERT_TRUE(write_export(state, id, 0, bytes_of(sample_clip())).ok());
   auto final_path = finish_export(state, id, std::nullopt, clip.string(), trash);
   ASSERT_TRUE(final_path.ok()) << final_path.error();
   EXPECT_EQ(*final_path, (folder / "Holiday.mov").string());
-  EXPECT_EQ(read(*final_path), "imported");
+  EXPECT_EQ(read(*final_path), sample_clip());
   EXPECT_FALSE(fs::exists(*final_path + ".meta.json"));
   EXPECT_EQ(read(clip), "old video");
   EXPECT_TRUE(trash.moved.empty());
+}
+
+// What the page sent for an import is checked as a copied file is: what is
+// no clip is refused with its reason, and its file goes.
+TEST_F(ExportSessionsTest, AnImportThatIsNoClipIsRefusedAndLeavesNoFile) {
+  for (const char* sent : {"", "not a video"}) {
+    std::uint32_t id = begin_import(state, "Sent.mp4").value();
+    if (*sent) {
+      ASSERT_TRUE(write_export(state, id, 0, bytes_of(sent)).ok());
+    }
+    auto final_path = finish_export(state, id, std::nullopt, std::nullopt, trash);
+    ASSERT_FALSE(final_path.ok()) << sent;
+    EXPECT_EQ(final_path.error(), *sent ? "not a clip: damaged data" : "not a clip: empty file");
+    EXPECT_FALSE(fs::exists(folder / "Sent.mp4"));
+    EXPECT_FALSE(fs::exists(folder / "Sent.mp4.import-part"));
+  }
 }
 
 TEST_F(ExportSessionsTest, FinishedAndAbortedSessionsAreGone) {

@@ -68,7 +68,7 @@ TEST_F(PlantedFilesTest, APipeNamedLikeAClipOrPickedIsRefusedAtOnce) {
     EXPECT_TRUE(returns([&] { answer = c.call(); }, pipe)) << c.what;
     EXPECT_EQ(answer, std::string(c.what) == "edit sidecar" ? "null" : "not a regular file") << c.what;
   }
-  EXPECT_FALSE(fs::exists(folder / "copy.mp4.part"));
+  EXPECT_FALSE(fs::exists(import_part_path(folder / "copy.mp4")));
 }
 
 // A "meta.json" link planted beside a video must neither show the page the
@@ -79,7 +79,7 @@ TEST_F(PlantedFilesTest, AMetaSidecarLinkIsNeitherReadNorWrittenThrough) {
   write(target, secret);
   auto plant = [&](const fs::path& video) { fs::create_symlink(target, sidecar_path(video, "meta.json")); };
   FakeTrash trash_unused;
-  write(outside / "picked.mp4", "picked video");
+  write(outside / "picked.mp4", sample_clip());
   struct Case {
     const char* what;
     std::function<fs::path()> write_video;  // the video whose sidecar it wrote
@@ -93,7 +93,7 @@ TEST_F(PlantedFilesTest, AMetaSidecarLinkIsNeitherReadNorWrittenThrough) {
        [&] {
          plant(folder / "sent.mp4");
          std::uint32_t id = begin_import(state, "sent.mp4").value();
-         EXPECT_TRUE(write_export(state, id, 0, bytes_of("sent")).ok());
+         EXPECT_TRUE(write_export(state, id, 0, bytes_of(sample_clip())).ok());
          return fs::path(finish_export(state, id, "{}", std::nullopt, trash_unused).value());
        }},
       {"an edit export",

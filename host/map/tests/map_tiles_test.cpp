@@ -49,10 +49,9 @@ TEST_F(MapTilesTest, OnlyWebpFilesThatArePicturesAreTilesAndLinksAreNot) {
   // A pipe of a tile's name is no tile, and reading its head must not wait for a writer.
   ASSERT_EQ(::mkfifo((base / "z1/2_0.webp").c_str(), 0600), 0);
 
-  auto names = tile_names(base / "z1");
+  auto names = tile_names(nimbra::OwnFolder::open(base / "z1").value());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"0_0", "0_4", "0_5"}));
-  EXPECT_TRUE(tile_names(base / "z9").empty());
 }
 
 TEST_F(MapTilesTest, ATileWriterKilledMidWriteLeavesAWholeTileAndNoPartListed) {
@@ -69,7 +68,8 @@ TEST_F(MapTilesTest, ATileWriterKilledMidWriteLeavesAWholeTileAndNoPartListed) {
         nimbra::read_regular_file(tile, nimbra::kLargestSettingsFile, nimbra::Links::Follow).value_or("");
     EXPECT_TRUE(text == a || text == b) << "round " << round << ": " << text.size() << " bytes";
     // A write cut short lies under a name of its own, which the listing and a resume pass over.
-    EXPECT_EQ(tile_names(level), std::vector<std::string>{"1_2"}) << "round " << round;
+    EXPECT_EQ(tile_names(nimbra::OwnFolder::open(level).value()), std::vector<std::string>{"1_2"})
+        << "round " << round;
   });
   if (previous_home)
     setenv("XDG_CONFIG_HOME", saved_home.c_str(), 1);

@@ -33,8 +33,8 @@ class RecorderLoopTest : public ::testing::Test {
     fs::create_directories(folder);
     parts.open_writer = writers.opener();
     parts.clip_folder = folder / "clip-buffer";
-    parts.remove_file = [this](const fs::path& file) {
-      removed.push_back(file);
+    parts.remove_recording = [this](const nimbra::OwnFolder& where, const nimbra::OwnFolder::File& file) {
+      removed.push_back(where.path() / file.name);
       return nimbra::Status();
     };
     status = std::make_unique<RecorderStatus>(fake_environment(clock, lines));

@@ -74,11 +74,12 @@ TEST_F(DiskCapTest, TheOldestRecordingsGoWithTheirSidecarsUntilTheRestFits) {
 TEST_F(DiskCapTest, ARecordingThatCannotBeDeletedIsPassedOver) {
   fill();
   std::vector<fs::path> asked;
-  apply_disk_cap(folder, disk_cap_bytes(1000), [&](const fs::path& file) -> nimbra::Status {
-    asked.push_back(file);
-    if (file.filename() == recording(0)) return nimbra::make_error("Device or resource busy");
-    return remove_file(file);
-  });
+  apply_disk_cap(folder, disk_cap_bytes(1000),
+                 [&](const nimbra::OwnFolder& where, const nimbra::OwnFolder::File& file) -> nimbra::Status {
+                   asked.push_back(where.path() / file.name);
+                   if (file.name == recording(0)) return nimbra::make_error("Device or resource busy");
+                   return remove_own_file(where, file);
+                 });
   EXPECT_TRUE(fs::exists(folder / recording(0)));
   EXPECT_TRUE(fs::exists(sidecar_path(folder / recording(0), "meta.json")));
   for (int n : {1, 2}) EXPECT_FALSE(fs::exists(folder / recording(n))) << n;

@@ -227,16 +227,21 @@ TEST_F(UpdateRunTest, RefusalsOutliveTheRunAndSettleThePackageInstalledLast) {
 }
 
 TEST_F(UpdateRunTest, TheManifestsSizeCapsTheDownload) {
+  // The package that fits first: one refused for its size is not offered again.
   struct Case {
     std::uint64_t size;
     bool installed;
-  } cases[] = {{package.size() - 1, false}, {package.size(), true}};
+  } cases[] = {{package.size(), true}, {package.size() - 1, false}};
   for (const auto& c : cases) {
+    std::string before = SigningFixture::read(program);
     nimbra::Status installed = install(offer(service.origin() + "/package", signing.sign(package), c.size));
     EXPECT_EQ(installed.ok(), c.installed) << c.size;
     if (!c.installed) {
       EXPECT_EQ(installed.error(), "updater: the package is larger than " + std::to_string(c.size) + " bytes");
-      EXPECT_EQ(SigningFixture::read(program), "the old program");
+      EXPECT_EQ(SigningFixture::read(program), before);
+      auto again = check_for_release(config(), "0.57.0", kBearer, false, refused);
+      ASSERT_TRUE(again.ok()) << again.error();
+      EXPECT_FALSE(again->has_value()) << "a package refused for its size is fetched again";
     }
     EXPECT_EQ(files_in_folder(), std::vector<std::string>{"corvane"}) << c.size;
   }

@@ -14,6 +14,7 @@
 #include "loopback_server.h"
 #include "nimbra/open_file.h"
 #include "signing_fixture.h"
+#include "updater/update_http.h"
 #include "updater/update_run.h"
 
 namespace corvane {
@@ -124,6 +125,48 @@ TEST(UpdateStreaming, APackageGoesToItsFileWithoutBeingHeldInMemory) {
   EXPECT_EQ(fs::file_size(program), kPackageBytes);
   EXPECT_LT(growth, kMostHeapGrowth) << "the heap grew by " << growth << " bytes for a package of " << kPackageBytes;
   fs::remove_all(folder);
+#endif
+}
+
+
+// A manifest of 256 MiB, served with and without its length, is refused at
+// the reader's cap without the heap holding it.
+TEST(UpdateStreaming, AHugeManifestIsRefusedAtTheCap) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the heap is counted through the address sanitizer's hooks";
+#else
+  constexpr std::size_t kManifestBytes = std::size_t{256} << 20;
+  constexpr std::int64_t kMostHeapGrowth = std::int64_t{8} << 20;
+  const std::string piece(64 << 10, ' ');
+  LoopbackServer service;
+  std::atomic<std::size_t> served{0};
+  service.server.Get("/sized.json", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(kManifestBytes, "application/json",
+                                  [&](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                    served += std::min(length, piece.size());
+                                    return sink.write(piece.data(), std::min(length, piece.size()));
+                                  });
+  });
+  service.server.Get("/chunked.json", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("application/json", [&](std::size_t offset, httplib::DataSink& sink) {
+      if (offset >= kManifestBytes) return sink.done(), true;
+      served += piece.size();
+      return sink.write(piece.data(), piece.size());
+    });
+  });
+  service.start();
+  for (const char* path : {"/sized.json", "/chunked.json"}) {
+    served = 0;
+    HeapWatch::start();
+    auto text = fetch_text({service.origin() + path, {}, service.origin()}, kLargestManifest);
+    std::int64_t growth = HeapWatch::growth();
+    ASSERT_FALSE(text.ok()) << path;
+    EXPECT_NE(text.error().find("answered more than " + std::to_string(kLargestManifest) + " bytes"),
+              std::string::npos)
+        << text.error();
+    EXPECT_LT(growth, kMostHeapGrowth) << path << ": the heap grew by " << growth << " bytes";
+    EXPECT_LT(served.load(), kManifestBytes) << path << ": the whole manifest was sent";
+  }
 #endif
 }
 
