@@ -9,6 +9,7 @@ import { CallGlyphIcon } from '../../dispatch/CallGlyphIcon';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isFrame, num, text } from '../../voice/realtime/fields';
+import { civilianPosition } from '../../voice/realtime/feedPositions';
 import { currentTeam } from '../currentPlayer';
 import { MAP_SIZE, MapBaseLayer } from '../MapBaseLayer';
 import { AlertLayer } from '../AlertLayer';
@@ -412,9 +413,9 @@ export function MapView(props: MapViewProps) {
         <Show when={showCivilians() && data.canViewCivilians()}>
           <For each={data.civilians().filter(isFrame)}>
             {(civilian) => {
-              const location = isFrame(civilian.Location) ? civilian.Location : civilian;
-              const x = num(location.LocationX) ?? num(location.x);
-              const y = num(location.LocationY) ?? num(location.LocationZ) ?? num(location.y);
+              const position = civilianPosition(civilian);
+              const x = position?.x;
+              const y = position?.y;
               const id = text(civilian.id) ?? '';
               const names = data.profileNames();
               const profileName =

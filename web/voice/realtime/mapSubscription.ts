@@ -4,8 +4,10 @@
 import { batch, createEffect, createSignal, on, type Accessor } from 'solid-js';
 import { pushToast } from '../../foundation/feedback/toasts';
 import type { FrameHandlers } from './chatStoreOptions';
-import { frames, isFrame, list, num, text, texts, type Frame } from './fields';
-import { fixOnMap, nextLostSignals, playersOnMap, type LostSignal } from './mapFeed';
+import { isFrame, list, num, text, texts, type Frame } from './fields';
+import { callPosition, civilianPosition, playerPosition, qrrPosition } from './feedPositions';
+import { nextLostSignals, type LostSignal } from './mapFeed';
+import { createMapFeedDoor, fixOnMap } from './mapFeedDoor';
 
 export interface MapSelf {
   x: number;
@@ -32,7 +34,7 @@ export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionPart
   let mapSubscribed = false;
   let mapMemory = new Map<string, string>();
   let lastPlayers: Frame[] = [];
-  let offMapPlayers = 0;
+  const door = createMapFeedDoor();
   let lastQrrList: string | null = null;
 
   const askForFeed = () => send({ t: 'submap', callMaxAgeS: callMaxAgeS() });
@@ -55,12 +57,7 @@ export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionPart
   }
 
   function receiveMap(frame: Frame) {
-    const received = frames(frame.players);
-    const players = playersOnMap(received);
-    // A feed that keeps sending broken positions is told once, not with every frame.
-    const offMap = received.length - players.length;
-    if (offMap > 0 && offMapPlayers === 0) console.warn(`[map] feed: dropped ${offMap} players off the map`);
-    offMapPlayers = offMap;
+    const players = door.admit('players', frame.players, playerPosition);
     const hidden = list(frame.hidden) ? texts(frame.hidden) : undefined;
     const lost = nextLostSignals(mapLostSignals(), lastPlayers, players, hidden, Date.now());
     lastPlayers = players;
@@ -71,15 +68,15 @@ export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionPart
     batch(() => {
       if (changed('lost', lost)) setMapLostSignals(lost);
       if (changed('players', players)) setMapPlayers(players);
-      const alarms = list(frame.alarms) ?? [];
+      const alarms = door.admit('calls', frame.alarms, callPosition);
       if (changed('alarms', alarms)) setMapAlarms(alarms);
       if (changed('me', self)) setMapSelf(self);
-      const civilians = list(frame.civilians) ?? [];
+      const civilians = door.admit('civilians', frame.civilians, civilianPosition);
       if (changed('civilians', civilians)) setMapCivilians(civilians);
       const profiles = frame.profiles ?? {};
       if (changed('profiles', profiles)) setMapProfileNames(profiles);
       if ('qrrs' in frame) {
-        const listed = list(frame.qrrs) ?? [];
+        const listed = door.admit('qrrs', frame.qrrs, qrrPosition);
         if (changed('qrrs', listed) && JSON.stringify(listed) !== lastQrrList) setQrrs(listed);
       }
     });
@@ -100,7 +97,7 @@ export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionPart
   const handlers: FrameHandlers = {
     map: receiveMap,
     qrrs: (frame) => {
-      const listed = list(frame.list) ?? [];
+      const listed = door.admit('qrrs', frame.list, qrrPosition);
       lastQrrList = JSON.stringify(listed);
       setQrrs(listed);
     },
