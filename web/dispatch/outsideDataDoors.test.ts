@@ -155,16 +155,17 @@ describe('the doors of outside data under random and broken records', () => {
   it.each(seeds)('map feed %i: what the door admits is placed, listed and worded', (seed) => {
     const frame = randomMapFrame(seed);
     const door = createMapFeedDoor();
-    const players = door.admit('players', frame.players, playerPosition);
-    const calls = door.admit('calls', frame.alarms, callPosition);
-    const civilians = door.admit('civilians', frame.civilians, civilianPosition);
-    const qrrs = door.admit('qrrs', frame.qrrs, qrrPosition);
+    // A corrupt list is none: the store keeps what it had, which the door admitted before.
+    const players = door.admit('players', frame.players, playerPosition) ?? [];
+    const calls = door.admit('calls', frame.alarms, callPosition) ?? [];
+    const civilians = door.admit('civilians', frame.civilians, civilianPosition) ?? [];
+    const qrrs = door.admit('qrrs', frame.qrrs, qrrPosition) ?? [];
     expect(players.every((player) => onTheMap(playerPosition(player)))).toBe(true);
     expect(calls.every((call) => onTheMap(callPosition(call)))).toBe(true);
     expect(civilians.every((civilian) => onTheMap(civilianPosition(civilian)))).toBe(true);
     expect(qrrs.every((qrr) => onTheMap(qrrPosition(qrr)))).toBe(true);
 
-    const earlier = door.admit('players', randomMapFrame(seed + 1).players, playerPosition);
+    const earlier = door.admit('players', randomMapFrame(seed + 1).players, playerPosition) ?? [];
     const hidden = Array.isArray(frame.hidden)
       ? frame.hidden.filter((key) => typeof key === 'string')
       : undefined;

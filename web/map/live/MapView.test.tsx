@@ -175,6 +175,27 @@ describe('MapView', () => {
     expect(data.unsubscribe).toHaveBeenCalledTimes(1);
   });
 
+  it('keeps each lost-signal mark while the clock runs, only its countdown changing', () => {
+    vi.useFakeTimers();
+    const lost = Array.from({ length: 3 }, (_, i) => ({
+      id: `gone${i}`,
+      name: `Gone ${i}`,
+      team: 'police',
+      x: 100 * i,
+      y: 100,
+      at: Date.now(),
+    }));
+    mountMap(fakeData({ lostSignals: () => lost }).data);
+    const marks = () => [...document.querySelectorAll<HTMLElement>('[data-lost-signal]')];
+    const before = marks();
+    expect(before).toHaveLength(3);
+    const countdown = before[0].textContent;
+    vi.advanceTimersByTime(5000);
+    expect(marks()).toEqual(before);
+    expect(marks().every((mark, i) => mark === before[i])).toBe(true);
+    expect(marks()[0].textContent).not.toBe(countdown);
+  });
+
   it('needs no realtime store: on a pop-out-style provider it shows the snapshot and offers no navigation', () => {
     vi.useFakeTimers();
     const { data, setAlarms } = fakeData({ subscribe: () => {}, unsubscribe: () => {}, refresh: () => {} });

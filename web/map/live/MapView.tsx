@@ -34,6 +34,7 @@ import {
   mapCallsOf,
   mapPlayersOf,
   respondingCallOfDuty,
+  lostSecondsLeft,
   shownLostSignals,
   type MapCall,
   type MapPlayer,
@@ -486,7 +487,7 @@ export function MapView(props: MapViewProps) {
                 class="inline-block h-4 w-4 rounded-full border-2 border-dashed align-middle"
                 style={{ 'border-color': teamColor(signal.team).color }}
               />{' '}
-              {t('map.lostSignalCountdown', { name: signal.name, seconds: signal.seconds })}
+              {t('map.lostSignalCountdown', { name: signal.name, seconds: lostSecondsLeft(signal, now()) })}
             </div>
           )}
         </For>

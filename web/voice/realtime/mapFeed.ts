@@ -41,11 +41,13 @@ export function nextLostSignals(
   const lost = previousLost.filter(
     (entry) => now - entry.at < LOST_FOR_MS && !present.has(entry.id) && allowed(entry.id),
   );
+  const listed = new Set(lost.map((entry) => entry.id));
   for (const player of previousPlayers) {
     const key = playerKey(player);
-    if (present.has(key) || !allowed(key) || lost.some((entry) => entry.id === key)) continue;
+    if (present.has(key) || !allowed(key) || listed.has(key)) continue;
     const position = playerPosition(player);
     if (!position) continue;
+    listed.add(key);
     lost.push({ id: key, name: playerName(player), team: text(player.Team) ?? '', ...position, at: now });
   }
   return lost;

@@ -34,18 +34,25 @@ describe('positions of the map feed', () => {
     (kind, at, positionOf, unplaced) => {
       const door = createMapFeedDoor();
       const kept = [at(10, 10), unplaced];
-      const frame = [at(1e9, 0), null, ...kept, at(0, -1e9), 'text'];
+      const frame = [at(1e9, 0), ...kept, at(0, -1e9)];
       expect(door.admit(kind, frame, positionOf)).toEqual(kept);
       expect(door.admit(kind, frame, positionOf)).toEqual(kept);
       expect(warn).toHaveBeenCalledTimes(1);
-      expect(warn.mock.calls[0][0]).toContain(`refused 4 ${kind}`);
+      expect(warn.mock.calls[0][0]).toContain(`refused 2 ${kind} off the map`);
       door.admit(kind, kept, positionOf);
       door.admit(kind, frame, positionOf);
       expect(warn).toHaveBeenCalledTimes(2);
     },
   );
 
-  it('takes a list that is no list as an empty one', () => {
-    expect(createMapFeedDoor().admit('calls', { 0: {} }, callPosition)).toEqual([]);
+  it.each([
+    ['a text', 'unavailable'],
+    ['an object', { 0: {} }],
+    ['a list holding a null', [{ CallNumber: 1 }, null]],
+    ['a list holding a number', [7]],
+  ])('calls a list corrupt when it is %s, and an absent one empty', (_, records) => {
+    const door = createMapFeedDoor();
+    expect(door.admit('calls', records, callPosition)).toBeNull();
+    expect(door.admit('calls', undefined, callPosition)).toEqual([]);
   });
 });

@@ -1,6 +1,7 @@
-// The one way the map feed's records reach the map, the HUD and dispatch: a record that is no object, or whose
-// position lies off the map, is refused; one without a position passes, since every reader copes with none. A
-// feed that keeps sending broken records is told once per kind, not with every frame.
+// The one way the map feed's records reach the map, the HUD and dispatch: a record whose position lies off the
+// map is refused; one without a position passes, since every reader copes with none. A list that is no list, or
+// holds an entry that is no record at all, is corrupt and says nothing: the reader keeps what it had. A feed
+// that keeps sending broken records is told once per kind, not with every frame.
 import { onMap } from '../../map/mapBounds';
 import { isFrame, type Frame } from './fields';
 import type { FeedPosition } from './feedPositions';
@@ -14,20 +15,29 @@ export const fixOnMap = (x: number | undefined, y: number | undefined) => onMap(
 export const placedOnMap = (position: FeedPosition | null) => !position || fixOnMap(position.x, position.y);
 
 export interface MapFeedDoor {
-  admit(kind: FeedRecordKind, records: unknown, positionOf: (record: Frame) => FeedPosition | null): Frame[];
+  /** The records of a list that may pass, none for an absent list, or null for a corrupt one. */
+  admit(
+    kind: FeedRecordKind,
+    records: unknown,
+    positionOf: (record: Frame) => FeedPosition | null,
+  ): Frame[] | null;
 }
 
 export function createMapFeedDoor(): MapFeedDoor {
   const refusing = new Map<FeedRecordKind, number>();
+  const tell = (kind: FeedRecordKind, refused: number, what: string) => {
+    if (refused > 0 && !refusing.get(kind)) console.warn(`[map] feed: refused ${what}`);
+    refusing.set(kind, refused);
+  };
   return {
     admit(kind, records, positionOf) {
-      const received = Array.isArray(records) ? records : [];
-      const admitted = received.filter(
-        (record): record is Frame => isFrame(record) && placedOnMap(positionOf(record)),
-      );
-      const refused = received.length - admitted.length;
-      if (refused > 0 && !refusing.get(kind)) console.warn(`[map] feed: refused ${refused} ${kind}`);
-      refusing.set(kind, refused);
+      if (records === undefined) return [];
+      if (!Array.isArray(records) || !records.every(isFrame)) {
+        tell(kind, 1, `a corrupt list of ${kind}`);
+        return null;
+      }
+      const admitted = records.filter((record) => placedOnMap(positionOf(record)));
+      tell(kind, records.length - admitted.length, `${records.length - admitted.length} ${kind} off the map`);
       return admitted;
     },
   };
