@@ -1,5 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
+import { sharedArea } from './cardArrangement';
 import { editSet } from './overlayEditSet';
 import type { SlotKind } from './overlayEventBus';
 import { layoutSlots, slotSizes, type Area, type OverlaySizing, type Placement } from './overlayLayout';
@@ -14,15 +15,8 @@ const sizing: OverlaySizing = {
   alertScale: 1,
 };
 
-interface Box {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
-const overlap = (a: Box, b: Box) =>
-  Math.max(0, Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x)) *
-  Math.max(0, Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y));
+const overlap = sharedArea;
+type Box = Area;
 
 /** Each pair of a card and another card, the mini map or the GPS that share pixels, with the shared area. */
 function overlapsOf(area: Area, s: number, placement: Placement, change: Partial<OverlaySizing>) {

@@ -9,14 +9,11 @@ const KEPT_CLEAR: readonly SlotKind[] = ['alert', 'map', 'gps', 'bolo', 'street'
 /** The cards placed by the system, in the order they find their places. */
 const MOVABLE: readonly SlotKind[] = ['bolo', 'street', 'responding'];
 
-interface Box {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
+/** A slot's rectangle, in the same pixels as the area. */
+type Box = Area;
 
-const sharedArea = (a: Box, b: Box) =>
+/** How many pixels two rectangles share. */
+export const sharedArea = (a: Box, b: Box) =>
   Math.max(0, Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x)) *
   Math.max(0, Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y));
 const inside = (box: Box, area: Area) =>
