@@ -175,25 +175,29 @@ describe('MapView', () => {
     expect(data.unsubscribe).toHaveBeenCalledTimes(1);
   });
 
-  it('keeps each lost-signal mark while the clock runs, only its countdown changing', () => {
+  it('draws each lost signal on one canvas, its countdown running with the clock', () => {
     vi.useFakeTimers();
     const lost = Array.from({ length: 3 }, (_, i) => ({
       id: `gone${i}`,
       name: `Gone ${i}`,
       team: 'police',
-      x: 100 * i,
-      y: 100,
+      ...{ x: CENTRE + 100 * i, y: CENTRE },
       at: Date.now(),
     }));
     mountMap(fakeData({ lostSignals: () => lost }).data);
-    const marks = () => [...document.querySelectorAll<HTMLElement>('[data-lost-signal]')];
-    const before = marks();
-    expect(before).toHaveLength(3);
-    const countdown = before[0].textContent;
+    expect(document.querySelector('[data-lost-signal]')).toBeNull();
+    const canvas = document.querySelector<HTMLCanvasElement>('[data-lost-signals]');
+    const texts = () =>
+      canvases
+        .log(canvas)
+        .filter(([name]) => name === 'fillText')
+        .map(([, text]) => String(text));
+    vi.advanceTimersToNextFrame();
+    expect(texts()).toHaveLength(3);
+    expect(texts()[0]).toMatch(/Gone 0.*30/);
     vi.advanceTimersByTime(5000);
-    expect(marks()).toEqual(before);
-    expect(marks().every((mark, i) => mark === before[i])).toBe(true);
-    expect(marks()[0].textContent).not.toBe(countdown);
+    vi.advanceTimersToNextFrame();
+    expect(texts().at(-3)).toMatch(/Gone 0.*25/);
   });
 
   it('needs no realtime store: on a pop-out-style provider it shows the snapshot and offers no navigation', () => {
