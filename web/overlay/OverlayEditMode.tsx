@@ -145,7 +145,8 @@ export function OverlayEditMode() {
     }
     const item = items()[gesture.index];
     const pointer = { x: event.clientX, y: event.clientY };
-    place(gesture.index, resizeTo(gesture.handle, gesture.anchor, pointer, item.aspect, area()));
+    const lowest = (item.minHFrac ?? 0) * area().H;
+    place(gesture.index, resizeTo(gesture.handle, gesture.anchor, pointer, item.aspect, area(), lowest));
   };
   const onPointerUp = () => {
     if (!gesture) return;

@@ -102,6 +102,33 @@ describe('the HUD cards', () => {
 });
 
 describe('the layout editor', () => {
+  it('lets the mini map with the merged GPS be made no smaller than the GPS reads in', () => {
+    const area = { x: 0, y: 0, w: 1920, h: 1080 };
+    const merged = { ...sizing, gpsMerged: true };
+    const set = editSet({
+      area,
+      scale: 1,
+      placement: 'fullscreen',
+      sizing: merged,
+      saved: {},
+      kinds: SHOWN,
+      label: String,
+    });
+    const map = set.items.find((item) => item.kind === 'map')!;
+    expect(map.minHFrac! * 1080).toBeCloseTo(260, 6);
+    expect(map.hFrac).toBeGreaterThanOrEqual(map.minHFrac!);
+    const plain = editSet({
+      area,
+      scale: 1,
+      placement: 'fullscreen',
+      sizing,
+      saved: {},
+      kinds: SHOWN,
+      label: String,
+    });
+    expect(plain.items.find((item) => item.kind === 'map')!.minHFrac).toBeUndefined();
+  });
+
   it.each(['fullscreen', 'windowed'] as const)(
     'starts every box where the HUD puts its slot over a %s game',
     (placement) => {

@@ -11,6 +11,7 @@ import {
   type SlotKind,
 } from './overlayEventBus';
 import {
+  MERGED_MAP_MIN_H,
   layoutSlots,
   slotSizes,
   type OverlaySizing,
@@ -57,6 +58,9 @@ export function editSet({
         hFrac: area.h ? size.h / area.h : 0.2,
         aspect: size.h ? size.w / size.h : 1,
         label: label(kind),
+        ...(kind === 'map' && sizing.gpsMerged && area.h
+          ? { minHFrac: (MERGED_MAP_MIN_H * scale) / area.h }
+          : {}),
       };
     }),
   };

@@ -14,7 +14,12 @@ export interface OverlaySizing {
   streetScale?: number;
   respondingScale?: number;
   boloScale?: number;
+  /** The GPS is drawn inside the mini map, which then never gets smaller than the GPS can be read in. */
+  gpsMerged?: boolean;
 }
+
+/** The smallest mini map, in pixels at scale 1, in which the merged GPS's guidance and search can be read. */
+export const MERGED_MAP_MIN_H = 260;
 
 export interface Size {
   w: number;
@@ -72,7 +77,9 @@ export function slotSizes(
     const { width: W, height: H } = game;
     const mapH = expanded
       ? Math.round(Math.min(H * 0.8, (W * 0.9 * slotBaseSize.map.h) / slotBaseSize.map.w))
-      : Math.round(within((H * sizing.mapSizePct) / 100, 120 * s, 520 * s));
+      : Math.round(
+          within((H * sizing.mapSizePct) / 100, (sizing.gpsMerged ? MERGED_MAP_MIN_H : 120) * s, 520 * s),
+        );
     map = { w: Math.round((mapH * slotBaseSize.map.w) / slotBaseSize.map.h), h: mapH };
     const gpsH = Math.round(within((H * sizing.gpsSizePct) / 100, 110 * s, 600 * s));
     gps = { w: Math.round((gpsH * slotBaseSize.gps.w) / slotBaseSize.gps.h), h: gpsH };
