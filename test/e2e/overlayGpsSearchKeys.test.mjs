@@ -14,8 +14,8 @@ const shots = path.resolve(
   path.dirname(fileURLToPath(import.meta.url)),
   "../../build/e2e-shots",
 );
-// The mini map at the size the HUD gives it by default over a 1080-line game, 14 % of its height.
-const mapSlot = { x: 25, y: 400, w: 155, h: 151, visible: true };
+// The mini map as the HUD sizes it with the GPS merged over a 1080-line game at scale 1: its least size.
+const mapSlot = { x: 25, y: 400, w: 267, h: 260, visible: true };
 
 let desk;
 before(async () => {
