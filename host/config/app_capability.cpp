@@ -87,6 +87,7 @@ const Grants kGrants[] = {
       "scene_identifier",
       "set_always_on_top",
       "set_focus",
+      "set_focusable",
       "set_ignore_cursor_events",
       "set_position",
       "set_size",

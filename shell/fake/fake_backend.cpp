@@ -64,6 +64,10 @@ Status FakeWindow::set_focus() {
   return change("set_focus", [](WindowState& s) { s.focused = true; });
 }
 
+Status FakeWindow::set_focusable(bool focusable) {
+  return change(focusable ? "take_focus" : "give_back_focus", [focusable](WindowState& s) { s.focused = focusable; });
+}
+
 Status FakeWindow::set_ignore_cursor_events(bool ignore) {
   return change(ignore ? "ignore_cursor_events" : "accept_cursor_events", [this, ignore](WindowState&) {
     ignores_cursor_ = ignore;

@@ -25,6 +25,7 @@ class FakeWindow : public NativeWindow {
   Status hide() override;
   Status unminimize() override;
   Status set_focus() override;
+  Status set_focusable(bool focusable) override;
   Status set_ignore_cursor_events(bool ignore) override;
   Status set_input_region(std::vector<Rect> screen_rects) override;
   Status minimize() override;

@@ -159,6 +159,12 @@ Status QtWindow::set_focus() {
   });
 }
 
+Status QtWindow::set_focusable(bool focusable) {
+  return on_view([focusable, loan = focus_loan_](ShellView& view) {
+    focusable ? loan->take(view) : loan->give_back(view);
+  });
+}
+
 Status QtWindow::set_clicks(std::optional<std::vector<Rect>> screen_rects) {
   if (!on_qt_main_thread()) {
     std::shared_ptr<SharedInputRegion> region;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nimbra/window.h"
+#include "x11_focus.h"
 
 class QCloseEvent;
 
@@ -41,6 +42,7 @@ class QtWindow : public NativeWindow {
   Status hide() override;
   Status unminimize() override;
   Status set_focus() override;
+  Status set_focusable(bool focusable) override;
   Status set_ignore_cursor_events(bool ignore) override;
   Status set_input_region(std::vector<Rect> screen_rects) override;
   Status minimize() override;
@@ -72,6 +74,8 @@ class QtWindow : public NativeWindow {
 
   QPointer<ShellView> view_;
   std::shared_ptr<PermissionHandler> permissions_;
+  // Shared with work posted to the main thread, which may outlive this object.
+  std::shared_ptr<KeyboardFocusLoan> focus_loan_ = std::make_shared<KeyboardFocusLoan>();
 };
 
 }  // namespace nimbra

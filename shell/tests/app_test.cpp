@@ -278,6 +278,22 @@ TEST_F(AppTest, WindowsMoveAndSizeInLogicalOrPhysicalPixels) {
   EXPECT_EQ(window->state()->width, 300);
 }
 
+TEST_F(AppTest, AWindowIsMadeFocusableAndUnfocusableAgainByItsPage) {
+  Context context = window_context();
+  context.capability.commands.insert("plugin:window|set_focusable");
+  App app = build(Builder(), context);
+  auto window = backend->window("main");
+  auto call = [this](const Json& args) {
+    return answer_of(backend->invoke_json("main", "plugin:window|set_focusable", args));
+  };
+  EXPECT_EQ(std::get<Json>(call({{"value", true}})), nullptr);
+  EXPECT_TRUE(window->state()->focused);
+  EXPECT_EQ(std::get<Json>(call({{"value", false}})), nullptr);
+  EXPECT_FALSE(window->state()->focused);
+  EXPECT_EQ(window->calls(), (std::vector<std::string>{"take_focus", "give_back_focus"}));
+  EXPECT_TRUE(std::holds_alternative<Rejection>(call({{"value", "yes"}})));
+}
+
 TEST_F(AppTest, FocusChangesReachOnlyTheWindowsOwnPages) {
   App app = build();
   WindowOptions popout;

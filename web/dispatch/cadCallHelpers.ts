@@ -9,7 +9,10 @@ import { callMaxAgeS } from '../map/callExpiry';
 import { isDesktopHost } from '../platform/desktopHost';
 import type { ChatStore, DutyStatusInput } from '../voice/realtime/chatStore';
 import { isFrame, list, num, text, texts } from '../voice/realtime/fields';
+import { callPosition } from '../voice/realtime/feedPositions';
 import { playerKey, playerName } from '../voice/realtime/mapFeed';
+
+export { callPosition };
 import { incidentColors, teamColors, unknownTeamColor, type CallColor } from './callColors';
 import {
   dotKindRules,
@@ -147,21 +150,6 @@ export function visibleCalls(
     if (callNumber !== null && away.has(callNumber)) return false;
     return !filter.teamOnly || isEligible(call, filter.team);
   });
-}
-
-// A coordinate may come as a number or as numeric text; anything else, blank text included, is no coordinate.
-function coordinate(value: unknown): number {
-  if (typeof value === 'number') return value;
-  if (typeof value === 'string' && value.trim() !== '') return Number(value);
-  return Number.NaN;
-}
-
-export function callPosition(call: CadCall): { x: number; y: number } | null {
-  const position = list(call.Position);
-  if (!position) return null;
-  const x = coordinate(position[0]);
-  const y = coordinate(position[1]);
-  return Number.isFinite(x) && Number.isFinite(y) ? { x, y } : null;
 }
 
 /**

@@ -19,7 +19,8 @@ const PASSING_PX = 3;
 export function maneuverBuilder(graph: RoadGraph, route: RouteLine): Maneuver[] {
   const walk = routeWalk(graph, route);
   const roundabouts = roundaboutManeuvers(walk);
-  const maneuvers = mergeManeuvers([...roundabouts, ...decisionManeuvers(walk)]);
+  // A turn onto a roundabout's approach shares the roundabout's place and is said first.
+  const maneuvers = mergeManeuvers([...decisionManeuvers(walk), ...roundabouts]);
   addPasses(walk, maneuvers);
   const last = route.points.length - 1;
   maneuvers.push({ type: 'arrive', index: last, at: route.cumDist[last] });

@@ -36,6 +36,9 @@ describe('admitMapAreas', () => {
     ['a region whose corners are no list', { ...region, id: 2, corners: 'square' }],
     ['a region with a corner off the map', { ...region, id: 2, corners: [...square, [1e9, 0]] }],
     ['a region with a corner at NaN', { ...region, id: 2, corners: [...square, [NaN, 0]] }],
+    ['a region with a null corner', { ...region, id: 2, corners: [...square, null] }],
+    ['a region with a corner of texts', { ...region, id: 2, corners: [...square, ['1', '0']] }],
+    ['a region with a corner of three numbers', { ...region, id: 2, corners: [...square, [1, 2, 3]] }],
   ])('drops %s with one logged line', (_, broken) => {
     const admitted = admitMapAreas({ regions: [region, broken], zones: [{ ...region, label: 5 }] }, 'test');
     expect(admitted).toEqual({ regions: [region], zones: [] });

@@ -1,6 +1,7 @@
-// The one way map areas from outside (the service's answer, the local copy) reach the map and the zone alerts:
-// regions and zones whose fields do not fit, or with a corner off the map, are dropped with one
-// logged line per answer, and a value without the two lists is refused.
+// The one way map areas from outside (the service's answer, the local copy) reach the map, the zone alerts and
+// the owner's editor: regions and zones whose fields do not fit, or with a corner that is no point on the map,
+// are dropped with one logged line per answer, and a value without the two lists is refused. What passes can be
+// drawn and tested by every reader.
 import { isMapPoint } from './mapBounds';
 import type { MapAreas, MapArea, MapRegion } from './mapAreas';
 
@@ -10,18 +11,12 @@ const isFields = (value: unknown): value is Fields =>
   typeof value === 'object' && value !== null && !Array.isArray(value);
 const ZONE_TEXTS = ['label', 'team', 'color', 'text', 'exitText', 'audioEntrance', 'audioExit'] as const;
 
-// A corner of two numbers must lie on the map; one that is no pair of numbers is kept for the owner's area editor,
-// which shows it as unreadable.
-const cornerFits = (corner: unknown) =>
-  !(Array.isArray(corner) && corner.length === 2 && corner.every((value) => typeof value === 'number')) ||
-  isMapPoint(corner);
-
 const regionFits = (region: unknown): region is MapRegion =>
   isFields(region) &&
   (typeof region.id === 'string' || Number.isFinite(region.id)) &&
   typeof region.name === 'string' &&
   Array.isArray(region.corners) &&
-  region.corners.every(cornerFits);
+  region.corners.every(isMapPoint);
 
 const zoneFits = (zone: unknown): zone is MapArea =>
   regionFits(zone) && ZONE_TEXTS.every((key) => typeof (zone as unknown as Fields)[key] === 'string');

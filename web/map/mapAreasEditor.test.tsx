@@ -179,7 +179,7 @@ describe('MapAreasEditor', () => {
     expect(rowNames()).toContain('Paleto Bay');
   });
 
-  it('draws numbered corners and their coordinates, and no preview for corners it cannot read', async () => {
+  it('draws numbered corners and their coordinates, and never lists an area whose corners cannot be read', async () => {
     const odd = structuredClone(adminAreas);
     odd.regions[0].corners = [
       [1800.04, 1200.25],
@@ -194,10 +194,7 @@ describe('MapAreasEditor', () => {
     ]);
     expect(within(form).getByText('1. 1800.0, 1200.3')).toBeTruthy();
     expect(form.querySelector('circle')?.getAttribute('fill')).toBe('#a855f7');
-    fireEvent.click(within(form).getByRole('button', { name: 'Cancel' }));
-    const broken = await openArea('aeropuerto');
-    expect(broken.querySelector('[data-area-preview]')).toBeNull();
-    expect(within(broken).getByLabelText('Name')).toBeTruthy();
+    expect(rowNames()).not.toContain('aeropuerto');
   });
 
   it('zooms the preview through its steps, stopping at both ends', async () => {

@@ -5,6 +5,7 @@ import { callGlyphs, type CallGlyph } from '../dispatch/callGlyphs';
 import type { I18n } from '../i18n/I18nProvider';
 import { isFrame, list, num, text } from '../voice/realtime/fields';
 import type { Point } from './roadGeometry';
+import { onMap } from './mapBounds';
 
 export type RoadAlertGroup = 'dt' | 'police';
 export type RoadAlertShape = 'point' | 'section' | 'zone';
@@ -124,21 +125,21 @@ export function alertAnchor(alert: Pick<RoadAlert, 'shape' | 'points'>): Point {
   return points[0];
 }
 
-const isFinitePoint = (value: unknown): value is Point =>
-  Array.isArray(value) && value.length >= 2 && Number.isFinite(value[0]) && Number.isFinite(value[1]);
+const isPointOnMap = (value: unknown): value is Point =>
+  Array.isArray(value) && value.length >= 2 && onMap(value[0]) && onMap(value[1]);
 
 const oneOf = <T extends string>(value: unknown, choices: readonly T[]): T | undefined =>
   choices.find((choice) => choice === value);
 
 /**
  * One alert record as the service sends it, or null when it lacks a text id, a known kind or at least one point
- * with every point two finite numbers; fields it gets wrong otherwise fall back to harmless values.
+ * with every point two numbers on the map; fields it gets wrong otherwise fall back to harmless values.
  */
 export function readRoadAlert(value: unknown): RoadAlert | null {
   if (!isFrame(value)) return null;
   const id = text(value.id);
   const points = list(value.points);
-  if (id === undefined || !isRoadAlertKind(value.kind) || !points?.length || !points.every(isFinitePoint))
+  if (id === undefined || !isRoadAlertKind(value.kind) || !points?.length || !points.every(isPointOnMap))
     return null;
   const kind = value.kind;
   const edges = list(value.edges)?.filter((edge): edge is number => Number.isFinite(edge));

@@ -3,7 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { findRoute } from './findRoute';
 import { guidedDrive } from './fixtures/guidedDrive';
 import { roadFixture } from './fixtures/roadFixture';
-import { seededRandom, type Random } from './fixtures/seededRandom';
+import { brokenValue, pick } from './fixtures/brokenRecords';
+import { seededRandom } from './fixtures/seededRandom';
 import { MAP_SIZE } from './mapBounds';
 import { buildRoadGraph } from './roadGraph';
 import { admitRoadNetwork } from './roadNetworkDoor';
@@ -140,12 +141,6 @@ describe('the road network door', () => {
 
 // Random networks, some drawn well and most broken in the ways outside data breaks: wrong types, missing and
 // repeated ids, dangling ends, positions off the map or not numbers, lists that are no lists.
-const pick = <T>(random: Random, items: readonly T[]): T => items[Math.floor(random() * items.length)];
-
-function brokenValue(random: Random): unknown {
-  return pick(random, [null, undefined, 'x', {}, [], NaN, Infinity, -1e12, 1e12, true, [1, 2]]);
-}
-
 function randomNetwork(seed: number): unknown {
   const random = seededRandom(seed);
   const breakage = seed % 4 === 0 ? 0 : random() * 0.4;

@@ -1,9 +1,11 @@
 // Roundabouts come first: one instruction with the exit number for the whole
 // ring, and its approach, ring and exit made quiet so that no other pass
-// speaks there. An exit that is an unnamed connector leads onto the street at
-// its end, which the instruction names and where nothing else is said; a named
-// exit road is the road taken, and a junction at its end is judged like any
-// other.
+// speaks there. The junction where the approach road begins is judged like any
+// other: a turn onto the approach is said as the turn it is, before the
+// roundabout, which is placed there too and guided to where the ring begins.
+// An exit that is an unnamed connector leads onto the street at its end, which
+// the instruction names and where nothing else is said; a named exit road is
+// the road taken, and a junction at its end is judged like any other.
 import type { Maneuver } from './maneuver';
 import { edgeAt, type RouteWalk } from './maneuverRoute';
 import { outArcs } from './roadGraph';
@@ -30,7 +32,9 @@ export function roundaboutManeuvers(walk: RouteWalk): Maneuver[] {
     if (last + 1 < n) while (exitEnd + 1 < n && edgeIds[exitEnd + 1] === edgeIds[last + 1]) exitEnd++;
     const exitRoad = edgeAt(walk, last + 1)?.name;
     const quietTo = exitRoad ? exitEnd - 1 : exitEnd;
-    for (let k = approach; k <= quietTo; k++) quiet[k] = true;
+    // The ring's own entry stays quiet even when the route starts on the approach road.
+    const quietFrom = approach < entry ? approach + 1 : entry;
+    for (let k = quietFrom; k <= quietTo; k++) quiet[k] = true;
     if (last < n - 1 && exit > 0) {
       const road = exitRoad || edgeAt(walk, exitEnd + 1)?.name;
       const maneuver: Maneuver = { type: 'roundabout', index: approach, at: cumDist[approach], exit };

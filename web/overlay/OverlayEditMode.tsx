@@ -1,6 +1,7 @@
-// The layout editor over the game area: every overlay element as a box to drag and resize. Positions are
-// sent back as fractions of the free space when the pointer is let go; the overlay controller stores them.
-import { createSignal, For, Index, onCleanup, Show } from 'solid-js';
+// The layout editor over the game area: every overlay element as a box to drag and resize. The box a gesture
+// moved is sent back, as fractions of the free space, when the pointer is let go; the overlay controller
+// stores it.
+import { createMemo, createSignal, For, Index, onCleanup, onMount, Show } from 'solid-js';
 import { PathIcon } from '../foundation/uiKit/layout';
 import { useI18n } from '../i18n/I18nProvider';
 import { getShell } from '../shell/shell';
@@ -22,13 +23,15 @@ import {
   type Box,
   type Handle,
 } from './overlayEditGeometry';
+import { toolbarPlace, type ToolbarSize } from './editToolbarPlace';
 import { onOverlayEvent } from './useOverlayEvent';
 
 type EditItem = OverlayEditInit['items'][number];
 
-type Gesture =
-  | { type: 'drag'; index: number; start: Box; startX: number; startY: number; lastX: number; lastY: number }
-  | { type: 'resize'; index: number; handle: Handle; anchor: { x: number; y: number } };
+type Gesture = { index: number; moved: boolean } & (
+  | { type: 'drag'; start: Box; startX: number; startY: number; lastX: number; lastY: number }
+  | { type: 'resize'; handle: Handle; anchor: { x: number; y: number } }
+);
 
 // The editor's messages are best effort: a lost one costs the user one step, never the editor.
 function send(event: string, payload: OverlayEditUpdate | OverlayEditClose) {
@@ -37,7 +40,7 @@ function send(event: string, payload: OverlayEditUpdate | OverlayEditClose) {
       ?.emit(event, payload)
       .catch(() => undefined);
   } catch {
-    // Nothing to do: the next gesture sends the whole layout again.
+    // Nothing to do: the next gesture sends its box again.
   }
 }
 
@@ -58,15 +61,33 @@ export function OverlayEditMode() {
   const [items, setItems] = createSignal<EditItem[]>([]);
   const [guides, setGuides] = createSignal<{ x: number | null; y: number | null }>({ x: null, y: null });
   let gesture: Gesture | null = null;
+  let toolbar: HTMLDivElement | undefined;
+  const [toolbarSize, setToolbarSize] = createSignal<ToolbarSize>({ w: 0, h: 0 });
+  // The toolbar keeps clear of every box, wherever the boxes are dragged.
+  const toolbarAt = createMemo(() =>
+    toolbarPlace(
+      toolbarSize(),
+      items().map((item) => boxOf(item, area())),
+      area(),
+    ),
+  );
+  const measureToolbar = () => {
+    if (toolbar) setToolbarSize({ w: toolbar.offsetWidth, h: toolbar.offsetHeight });
+  };
+  onMount(measureToolbar);
 
   const close = () => send(overlayEvents.editClose, {});
-  const sendUpdate = (reset: boolean) =>
+  // Only the box a gesture moved is saved: the others keep the places the HUD gives them.
+  const sendUpdate = (reset: boolean, moved: EditItem[] = []) =>
     send(overlayEvents.editUpdate, {
       reset,
-      items: items().map(({ kind, xFrac, yFrac, hFrac }) => ({ kind, xFrac, yFrac, hFrac })),
+      items: moved.map(({ kind, xFrac, yFrac, hFrac }) => ({ kind, xFrac, yFrac, hFrac })),
     });
 
-  const onResize = () => setArea(windowArea());
+  const onResize = () => {
+    setArea(windowArea());
+    measureToolbar();
+  };
   const onKey = (event: KeyboardEvent) => {
     if (event.key === 'Escape') close();
     // Ctrl and Meta switch snapping on and off mid-drag, so the box is placed again where the pointer is. The
@@ -90,12 +111,15 @@ export function OverlayEditMode() {
   void onOverlayEvent<OverlayEditInit>(overlayEvents.editInit, (init) => {
     setArea(windowArea());
     setItems(init.items.map((item) => ({ ...item })));
+    measureToolbar();
   }).then(() => announceReady('edit', () => true));
 
-  const place = (index: number, box: Box) =>
+  const place = (index: number, box: Box) => {
+    if (gesture) gesture.moved = true;
     setItems((list) =>
       list.map((item, i) => (i === index ? { ...item, ...fractionsOf(box, area()) } : item)),
     );
+  };
 
   function moveDrag(event: { ctrlKey: boolean; metaKey: boolean }) {
     if (gesture?.type !== 'drag') return;
@@ -121,13 +145,15 @@ export function OverlayEditMode() {
     }
     const item = items()[gesture.index];
     const pointer = { x: event.clientX, y: event.clientY };
-    place(gesture.index, resizeTo(gesture.handle, gesture.anchor, pointer, item.aspect, area()));
+    const lowest = (item.minHFrac ?? 0) * area().H;
+    place(gesture.index, resizeTo(gesture.handle, gesture.anchor, pointer, item.aspect, area(), lowest));
   };
   const onPointerUp = () => {
     if (!gesture) return;
+    const { index, moved } = gesture;
     gesture = null;
     setGuides({ x: null, y: null });
-    sendUpdate(false);
+    if (moved) sendUpdate(false, [items()[index]]);
   };
 
   const startDrag = (index: number, event: PointerEvent) => {
@@ -137,6 +163,7 @@ export function OverlayEditMode() {
     gesture = {
       type: 'drag',
       index,
+      moved: false,
       start,
       startX: event.clientX,
       startY: event.clientY,
@@ -148,7 +175,13 @@ export function OverlayEditMode() {
     event.preventDefault();
     event.stopPropagation();
     (event.currentTarget as Element).setPointerCapture?.(event.pointerId);
-    gesture = { type: 'resize', index, handle, anchor: anchorOf(boxOf(items()[index], area()), handle) };
+    gesture = {
+      type: 'resize',
+      index,
+      moved: false,
+      handle,
+      anchor: anchorOf(boxOf(items()[index], area()), handle),
+    };
   };
 
   return (
@@ -161,11 +194,11 @@ export function OverlayEditMode() {
     >
       <div
         role="toolbar"
+        ref={(element) => (toolbar = element)}
         style={{
           position: 'absolute',
-          top: '12px',
-          left: '50%',
-          transform: 'translateX(-50%)',
+          top: `${toolbarAt().top}px`,
+          left: `${toolbarAt().left}px`,
           background: 'rgba(10, 10, 10, 0.9)',
           color: '#fff',
           padding: '10px 14px',

@@ -10,6 +10,7 @@ import { gpsOverlayView } from './gpsOverlayView';
 import { overlayEvents } from './overlayEventBus';
 
 let main: Shell;
+let bus: ReturnType<typeof createFakeBus>;
 let heard: [string, unknown][];
 let version = 100;
 
@@ -23,7 +24,8 @@ beforeEach(async () => {
     JSON.stringify({ version, updatedAt: 0, network: roadFixture }),
   );
   Object.assign(window, { __NIMBRA_INTERNALS__: {} });
-  const bus = createFakeBus();
+  bus = createFakeBus();
+  bus.openWindows.set('overlay-hud', {});
   main = bus.window('main');
   setShellForTests(bus.window('overlay-hud'));
   heard = [];
@@ -206,6 +208,28 @@ describe('the GPS view commands', () => {
     fireEvent.click(screen.getByText('Muelle Sur'));
     await flush();
     expect(commands()).toEqual([{ type: 'navigate', x: 900, y: 0, label: 'Muelle Sur' }]);
+  });
+
+  it('holds the keyboard while the search is open and gives it back to the game when it closes', async () => {
+    await mount(guiding({ dest: null, status: 'idle', route: null, maneuvers: null }));
+    const focusable = () =>
+      bus.calls
+        .filter((call) => call.command === 'plugin:window|set_focusable')
+        .map((call) => [call.window, call.args.value]);
+    await flush();
+    expect(focusable()).toEqual([]);
+    fireEvent.click(screen.getByText('Where to?'));
+    await flush();
+    expect(focusable()).toEqual([['overlay-hud', true]]);
+    fireEvent.click(screen.getByText('Pick on the map'));
+    await flush();
+    expect(focusable()).toHaveLength(1);
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await flush();
+    expect(focusable()).toEqual([
+      ['overlay-hud', true],
+      ['overlay-hud', false],
+    ]);
   });
 
   it('picks a point on the map, goes back to the list and closes on Escape', async () => {

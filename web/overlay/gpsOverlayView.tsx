@@ -55,6 +55,7 @@ import { MAP_CENTRE, navigateCommand } from './miniMapCamera';
 import { announceReady, overlayEvents, sendGpsCommand, type OverlayGps } from './overlayEventBus';
 import { listOf, pointOf } from './payloadFields';
 import { useBoxSize } from './boxSize';
+import { borrowKeyboardFocus } from './keyboardFocus';
 import { useNow } from './useNow';
 import { onOverlayPayload } from './useOverlayEvent';
 
@@ -195,6 +196,8 @@ export function gpsOverlayView(props: { embedded?: EmbeddedGps } = {}) {
   };
   window.addEventListener('keydown', onKey);
   onCleanup(() => window.removeEventListener('keydown', onKey));
+  // The search takes keys: the HUD holds the keyboard while the panel is open.
+  borrowKeyboardFocus(() => panel() !== 'closed');
 
   const driving = () =>
     gpsCamera({

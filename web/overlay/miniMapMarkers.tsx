@@ -4,11 +4,12 @@ import { createMemo, For, Show } from 'solid-js';
 import { callGlyphs } from '../dispatch/callGlyphs';
 import { GlyphPath } from '../dispatch/GlyphPath';
 import type { MapView } from '../map/MapBaseLayer';
-import type { MapCall, MapPlayer, ShownLostSignal } from '../map/live/mapLists';
+import type { MapCall, MapPlayer } from '../map/live/mapLists';
 import { playerLabel } from '../map/live/mapLists';
 import { teamColor } from '../dispatch/cadCallHelpers';
 import { angleDiff } from '../map/roadGeometry';
 import type { MapPoint } from './overlayPayloads';
+import type { LostSignal } from '../voice/realtime/mapFeed';
 
 export const AMBER = '#f59e0b';
 const OWN_FALLBACK = '#d1d5db';
@@ -126,7 +127,7 @@ export function OwnMarker(props: {
   );
 }
 
-export function LostSignals(props: { camera: MapView; lost: readonly ShownLostSignal[] }) {
+export function LostSignals(props: { camera: MapView; lost: readonly LostSignal[] }) {
   return (
     <For each={props.lost}>
       {(signal) => (

@@ -66,6 +66,12 @@ describe('resizeTo', () => {
     expect(huge.top).toBe(0);
   });
 
+  it('keeps a box no lower than the least height its slot allows', () => {
+    const small = resizeTo('tl', anchorOf(box, 'tl'), { x: 295, y: 195 }, 2, area, 130);
+    expect(small.h).toBe(130);
+    expect(small.w).toBe(260);
+  });
+
   it('grows from the bottom-right handle away from the top-left anchor', () => {
     const grown = resizeTo('br', anchorOf(box, 'br'), { x: 500, y: 210 }, 2, area);
     expect(grown).toEqual({ left: 100, top: 100, w: 400, h: 200 });

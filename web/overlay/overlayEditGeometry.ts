@@ -95,10 +95,12 @@ export function resizeTo(
   pointer: { x: number; y: number },
   aspect: number,
   area: Area,
+  lowest = minItemHeight,
 ): Box {
   const upper = Math.min(area.H, area.W / aspect);
   const wanted = Math.max(Math.abs(pointer.y - anchor.y), Math.abs(pointer.x - anchor.x) / aspect);
-  const h = upper < minItemHeight ? upper : clamp(wanted, minItemHeight, upper);
+  const least = Math.max(minItemHeight, lowest);
+  const h = upper < least ? upper : clamp(wanted, least, upper);
   const w = h * aspect;
   const left = handle === 'tl' || handle === 'bl' ? anchor.x - w : anchor.x;
   const top = handle === 'tl' || handle === 'tr' ? anchor.y - h : anchor.y;

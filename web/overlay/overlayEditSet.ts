@@ -10,7 +10,14 @@ import {
   type PixelRect,
   type SlotKind,
 } from './overlayEventBus';
-import { placeWindowed, slotSizes, type OverlaySizing, type SavedFractions } from './overlayLayout';
+import {
+  MERGED_MAP_MIN_H,
+  layoutSlots,
+  slotSizes,
+  type OverlaySizing,
+  type Placement,
+  type SavedFractions,
+} from './overlayLayout';
 import type { OverlayPreferences } from './overlaySources';
 
 const within = (value: number, low: number, high: number) => Math.min(Math.max(value, low), high);
@@ -18,16 +25,26 @@ const within = (value: number, low: number, high: number) => Math.min(Math.max(v
 export interface EditSetInputs {
   area: PixelRect;
   scale: number;
+  /** The placement the HUD has over the same area, so that every box starts where its slot is. */
+  placement: Placement;
   sizing: OverlaySizing;
   saved: SavedFractions;
   kinds: SlotKind[];
   label: (kind: SlotKind) => string;
 }
 
-export function editSet({ area, scale, sizing, saved, kinds, label }: EditSetInputs): OverlayEditInit {
+export function editSet({
+  area,
+  scale,
+  placement,
+  sizing,
+  saved,
+  kinds,
+  label,
+}: EditSetInputs): OverlayEditInit {
   const game = { x: area.x, y: area.y, width: area.w, height: area.h };
   const sizes = slotSizes(sizing, scale, game, false);
-  const defaults = placeWindowed(game, sizes, scale);
+  const places = layoutSlots(area, sizes, scale, placement, saved, kinds);
   return {
     areaW: area.w / scale,
     areaH: area.h / scale,
@@ -36,11 +53,14 @@ export function editSet({ area, scale, sizing, saved, kinds, label }: EditSetInp
       const fraction = saved[kind];
       return {
         kind,
-        xFrac: fraction?.xFrac ?? within((defaults[kind].x - area.x) / Math.max(1, area.w - size.w), 0, 1),
-        yFrac: fraction?.yFrac ?? within((defaults[kind].y - area.y) / Math.max(1, area.h - size.h), 0, 1),
+        xFrac: fraction?.xFrac ?? within((places[kind].x - area.x) / Math.max(1, area.w - size.w), 0, 1),
+        yFrac: fraction?.yFrac ?? within((places[kind].y - area.y) / Math.max(1, area.h - size.h), 0, 1),
         hFrac: area.h ? size.h / area.h : 0.2,
         aspect: size.h ? size.w / size.h : 1,
         label: label(kind),
+        ...(kind === 'map' && sizing.gpsMerged && area.h
+          ? { minHFrac: (MERGED_MAP_MIN_H * scale) / area.h }
+          : {}),
       };
     }),
   };

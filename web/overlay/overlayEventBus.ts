@@ -174,7 +174,8 @@ export interface OverlayEditItem {
 export interface OverlayEditInit {
   areaW: number;
   areaH: number;
-  items: (OverlayEditItem & { aspect: number; label: string })[];
+  /** `minHFrac`: the lowest height the box may be resized to, as a share of the area's height. */
+  items: (OverlayEditItem & { aspect: number; label: string; minHFrac?: number })[];
 }
 
 export interface OverlayEditUpdate {

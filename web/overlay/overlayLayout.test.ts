@@ -28,6 +28,21 @@ describe('slotSizes', () => {
     ['8 % stops at the minimum', { mapSizePct: 8 }, 1, 1000, { w: 123, h: 120 }],
     ['35 % of 4000 px stops at the maximum', { mapSizePct: 35 }, 1, 4000, { w: 533, h: 520 }],
     ['the minimum grows with the scale', { mapSizePct: 8 }, 1.5, 1000, { w: 185, h: 180 }],
+    [
+      'with the GPS merged, never below where it reads',
+      { mapSizePct: 14, gpsMerged: true },
+      1,
+      1080,
+      { w: 267, h: 260 },
+    ],
+    ['with the GPS merged, at scale 2', { mapSizePct: 14, gpsMerged: true }, 2, 2160, { w: 533, h: 520 }],
+    [
+      'with the GPS merged, larger as asked',
+      { mapSizePct: 30, gpsMerged: true },
+      1,
+      1080,
+      { w: 332, h: 324 },
+    ],
   ])('sizes the mini map: %s', (_, change, scale, height, expected) => {
     expect(slotSizes({ ...sizing, ...change }, scale, rectOfHeight(height), false).map).toEqual(expected);
   });

@@ -2,6 +2,7 @@
 // functions over screen physical pixels: sizes follow the base sizes times the monitor's scale factor times
 // the member's per-slot scale, the mini map and the GPS follow a share of the game's height, and positions
 // the member saved in the layout editor replace the defaults as fractions of the free space.
+import { arrangeCards } from './cardArrangement';
 import { gpsDirectionsHeightRatio, slotBaseSize, slotKinds, type SlotKind } from './overlayEventBus';
 
 export interface OverlaySizing {
@@ -13,7 +14,12 @@ export interface OverlaySizing {
   streetScale?: number;
   respondingScale?: number;
   boloScale?: number;
+  /** The GPS is drawn inside the mini map, which then never gets smaller than the GPS can be read in. */
+  gpsMerged?: boolean;
 }
+
+/** The smallest mini map, in pixels at scale 1, in which the merged GPS's guidance and search can be read. */
+export const MERGED_MAP_MIN_H = 260;
 
 export interface Size {
   w: number;
@@ -71,7 +77,9 @@ export function slotSizes(
     const { width: W, height: H } = game;
     const mapH = expanded
       ? Math.round(Math.min(H * 0.8, (W * 0.9 * slotBaseSize.map.h) / slotBaseSize.map.w))
-      : Math.round(within((H * sizing.mapSizePct) / 100, 120 * s, 520 * s));
+      : Math.round(
+          within((H * sizing.mapSizePct) / 100, (sizing.gpsMerged ? MERGED_MAP_MIN_H : 120) * s, 520 * s),
+        );
     map = { w: Math.round((mapH * slotBaseSize.map.w) / slotBaseSize.map.h), h: mapH };
     const gpsH = Math.round(within((H * sizing.gpsSizePct) / 100, 110 * s, 600 * s));
     gps = { w: Math.round((gpsH * slotBaseSize.gps.w) / slotBaseSize.gps.h), h: gpsH };
@@ -148,6 +156,36 @@ export function applySavedPositions(
   return result;
 }
 
+/** The three default placements: over a game in a window, over a game filling its monitor, over a monitor. */
+export type Placement = 'windowed' | 'fullscreen' | 'monitor';
+
+const placementMargins: Record<Placement, Margins> = {
+  windowed: windowedMargins,
+  fullscreen: fullscreenMargins,
+  monitor: monitorMargins,
+};
+
+/**
+ * Where every slot goes over an area, as the HUD and its layout editor both place them: the placement's
+ * defaults, the saved places over them, and the cards kept clear of the slots that are `present`.
+ */
+export function layoutSlots(
+  area: Area,
+  sizes: SlotSizes,
+  s: number,
+  placement: Placement,
+  saved: SavedFractions,
+  present?: readonly SlotKind[],
+): SlotPositions {
+  const positions = applySavedPositions(
+    place(area, sizes, s, placementMargins[placement]),
+    area,
+    sizes,
+    saved,
+  );
+  return arrangeCards(positions, sizes, area, saved, s, present);
+}
+
 export function previewLayout(
   sizing: OverlaySizing,
   saved: SavedFractions,
@@ -155,7 +193,7 @@ export function previewLayout(
 ): Record<SlotKind, PreviewBox> {
   const game: GameRect = { x: 0, y: 0, width: reference.w, height: reference.h };
   const sizes = slotSizes(sizing, 1, game, false);
-  const positions = applySavedPositions(placeWindowed(game, sizes, 1), gameArea(game), sizes, saved);
+  const positions = layoutSlots(gameArea(game), sizes, 1, 'windowed', saved);
   const boxes = {} as Record<SlotKind, PreviewBox>;
   for (const kind of slotKinds) {
     boxes[kind] = {

@@ -9,6 +9,7 @@ import {
   type PixelRect,
   type SlotKind,
 } from './overlayEventBus';
+import type { Placement } from './overlayLayout';
 import type { OverlaySources } from './overlaySources';
 import type { OverlayWindowManager } from './overlayWindowManager';
 import type { OverlayWishes } from './overlayWishes';
@@ -32,6 +33,7 @@ export function createOverlayLayoutEditor(parts: OverlayLayoutEditorParts) {
   let editing = false;
   let editArea: PixelRect | null = null;
   let editScale = 1;
+  let editPlacement: Placement = 'windowed';
 
   const editKinds = (): SlotKind[] => {
     const kinds: SlotKind[] = ['voice'];
@@ -46,6 +48,7 @@ export function createOverlayLayoutEditor(parts: OverlayLayoutEditorParts) {
       editSet({
         area: editArea,
         scale: editScale,
+        placement: editPlacement,
         sizing: wishes.sizing(),
         saved: wishes.saved(),
         kinds: editKinds(),
@@ -61,8 +64,11 @@ export function createOverlayLayoutEditor(parts: OverlayLayoutEditorParts) {
     let target: GameMemory | null = isGameWindow(foreground)
       ? await finder.gameOf(foreground)
       : slots.lastGame();
+    // The boxes start where the HUD puts its slots: over the game as it is shown, else over the primary monitor.
+    let placement: Placement = target?.fullscreen ? 'fullscreen' : 'windowed';
     if (!target) {
       const main = await finder.primary();
+      placement = 'monitor';
       if (main)
         target = {
           rect: { x: main.x, y: main.y, width: main.w, height: main.h },
@@ -77,6 +83,7 @@ export function createOverlayLayoutEditor(parts: OverlayLayoutEditorParts) {
     const { x, y, width, height } = target.rect;
     editArea = { x, y, w: width, h: height };
     editScale = target.scale;
+    editPlacement = placement;
     await slots.hideAll();
     await manager.openOverlayEditor(editArea);
   }

@@ -15,6 +15,7 @@ import { byGameId, mapPlayersOf, playerLabel } from '../map/live/mapLists';
 import { METRES_PER_PX } from '../map/roadNetwork';
 import type { MapSelf } from '../voice/realtime/chatStore';
 import { isFrame, num, text, type Frame } from '../voice/realtime/fields';
+import { qrrPosition } from '../voice/realtime/feedPositions';
 import type { VoiceParticipant } from '../voice/realtime/presence';
 import { isSpeaking } from '../voice/realtime/whoSpeaks';
 import type {
@@ -142,12 +143,9 @@ function callCards(alarms: CadCall[], inputs: MiniMapInputs): Record<number, Rec
 export function miniMapPayload(inputs: MiniMapInputs): OverlayMap {
   const { realtime } = inputs;
   const alarms = visibleCalls(realtime.alarms(), { teamOnly: inputs.teamOnly, team: inputs.team });
-  const qrrs = realtime.qrrs().flatMap((entry) => {
-    if (!isFrame(entry)) return [];
-    const x = num(entry.x);
-    const y = num(entry.y);
-    if (x === undefined || y === undefined) return [];
-    return [{ x, y, radius: num(entry.radius) ?? 0, name: text(entry.name) ?? '' }];
+  const qrrs = realtime.qrrs().filter(isFrame).flatMap((entry) => {
+    const centre = qrrPosition(entry);
+    return centre ? [{ ...centre, radius: num(entry.radius) ?? 0, name: text(entry.name) ?? '' }] : [];
   });
   const dutyStatuses: Record<string, { status: unknown; plate: unknown }> = {};
   for (const [id, duty] of byGameId(Object.values(realtime.dutyStatuses()).filter(isFrame))) {

@@ -5,15 +5,7 @@
 import { untrack } from 'solid-js';
 import { cardKinds, type CardKind } from './overlayCards';
 import { mapCornerSide, slotKinds, type PixelRect, type SlotKind } from './overlayEventBus';
-import {
-  applySavedPositions,
-  placeFullscreen,
-  placeOnMonitor,
-  placeWindowed,
-  slotSizes,
-  type SlotPositions,
-  type SlotSizes,
-} from './overlayLayout';
+import { layoutSlots, slotSizes, type Placement, type SlotPositions, type SlotSizes } from './overlayLayout';
 import type { OverlayWindowManager } from './overlayWindowManager';
 import type { OverlayWishes } from './overlayWishes';
 import {
@@ -173,7 +165,7 @@ export function createOverlaySlots({
     if (foreground === undefined) foreground = await finder.lookForeground();
     const main = await finder.primary();
     let scale = main?.scale ?? 1;
-    let placed: { positions: SlotPositions; area: PixelRect } | null = null;
+    let placed: { placement: Placement; area: PixelRect } | null = null;
     let sizes: SlotSizes;
     const overGame = isGameWindow(foreground)
       ? await finder.gameOf(foreground)
@@ -185,20 +177,21 @@ export function createOverlaySlots({
       gameSeenAt = now();
       scale = overGame.scale;
       sizes = slotSizes(wishes.sizing(), scale, overGame.rect, expanded());
-      const place = overGame.fullscreen ? placeFullscreen : placeWindowed;
       const { x, y, width, height } = overGame.rect;
-      placed = { positions: place(overGame.rect, sizes, scale), area: { x, y, w: width, h: height } };
+      placed = {
+        placement: overGame.fullscreen ? 'fullscreen' : 'windowed',
+        area: { x, y, w: width, h: height },
+      };
     } else {
       sizes = slotSizes(wishes.sizing(), scale, null, expanded());
-      if (finder.foregroundUnavailable() && main)
-        placed = { positions: placeOnMonitor(main, sizes, scale), area: main };
+      if (finder.foregroundUnavailable() && main) placed = { placement: 'monitor', area: main };
     }
 
     // 5. Saved places replace the defaults; the mini map may sit in the GPS's place or fill the middle.
     let positions: SlotPositions | null = null;
     if (placed) {
       const { area } = placed;
-      positions = applySavedPositions(placed.positions, area, sizes, wishes.saved());
+      positions = layoutSlots(area, sizes, scale, placed.placement, wishes.saved(), showing);
       if (wishes.gpsFrame() && !expanded()) {
         sizes = { ...sizes, map: sizes.gps };
         positions = { ...positions, map: positions.gps };

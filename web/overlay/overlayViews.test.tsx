@@ -3,7 +3,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { VoiceParticipant } from '../voice/realtime/presence';
 import { createFakeBus, type FakeBus } from '../shell/fakeShell';
 import { setShellForTests, type Shell } from '../shell/shell';
-import { overlayEvents, type OverlayAlert, type OverlayVoice } from './overlayEventBus';
+import {
+  overlayEvents,
+  type OverlayAlert,
+  type OverlayEditUpdate,
+  type OverlayVoice,
+} from './overlayEventBus';
 import { OverlayPage } from './overlayPage';
 import { formatDistance } from './RespondingCard';
 
@@ -32,6 +37,7 @@ afterEach(() => {
   delete (window as { __NIMBRA_INTERNALS__?: unknown }).__NIMBRA_INTERNALS__;
   setShellForTests(undefined);
   vi.useRealTimers();
+  vi.restoreAllMocks();
 });
 
 const readies = () => heard.filter(([event]) => event === overlayEvents.ready).map(([, payload]) => payload);
@@ -329,6 +335,68 @@ describe('layout editor', () => {
       { reset: false, items: [{ kind: 'voice', xFrac: 1, yFrac: 100 / 600, hFrac: 0.25 }] },
     ]);
     expect(screen.queryByTestId('guide-x')).toBeNull();
+    vi.unstubAllGlobals();
+  });
+
+  it('sends only the box a gesture moved, and nothing for a box pressed and let go', async () => {
+    vi.stubGlobal('innerWidth', 1000);
+    vi.stubGlobal('innerHeight', 800);
+    const { container } = render(() => <OverlayPage kind="edit" />);
+    await flush();
+    const two = {
+      ...init,
+      items: [...init.items, { ...init.items[0], kind: 'alert', xFrac: 0.5, label: 'Avisos' }],
+    };
+    await main.emit(overlayEvents.editInit, two);
+    const editor = screen.getByTestId('overlay-editor');
+    const updates = () => heard.filter(([event]) => event === overlayEvents.editUpdate);
+    const alert = container.querySelector<HTMLElement>('[data-kind="alert"]')!;
+    fireEvent.pointerDown(alert, { clientX: 500, clientY: 10, pointerId: 1 });
+    fireEvent.pointerUp(editor, { pointerId: 1 });
+    await flush();
+    expect(updates()).toEqual([]);
+    const voice = container.querySelector<HTMLElement>('[data-kind="voice"]')!;
+    fireEvent.pointerDown(voice.querySelector('[data-handle="br"]')!, {
+      clientX: 200,
+      clientY: 200,
+      pointerId: 1,
+    });
+    fireEvent.pointerMove(editor, { clientX: 300, clientY: 300, pointerId: 1 });
+    fireEvent.pointerUp(editor, { pointerId: 1 });
+    await flush();
+    expect(
+      updates().map(([, update]) => (update as OverlayEditUpdate).items!.map((item) => item.kind)),
+    ).toEqual([['voice']]);
+    vi.unstubAllGlobals();
+  });
+
+  it('keeps its toolbar off every box, the alert box at the top centre included', async () => {
+    vi.stubGlobal('innerWidth', 1000);
+    vi.stubGlobal('innerHeight', 800);
+    vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockReturnValue(360);
+    vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockReturnValue(110);
+    const { container } = render(() => <OverlayPage kind="edit" />);
+    await flush();
+    // The alert box across the top centre, as the fullscreen placement puts it; the voice box below it.
+    const items = [
+      { kind: 'alert', xFrac: 0.5, yFrac: 0, hFrac: 0.25, aspect: 3.1, label: 'Avisos' },
+      { kind: 'voice', xFrac: 0, yFrac: 0.5, hFrac: 0.3, aspect: 0.74, label: 'Voz' },
+    ];
+    await main.emit(overlayEvents.editInit, { ...init, items });
+    const toolbar = screen.getByRole('toolbar');
+    const rect = (element: HTMLElement) => ({
+      left: parseFloat(element.style.left),
+      top: parseFloat(element.style.top),
+      right: parseFloat(element.style.left) + (element.style.width ? parseFloat(element.style.width) : 360),
+      bottom: parseFloat(element.style.top) + (element.style.height ? parseFloat(element.style.height) : 110),
+    });
+    const bar = rect(toolbar);
+    for (const kind of ['alert', 'voice']) {
+      const box = rect(container.querySelector<HTMLElement>(`[data-kind="${kind}"]`)!);
+      const apart =
+        bar.right <= box.left || box.right <= bar.left || bar.bottom <= box.top || box.bottom <= bar.top;
+      expect(apart, kind).toBe(true);
+    }
     vi.unstubAllGlobals();
   });
 

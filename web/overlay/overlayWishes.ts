@@ -61,6 +61,7 @@ export function createOverlayWishes({ sources, inHost, cardWanted }: OverlayWish
     streetScale: prefs.streetOverlayScale(),
     respondingScale: prefs.respondingOverlayScale(),
     boloScale: prefs.boloOverlayScale(),
+    gpsMerged: merged() && !prefs.gpsMapInGps(),
   });
   const saved = (): SavedFractions => ({
     voice: prefs.voiceOverlayPos(),

@@ -107,6 +107,7 @@ export function createFakeBus(): FakeBus {
     'show',
     'hide',
     'set_focus',
+    'set_focusable',
     'set_position',
     'set_size',
     'set_ignore_cursor_events',

@@ -35,6 +35,8 @@ export interface AppWindow {
   unminimize(): Promise<void>;
   toggleMaximize(): Promise<void>;
   setFocus(): Promise<void>;
+  /** Lets the window take the keyboard (and takes it), or makes it unfocusable again, giving the keyboard back. */
+  setFocusable(value: boolean): Promise<void>;
   startDragging(): Promise<void>;
   setAlwaysOnTop(value: boolean): Promise<void>;
   setIgnoreCursorEvents(value: boolean): Promise<void>;
@@ -70,6 +72,7 @@ export function windowOf(label?: string): AppWindow {
     unminimize: () => call('unminimize'),
     toggleMaximize: () => call('toggle_maximize'),
     setFocus: () => call('set_focus'),
+    setFocusable: (value) => call('set_focusable', { value }),
     startDragging: () => call('start_dragging'),
     setAlwaysOnTop: (value) => call('set_always_on_top', { value }),
     setIgnoreCursorEvents: (value) => call('set_ignore_cursor_events', { value }),

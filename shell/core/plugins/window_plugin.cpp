@@ -98,11 +98,12 @@ std::optional<std::function<Status(NativeWindow&)>> change_for(const std::string
   if (command == "toggle_maximize" || command == "internal_toggle_maximize") {
     return Change([](NativeWindow& w) { return w.toggle_maximize(); });
   }
-  if (command == "set_always_on_top" || command == "set_ignore_cursor_events") {
+  if (command == "set_always_on_top" || command == "set_ignore_cursor_events" || command == "set_focusable") {
     auto value = flag_arg(request, args);
     if (!value) return std::nullopt;
     if (command == "set_always_on_top")
       return Change([on = *value](NativeWindow& w) { return w.set_always_on_top(on); });
+    if (command == "set_focusable") return Change([on = *value](NativeWindow& w) { return w.set_focusable(on); });
     return Change([on = *value](NativeWindow& w) { return w.set_ignore_cursor_events(on); });
   }
   if (command == "set_position" || command == "set_size") {

@@ -111,6 +111,10 @@ class NativeWindow {
   virtual Status hide() = 0;
   virtual Status unminimize() = 0;
   virtual Status set_focus() = 0;
+  // Whether the window may take the keyboard focus. A window made focusable
+  // takes it at once; made unfocusable again while it holds the focus, it
+  // hands the focus back to the window that had it before.
+  virtual Status set_focusable(bool focusable) = 0;
   // True: every click falls through to the windows below; false: the whole
   // window takes clicks. Replaces an input region.
   virtual Status set_ignore_cursor_events(bool ignore) = 0;

@@ -175,6 +175,31 @@ describe('MapView', () => {
     expect(data.unsubscribe).toHaveBeenCalledTimes(1);
   });
 
+  it('draws each lost signal on one canvas, its countdown running with the clock', () => {
+    vi.useFakeTimers();
+    const lost = Array.from({ length: 3 }, (_, i) => ({
+      id: `gone${i}`,
+      name: `Gone ${i}`,
+      team: 'police',
+      ...{ x: CENTRE + 100 * i, y: CENTRE },
+      at: Date.now(),
+    }));
+    mountMap(fakeData({ lostSignals: () => lost }).data);
+    expect(document.querySelector('[data-lost-signal]')).toBeNull();
+    const canvas = document.querySelector<HTMLCanvasElement>('[data-lost-signals]');
+    const texts = () =>
+      canvases
+        .log(canvas)
+        .filter(([name]) => name === 'fillText')
+        .map(([, text]) => String(text));
+    vi.advanceTimersToNextFrame();
+    expect(texts()).toHaveLength(3);
+    expect(texts()[0]).toMatch(/Gone 0.*30/);
+    vi.advanceTimersByTime(5000);
+    vi.advanceTimersToNextFrame();
+    expect(texts().at(-3)).toMatch(/Gone 0.*25/);
+  });
+
   it('needs no realtime store: on a pop-out-style provider it shows the snapshot and offers no navigation', () => {
     vi.useFakeTimers();
     const { data, setAlarms } = fakeData({ subscribe: () => {}, unsubscribe: () => {}, refresh: () => {} });

@@ -3,12 +3,13 @@
 // or a call; members who manage road alerts place them from its panel by clicking on the map.
 // Everything it shows comes from `useMapData`; the camera follows the mouse, the wheel, touch and the toolbar.
 import { createEffect, createMemo, createSignal, For, onCleanup, onMount, Show } from 'solid-js';
-import { callClockS, hideCall, teamColor } from '../../dispatch/cadCallHelpers';
+import { callClockS, hideCall } from '../../dispatch/cadCallHelpers';
 import { callMaxAgeS } from '../callExpiry';
 import { CallGlyphIcon } from '../../dispatch/CallGlyphIcon';
 import { pushToast } from '../../foundation/feedback/toasts';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isFrame, num, text } from '../../voice/realtime/fields';
+import { civilianPosition } from '../../voice/realtime/feedPositions';
 import { currentTeam } from '../currentPlayer';
 import { MAP_SIZE, MapBaseLayer } from '../MapBaseLayer';
 import { AlertLayer } from '../AlertLayer';
@@ -33,12 +34,14 @@ import {
   mapCallsOf,
   mapPlayersOf,
   respondingCallOfDuty,
+  lostSecondsLeft,
   shownLostSignals,
   type MapCall,
   type MapPlayer,
 } from './mapLists';
 import { AMBER, markerAt, markerLook, type DrawnMarker } from './markerSprites';
 import { MapToolbar } from './MapToolbar';
+import { LostSignalCanvas } from './LostSignalCanvas';
 import { PlayerMarkerCanvas } from './PlayerMarkerCanvas';
 import { createResponderLines } from './responderLines';
 
@@ -386,6 +389,15 @@ export function MapView(props: MapViewProps) {
       onDblClick={onDoubleClick}
     >
       <MapBaseLayer view={camera.camera()} width={viewWidth()} height={viewHeight()} />
+      <LostSignalCanvas
+        lost={lost()}
+        label={(signal) =>
+          t('map.lostSignalCountdown', { name: signal.name, seconds: lostSecondsLeft(signal, now()) })
+        }
+        camera={camera.camera()}
+        width={viewWidth()}
+        height={viewHeight()}
+      />
       <div
         data-map-marks
         class="pointer-events-none absolute left-0 top-0"
@@ -412,9 +424,9 @@ export function MapView(props: MapViewProps) {
         <Show when={showCivilians() && data.canViewCivilians()}>
           <For each={data.civilians().filter(isFrame)}>
             {(civilian) => {
-              const location = isFrame(civilian.Location) ? civilian.Location : civilian;
-              const x = num(location.LocationX) ?? num(location.x);
-              const y = num(location.LocationY) ?? num(location.LocationZ) ?? num(location.y);
+              const position = civilianPosition(civilian);
+              const x = position?.x;
+              const y = position?.y;
               const id = text(civilian.id) ?? '';
               const names = data.profileNames();
               const profileName =
@@ -474,21 +486,6 @@ export function MapView(props: MapViewProps) {
         class="pointer-events-none absolute left-0 top-0"
         style={{ transform: `translate(${camera.camera().x}px, ${camera.camera().y}px)` }}
       >
-        <For each={lost()}>
-          {(signal) => (
-            <div
-              data-lost-signal={signal.id}
-              class="absolute whitespace-nowrap text-[11px] text-white/80"
-              style={{ transform: `translate(${signal.x * zoom() - 8}px, ${signal.y * zoom() - 8}px)` }}
-            >
-              <span
-                class="inline-block h-4 w-4 rounded-full border-2 border-dashed align-middle"
-                style={{ 'border-color': teamColor(signal.team).color }}
-              />{' '}
-              {t('map.lostSignalCountdown', { name: signal.name, seconds: signal.seconds })}
-            </div>
-          )}
-        </For>
         <For each={calls()}>
           {(call) => (
             <button

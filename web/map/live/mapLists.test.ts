@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { mapCallsOf, mapPlayersOf, searchPlayers, shownLostSignals } from './mapLists';
+import { lostSecondsLeft, mapCallsOf, mapPlayersOf, searchPlayers, shownLostSignals } from './mapLists';
 
 const player = (id: string, location: Record<string, unknown>, extra: Record<string, unknown> = {}) => ({
   Player: `Name ${id}:${id}`,
@@ -61,7 +61,10 @@ describe('the live map lists', () => {
       { id: 'a', name: 'A', team: 'police', x: 1, y: 1, at: 10_000 },
       { id: 'b', name: 'B', team: '', x: 1, y: 1, at: 0 },
     ];
-    expect(shownLostSignals(lost, 30_500).map(({ id, seconds }) => [id, seconds])).toEqual([['a', 10]]);
+    const shown = shownLostSignals(lost, 30_500);
+    expect(shown.map((entry) => [entry.id, lostSecondsLeft(entry, 30_500)])).toEqual([['a', 10]]);
+    // The entries themselves, so that a keyed view keeps its marks while the clock runs.
+    expect(shown[0]).toBe(lost[0]);
   });
 
   it('finds up to 8 players by callsign, name or game id, letter case aside', () => {

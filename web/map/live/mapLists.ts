@@ -38,10 +38,6 @@ export interface MapCall {
   call: CadCall;
 }
 
-export interface ShownLostSignal extends LostSignal {
-  seconds: number;
-}
-
 const LOST_SHOWN_MS = 30_000;
 const PHONE_COLOR = '#ffffff';
 
@@ -92,12 +88,19 @@ export function mapCallsOf(alarms: readonly unknown[], filter: CallFilter): MapC
   return calls;
 }
 
-/** The lost signals younger than 30 s, with the whole seconds they have left. */
-export function shownLostSignals(lost: readonly LostSignal[], now: number): ShownLostSignal[] {
-  return lost
-    .filter((entry) => now - entry.at < LOST_SHOWN_MS && Number.isFinite(entry.x) && Number.isFinite(entry.y))
-    .map((entry) => ({ ...entry, seconds: Math.ceil((LOST_SHOWN_MS - (now - entry.at)) / 1000) }));
+/**
+ * The lost signals younger than 30 s, the entries themselves: a view keyed by entry keeps its marks while the
+ * clock runs and only their countdowns change.
+ */
+export function shownLostSignals(lost: readonly LostSignal[], now: number): LostSignal[] {
+  return lost.filter(
+    (entry) => now - entry.at < LOST_SHOWN_MS && Number.isFinite(entry.x) && Number.isFinite(entry.y),
+  );
 }
+
+/** The whole seconds a shown lost signal has left. */
+export const lostSecondsLeft = (entry: LostSignal, now: number) =>
+  Math.ceil((LOST_SHOWN_MS - (now - entry.at)) / 1000);
 
 /** Records by their lower-cased `robloxId`, the game id the map knows players by. */
 export function byGameId(records: Iterable<Frame>): Map<string, Frame> {

@@ -394,6 +394,35 @@ describe('map feed', () => {
     harness.last().receive({ t: 'map', players: [player('a')] });
     expect(harness.store.mapLostSignals()).toEqual([]);
   });
+
+  it.each([
+    ['a player list that is no list', { players: 'unavailable', alarms: 'unavailable' }],
+    ['a player list of nulls', { players: [null, null], alarms: [null] }],
+  ])('keeps its players, calls and lost signals through %s', (_case, broken) => {
+    harness = storeOnFakeSockets();
+    harness.greet();
+    harness.store.subscribeMap();
+    const call = { CallNumber: 7, Position: [100, 100] };
+    harness.last().receive({ t: 'map', players: [player('a'), player('b')], alarms: [call] });
+    harness.last().receive({ t: 'map', players: [player('a')], alarms: [call] });
+    const lost = harness.store.mapLostSignals();
+    harness.last().receive({ t: 'map', ...broken });
+    expect(harness.store.mapPlayers().map((entry) => entry.Player)).toEqual(['a:A']);
+    expect(harness.store.mapAlarms()).toEqual([call]);
+    expect(harness.store.mapLostSignals()).toBe(lost);
+  });
+
+  it('loses no one whose record only lies off the map, and places them again once back', () => {
+    harness = storeOnFakeSockets();
+    harness.greet();
+    harness.store.subscribeMap();
+    harness.last().receive({ t: 'map', players: [player('a'), player('b')] });
+    harness.last().receive({ t: 'map', players: [player('a'), player('b', 1e12)] });
+    expect(harness.store.mapPlayers().map((entry) => entry.Player)).toEqual(['a:A']);
+    expect(harness.store.mapLostSignals()).toEqual([]);
+    harness.last().receive({ t: 'map', players: [player('a'), player('b')] });
+    expect(harness.store.mapPlayers()).toHaveLength(2);
+  });
 });
 
 describe('remote control', () => {

@@ -1,6 +1,6 @@
 // The live map's players: who a player is, and which players have just dropped off the feed.
-import { onMap } from '../../map/mapBounds';
-import { isFrame, num, text, type Frame } from './fields';
+import { text, type Frame } from './fields';
+import { playerPosition } from './feedPositions';
 
 export interface LostSignal {
   id: string;
@@ -24,24 +24,6 @@ export function playerKey(player: Frame): string {
 
 export const playerName = (player: Frame) => (text(player.Player) ?? '').split(':')[0];
 
-function playerPosition(player: Frame): { x: number; y: number } | null {
-  const location = isFrame(player.Location) ? player.Location : {};
-  const x = num(location.LocationX);
-  const y = num(location.LocationY) ?? num(location.LocationZ);
-  return x === undefined || y === undefined ? null : { x, y };
-}
-
-/** Whether a fix lies on the map: the map and the GPS take no position outside its bounds. */
-export const fixOnMap = (x: number | undefined, y: number | undefined) => onMap(x) && onMap(y);
-
-/** The players of a frame without those whose given position lies off the map. */
-export function playersOnMap(players: readonly Frame[]): Frame[] {
-  return players.filter((player) => {
-    const position = playerPosition(player);
-    return !position || fixOnMap(position.x, position.y);
-  });
-}
-
 /**
  * The lost list after a map frame: recent entries that are still gone and still allowed, then every player of the
  * previous frame that has gone. `hidden`, when given, names the only players that may be lost.
@@ -59,11 +41,13 @@ export function nextLostSignals(
   const lost = previousLost.filter(
     (entry) => now - entry.at < LOST_FOR_MS && !present.has(entry.id) && allowed(entry.id),
   );
+  const listed = new Set(lost.map((entry) => entry.id));
   for (const player of previousPlayers) {
     const key = playerKey(player);
-    if (present.has(key) || !allowed(key) || lost.some((entry) => entry.id === key)) continue;
+    if (present.has(key) || !allowed(key) || listed.has(key)) continue;
     const position = playerPosition(player);
     if (!position) continue;
+    listed.add(key);
     lost.push({ id: key, name: playerName(player), team: text(player.Team) ?? '', ...position, at: now });
   }
   return lost;

@@ -4,8 +4,10 @@
 import { batch, createEffect, createSignal, on, type Accessor } from 'solid-js';
 import { pushToast } from '../../foundation/feedback/toasts';
 import type { FrameHandlers } from './chatStoreOptions';
-import { frames, isFrame, list, num, text, texts, type Frame } from './fields';
-import { fixOnMap, nextLostSignals, playersOnMap, type LostSignal } from './mapFeed';
+import { isFrame, list, num, text, texts, type Frame } from './fields';
+import { callPosition, civilianPosition, playerPosition, qrrPosition } from './feedPositions';
+import { nextLostSignals, type LostSignal } from './mapFeed';
+import { createMapFeedDoor, fixOnMap } from './mapFeedDoor';
 
 export interface MapSelf {
   x: number;
@@ -20,6 +22,10 @@ export interface MapSubscriptionParts {
   callMaxAgeS: Accessor<number>;
 }
 
+/** Lost lists are built from the entries before them: the same entries in the same order are the same list. */
+const sameEntries = (a: readonly LostSignal[], b: readonly LostSignal[]) =>
+  a.length === b.length && a.every((entry, i) => entry === b[i]);
+
 export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionParts) {
   const [mapPlayers, setMapPlayers] = createSignal<Frame[]>([]);
   const [mapAlarms, setMapAlarms] = createSignal<unknown[]>([]);
@@ -32,7 +38,7 @@ export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionPart
   let mapSubscribed = false;
   let mapMemory = new Map<string, string>();
   let lastPlayers: Frame[] = [];
-  let offMapPlayers = 0;
+  const door = createMapFeedDoor();
   let lastQrrList: string | null = null;
 
   const askForFeed = () => send({ t: 'submap', callMaxAgeS: callMaxAgeS() });
@@ -54,33 +60,34 @@ export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionPart
     return true;
   }
 
+  // A list is set only when it changed, and a corrupt one leaves what the map shows as it was.
+  function receiveList(key: string, records: Frame[] | null, set: (records: Frame[]) => void) {
+    if (records && changed(key, records)) set(records);
+  }
+
   function receiveMap(frame: Frame) {
-    const received = frames(frame.players);
-    const players = playersOnMap(received);
-    // A feed that keeps sending broken positions is told once, not with every frame.
-    const offMap = received.length - players.length;
-    if (offMap > 0 && offMapPlayers === 0) console.warn(`[map] feed: dropped ${offMap} players off the map`);
-    offMapPlayers = offMap;
+    const admitted = door.admit('players', frame.players, playerPosition);
+    const players = admitted ?? lastPlayers;
+    // A player whose record was refused is still on the server: not lost, only not placed.
+    const listed = admitted ? ((frame.players as Frame[] | undefined) ?? []) : lastPlayers;
     const hidden = list(frame.hidden) ? texts(frame.hidden) : undefined;
-    const lost = nextLostSignals(mapLostSignals(), lastPlayers, players, hidden, Date.now());
+    const lost = nextLostSignals(mapLostSignals(), lastPlayers, listed, hidden, Date.now());
     lastPlayers = players;
     const meFrame = isFrame(frame.me) ? frame.me : {};
     const x = num(meFrame.x);
     const y = num(meFrame.y);
     const self = fixOnMap(x, y) ? { x: x!, y: y!, street: meFrame.street, postal: meFrame.postal } : null;
     batch(() => {
-      if (changed('lost', lost)) setMapLostSignals(lost);
-      if (changed('players', players)) setMapPlayers(players);
-      const alarms = list(frame.alarms) ?? [];
-      if (changed('alarms', alarms)) setMapAlarms(alarms);
+      if (!sameEntries(lost, mapLostSignals())) setMapLostSignals(lost);
+      receiveList('players', admitted, setMapPlayers);
+      receiveList('alarms', door.admit('calls', frame.alarms, callPosition), setMapAlarms);
       if (changed('me', self)) setMapSelf(self);
-      const civilians = list(frame.civilians) ?? [];
-      if (changed('civilians', civilians)) setMapCivilians(civilians);
+      receiveList('civilians', door.admit('civilians', frame.civilians, civilianPosition), setMapCivilians);
       const profiles = frame.profiles ?? {};
       if (changed('profiles', profiles)) setMapProfileNames(profiles);
       if ('qrrs' in frame) {
-        const listed = list(frame.qrrs) ?? [];
-        if (changed('qrrs', listed) && JSON.stringify(listed) !== lastQrrList) setQrrs(listed);
+        const qrrList = door.admit('qrrs', frame.qrrs, qrrPosition);
+        if (qrrList && changed('qrrs', qrrList) && JSON.stringify(qrrList) !== lastQrrList) setQrrs(qrrList);
       }
     });
   }
@@ -100,7 +107,8 @@ export function createMapSubscription({ send, callMaxAgeS }: MapSubscriptionPart
   const handlers: FrameHandlers = {
     map: receiveMap,
     qrrs: (frame) => {
-      const listed = list(frame.list) ?? [];
+      const listed = door.admit('qrrs', frame.list ?? [], qrrPosition);
+      if (!listed) return;
       lastQrrList = JSON.stringify(listed);
       setQrrs(listed);
     },
