@@ -276,7 +276,7 @@ export function EditorView(props: EditorViewProps) {
         <p
           role="status"
           data-role="damaged"
-          class="shrink-0 bg-red-500/10 px-4 py-1.5 text-sm text-red-700 dark:text-red-300"
+          class="shrink-0 bg-red-500/10 px-4 py-1.5 text-sm text-danger"
         >
           {t('clips.damaged')}: {t('clips.damagedHint')}
         </p>

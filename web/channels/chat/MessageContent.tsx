@@ -10,7 +10,7 @@ function BlockedLink(props: { target: string | null }) {
   const { t } = useI18n();
   const [shown, setShown] = createSignal(false);
   return (
-    <Show when={props.target} fallback={<span class="italic text-gray-400">{BLOCKED_LINK}</span>}>
+    <Show when={props.target} fallback={<span class="italic text-fg-faint">{BLOCKED_LINK}</span>}>
       {(target) => (
         <Show
           when={shown()}
@@ -75,7 +75,7 @@ export function MessageContent(props: {
               <button
                 type="button"
                 data-mention="member"
-                class={chip + ' bg-purple-500/20 text-purple-300 hover:underline'}
+                class={chip + ' bg-purple-500/20 text-accent hover:underline'}
                 onClick={(event) => props.onMember(member().userId, event)}
               >
                 {member().text}
@@ -83,7 +83,7 @@ export function MessageContent(props: {
             )}
           </Match>
           <Match when={(piece.kind === 'unknown' || piece.kind === 'unknownId') && piece}>
-            <span data-mention="unknown" class={chip + ' bg-red-500/20 text-red-400'}>
+            <span data-mention="unknown" class={chip + ' bg-red-500/20 text-danger'}>
               {USER_NOT_FOUND}
             </span>
           </Match>

@@ -143,7 +143,7 @@ export function GifPicker(props: GifPickerProps) {
     <button
       type="button"
       data-gif-tile={tile.data}
-      class="relative h-20 overflow-hidden rounded bg-white/5 text-left"
+      class="relative h-20 overflow-hidden rounded bg-fg/5 text-left"
       onClick={tile.onClick}
     >
       <Show when={tile.picture}>
@@ -197,7 +197,7 @@ export function GifPicker(props: GifPickerProps) {
           <button
             type="button"
             data-gif-back
-            class="rounded px-2 py-1 text-sm hover:bg-white/10"
+            class="rounded px-2 py-1 text-sm hover:bg-fg/10"
             onClick={back}
           >
             {t('gif.back')}
@@ -216,7 +216,7 @@ export function GifPicker(props: GifPickerProps) {
           }}
         />
       </div>
-      <div data-gif-title class="px-3 pb-1 text-xs font-semibold uppercase text-gray-400">
+      <div data-gif-title class="px-3 pb-1 text-xs font-semibold uppercase text-fg-faint">
         {title()}
       </div>
       <div data-gif-results class="min-h-0 flex-1 overflow-y-auto px-2">
@@ -251,7 +251,7 @@ export function GifPicker(props: GifPickerProps) {
         >
           <Show
             when={shown().length > 0}
-            fallback={<div class="p-4 text-center text-sm text-gray-400">{emptyText()}</div>}
+            fallback={<div class="p-4 text-center text-sm text-fg-faint">{emptyText()}</div>}
           >
             <div class="flex gap-1">
               <For each={balancedColumns(shown())}>
@@ -267,17 +267,17 @@ export function GifPicker(props: GifPickerProps) {
                 when={search.hasNext()}
                 fallback={
                   <Show when={!search.loading()}>
-                    <div class="p-2 text-center text-xs text-gray-500">{t('gif.endOfResults')}</div>
+                    <div class="p-2 text-center text-xs text-fg-faint">{t('gif.endOfResults')}</div>
                   </Show>
                 }
               >
                 <Sentinel />
               </Show>
               <Show when={search.loading()}>
-                <div class="p-2 text-center text-xs text-gray-500">{t('gif.loading')}</div>
+                <div class="p-2 text-center text-xs text-fg-faint">{t('gif.loading')}</div>
               </Show>
               <Show when={search.failed()}>
-                <div class="p-2 text-center text-xs text-red-400">{t('gif.error')}</div>
+                <div class="p-2 text-center text-xs text-danger">{t('gif.error')}</div>
               </Show>
             </Show>
           </Show>
@@ -286,7 +286,7 @@ export function GifPicker(props: GifPickerProps) {
       <button
         type="button"
         data-gif-provider
-        class="border-t border-white/10 px-3 py-1 text-right text-xs text-gray-400 hover:text-white"
+        class="border-t border-fg/10 px-3 py-1 text-right text-xs text-fg-faint hover:text-fg"
         title={t('gif.klipyLink')}
         onClick={openProviderSite}
       >

@@ -166,7 +166,7 @@ export function ProfileCard(props: {
     if (!current?.realName) return null;
     return current.discordId ? `${current.realName} (${current.discordId})` : current.realName;
   };
-  const button = 'rounded-md bg-white/10 px-2 py-1 text-xs font-medium hover:bg-white/20 disabled:opacity-50';
+  const button = 'rounded-md bg-fg/10 px-2 py-1 text-xs font-medium hover:bg-fg/20 disabled:opacity-50';
 
   return (
     <Portal>
@@ -199,7 +199,7 @@ export function ProfileCard(props: {
             />
             <StatusMark status={props.request.status} />
           </div>
-          <div data-card-subtitle class="truncate text-xs text-neutral-400">
+          <div data-card-subtitle class="truncate text-xs text-fg-faint">
             {loaded()?.profile?.occupation ?? user.userId}
           </div>
         </ProfileCardHeader>
@@ -208,7 +208,7 @@ export function ProfileCard(props: {
           <Show when={loaded()?.profile}>
             {(profile) => (
               <section data-card-character class="space-y-1">
-                <h3 class="text-[11px] font-semibold uppercase tracking-wide text-neutral-400">
+                <h3 class="text-[11px] font-semibold uppercase tracking-wide text-fg-faint">
                   {t('profilemodal.characterProfile')}
                 </h3>
                 <Show when={profile().bio}>
@@ -216,7 +216,7 @@ export function ProfileCard(props: {
                 </Show>
                 <Show when={profile().playtime}>
                   {(time) => (
-                    <p class="text-xs text-neutral-400">{t('profilemodal.played', { time: time() })}</p>
+                    <p class="text-xs text-fg-faint">{t('profilemodal.played', { time: time() })}</p>
                   )}
                 </Show>
               </section>
@@ -225,7 +225,7 @@ export function ProfileCard(props: {
 
           <Show when={loaded()}>
             <section data-card-identity class="space-y-0.5 text-xs">
-              <h3 class="text-[11px] font-semibold uppercase tracking-wide text-neutral-400">
+              <h3 class="text-[11px] font-semibold uppercase tracking-wide text-fg-faint">
                 {t('profilemodal.realIdentity')}
               </h3>
               <Show when={realLine()}>{(line) => <p>{line()}</p>}</Show>
@@ -234,7 +234,7 @@ export function ProfileCard(props: {
           </Show>
 
           <section data-card-voice class="space-y-1">
-            <h3 class="text-[11px] font-semibold uppercase tracking-wide text-neutral-400">
+            <h3 class="text-[11px] font-semibold uppercase tracking-wide text-fg-faint">
               {t('profilemodal.voiceChannel')}
             </h3>
             <Show
@@ -277,7 +277,7 @@ export function ProfileCard(props: {
               <button
                 type="button"
                 data-card-action="report"
-                class={`${button} text-red-300`}
+                class={`${button} text-danger`}
                 title={t('profilemodal.report')}
                 aria-label={t('profilemodal.report')}
                 onClick={report}

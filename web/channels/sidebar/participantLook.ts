@@ -21,11 +21,11 @@ export function participantTone(input: ToneInput): ParticipantTone {
 }
 
 export const toneClasses: Record<ParticipantTone, string> = {
-  whisperIn: 'text-purple-400 italic',
-  whisperTarget: 'text-purple-400',
-  deafened: 'text-red-500',
-  muted: 'text-orange-400',
-  speaking: 'text-green-500',
+  whisperIn: 'text-accent italic',
+  whisperTarget: 'text-accent',
+  deafened: 'text-danger',
+  muted: 'text-notice',
+  speaking: 'text-ok',
   neutral: 'text-fg',
 };
 

@@ -54,7 +54,7 @@ export function AutomaticBadges(props: {
         </div>
         <p class="text-xs text-fg-muted">{t('settings.badges.staffDesc')}</p>
         <Show when={props.config.staffRoleIds.length === 0}>
-          <p class="text-xs text-amber-600 dark:text-amber-400">{t('settings.badges.staffNone')}</p>
+          <p class="text-xs text-warn">{t('settings.badges.staffNone')}</p>
         </Show>
         <Show
           when={props.roles.length > 0}

@@ -98,7 +98,7 @@ export function BadgeHolders(props: {
           <p class="text-sm text-fg-muted">{t(props.loading ? 'common.loading' : 'settings.badges.none')}</p>
         }
       >
-        <ul class="divide-y divide-black/10 rounded-xl border border-black/10 dark:divide-white/10 dark:border-white/10">
+        <ul class="divide-y divide-fg/10 rounded-xl border border-fg/10">
           <For each={props.grants}>
             {(grant) => (
               <HolderRow grant={grant} busy={props.busy} onGive={props.onGive} onRemove={props.onRemove} />

@@ -117,7 +117,7 @@ export function BadgesPage() {
     <div data-page="badges" class="space-y-4">
       <div class="flex items-center gap-2">
         <h2 class="text-base font-semibold text-fg">{t('settings.badges.title')}</h2>
-        <span data-grant-count class="text-sm tabular-nums text-neutral-400">
+        <span data-grant-count class="text-sm tabular-nums text-fg-faint">
           {grants().length}
         </span>
         <IconButton
@@ -146,7 +146,7 @@ export function BadgesPage() {
                 'flex items-center gap-2 rounded-lg border px-2.5 py-2 text-left text-xs',
                 selected() === badge
                   ? 'border-sky-500 bg-sky-500/10'
-                  : 'border-black/10 hover:bg-black/5 dark:border-white/10 dark:hover:bg-white/5',
+                  : 'border-fg/10 hover:bg-fg/5',
               )}
             >
               <BadgeIcon id={badge} size={18} />

@@ -52,7 +52,7 @@ export function BannerReviewCard(props: BannerReviewCardProps) {
           pendingId={props.filter === 'pending' ? props.entry.id : null}
         >
           <div class="text-sm font-semibold">{props.entry.userName}</div>
-          <div class="text-xs text-neutral-400">{props.entry.userId}</div>
+          <div class="text-xs text-fg-faint">{props.entry.userId}</div>
         </ProfileCardHeader>
       </div>
       <div class="min-w-0 flex-1 space-y-2">

@@ -63,7 +63,7 @@ export function BetaPollForm(props: { onCreated: (poll: BetaPoll) => void; onCan
   return (
     <div
       data-view="beta-poll-form"
-      class="space-y-3 rounded-xl border border-black/10 p-4 dark:border-white/10"
+      class="space-y-3 rounded-xl border border-fg/10 p-4"
     >
       <TextInput
         label={t('settings.betaPolls.question')}

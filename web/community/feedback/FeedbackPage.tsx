@@ -107,7 +107,7 @@ export function FeedbackPage() {
                 return (
                   <li
                     data-report={report.id}
-                    class="rounded-xl border border-black/10 p-4 dark:border-white/10"
+                    class="rounded-xl border border-fg/10 p-4"
                   >
                     <Show
                       when={editing() === report.id}

@@ -25,7 +25,7 @@ export function FeedbackProgress(props: {
             const dot = () =>
               cx(
                 'block size-3 rounded-full',
-                isReached() ? stepLook.fill : 'bg-black/10 dark:bg-white/15',
+                isReached() ? stepLook.fill : 'bg-fg/15',
                 isCurrent() && cx('ring-4', stepLook.ring),
               );
             return (
@@ -39,7 +39,7 @@ export function FeedbackProgress(props: {
                   <span
                     class={cx(
                       'mx-1 block h-0.5 w-6',
-                      isReached() ? stepLook.fill : 'bg-black/10 dark:bg-white/15',
+                      isReached() ? stepLook.fill : 'bg-fg/15',
                     )}
                   />
                 </Show>

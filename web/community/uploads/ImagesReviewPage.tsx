@@ -172,7 +172,7 @@ export function ImagesReviewPage() {
       <Show when={!enabled()}>
         <p
           role="alert"
-          class="rounded-lg border border-amber-500/40 bg-amber-500/10 p-3 text-sm text-amber-800 dark:text-amber-200"
+          class="rounded-lg border border-amber-500/40 bg-amber-500/10 p-3 text-sm text-warn"
         >
           {t('settings.images.disabled')}
         </p>
@@ -241,7 +241,7 @@ export function ImagesReviewPage() {
                     onToggle={() => void toggleReviewed(entry())}
                   />
                   <DeleteImageButton
-                    class="text-white"
+                    class="text-fg"
                     disabled={isBusy(entry().id)}
                     onDelete={() => void remove(entry())}
                   />

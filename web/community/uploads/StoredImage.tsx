@@ -26,7 +26,7 @@ export function StoredImage(props: {
           role="img"
           aria-label={props.alt}
           class={cx(
-            'flex items-center justify-center bg-neutral-200 text-neutral-400 dark:bg-neutral-800',
+            'flex items-center justify-center bg-fg/10 text-fg-faint',
             props.class,
           )}
         >

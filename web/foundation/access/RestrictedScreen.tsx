@@ -95,12 +95,12 @@ export function RestrictedScreen(props: {
         <h1 class="text-xl font-semibold" style={{ color: look().colour }}>
           {t(look().title)}
         </h1>
-        <p class="text-sm text-neutral-300">{t(look().message)}</p>
+        <p class="text-sm text-fg-muted">{t(look().message)}</p>
         <p class="text-xs text-fg-muted">{t('restricted.autoUpdate')}</p>
         <div class="flex gap-3">
           <button
             type="button"
-            class="rounded-md px-4 py-2 text-sm font-semibold text-white disabled:opacity-60"
+            class="rounded-md px-4 py-2 text-sm font-semibold text-fg disabled:opacity-60"
             style={{ background: look().colour }}
             disabled={busy()}
             onClick={() => (variant() === 'link' ? linkRoblox() : checkAgain())}
@@ -109,7 +109,7 @@ export function RestrictedScreen(props: {
           </button>
           <button
             type="button"
-            class="rounded-md border border-white/15 px-4 py-2 text-sm text-neutral-200 hover:bg-white/10"
+            class="rounded-md border border-fg/15 px-4 py-2 text-sm text-fg hover:bg-fg/10"
             onClick={() => props.onLogout()}
           >
             {t('restricted.logout')}

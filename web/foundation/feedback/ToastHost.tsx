@@ -39,7 +39,7 @@ export function ToastHost() {
           <div
             role="status"
             onClick={() => remove(toast.id)}
-            class="pointer-events-auto flex max-w-md animate-fade-in cursor-pointer items-center gap-2.5 rounded-full border border-white/10 bg-neutral-900/95 px-4 py-2 text-sm text-white shadow-lg"
+            class="pointer-events-auto flex max-w-md animate-fade-in cursor-pointer items-center gap-2.5 rounded-full border border-fg/10 bg-neutral-900/95 px-4 py-2 text-sm text-white shadow-lg"
           >
             <span class={cx('size-2 shrink-0 rounded-full', dotColours[toast.kind])} />
             <span>{textOf(toast)}</span>

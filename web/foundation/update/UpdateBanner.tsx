@@ -36,11 +36,11 @@ export function UpdateBanner() {
         style={{ 'z-index': 150 }}
       >
         <span
-          class="h-4 w-4 animate-spin rounded-full border-2 border-white/30 border-t-white"
+          class="h-4 w-4 animate-spin rounded-full border-2 border-fg/30 border-t-white"
           aria-hidden="true"
         />
         <span>{t('update.installing')}</span>{' '}
-        <span class="font-mono text-green-400">{updateProgress()}%</span>
+        <span class="font-mono text-ok">{updateProgress()}%</span>
       </div>
     </Show>
   );

@@ -144,7 +144,7 @@ export function GpsEditor(props: GpsEditorProps) {
   const tool = 'rounded px-2 py-1 text-xs';
   return (
     <div class="flex flex-col gap-3" data-view="gps-editor" data-mode={props.mode}>
-      <div class="flex flex-col gap-1 text-sm text-neutral-400">
+      <div class="flex flex-col gap-1 text-sm text-fg-faint">
         <p>{t('settings.gps.desc')}</p>
         <p>{t('settings.gps.howRoads')}</p>
         <p>{t('settings.gps.howControls')}</p>
@@ -232,7 +232,7 @@ export function GpsEditor(props: GpsEditorProps) {
           </div>
           <div class="flex flex-col">
             <SelectionPanel editor={editor} />
-            <details class="p-3 text-xs text-neutral-300" data-view="gps-layers">
+            <details class="p-3 text-xs text-fg-muted" data-view="gps-layers">
               <summary>{t('settings.gps.layers')}</summary>
               <For each={LAYERS}>
                 {(layer) => (
@@ -283,7 +283,7 @@ export function GpsEditor(props: GpsEditorProps) {
             </details>
           </div>
         </div>
-        <div class="flex flex-wrap items-center gap-3 p-2 text-xs text-neutral-300" data-view="gps-status">
+        <div class="flex flex-wrap items-center gap-3 p-2 text-xs text-fg-muted" data-view="gps-status">
           <span data-status>{status()}</span>
           <span>{t('settings.gps.statRoads', { edges: stats().edges, km: stats().km.toFixed(1) })}</span>
           <span>{t('settings.gps.statNodes', { nodes: stats().nodes })}</span>
@@ -296,7 +296,7 @@ export function GpsEditor(props: GpsEditorProps) {
           </span>
           <span>{t('settings.gps.deadEnds', { count: stats().deadEnds })}</span>
           <Show when={stats().islands > 1}>
-            <span class="text-amber-400" data-warning="islands">
+            <span class="text-warn" data-warning="islands">
               {t('settings.gps.warnIslands', { count: stats().islands })}
             </span>
           </Show>

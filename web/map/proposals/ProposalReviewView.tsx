@@ -72,7 +72,7 @@ export function ProposalReviewView(props: {
       </Show>
       <Show when={review.olderBase()}>
         {(older) => (
-          <p data-warning="older-base" class="rounded bg-amber-900/40 p-2 text-sm text-amber-100">
+          <p data-warning="older-base" class="rounded bg-amber-900/40 p-2 text-sm text-warn">
             {t('gps.proposal.olderBase', older())}
           </p>
         )}
@@ -105,7 +105,7 @@ export function ProposalReviewView(props: {
       </div>
       <Show when={(review.merge()?.conflicts.length ?? 0) > 0}>
         <section data-view="conflicts" class="flex flex-col gap-1 text-sm">
-          <h3 class="font-semibold text-rose-400">
+          <h3 class="font-semibold text-danger">
             {t('gps.proposal.conflicts', { n: review.merge()!.conflicts.length })}
           </h3>
           <For each={review.merge()!.conflicts}>

@@ -98,7 +98,7 @@ export function TileMapSection() {
         {t('settings.tileMap.credit')}{' '}
         <button
           type="button"
-          class="font-medium text-sky-600 underline hover:text-sky-500 dark:text-sky-400"
+          class="font-medium text-link underline hover:text-link"
           onClick={openTilesSite}
         >
           {new URL(tilesOrigin()).host}
@@ -117,7 +117,7 @@ export function TileMapSection() {
               <Show
                 when={!isDownloaded(entry)}
                 fallback={
-                  <span class="text-xs font-semibold text-green-600 dark:text-green-400">
+                  <span class="text-xs font-semibold text-ok">
                     {t('settings.tileMap.downloaded')}
                   </span>
                 }
@@ -142,7 +142,7 @@ export function TileMapSection() {
                     aria-valuemin={0}
                     aria-valuemax={100}
                     aria-valuenow={percentDone(record())}
-                    class="mt-2 h-1.5 overflow-hidden rounded-full bg-black/10 dark:bg-white/10"
+                    class="mt-2 h-1.5 overflow-hidden rounded-full bg-fg/10"
                   >
                     <div class="h-full bg-green-500" style={{ width: `${percentDone(record())}%` }} />
                   </div>
@@ -155,7 +155,7 @@ export function TileMapSection() {
                   </div>
                   <Show when={record().error}>
                     {(error) => (
-                      <p class="mt-1 text-xs text-red-600 dark:text-red-400">
+                      <p class="mt-1 text-xs text-danger">
                         {t(`settings.tileMap.error.${error()}`, { failed: count(record().failed) })}
                       </p>
                     )}

@@ -19,7 +19,7 @@ export function QuickTile(
   return (
     <div
       class={cx(
-        'border border-black/10 bg-white/60 p-3 dark:border-white/10 dark:bg-white/5',
+        'border border-fg/10 bg-raised/60 p-3',
         panelCorners(compact()),
       )}
     >
@@ -41,8 +41,8 @@ export function QuickTile(
           aria-label={props.openLabel}
           onClick={() => props.onOpen()}
           class={cx(
-            'flex size-7 shrink-0 items-center justify-center rounded-full text-fg-muted hover:bg-black/5',
-            'dark:text-neutral-400 dark:hover:bg-white/10',
+            'flex size-7 shrink-0 items-center justify-center rounded-full text-fg-muted hover:bg-fg/5',
+            'text-fg-muted',
             focusRing,
           )}
         >

@@ -22,7 +22,7 @@ export function SettingsSection(
       </Show>
       <div
         class={cx(
-          'divide-y divide-black/10 border border-black/10 bg-white/60 px-4 dark:divide-white/10 dark:border-white/10 dark:bg-white/5',
+          'divide-y divide-fg/10 border border-fg/10 bg-raised/60 px-4',
           panelCorners(compact()),
         )}
       >

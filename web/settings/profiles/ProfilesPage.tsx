@@ -168,8 +168,8 @@ function Chip(props: { tone: 'green' | 'red'; label: string }) {
       class={cx(
         'rounded-full px-2 py-px text-[0.6875rem] font-semibold',
         props.tone === 'green'
-          ? 'bg-green-500/15 text-green-600 dark:text-green-400'
-          : 'bg-red-500/15 text-red-600 dark:text-red-400',
+          ? 'bg-green-500/15 text-ok'
+          : 'bg-red-500/15 text-danger',
       )}
     >
       {props.label}
@@ -194,7 +194,7 @@ function ProfileCard(props: {
         'flex items-center justify-between gap-4 rounded-xl border p-4',
         active()
           ? 'border-green-500/40 bg-green-500/10'
-          : 'border-black/10 bg-white/60 dark:border-white/10 dark:bg-white/5',
+          : 'border-fg/10 bg-raised/60',
       )}
     >
       <div class="min-w-0 space-y-1">
@@ -245,7 +245,7 @@ function ProfileCard(props: {
         >
           <span
             title={t('settings.profiles.active')}
-            class="flex size-8 items-center justify-center text-green-500"
+            class="flex size-8 items-center justify-center text-ok"
           >
             <PathIcon d={checkPath} class="size-5" />
           </span>

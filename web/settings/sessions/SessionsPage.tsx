@@ -113,7 +113,7 @@ export function SessionsPage() {
                       <div class="flex items-center gap-2">
                         <span class="truncate text-sm font-medium text-fg">{device().title}</span>
                         <Show when={session.current}>
-                          <span class="rounded-full bg-sky-500/15 px-2 py-px text-[0.6875rem] font-semibold text-sky-700 dark:text-sky-300">
+                          <span class="rounded-full bg-sky-500/15 px-2 py-px text-[0.6875rem] font-semibold text-link">
                             {t('settings.sessions.thisDevice')}
                           </span>
                         </Show>

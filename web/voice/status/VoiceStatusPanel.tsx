@@ -82,7 +82,7 @@ export function VoiceStatusPanel() {
       ref={panel}
       data-view="voice-status"
       class={cx(
-        'relative border-t border-black/10 text-xs dark:border-white/10',
+        'relative border-t border-fg/10 text-xs',
         flat() ? '' : 'rounded-t-md',
       )}
     >

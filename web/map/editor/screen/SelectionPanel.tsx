@@ -114,7 +114,7 @@ export function SelectionPanel(props: { editor: GpsEditor }) {
 
   return (
     <aside
-      class="flex w-64 shrink-0 flex-col gap-3 overflow-y-auto p-3 text-sm text-neutral-200"
+      class="flex w-64 shrink-0 flex-col gap-3 overflow-y-auto p-3 text-sm text-fg"
       data-view="gps-panel"
     >
       <Switch
@@ -252,7 +252,7 @@ export function SelectionPanel(props: { editor: GpsEditor }) {
                   )}
                 </For>
               </div>
-              <p class="text-xs text-neutral-400">
+              <p class="text-xs text-fg-faint">
                 {t('settings.gps.guideHint.' + (chosen().guide ?? 'auto'))}
               </p>
             </section>
