@@ -5,9 +5,28 @@ export default {
   darkMode: 'selector',
   theme: {
     extend: {
-      // The theme's palette (see themes.css): text, its quieter kinds, the surfaces and the tinted texts.
+      // The theme's palette (see themes.css): text, its quieter kinds, the surfaces, the tinted texts, the
+      // voice states and mentions.
       colors: Object.fromEntries(
-        ['fg', 'fg-muted', 'fg-faint', 'surface', 'raised', 'link', 'warn', 'danger', 'notice', 'ok'].map(
+        [
+          'fg',
+          'fg-muted',
+          'fg-faint',
+          'surface',
+          'raised',
+          'link',
+          'warn',
+          'danger',
+          'notice',
+          'ok',
+          'accent',
+          'own-name',
+          'speaking',
+          'mic-off',
+          'deafened',
+          'whisper',
+          'mention',
+        ].map(
           (name) => [name, `rgb(var(--c-${name}) / <alpha-value>)`],
         ),
       ),

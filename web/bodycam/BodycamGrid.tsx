@@ -117,7 +117,7 @@ export function BodycamGrid(props: BodycamGridProps) {
                       aria-label={nameOf(id)}
                       data-enlarged={isEnlarged() ? '' : undefined}
                       class={cx(
-                        'overflow-hidden rounded-lg bg-black',
+                        'dark-surface overflow-hidden rounded-lg bg-black',
                         isEnlarged() ? 'absolute inset-[2%] z-20' : 'relative aspect-video',
                       )}
                     >

@@ -47,7 +47,7 @@ function MacButton(props: { label: string; colour: string; onClick: () => void; 
       type="button"
       aria-label={props.label}
       onClick={props.onClick}
-      class="flex size-3 items-center justify-center rounded-full text-[9px] leading-none text-fg"
+      class="flex size-3 items-center justify-center rounded-full text-[9px] leading-none text-black/70"
       style={{ 'background-color': props.colour }}
     >
       <span class="opacity-0 group-hover:opacity-100">{props.children}</span>
@@ -121,7 +121,7 @@ export function TitleBar() {
       <header
         data-nimbra-drag-region
         class={
-          'relative z-[10000] h-8 shrink-0 select-none border-b border-fg/10 bg-neutral-950 ' +
+          'dark-surface relative z-[10000] h-8 shrink-0 select-none border-b border-fg/10 bg-neutral-950 ' +
           (isMacOS() ? 'grid grid-cols-3' : 'flex')
         }
       >

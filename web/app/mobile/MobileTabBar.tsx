@@ -20,7 +20,7 @@ export function MobileTabBar(props: {
       data-view="mobile-tabs"
       role="tablist"
       class={cx(
-        'flex border-fg/10 bg-neutral-950',
+        'dark-surface flex border-fg/10 bg-neutral-950',
         props.landscape ? 'h-full w-20 flex-col border-r' : 'border-t',
       )}
     >

@@ -4,7 +4,6 @@ import { useI18n } from '../../i18n/I18nProvider';
 import type { ContentPiece } from './messageContent';
 import { BLOCKED_LINK, roleChipStyle, USER_NOT_FOUND } from './messageContent';
 
-const EVERYONE_COLOUR = '#f59e0b';
 
 function BlockedLink(props: { target: string | null }) {
   const { t } = useI18n();
@@ -26,7 +25,7 @@ function BlockedLink(props: { target: string | null }) {
           }
         >
           <code
-            class="cursor-pointer rounded bg-black/30 px-1 font-mono"
+            class="cursor-pointer rounded bg-fg/10 px-1 font-mono"
             title={t('chat.hideLink')}
             onClick={() => setShown(false)}
           >
@@ -56,8 +55,7 @@ export function MessageContent(props: {
             {(everyone) => (
               <span
                 data-mention="everyone"
-                class={chip}
-                style={{ color: EVERYONE_COLOUR, background: EVERYONE_COLOUR + '25' }}
+                class={chip + ' bg-amber-500/15 text-warn'}
               >
                 {everyone().text}
               </span>
@@ -75,7 +73,7 @@ export function MessageContent(props: {
               <button
                 type="button"
                 data-mention="member"
-                class={chip + ' bg-purple-500/20 text-accent hover:underline'}
+                class={chip + ' bg-mention/15 text-mention hover:underline'}
                 onClick={(event) => props.onMember(member().userId, event)}
               >
                 {member().text}

@@ -143,7 +143,7 @@ export function GifPicker(props: GifPickerProps) {
     <button
       type="button"
       data-gif-tile={tile.data}
-      class="relative h-20 overflow-hidden rounded bg-fg/5 text-left"
+      class="dark-surface relative h-20 overflow-hidden rounded bg-neutral-900 text-left text-fg"
       onClick={tile.onClick}
     >
       <Show when={tile.picture}>
@@ -188,7 +188,7 @@ export function GifPicker(props: GifPickerProps) {
     <div
       ref={panel}
       data-gif-picker
-      class="absolute bottom-full right-3 mb-1 flex flex-col rounded bg-gray-900 shadow-lg"
+      class="absolute bottom-full right-3 mb-1 flex flex-col rounded border border-fg/10 bg-raised text-fg shadow-lg"
       style={{ width: '380px', height: '420px', 'max-width': '100%' }}
       onKeyDown={onKeyDown}
     >
@@ -207,7 +207,7 @@ export function GifPicker(props: GifPickerProps) {
           ref={searchBox}
           data-gif-search
           type="search"
-          class="min-w-0 flex-1 rounded bg-black/30 px-2 py-1 text-sm outline-none"
+          class="min-w-0 flex-1 rounded bg-fg/10 px-2 py-1 text-sm outline-none"
           placeholder={t('gif.searchPlaceholder')}
           value={text()}
           onInput={(event) => {

@@ -5,6 +5,9 @@ import { createResource, createSignal, onCleanup, onMount, Show } from 'solid-js
 import { Portal } from 'solid-js/web';
 import { apiClient } from '../../foundation/api/apiClient';
 import { confirmDialog } from '../../foundation/feedback';
+import { deafenedGlyph, mutedGlyph } from '../../foundation/uiKit/markGlyphs';
+import { PathIcon } from '../../foundation/uiKit/layout';
+import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useChat } from '../../voice/realtime/ChatProvider';
 import { useVoice } from '../../voice/VoiceProvider';
@@ -29,21 +32,34 @@ export function ProfileCardHost(props: { service?: UserInfoService }) {
   );
 }
 
+// A filled dot: the member speaks.
+const speakingGlyph = 'M12 8a4 4 0 1 0 0 8a4 4 0 1 0 0-8';
+const statusColours: Record<string, string> = {
+  deafened: 'text-deafened',
+  muted: 'text-mic-off',
+  speaking: 'text-speaking [&_path]:fill-current',
+};
+
 function StatusMark(props: { status: ProfileCardRequest['status'] }) {
   const { t } = useI18n();
   const mark = () => {
     const status = props.status;
     if (!status) return null;
-    if (status.deafened) return { key: 'profilemodal.deafened', symbol: '🔇', name: 'deafened' };
-    if (status.muted) return { key: 'profilemodal.muted', symbol: '🎙', name: 'muted' };
-    if (status.speaking) return { key: 'profilemodal.speaking', symbol: '●', name: 'speaking' };
+    if (status.deafened) return { key: 'profilemodal.deafened', glyph: deafenedGlyph, name: 'deafened' };
+    if (status.muted) return { key: 'profilemodal.muted', glyph: mutedGlyph, name: 'muted' };
+    if (status.speaking) return { key: 'profilemodal.speaking', glyph: speakingGlyph, name: 'speaking' };
     return null;
   };
   return (
     <Show when={mark()}>
       {(shown) => (
-        <span data-status={shown().name} title={t(shown().key)} aria-label={t(shown().key)} class="text-xs">
-          {shown().symbol}
+        <span
+          data-status={shown().name}
+          title={t(shown().key)}
+          aria-label={t(shown().key)}
+          class={cx('inline-flex', statusColours[shown().name])}
+        >
+          <PathIcon d={shown().glyph} class="size-3.5" />
         </span>
       )}
     </Show>

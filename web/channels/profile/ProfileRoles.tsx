@@ -78,7 +78,7 @@ export function ProfileRoles(props: {
         </button>
       </Show>
       <Show when={picking()}>
-        <div data-role-picker class="space-y-2 rounded-md border border-fg/10 bg-neutral-900 p-2">
+        <div data-role-picker class="space-y-2 rounded-md border border-fg/10 bg-raised p-2">
           <TextInput placeholder={t('common.search')} value={query()} onInput={setQuery} />
           <div class="max-h-48 space-y-1 overflow-y-auto">
             <For

@@ -21,11 +21,11 @@ export function participantTone(input: ToneInput): ParticipantTone {
 }
 
 export const toneClasses: Record<ParticipantTone, string> = {
-  whisperIn: 'text-accent italic',
-  whisperTarget: 'text-accent',
-  deafened: 'text-danger',
-  muted: 'text-notice',
-  speaking: 'text-ok',
+  whisperIn: 'text-whisper italic',
+  whisperTarget: 'text-whisper',
+  deafened: 'text-deafened',
+  muted: 'text-mic-off',
+  speaking: 'text-speaking',
   neutral: 'text-fg',
 };
 

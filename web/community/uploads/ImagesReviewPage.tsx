@@ -241,7 +241,7 @@ export function ImagesReviewPage() {
                     onToggle={() => void toggleReviewed(entry())}
                   />
                   <DeleteImageButton
-                    class="text-fg"
+                    class="dark-surface text-fg"
                     disabled={isBusy(entry().id)}
                     onDelete={() => void remove(entry())}
                   />

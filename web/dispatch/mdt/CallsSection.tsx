@@ -158,7 +158,7 @@ function CallDetail(props: {
         {(position) => (
           <div
             data-mdt-call-map
-            class="relative max-w-full overflow-hidden rounded-lg bg-neutral-800"
+            class="dark-surface relative max-w-full overflow-hidden rounded-lg bg-neutral-800"
             style={{ width: `${MAP_WIDTH}px`, height: `${MAP_HEIGHT}px` }}
           >
             <MapBaseLayer

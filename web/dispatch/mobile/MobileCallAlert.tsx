@@ -90,7 +90,7 @@ export function MobileCallAlert(props: { onOpenCalls: () => void }) {
           <div
             data-view="mobile-call-alert"
             role="alert"
-            class="fixed inset-x-2 z-50 rounded-xl border border-fg/10 bg-neutral-900/95 p-3 text-neutral-100 shadow-xl"
+            class="fixed inset-x-2 z-50 rounded-xl border border-fg/10 bg-raised/95 p-3 text-fg shadow-xl"
             style={{ top: 'calc(env(safe-area-inset-top) + 0.5rem)' }}
             onClick={() => {
               props.onOpenCalls();

@@ -82,7 +82,7 @@ export function RestrictedScreen(props: {
   );
 
   return (
-    <div class="fixed inset-0 flex items-center justify-center overflow-hidden bg-neutral-950 text-neutral-100">
+    <div class="dark-surface fixed inset-0 flex items-center justify-center overflow-hidden bg-neutral-950 text-fg">
       {glow('-top-24 -left-24')}
       {glow('-right-24 -bottom-24')}
       <div class="relative flex max-w-md flex-col items-center gap-4 px-6 text-center">
@@ -100,7 +100,7 @@ export function RestrictedScreen(props: {
         <div class="flex gap-3">
           <button
             type="button"
-            class="rounded-md px-4 py-2 text-sm font-semibold text-fg disabled:opacity-60"
+            class="rounded-md px-4 py-2 text-sm font-semibold text-white disabled:opacity-60"
             style={{ background: look().colour }}
             disabled={busy()}
             onClick={() => (variant() === 'link' ? linkRoblox() : checkAgain())}

@@ -71,9 +71,8 @@ function Panel(props: ParentProps<ModalProps>) {
         tabIndex={-1}
         class={cx(
           // Never taller than the window: the body scrolls, the title bar and the footer stay in view.
-          'mx-4 flex max-h-[calc(100vh-2rem)] w-full max-w-md flex-col overflow-hidden border border-fg/10 bg-white',
+          'mx-4 flex max-h-[calc(100vh-2rem)] w-full max-w-md flex-col overflow-hidden border border-fg/10 bg-raised',
           'text-fg shadow-2xl outline-none',
-          'dark:bg-neutral-900',
           !square() && 'animate-scale-in rounded-xl',
         )}
       >

@@ -36,9 +36,9 @@ export type ButtonTone = 'primary' | 'danger' | 'warning';
 
 const toneClasses: Record<ButtonTone, string> = {
   // White text on each, resting or hovered, at 4.5:1 or more.
-  primary: 'bg-sky-700 hover:bg-sky-800',
-  danger: 'bg-red-600 hover:bg-red-700',
-  warning: 'bg-amber-700 hover:bg-amber-800',
+  primary: 'bg-sky-700 text-white hover:bg-sky-800',
+  danger: 'bg-red-600 text-white hover:bg-red-700',
+  warning: 'bg-amber-700 text-white hover:bg-amber-800',
 };
 
 export function Button(
@@ -57,7 +57,7 @@ export function Button(
       title={props.title}
       onClick={() => props.onClick?.()}
       class={cx(
-        'inline-flex items-center justify-center gap-2 rounded-md px-4 py-2 text-sm font-semibold text-fg transition-colors',
+        'inline-flex items-center justify-center gap-2 rounded-md px-4 py-2 text-sm font-semibold transition-colors',
         toneClasses[props.tone ?? 'primary'],
         focusRing,
         disabledLook,

@@ -36,7 +36,7 @@ export function UpdateBanner() {
         style={{ 'z-index': 150 }}
       >
         <span
-          class="h-4 w-4 animate-spin rounded-full border-2 border-fg/30 border-t-white"
+          class="h-4 w-4 animate-spin rounded-full border-2 border-fg/30 border-t-fg"
           aria-hidden="true"
         />
         <span>{t('update.installing')}</span>{' '}

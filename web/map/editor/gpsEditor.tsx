@@ -155,7 +155,7 @@ export function GpsEditor(props: GpsEditorProps) {
         <div
           role="alert"
           data-bar="conflict"
-          class="flex items-center gap-2 rounded bg-amber-900/60 p-2 text-sm"
+          class="flex items-center gap-2 rounded bg-amber-500/15 p-2 text-sm text-warn"
         >
           <span class="flex-1">{t('settings.gps.conflict')}</span>
           <Button onClick={() => void editor.reload()}>{t('settings.gps.reload')}</Button>
@@ -164,7 +164,7 @@ export function GpsEditor(props: GpsEditorProps) {
       </Show>
       <Show when={editor.merging()}>
         {(merge) => (
-          <div data-bar="merging" class="flex items-center gap-2 rounded bg-indigo-900/60 p-2 text-sm">
+          <div data-bar="merging" class="flex items-center gap-2 rounded bg-indigo-500/15 p-2 text-sm text-fg">
             <span class="flex-1">{t('gps.proposal.merging', { name: merge().authorName })}</span>
             <SecondaryButton onClick={() => editor.stopMerging()}>
               {t('gps.proposal.stopMerging')}
@@ -174,7 +174,7 @@ export function GpsEditor(props: GpsEditorProps) {
       </Show>
       <div
         data-view="gps-editor-frame"
-        class="flex flex-col bg-neutral-900"
+        class="dark-surface flex flex-col bg-neutral-900"
         classList={{ 'fixed inset-0 z-50': fullScreen(), 'h-[560px] rounded': !fullScreen() }}
       >
         <div
@@ -200,10 +200,10 @@ export function GpsEditor(props: GpsEditorProps) {
               </button>
             )}
           </For>
-          <span class="mx-1 h-4 w-px bg-neutral-600" />
+          <span class="mx-1 h-4 w-px bg-fg/30" />
           <button
             type="button"
-            class={tool + ' bg-neutral-700'}
+            class={tool + ' bg-neutral-700 text-neutral-200'}
             disabled={!editor.canUndo()}
             onClick={editor.undo}
           >
@@ -211,13 +211,13 @@ export function GpsEditor(props: GpsEditorProps) {
           </button>
           <button
             type="button"
-            class={tool + ' bg-neutral-700'}
+            class={tool + ' bg-neutral-700 text-neutral-200'}
             disabled={!editor.canRedo()}
             onClick={editor.redo}
           >
             {t('settings.gps.redo')}
           </button>
-          <button type="button" class={tool + ' bg-neutral-700'} onClick={() => setFullScreen(!fullScreen())}>
+          <button type="button" class={tool + ' bg-neutral-700 text-neutral-200'} onClick={() => setFullScreen(!fullScreen())}>
             {fullScreen() ? t('settings.gps.exitFullscreen') : t('settings.gps.fullscreen')}
           </button>
         </div>

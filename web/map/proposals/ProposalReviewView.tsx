@@ -77,7 +77,7 @@ export function ProposalReviewView(props: {
           </p>
         )}
       </Show>
-      <div class="relative h-[480px] overflow-hidden rounded bg-neutral-900">
+      <div class="dark-surface relative h-[480px] overflow-hidden rounded bg-neutral-900">
         <Show when={review.merge() && review.marks()}>
           <EditorCanvas
             review={{ network: review.merge()!.network, marks: review.marks()! }}
@@ -129,7 +129,7 @@ export function ProposalReviewView(props: {
                         type="button"
                         data-keep={side}
                         aria-pressed={(review.resolutions()[conflict.key] ?? 'current') === side}
-                        class="rounded px-2 py-0.5 text-xs aria-pressed:bg-sky-700 aria-pressed:text-white bg-neutral-700 text-neutral-200"
+                        class="rounded px-2 py-0.5 text-xs bg-neutral-700 text-neutral-200 aria-pressed:bg-sky-700 aria-pressed:text-white"
                         onClick={() => review.resolve(conflict.key, side)}
                       >
                         {t('gps.proposal.keep.' + side)}

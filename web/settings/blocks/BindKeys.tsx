@@ -8,8 +8,7 @@ export function Keycap(props: { label: string; small?: boolean }) {
   return (
     <kbd
       class={cx(
-        'inline-block rounded border border-b-2 border-fg/20 bg-white font-mono text-fg',
-        'dark:bg-neutral-800',
+        'inline-block rounded border border-b-2 border-fg/20 bg-raised font-mono text-fg',
         props.small ? 'px-1 text-[0.625rem]' : 'px-1.5 py-0.5 text-xs',
       )}
     >

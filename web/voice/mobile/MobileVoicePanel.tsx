@@ -13,7 +13,7 @@ import { lastWhisperFrom } from './lastWhisperFrom';
 import { REPLY_FAVORITE, useMobilePreferences } from '../../foundation/mobile/mobilePreferences';
 
 const roundButton = 'flex-1 rounded-lg px-2 py-2 text-xs font-semibold transition-colors';
-const idleButton = 'bg-fg/10 text-neutral-100 active:bg-fg/20';
+const idleButton = 'bg-fg/10 text-fg active:bg-fg/20';
 const redButton = 'bg-red-600 text-white';
 
 export function MobileVoicePanel() {
@@ -47,13 +47,13 @@ export function MobileVoicePanel() {
   const favoriteClass = (id: string) =>
     cx(
       'min-w-24 shrink-0 select-none rounded-lg px-3 py-2 text-left text-xs font-semibold touch-none',
-      whispers.held() === id ? 'bg-violet-600 text-white' : 'bg-violet-500/20 text-violet-100',
+      whispers.held() === id ? 'bg-violet-600 text-white' : 'bg-violet-500/20 text-whisper',
     );
 
   return (
     <section
       data-view="mobile-voice-panel"
-      class="flex flex-col gap-2 border-fg/10 bg-neutral-950 p-2 text-neutral-100 portrait:border-t landscape:h-full landscape:overflow-y-auto landscape:border-l"
+      class="dark-surface flex flex-col gap-2 border-fg/10 bg-neutral-950 p-2 text-fg portrait:border-t landscape:h-full landscape:overflow-y-auto landscape:border-l"
     >
       <Show
         when={inChannel()}

@@ -36,7 +36,7 @@ export function ProfileLaunchPrompt(props: { ports: ProfileLaunchPorts }) {
                 'rounded-md border px-3 py-2 text-left transition-colors disabled:cursor-not-allowed disabled:opacity-50',
                 profile.status === 'active'
                   ? 'border-green-500 bg-green-500/15 text-ok'
-                  : 'border-neutral-300 hover:bg-raised dark:border-neutral-700',
+                  : 'border-fg/20 hover:bg-raised',
               )}
             >
               <div class="text-sm font-semibold">{profileLabel(profile)}</div>

@@ -5,6 +5,7 @@ import { createEffect, createSignal, For, Match, onCleanup, onMount, Show, Switc
 import { useChannels } from '../../channels/ChannelProvider';
 import { Avatar } from '../../foundation/uiKit/Avatar';
 import { PathIcon } from '../../foundation/uiKit/layout';
+import { mutedGlyph } from '../../foundation/uiKit/markGlyphs';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useDesign } from '../../preferences/ThemeProvider';
@@ -36,6 +37,7 @@ export function VoiceStatusPanel() {
   const transmittingShown = () =>
     voice.inputMode() === 'ptt' &&
     voice.transmitting() &&
+    !voice.listenOnly() &&
     !voice.muted() &&
     !voice.deafened() &&
     !whispering();
@@ -92,6 +94,12 @@ export function VoiceStatusPanel() {
           class={cx('bg-green-600 px-3 py-1 font-semibold text-white', !flat() && 'shadow-[0_0_8px_#16a34a]')}
         >
           {t('voice.transmitting')}
+        </div>
+      </Show>
+      <Show when={voice.listenOnly() && voice.currentChannelId()}>
+        <div data-banner="listen-only" class="flex items-center gap-1.5 bg-amber-500/15 px-3 py-1 font-semibold text-warn">
+          <PathIcon d={mutedGlyph} class="size-3.5 shrink-0" />
+          {t('vs.listenOnly')}
         </div>
       </Show>
       <Show when={whispering()}>
