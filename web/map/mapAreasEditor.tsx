@@ -33,7 +33,9 @@ function AreaRow(props: { area: EditedArea; open: boolean; onOpen: () => void })
         style={{ 'background-color': zone() ? zone()!.color || ZONE_DEFAULT_COLOUR : REGION_COLOUR }}
       />
       <span class="min-w-0 flex-1">
-        <span class="block truncate text-sm font-medium text-fg">{props.area.name}</span>
+        <span class="block truncate text-sm font-medium text-fg" title={props.area.name}>
+          {props.area.name}
+        </span>
         <Show when={zone()}>
           {(shown) => (
             <>

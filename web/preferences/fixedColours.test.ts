@@ -66,7 +66,10 @@ function colourFaults(source: string): string[] {
         const scrim = c.hue === 'black' && c.alpha >= 20 && c.alpha < 90;
         const darkFill = c.hue === 'black' || (c.hue !== 'white' && c.shade >= 600);
         if (darkFill && c.alpha >= 90 && !c.variant) {
-          if (!hasText && !staysDark) faults.push(`"${c.token}" is a dark fill whose text takes the theme's colour`);
+          // A surface that stays dark carries "dark-surface", so that the palette inside it is the dark one.
+          const surface = c.hue === 'black' || c.shade >= 800;
+          if (surface ? !staysDark : !hasText && !staysDark)
+            faults.push(`"${c.token}" is a dark fill whose text takes the theme's colour`);
         } else if (!scrim && !staysDark && !darkFill && !midGrey(c) && !(knob && c.hue === 'white')) {
           faults.push(`"${c.token}" is a fixed neutral fill`);
         }
@@ -112,6 +115,7 @@ describe('the fixed colours of the components', () => {
     ['a grey dot', 'class="size-2 rounded-full bg-neutral-400"', []],
     ['a scrim behind a dialog', 'class="fixed inset-0 bg-black/60"', []],
     ['a view that stays dark', 'class="dark-surface bg-neutral-950 text-fg"', []],
+    ['a dark card that leaves its palette light', 'class="rounded-xl bg-neutral-900 text-neutral-100"', ['"bg-neutral-900" is a dark fill whose text takes the theme\'s colour']],
     ['white text on a view that stays dark', 'class="dark-surface bg-black text-white/70"', []],
   ])('finds %s', (_, source, faults) => {
     expect(colourFaults(source)).toEqual(faults);

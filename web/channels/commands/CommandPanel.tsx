@@ -26,6 +26,7 @@ export function CommandPanel(props: CommandPanelProps) {
   return (
     <div
       data-command-panel
+      data-popup
       class="absolute bottom-full left-3 right-3 mb-1 rounded border border-fg/10 bg-raised py-1 text-sm text-fg shadow-lg"
     >
       <Show

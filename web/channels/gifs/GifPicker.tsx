@@ -188,6 +188,7 @@ export function GifPicker(props: GifPickerProps) {
     <div
       ref={panel}
       data-gif-picker
+      data-popup
       class="absolute bottom-full right-3 mb-1 flex flex-col rounded border border-fg/10 bg-raised text-fg shadow-lg"
       style={{ width: '380px', height: '420px', 'max-width': '100%' }}
       onKeyDown={onKeyDown}

@@ -38,7 +38,7 @@ function Tooltip(props: { anchor: HTMLElement; children: JSX.Element }) {
         role="tooltip"
         data-badge-tooltip
         data-below={place()?.below ? '' : undefined}
-        class="pointer-events-none fixed z-[400] w-56 rounded-lg border border-fg/10 bg-neutral-900 p-2.5 text-xs text-neutral-100 shadow-xl"
+        class="dark-surface pointer-events-none fixed z-[400] w-56 rounded-lg border border-fg/10 bg-neutral-900 p-2.5 text-xs text-neutral-100 shadow-xl"
         style={{
           left: `${place()?.left ?? 0}px`,
           top: `${place()?.top ?? 0}px`,

@@ -191,7 +191,7 @@ export function ProfileCard(props: {
         role="dialog"
         aria-label={name()}
         data-profile-card={user.userId}
-        class="fixed z-[210] w-64 overflow-y-auto rounded-xl bg-neutral-900 text-neutral-100 shadow-2xl"
+        class="dark-surface fixed z-[210] w-64 overflow-y-auto rounded-xl bg-neutral-900 text-neutral-100 shadow-2xl"
         style={{
           ...cardFrameStyle(loaded()?.style),
           left: `${place()?.left ?? props.request.x}px`,

@@ -12,6 +12,8 @@ export function AutomaticBadges(props: {
   config: BadgeConfig;
   /** By position. */
   roles: Role[];
+  /** The community's roles are still being fetched. */
+  rolesLoading: boolean;
   onChange: (config: BadgeConfig) => void;
 }) {
   const { t } = useI18n();
@@ -57,7 +59,7 @@ export function AutomaticBadges(props: {
           <p class="text-xs text-warn">{t('settings.badges.staffNone')}</p>
         </Show>
         <Show
-          when={props.roles.length > 0}
+          when={!props.rolesLoading}
           fallback={<p class="text-sm text-fg-muted">{t('common.loading')}</p>}
         >
           <ul class="space-y-1">

@@ -29,7 +29,9 @@ function HolderRow(props: {
       <Avatar name={props.grant.userName} src={props.grant.userImage ?? undefined} size={28} />
       <div class="min-w-0 flex-1">
         <div class="flex items-baseline gap-2">
-          <span class="truncate text-sm font-medium text-fg">{props.grant.userName}</span>
+          <span class="truncate text-sm font-medium text-fg" title={props.grant.userName}>
+            {props.grant.userName}
+          </span>
           <span class="shrink-0 text-xs text-fg-muted">{longDate(props.grant.grantedAt, locale())}</span>
         </div>
         <Show

@@ -151,7 +151,9 @@ export function BadgesPage() {
             >
               <BadgeIcon id={badge} size={18} />
               <span class="min-w-0">
-                <span class="block truncate font-medium">{t(`badges.${badge}.name`)}</span>
+                <span class="block truncate font-medium" title={t(`badges.${badge}.name`)}>
+                  {t(`badges.${badge}.name`)}
+                </span>
                 <span class="block text-fg-muted">
                   {t('settings.badges.holderCount', { count: grantsOf(badge).length })}
                 </span>
@@ -195,7 +197,12 @@ export function BadgesPage() {
 
       <SectionHeader>{t('settings.badges.auto')}</SectionHeader>
       <Card>
-        <AutomaticBadges config={config()} roles={roles.roles()} onChange={changeConfig} />
+        <AutomaticBadges
+          config={config()}
+          roles={roles.roles()}
+          rolesLoading={roles.loading()}
+          onChange={changeConfig}
+        />
       </Card>
     </div>
   );

@@ -95,7 +95,9 @@ export function GiveBadge(props: {
           <div data-picked={member().id} class="space-y-2 rounded-lg bg-fg/5 p-3">
             <div class="flex items-center gap-2">
               <Avatar name={member().name} src={member().image ?? undefined} size={28} />
-              <span class="min-w-0 flex-1 truncate text-sm font-medium">{member().name}</span>
+              <span class="min-w-0 flex-1 truncate text-sm font-medium" title={member().name}>
+                {member().name}
+              </span>
               <IconButton title={t('common.cancel')} onClick={() => setPicked(null)}>
                 <PathIcon d={cancelIcon} class="size-4" />
               </IconButton>

@@ -41,7 +41,7 @@ export function BannerReviewCard(props: BannerReviewCardProps) {
       aria-busy={props.reviewing}
     >
       <div
-        class="w-64 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
+        class="dark-surface w-64 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
         style={cardFrameStyle(colours())}
       >
         <ProfileCardHeader

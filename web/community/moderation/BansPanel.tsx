@@ -110,7 +110,9 @@ export function BansPanel() {
             <div class="space-y-3" data-ban-chosen={user().id}>
               <div class="flex items-center gap-2">
                 <Avatar name={user().name} src={user().image ?? undefined} size={28} />
-                <span class="min-w-0 flex-1 truncate text-sm font-medium">{user().name}</span>
+                <span class="min-w-0 flex-1 truncate text-sm font-medium" title={user().name}>
+                  {user().name}
+                </span>
                 <SecondaryButton onClick={() => setChosen(null)}>{t('common.cancel')}</SecondaryButton>
               </div>
               <TextInput

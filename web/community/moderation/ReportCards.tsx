@@ -121,7 +121,9 @@ function CardFrame(
         <Avatar name={props.name} src={props.avatar || undefined} size={28} />
         <div class="min-w-0 flex-1">
           <div class="flex items-center gap-2">
-            <span class="truncate text-sm font-medium text-fg">{props.name}</span>
+            <span class="truncate text-sm font-medium text-fg" title={props.name}>
+              {props.name}
+            </span>
             <Show when={props.tag}>
               <span class="rounded bg-sky-500/15 px-1.5 text-[0.6875rem] font-semibold text-link">
                 {props.tag}

@@ -30,7 +30,7 @@ export function StylePreview(props: {
       <h3 class="text-sm font-semibold text-fg">{t('settings.profileStyle.preview')}</h3>
       <div
         data-preview-card
-        class="w-72 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
+        class="dark-surface w-72 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
         style={cardFrameStyle(cardStyle())}
       >
         <ProfileCardHeader

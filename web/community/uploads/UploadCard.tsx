@@ -89,7 +89,9 @@ export function UploadCard(props: {
         </Show>
       </button>
       <div class="space-y-1 p-2.5 text-xs text-fg-muted">
-        <p class="truncate text-sm font-medium text-fg">{props.entry.uploaderName}</p>
+        <p class="truncate text-sm font-medium text-fg" title={props.entry.uploaderName}>
+          {props.entry.uploaderName}
+        </p>
         <p class="truncate">{placeText(props.entry)}</p>
         <p>
           <span title={shortDateTime(props.entry.createdAt, locale())}>

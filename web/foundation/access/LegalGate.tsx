@@ -69,7 +69,7 @@ export function LegalGate(props: {
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        class="w-full max-w-md rounded-xl border border-fg/10 bg-neutral-900 p-6 text-neutral-100 shadow-2xl"
+        class="dark-surface w-full max-w-md rounded-xl border border-fg/10 bg-neutral-900 p-6 text-neutral-100 shadow-2xl"
       >
         <h1 id={titleId} class="text-lg font-semibold">
           {t('legal.gate.title')}

@@ -20,7 +20,7 @@ const looks: Record<Variant, { colour: string; glow: string; title: string; mess
     message: 'restricted.appBlockedMessage',
   },
   link: {
-    colour: '#6366f1',
+    colour: '#818cf8',
     glow: 'rgba(99,102,241,0.5)',
     title: 'restricted.linkRoblox',
     message: 'restricted.linkRobloxMessage',
@@ -100,7 +100,7 @@ export function RestrictedScreen(props: {
         <div class="flex gap-3">
           <button
             type="button"
-            class="rounded-md px-4 py-2 text-sm font-semibold text-white disabled:opacity-60"
+            class="rounded-md px-4 py-2 text-sm font-semibold text-neutral-950 disabled:opacity-60"
             style={{ background: look().colour }}
             disabled={busy()}
             onClick={() => (variant() === 'link' ? linkRoblox() : checkAgain())}

@@ -39,6 +39,7 @@ export function ToastHost() {
         {(toast) => (
           <div
             role="status"
+            data-popup
             onClick={() => remove(toast.id)}
             class="pointer-events-auto flex max-w-md animate-fade-in cursor-pointer items-center gap-2.5 rounded-full border border-fg/10 bg-raised/95 px-4 py-2 text-sm text-fg shadow-lg"
           >

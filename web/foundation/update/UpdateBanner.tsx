@@ -32,7 +32,7 @@ export function UpdateBanner() {
       <div
         role="status"
         data-testid="update-banner"
-        class="fixed left-1/2 top-3 flex -translate-x-1/2 items-center gap-2 rounded-md bg-neutral-900/90 px-4 py-2 text-sm text-white shadow-lg"
+        class="dark-surface fixed left-1/2 top-3 flex -translate-x-1/2 items-center gap-2 rounded-md bg-neutral-900/90 px-4 py-2 text-sm text-white shadow-lg"
         style={{ 'z-index': 150 }}
       >
         <span

@@ -89,7 +89,9 @@ function ResultCard(props: {
     <Card>
       <div class="flex flex-col gap-3" data-inspector-result="">
         <img src={props.preview} alt="" class="max-h-48 w-full rounded-md object-contain" />
-        <div class="truncate text-sm font-medium text-fg">{props.name}</div>
+        <div class="truncate text-sm font-medium text-fg" title={props.name}>
+          {props.name}
+        </div>
         <Show when={!reading().crcOk}>
           <p class={warningClass}>
             {t(notFound() ? 'settings.calibration.notFound' : 'settings.calibration.unreliable')}

@@ -260,8 +260,13 @@ export function GpsEditor(props: GpsEditorProps) {
                       <button
                         type="button"
                         aria-pressed={!hidden()}
-                        class="rounded px-1"
-                        style={{ background: speed.colour, opacity: hidden() ? 0.35 : 1, color: '#111827' }}
+                        class="rounded border px-1"
+                        classList={{ 'line-through text-fg-muted': hidden() }}
+                        style={
+                          hidden()
+                            ? { 'border-color': speed.colour }
+                            : { background: speed.colour, 'border-color': speed.colour, color: '#111827' }
+                        }
                         onClick={() =>
                           setLayers({
                             ...layers(),
@@ -351,7 +356,7 @@ export function GpsEditor(props: GpsEditorProps) {
       >
         <textarea
           aria-label={t('gps.proposal.notePh')}
-          class="w-full rounded bg-neutral-800 p-2 text-sm text-white"
+          class="dark-surface w-full rounded bg-neutral-800 p-2 text-sm text-white"
           placeholder={t('gps.proposal.notePh')}
           value={note()}
           onInput={(event) => setNote(event.currentTarget.value)}

@@ -169,7 +169,7 @@ export function ProposalReviewView(props: {
           aria-label={t('gps.proposal.reviewNotePh')}
           placeholder={t('gps.proposal.reviewNotePh')}
           maxLength={REVIEW_NOTE_MAX}
-          class="w-full rounded bg-neutral-800 p-2 text-sm text-white"
+          class="dark-surface w-full rounded bg-neutral-800 p-2 text-sm text-white"
           value={review.note()}
           onInput={(event) => review.setNote(event.currentTarget.value)}
         />

@@ -32,7 +32,7 @@ export function QuickTile(
             {props.title}
           </div>
           <Show when={props.value !== undefined}>
-            <div class="truncate text-sm font-medium text-fg">{props.value}</div>
+            <div class="truncate text-sm font-medium text-fg" title={props.value}>{props.value}</div>
           </Show>
         </div>
         <button

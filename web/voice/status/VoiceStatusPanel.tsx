@@ -114,7 +114,7 @@ export function VoiceStatusPanel() {
       </Show>
       <Show when={voice.currentChannelId()}>
         {(channelId) => (
-          <div data-connection-bar class="flex items-center gap-2 px-2 py-1.5">
+          <div data-connection-bar class="flex items-center gap-1.5 px-2 py-1.5">
             <ConnectionStats sample={voice.sampleConnectionStats} />
             <button
               type="button"
@@ -124,10 +124,10 @@ export function VoiceStatusPanel() {
               onClick={() => showChannel(channelId())}
               onDblClick={() => showChannel(channelId())}
             >
-              <div class="font-semibold text-ok">
+              <div class="whitespace-nowrap font-semibold text-ok">
                 {voice.connecting() ? t('vs.connecting') : t('vs.connected')}
               </div>
-              <div data-channel-label class="truncate">
+              <div data-channel-label class="line-clamp-2 break-words leading-tight">
                 {channelName(channelId()) ?? channelId()}
                 <Show when={categoryAbove(channels.channels(), channelId())}>
                   {(category) => ' / ' + category()}
@@ -160,8 +160,9 @@ export function VoiceStatusPanel() {
         {(shown) => (
           <div
             data-popover={shown()}
+            data-popup
             class={cx(
-              'absolute bottom-full left-0 right-0 mb-1 max-h-72 overflow-y-auto bg-zinc-900 p-2 text-white shadow-lg',
+              'absolute bottom-full left-0 right-0 mb-1 max-h-72 overflow-y-auto border border-fg/10 bg-raised p-2 text-fg shadow-lg',
               !flat() && 'rounded-md',
             )}
           >

@@ -41,7 +41,7 @@ const letter = (index: number) => String.fromCharCode(65 + index);
 
 const chip = 'rounded px-2 py-1 text-xs bg-neutral-700 text-white hover:bg-neutral-600';
 const chipOn = 'rounded px-2 py-1 text-xs bg-indigo-600 text-white';
-const input = 'w-full rounded bg-neutral-800 px-2 py-1 text-sm text-white';
+const input = 'dark-surface w-full rounded bg-neutral-800 px-2 py-1 text-sm text-white';
 
 function Chips(props: { values: readonly number[]; current?: number; onPick: (value: number) => void }) {
   return (
