@@ -26,9 +26,7 @@ export default {
           'deafened',
           'whisper',
           'mention',
-        ].map(
-          (name) => [name, `rgb(var(--c-${name}) / <alpha-value>)`],
-        ),
+        ].map((name) => [name, `rgb(var(--c-${name}) / <alpha-value>)`]),
       ),
       // The sizes the components were drawn with: a line or frame takes the text's colour unless told
       // otherwise, rings are one pixel, and the small corner, shadow and blur are the ones they expect.

@@ -189,11 +189,7 @@ export function ClipCard(props: ClipCardProps) {
           </p>
           <p class="truncate text-fg-muted">{details()}</p>
           <Show when={props.clip.damaged}>
-            <p
-              data-role="damaged"
-              title={t('clips.damagedHint')}
-              class="truncate text-danger"
-            >
+            <p data-role="damaged" title={t('clips.damagedHint')} class="truncate text-danger">
               {t('clips.damaged')}
             </p>
           </Show>

@@ -185,10 +185,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
   );
 
   const tabs = () => (
-    <div
-      role="tablist"
-      class="flex shrink-0 gap-1 overflow-x-auto border-b border-fg/10 px-4"
-    >
+    <div role="tablist" class="flex shrink-0 gap-1 overflow-x-auto border-b border-fg/10 px-4">
       <For each={library.tabs()}>
         {(kind) => (
           <TabButton

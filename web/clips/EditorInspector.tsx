@@ -24,10 +24,7 @@ export interface EditorInspectorProps {
 
 function Choice(props: { active: boolean; onClick: () => void; children: JSX.Element }) {
   return (
-    <SecondaryButton
-      class={props.active ? 'bg-sky-500/15 text-link' : undefined}
-      onClick={props.onClick}
-    >
+    <SecondaryButton class={props.active ? 'bg-sky-500/15 text-link' : undefined} onClick={props.onClick}>
       {props.children}
     </SecondaryButton>
   );

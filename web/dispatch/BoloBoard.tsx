@@ -44,9 +44,7 @@ export function BoloBoard(props: {
           onClick={() => (open() ? close() : setOpen(true))}
           class={cx(
             'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1 text-xs font-bold uppercase tracking-wide',
-            count() > 0
-              ? 'bg-amber-500 text-white hover:bg-amber-400'
-              : 'text-fg-muted hover:bg-fg/10',
+            count() > 0 ? 'bg-amber-500 text-white hover:bg-amber-400' : 'text-fg-muted hover:bg-fg/10',
             focusRing,
           )}
         >

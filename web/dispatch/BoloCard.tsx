@@ -47,9 +47,7 @@ export function BoloCard(props: { bolo: Frame; onClear?: () => void }) {
     >
       <div class="min-w-0 flex-1">
         <header class="flex items-baseline justify-between gap-2">
-          <span class="font-bold uppercase tracking-wide text-warn">
-            {t('bolo.overlayLabel')}
-          </span>
+          <span class="font-bold uppercase tracking-wide text-warn">{t('bolo.overlayLabel')}</span>
           <span class="text-xs text-fg-muted" data-testid="bolo-age">
             {boloAge(num(props.bolo.since) ?? now(), now())}
           </span>

@@ -47,9 +47,7 @@ export function DutyPanel(props: {
         onClick={() => setOpen(!open())}
         class={cx(
           'inline-flex size-8 items-center justify-center rounded-full transition-colors',
-          ownEntry()
-            ? 'bg-amber-500/20 text-warn'
-            : 'text-fg-muted hover:bg-fg/10',
+          ownEntry() ? 'bg-amber-500/20 text-warn' : 'text-fg-muted hover:bg-fg/10',
           focusRing,
         )}
       >

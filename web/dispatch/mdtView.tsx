@@ -45,7 +45,9 @@ export function MdtView(props: MdtViewProps) {
   // The chip names the team in the interface language; a team the app does not know keeps its own name.
   const teamText = () => {
     const team = officerTeam().toLowerCase();
-    return (KNOWN_TEAMS as readonly string[]).includes(team) ? t(`mdt.team.${team}` as TextKey) : officerTeam();
+    return (KNOWN_TEAMS as readonly string[]).includes(team)
+      ? t(`mdt.team.${team}` as TextKey)
+      : officerTeam();
   };
   const sections = () => permittedSections(roles.can);
 

@@ -17,11 +17,7 @@ function RegionFailure(props: { region: string; error: unknown; retry: () => voi
       }
     >
       <span>{t('app.regionFailed')}</span>
-      <button
-        type="button"
-        class="rounded px-2 py-1 underline hover:bg-fg/10"
-        onClick={() => props.retry()}
-      >
+      <button type="button" class="rounded px-2 py-1 underline hover:bg-fg/10" onClick={() => props.retry()}>
         {t('app.regionRetry')}
       </button>
     </div>

@@ -52,9 +52,7 @@ function AreaRow(props: { area: EditedArea; open: boolean; onOpen: () => void })
         </Show>
       </span>
       <Show when={zone()?.team}>
-        <span class="shrink-0 rounded-full bg-fg/10 px-2 py-0.5 text-xs text-fg-muted">
-          {zone()!.team}
-        </span>
+        <span class="shrink-0 rounded-full bg-fg/10 px-2 py-0.5 text-xs text-fg-muted">{zone()!.team}</span>
       </Show>
     </button>
   );

@@ -42,16 +42,30 @@ function colourFaults(source: string): string[] {
     const classes = body.split(/\s+/);
     const parsed = classes.flatMap((token) => {
       const m = colourClass.exec(token);
-      return m ? [{ token, variant: m[1], kind: m[2], hue: m[3], shade: Number(m[4] ?? 0), alpha: m[5] ? Number(m[5]) : 100 }] : [];
+      return m
+        ? [
+            {
+              token,
+              variant: m[1],
+              kind: m[2],
+              hue: m[3],
+              shade: Number(m[4] ?? 0),
+              alpha: m[5] ? Number(m[5]) : 100,
+            },
+          ]
+        : [];
     });
     const staysDark = classes.includes('dark-surface');
     // A round knob or dot, white or mid-grey, reads as itself on every surface.
     const knob = classes.includes('rounded-full') && !classes.some((token) => /^(p|px|py)-/.test(token));
-    const midGrey = (c: { hue: string; shade: number }) => c.hue !== 'white' && c.hue !== 'black' && c.shade >= 400 && c.shade <= 500;
+    const midGrey = (c: { hue: string; shade: number }) =>
+      c.hue !== 'white' && c.hue !== 'black' && c.shade >= 400 && c.shade <= 500;
     // A fill of its own, solid enough that the text on it is chosen for it: a colour from 400 on, or a dark grey.
     const ownFill = parsed.some(
       (c) =>
-        c.kind === 'bg' && !c.variant && c.alpha >= 60 &&
+        c.kind === 'bg' &&
+        !c.variant &&
+        c.alpha >= 60 &&
         (c.hue === 'black' || (neutral.test(c.hue) ? c.shade >= 500 : c.hue !== 'white' && c.shade >= 400)),
     );
     // A fill given elsewhere on the same element: by its style, or by another of its class strings.
@@ -84,8 +98,11 @@ function colourFaults(source: string): string[] {
 function sourceFiles(folder: string): string[] {
   return readdirSync(path.join(root, folder), { withFileTypes: true }).flatMap((entry) => {
     const name = path.posix.join(folder, entry.name);
-    if (entry.isDirectory()) return ['node_modules', 'dist', 'public'].includes(entry.name) ? [] : sourceFiles(name);
-    return /\.tsx?$/.test(entry.name) && !/\.(test|bench)\.tsx?$/.test(entry.name) && !entry.name.endsWith('.d.ts')
+    if (entry.isDirectory())
+      return ['node_modules', 'dist', 'public'].includes(entry.name) ? [] : sourceFiles(name);
+    return /\.tsx?$/.test(entry.name) &&
+      !/\.(test|bench)\.tsx?$/.test(entry.name) &&
+      !entry.name.endsWith('.d.ts')
       ? [name]
       : [];
   });
@@ -103,19 +120,35 @@ describe('the fixed colours of the components', () => {
 
   it.each([
     ['a grey text', 'class="text-xs text-neutral-400"', ['"text-neutral-400" is a fixed text colour']],
-    ['a pair for the dark themes', "'text-sky-700 dark:text-sky-300'", ['"text-sky-700" is a fixed text colour', '"dark:text-sky-300" is a fixed text colour']],
+    [
+      'a pair for the dark themes',
+      "'text-sky-700 dark:text-sky-300'",
+      ['"text-sky-700" is a fixed text colour', '"dark:text-sky-300" is a fixed text colour'],
+    ],
     ['a white pop-up', 'class="rounded bg-white shadow"', ['"bg-white" is a fixed neutral fill']],
     ['a line in black', "'border-b border-black/10'", ['"border-black/10" is a fixed neutral line']],
-    ['a dark pop-up that leaves its text to the theme', 'class="rounded bg-gray-900 py-1 text-sm"', ['"bg-gray-900" is a dark fill whose text takes the theme\'s colour']],
+    [
+      'a dark pop-up that leaves its text to the theme',
+      'class="rounded bg-gray-900 py-1 text-sm"',
+      ['"bg-gray-900" is a dark fill whose text takes the theme\'s colour'],
+    ],
     ['the palette', 'class="border-fg/10 bg-raised text-fg-muted hover:bg-fg/5"', []],
     ['white text on a button of its own colour', 'class="bg-sky-600 text-white hover:bg-sky-700"', []],
     ['a tinted badge in the palette', "'bg-amber-500/15 text-warn'", []],
-    ['white text on a fill its style gives', '<button class="rounded px-4 text-white" style={{ background: look().colour }}>', []],
+    [
+      'white text on a fill its style gives',
+      '<button class="rounded px-4 text-white" style={{ background: look().colour }}>',
+      [],
+    ],
     ['a white knob of a switch', 'class="inline-block size-4 rounded-full bg-white shadow"', []],
     ['a grey dot', 'class="size-2 rounded-full bg-neutral-400"', []],
     ['a scrim behind a dialog', 'class="fixed inset-0 bg-black/60"', []],
     ['a view that stays dark', 'class="dark-surface bg-neutral-950 text-fg"', []],
-    ['a dark card that leaves its palette light', 'class="rounded-xl bg-neutral-900 text-neutral-100"', ['"bg-neutral-900" is a dark fill whose text takes the theme\'s colour']],
+    [
+      'a dark card that leaves its palette light',
+      'class="rounded-xl bg-neutral-900 text-neutral-100"',
+      ['"bg-neutral-900" is a dark fill whose text takes the theme\'s colour'],
+    ],
     ['white text on a view that stays dark', 'class="dark-surface bg-black text-white/70"', []],
   ])('finds %s', (_, source, faults) => {
     expect(colourFaults(source)).toEqual(faults);

@@ -4,7 +4,6 @@ import { useI18n } from '../../i18n/I18nProvider';
 import type { ContentPiece } from './messageContent';
 import { BLOCKED_LINK, roleChipStyle, USER_NOT_FOUND } from './messageContent';
 
-
 function BlockedLink(props: { target: string | null }) {
   const { t } = useI18n();
   const [shown, setShown] = createSignal(false);
@@ -53,10 +52,7 @@ export function MessageContent(props: {
           </Match>
           <Match when={piece.kind === 'everyone' && piece}>
             {(everyone) => (
-              <span
-                data-mention="everyone"
-                class={chip + ' bg-amber-500/15 text-warn'}
-              >
+              <span data-mention="everyone" class={chip + ' bg-amber-500/15 text-warn'}>
                 {everyone().text}
               </span>
             )}

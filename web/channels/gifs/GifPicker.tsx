@@ -195,12 +195,7 @@ export function GifPicker(props: GifPickerProps) {
     >
       <div class="flex items-center gap-2 p-2">
         <Show when={mode() !== 'browse'}>
-          <button
-            type="button"
-            data-gif-back
-            class="rounded px-2 py-1 text-sm hover:bg-fg/10"
-            onClick={back}
-          >
+          <button type="button" data-gif-back class="rounded px-2 py-1 text-sm hover:bg-fg/10" onClick={back}>
             {t('gif.back')}
           </button>
         </Show>

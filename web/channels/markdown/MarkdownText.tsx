@@ -17,9 +17,7 @@ function Span(props: { span: Inline }): JSX.Element {
     case 'text':
       return <>{span.text}</>;
     case 'code':
-      return (
-        <code class="rounded bg-fg/10 px-1 font-mono text-[0.9em]">{span.text}</code>
-      );
+      return <code class="rounded bg-fg/10 px-1 font-mono text-[0.9em]">{span.text}</code>;
     case 'link':
       return (
         <a

@@ -162,9 +162,7 @@ export function MobileChannelList(props: { onOpenChat: () => void }) {
             >
               {channel().name}
             </span>
-            <Show when={status()}>
-              {(text) => <span class="truncate text-xs text-warn">{text()}</span>}
-            </Show>
+            <Show when={status()}>{(text) => <span class="truncate text-xs text-warn">{text()}</span>}</Show>
             <Show when={current() && voice.connecting()}>
               <span class="text-xs text-fg-faint">{t('mobile.voice.connecting')}</span>
             </Show>

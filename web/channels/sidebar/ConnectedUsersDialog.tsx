@@ -64,10 +64,7 @@ export function ConnectedUsersDialog(props: {
           {t('connected.count', { total: users.list().length, inChannel: inChannel() })}
         </div>
         <TextInput placeholder={t('connected.searchPh')} value={query()} onInput={setQuery} />
-        <Show
-          when={!users.failed()}
-          fallback={<p class="text-sm text-danger">{t('connected.loadError')}</p>}
-        >
+        <Show when={!users.failed()} fallback={<p class="text-sm text-danger">{t('connected.loadError')}</p>}>
           <Show
             when={shown().length > 0}
             fallback={<p class="text-sm text-fg-muted">{t('connected.empty')}</p>}
@@ -90,9 +87,7 @@ export function ConnectedUsersDialog(props: {
                       </Show>
                     </span>
                     <For each={user.clients}>
-                      {(badge) => (
-                        <span class="rounded bg-fg/10 px-1.5 text-[10px]">{badge}</span>
-                      )}
+                      {(badge) => <span class="rounded bg-fg/10 px-1.5 text-[10px]">{badge}</span>}
                     </For>
                     <span data-connected-for class="text-xs tabular-nums text-fg-muted">
                       {connectedFor(user.since, now())}

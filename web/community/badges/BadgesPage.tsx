@@ -144,9 +144,7 @@ export function BadgesPage() {
               onClick={() => setSelected(badge)}
               class={cx(
                 'flex items-center gap-2 rounded-lg border px-2.5 py-2 text-left text-xs',
-                selected() === badge
-                  ? 'border-sky-500 bg-sky-500/10'
-                  : 'border-fg/10 hover:bg-fg/5',
+                selected() === badge ? 'border-sky-500 bg-sky-500/10' : 'border-fg/10 hover:bg-fg/5',
               )}
             >
               <BadgeIcon id={badge} size={18} />

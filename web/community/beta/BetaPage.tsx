@@ -210,10 +210,7 @@ export function BetaPage() {
           </section>
           <Show when={status()?.discord.enabled ? status()!.discord : null}>
             {(discord) => (
-              <section
-                data-setting-id="beta.discord"
-                class="space-y-2 rounded-xl border border-fg/10 p-4"
-              >
+              <section data-setting-id="beta.discord" class="space-y-2 rounded-xl border border-fg/10 p-4">
                 <h3 class="text-sm font-semibold text-fg">{t('settings.beta.discordTitle')}</h3>
                 <p class="text-sm text-fg-muted">{discordText(discord())}</p>
                 <Show

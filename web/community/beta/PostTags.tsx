@@ -22,9 +22,7 @@ export function PostTags(props: { post: BetaPost; showLocked?: boolean }) {
           </span>
         </Show>
         <Show when={props.post.pinned}>
-          <span class={`${tagClass} bg-sky-500/15 text-link`}>
-            {t('settings.betaBoard.pinned')}
-          </span>
+          <span class={`${tagClass} bg-sky-500/15 text-link`}>{t('settings.betaBoard.pinned')}</span>
         </Show>
         <Show when={props.showLocked && props.post.locked}>
           <span class={`${tagClass} bg-neutral-500/15 text-fg`}>

@@ -36,12 +36,7 @@ export function FeedbackProgress(props: {
                 aria-current={isCurrent() ? 'step' : undefined}
               >
                 <Show when={index() > 0}>
-                  <span
-                    class={cx(
-                      'mx-1 block h-0.5 w-6',
-                      isReached() ? stepLook.fill : 'bg-fg/15',
-                    )}
-                  />
+                  <span class={cx('mx-1 block h-0.5 w-6', isReached() ? stepLook.fill : 'bg-fg/15')} />
                 </Show>
                 <Show
                   when={props.onSelect}

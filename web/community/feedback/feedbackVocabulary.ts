@@ -29,13 +29,7 @@ const greyChip = 'bg-neutral-500/15 text-fg-muted';
 
 /** The statuses in workflow order: four active ones, then the three of the archive. */
 export const feedbackStatuses: readonly StatusLook[] = [
-  look(
-    'open',
-    'M12 5v14M5 12h14',
-    'bg-amber-500/15 text-warn',
-    'bg-amber-500',
-    'ring-amber-500/40',
-  ),
+  look('open', 'M12 5v14M5 12h14', 'bg-amber-500/15 text-warn', 'bg-amber-500', 'ring-amber-500/40'),
   look(
     'planned',
     'M4 6h16v14H4zM4 10h16M9 3v4M15 3v4',
@@ -57,13 +51,7 @@ export const feedbackStatuses: readonly StatusLook[] = [
     'bg-cyan-500',
     'ring-cyan-500/40',
   ),
-  look(
-    'done',
-    'M5 12.5l4.5 4.5L19 7.5',
-    'bg-green-500/15 text-ok',
-    'bg-green-500',
-    'ring-green-500/40',
-  ),
+  look('done', 'M5 12.5l4.5 4.5L19 7.5', 'bg-green-500/15 text-ok', 'bg-green-500', 'ring-green-500/40'),
   look('wont_do', 'M6 6l12 12M18 6L6 18', greyChip, 'bg-neutral-500', 'ring-neutral-500/40'),
   look('duplicate', 'M8 8h11v11H8zM5 16V5h11', greyChip, 'bg-neutral-500', 'ring-neutral-500/40'),
 ];

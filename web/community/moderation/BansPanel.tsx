@@ -95,9 +95,7 @@ export function BansPanel() {
                       >
                         <Avatar name={user.name} src={user.image ?? undefined} size={24} />
                         <span class="min-w-0 flex-1 truncate">{user.name}</span>
-                        <span class="text-xs font-semibold text-danger">
-                          {t('settings.bans.ban')}
-                        </span>
+                        <span class="text-xs font-semibold text-danger">{t('settings.bans.ban')}</span>
                       </button>
                     </li>
                   )}

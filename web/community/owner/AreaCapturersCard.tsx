@@ -97,9 +97,7 @@ export function AreaCapturersCard() {
             <span
               class={cx(
                 'inline-block rounded-full px-2.5 py-0.5 text-xs font-medium',
-                list().length > 0
-                  ? 'bg-sky-500/15 text-link'
-                  : 'bg-amber-500/15 text-warn',
+                list().length > 0 ? 'bg-sky-500/15 text-link' : 'bg-amber-500/15 text-warn',
               )}
             >
               {list().length > 0

@@ -74,9 +74,7 @@ function AccessChoice(props: {
                 icon={<span class="size-2 rounded-full" style={{ 'background-color': role.color }} />}
                 badge={
                   <Show when={role.isNew}>
-                    <span class="text-[10px] font-semibold text-ok">
-                      {t('proposals.mark.new')}
-                    </span>
+                    <span class="text-[10px] font-semibold text-ok">{t('proposals.mark.new')}</span>
                   </Show>
                 }
               />

@@ -69,9 +69,7 @@ export function Flag(props: ParentProps<{ bad: boolean }>) {
       data-bad={props.bad}
       class={cx(
         'rounded-full px-2 py-0.5 text-xs font-semibold',
-        props.bad
-          ? 'bg-red-500/15 text-danger'
-          : 'bg-green-500/15 text-ok',
+        props.bad ? 'bg-red-500/15 text-danger' : 'bg-green-500/15 text-ok',
       )}
     >
       {props.children}

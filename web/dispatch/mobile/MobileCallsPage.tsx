@@ -103,10 +103,7 @@ function CallCard(props: { call: CadCall; nowS: number; onRespond: () => void })
   return (
     <article
       data-mobile-call={num(props.call.CallNumber) ?? ''}
-      class={cx(
-        'rounded-xl border-2 bg-fg/5 p-3',
-        responding() ? 'border-amber-500' : 'border-transparent',
-      )}
+      class={cx('rounded-xl border-2 bg-fg/5 p-3', responding() ? 'border-amber-500' : 'border-transparent')}
     >
       <div class="flex items-center gap-2">
         <CallMarker call={props.call} size={24} />

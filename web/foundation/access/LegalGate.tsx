@@ -48,11 +48,7 @@ export function LegalGate(props: {
   };
 
   const link = (key: string, path: string) => (
-    <button
-      type="button"
-      class="text-link underline hover:text-link"
-      onClick={() => openServicePage(path)}
-    >
+    <button type="button" class="text-link underline hover:text-link" onClick={() => openServicePage(path)}>
       {t(key)}
     </button>
   );

@@ -90,9 +90,7 @@ export function SecondaryButton(
       onClick={() => props.onClick?.()}
       class={cx(
         'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-xs font-semibold uppercase tracking-wide transition-colors',
-        props.danger
-          ? 'text-danger hover:bg-red-500/10'
-          : 'text-fg-muted hover:bg-fg/10',
+        props.danger ? 'text-danger hover:bg-red-500/10' : 'text-fg-muted hover:bg-fg/10',
         focusRing,
         disabledLook,
         props.class,
@@ -119,9 +117,7 @@ export function TabButton(props: {
       onClick={() => props.onClick()}
       class={cx(
         'border-b-2 px-3 py-2 text-sm font-medium transition-colors',
-        props.active
-          ? 'border-sky-500 text-fg'
-          : 'border-transparent text-fg-muted hover:text-fg',
+        props.active ? 'border-sky-500 text-fg' : 'border-transparent text-fg-muted hover:text-fg',
         focusRing,
         props.class,
       )}
@@ -150,9 +146,7 @@ export function ListTab(
       onClick={() => props.onClick()}
       class={cx(
         'flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm transition-colors',
-        props.active
-          ? 'bg-sky-500/15 font-medium text-fg'
-          : 'text-fg-muted hover:bg-fg/5',
+        props.active ? 'bg-sky-500/15 font-medium text-fg' : 'text-fg-muted hover:bg-fg/5',
         focusRing,
         disabledLook,
         props.class,

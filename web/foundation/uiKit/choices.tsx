@@ -90,11 +90,7 @@ export function SegmentedControl<T extends string>(props: {
   return (
     <RadioGroup
       label={props.label}
-      class={cx(
-        'gap-0.5 rounded-lg bg-fg/5 p-0.5',
-        props.full ? 'flex w-full' : 'inline-flex',
-        props.class,
-      )}
+      class={cx('gap-0.5 rounded-lg bg-fg/5 p-0.5', props.full ? 'flex w-full' : 'inline-flex', props.class)}
     >
       {/* By position, so a label that changes (a count in it) updates its button instead of drawing a new one,
           which would drop the focus and a click already under way. */}
@@ -146,9 +142,7 @@ export interface CustomRange {
 const chipClass = (pressed: boolean) =>
   cx(
     'rounded-full border px-3 py-1 text-xs font-medium transition-colors',
-    pressed
-      ? 'border-sky-500 bg-sky-500/15 text-link'
-      : 'border-fg/10 text-fg-muted hover:bg-fg/5',
+    pressed ? 'border-sky-500 bg-sky-500/15 text-link' : 'border-fg/10 text-fg-muted hover:bg-fg/5',
     focusRing,
     disabledLook,
   );

@@ -5,12 +5,7 @@ import { cx } from './styles';
 export function Card(props: ParentProps<{ class?: string }>) {
   // A given class replaces the padding, so a card can be flush or tighter.
   return (
-    <div
-      class={cx(
-        'rounded-xl border border-fg/10 bg-raised/60',
-        props.class ?? 'p-5',
-      )}
-    >
+    <div class={cx('rounded-xl border border-fg/10 bg-raised/60', props.class ?? 'p-5')}>
       {props.children}
     </div>
   );

@@ -101,9 +101,7 @@ export function TriStateToggle(props: {
             }}
             class={cx(
               'flex size-6 items-center justify-center rounded text-xs font-bold',
-              props.state === option.state
-                ? option.active
-                : 'bg-fg/5 text-fg-muted hover:bg-fg/10',
+              props.state === option.state ? option.active : 'bg-fg/5 text-fg-muted hover:bg-fg/10',
               focusRing,
               disabledLook,
             )}

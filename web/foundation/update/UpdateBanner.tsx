@@ -39,8 +39,7 @@ export function UpdateBanner() {
           class="h-4 w-4 animate-spin rounded-full border-2 border-fg/30 border-t-fg"
           aria-hidden="true"
         />
-        <span>{t('update.installing')}</span>{' '}
-        <span class="font-mono text-ok">{updateProgress()}%</span>
+        <span>{t('update.installing')}</span> <span class="font-mono text-ok">{updateProgress()}%</span>
       </div>
     </Show>
   );

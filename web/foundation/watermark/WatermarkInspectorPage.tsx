@@ -132,12 +132,7 @@ function ResultCard(props: {
         <div class="divide-y divide-fg/5">
           <Row label={t('settings.calibration.confidence')}>{Math.round(reading().score * 100)}%</Row>
           <Row label={t('settings.calibration.crc')}>
-            <span
-              data-inspector-crc=""
-              class={
-                reading().crcOk ? 'text-ok' : 'text-danger'
-              }
-            >
+            <span data-inspector-crc="" class={reading().crcOk ? 'text-ok' : 'text-danger'}>
               {crcText()}
             </span>
           </Row>
@@ -255,9 +250,7 @@ export function WatermarkInspectorPage() {
               onDrop={onDrop}
               class={cx(
                 'flex cursor-pointer flex-col items-center gap-1 rounded-xl border-2 border-dashed px-6 py-10 text-center transition-colors',
-                dragging()
-                  ? 'border-sky-500 bg-sky-500/10'
-                  : 'border-fg/15 hover:border-fg/30',
+                dragging() ? 'border-sky-500 bg-sky-500/10' : 'border-fg/15 hover:border-fg/30',
               )}
             >
               <input type="file" accept={ACCEPTED_TYPES} class="sr-only" onChange={onPick} />

@@ -164,7 +164,10 @@ export function GpsEditor(props: GpsEditorProps) {
       </Show>
       <Show when={editor.merging()}>
         {(merge) => (
-          <div data-bar="merging" class="flex items-center gap-2 rounded bg-indigo-500/15 p-2 text-sm text-fg">
+          <div
+            data-bar="merging"
+            class="flex items-center gap-2 rounded bg-indigo-500/15 p-2 text-sm text-fg"
+          >
             <span class="flex-1">{t('gps.proposal.merging', { name: merge().authorName })}</span>
             <SecondaryButton onClick={() => editor.stopMerging()}>
               {t('gps.proposal.stopMerging')}
@@ -217,7 +220,11 @@ export function GpsEditor(props: GpsEditorProps) {
           >
             {t('settings.gps.redo')}
           </button>
-          <button type="button" class={tool + ' bg-neutral-700 text-neutral-200'} onClick={() => setFullScreen(!fullScreen())}>
+          <button
+            type="button"
+            class={tool + ' bg-neutral-700 text-neutral-200'}
+            onClick={() => setFullScreen(!fullScreen())}
+          >
             {fullScreen() ? t('settings.gps.exitFullscreen') : t('settings.gps.fullscreen')}
           </button>
         </div>

@@ -96,11 +96,7 @@ export function TileMapSection() {
     <FeatureCard id="appearance.tileMap" tone="green" icon={<PathIcon d={mapIcon} />}>
       <p class="py-3 text-xs text-fg-muted">
         {t('settings.tileMap.credit')}{' '}
-        <button
-          type="button"
-          class="font-medium text-link underline hover:text-link"
-          onClick={openTilesSite}
-        >
+        <button type="button" class="font-medium text-link underline hover:text-link" onClick={openTilesSite}>
           {new URL(tilesOrigin()).host}
         </button>
       </p>
@@ -117,9 +113,7 @@ export function TileMapSection() {
               <Show
                 when={!isDownloaded(entry)}
                 fallback={
-                  <span class="text-xs font-semibold text-ok">
-                    {t('settings.tileMap.downloaded')}
-                  </span>
+                  <span class="text-xs font-semibold text-ok">{t('settings.tileMap.downloaded')}</span>
                 }
               >
                 <Show

@@ -52,9 +52,7 @@ export function FeatureCard(
         <div class="mt-3">{props.preview}</div>
       </Show>
       <Show when={props.children}>
-        <div class="mt-3 divide-y divide-fg/10 border-t border-fg/10">
-          {props.children}
-        </div>
+        <div class="mt-3 divide-y divide-fg/10 border-t border-fg/10">{props.children}</div>
       </Show>
     </div>
   );

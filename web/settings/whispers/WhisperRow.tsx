@@ -46,9 +46,7 @@ function Chip(
       title={props.title}
       class={cx(
         'inline-flex items-center gap-1 rounded-full px-2 py-0.5 text-xs',
-        props.tone === 'warning'
-          ? 'bg-amber-500/15 text-warn'
-          : 'bg-fg/10 text-fg-muted',
+        props.tone === 'warning' ? 'bg-amber-500/15 text-warn' : 'bg-fg/10 text-fg-muted',
       )}
     >
       {props.children}

@@ -15,8 +15,7 @@ import { lastWhisperFrom } from './lastWhisperFrom';
 import { REPLY_FAVORITE, useMobilePreferences } from '../../foundation/mobile/mobilePreferences';
 import { MobileWhisperEditor } from './MobileWhisperEditor';
 
-const tile =
-  'relative flex min-h-28 select-none flex-col justify-center rounded-xl bg-fg/10 p-3 text-left';
+const tile = 'relative flex min-h-28 select-none flex-col justify-center rounded-xl bg-fg/10 p-3 text-left';
 
 export function MobileWhispersPage() {
   const { t } = useI18n();
@@ -110,11 +109,7 @@ export function MobileWhispersPage() {
           >
             {t(editing() ? 'mobile.whispers.done' : 'mobile.whispers.editMode')}
           </button>
-          <button
-            type="button"
-            class="rounded-lg bg-fg/10 px-3 py-2 text-sm"
-            onClick={() => setEditor(null)}
-          >
+          <button type="button" class="rounded-lg bg-fg/10 px-3 py-2 text-sm" onClick={() => setEditor(null)}>
             {t('mobile.whispers.new')}
           </button>
           <button

@@ -83,10 +83,7 @@ export function VoiceStatusPanel() {
     <div
       ref={panel}
       data-view="voice-status"
-      class={cx(
-        'relative border-t border-fg/10 text-xs',
-        flat() ? '' : 'rounded-t-md',
-      )}
+      class={cx('relative border-t border-fg/10 text-xs', flat() ? '' : 'rounded-t-md')}
     >
       <Show when={transmittingShown()}>
         <div
@@ -97,7 +94,10 @@ export function VoiceStatusPanel() {
         </div>
       </Show>
       <Show when={voice.listenOnly() && voice.currentChannelId()}>
-        <div data-banner="listen-only" class="flex items-center gap-1.5 bg-amber-500/15 px-3 py-1 font-semibold text-warn">
+        <div
+          data-banner="listen-only"
+          class="flex items-center gap-1.5 bg-amber-500/15 px-3 py-1 font-semibold text-warn"
+        >
           <PathIcon d={mutedGlyph} class="size-3.5 shrink-0" />
           {t('vs.listenOnly')}
         </div>

@@ -210,10 +210,7 @@ function RolePane(props: {
       </div>
       <div id="role-tab" role="tabpanel" class="min-h-0 flex-1 overflow-y-auto p-6">
         <Show when={locked() && !store.canAssignRole(props.role)}>
-          <p
-            role="note"
-            class="mb-4 rounded bg-amber-500/15 px-3 py-2 text-sm text-warn"
-          >
+          <p role="note" class="mb-4 rounded bg-amber-500/15 px-3 py-2 text-sm text-warn">
             {t('role.viewOnly')}
           </p>
         </Show>

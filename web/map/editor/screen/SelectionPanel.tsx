@@ -252,9 +252,7 @@ export function SelectionPanel(props: { editor: GpsEditor }) {
                   )}
                 </For>
               </div>
-              <p class="text-xs text-fg-faint">
-                {t('settings.gps.guideHint.' + (chosen().guide ?? 'auto'))}
-              </p>
+              <p class="text-xs text-fg-faint">{t('settings.gps.guideHint.' + (chosen().guide ?? 'auto'))}</p>
             </section>
           )}
         </Match>
