@@ -2,6 +2,7 @@
 // that look at whole screens: how each is brought up and how the window goes back to where it was.
 // The readability suite and the screen gallery walk them.
 import { eventually } from './harness.mjs';
+import { dismissToasts } from './readability.mjs';
 
 const within = { timeout: 60_000 };
 
@@ -17,12 +18,13 @@ const inPatrol = (userId, name, state) => ({
   ...state,
 });
 
-/** Members in "Patrol" beside the member, each in one voice state. */
+/** Members in "Patrol" beside the member, each in one voice state, and one whispering to it. */
 export const residentsInPatrol = [
   inPatrol('u7', 'Carla', { speaking: true }),
   inPatrol('u8', 'Dani', { muted: true }),
   inPatrol('u10', 'Eva', { deafened: true }),
-  inPatrol('u11', 'Fede', { whisperingTo: ['u1'] }),
+  // In another channel, whispering to the member's.
+  inPatrol('u11', 'Fede', { channelId: 'medics', whisperingTo: ['patrol'] }),
 ];
 
 const panelAction = (page, action) => page.locator(`[data-panel-action="${action}"]`);
@@ -37,6 +39,8 @@ export const memberStates = ({ running, bea, tapper }) => [
     name: 'members speaking, muted, deafened and whispering',
     show: async (page) => {
       for (const { userId } of residentsInPatrol) await page.waitForSelector(`[data-member-row="${userId}"]`, within);
+      // The whisperer shows in the member's channel too, beside the one he is in.
+      await eventually(async () => (await page.locator('[data-member-row="u11"]').count()) === 2, 'the whisperer');
     },
     leave: async () => {},
   },
@@ -106,10 +110,7 @@ export const memberStates = ({ running, bea, tapper }) => [
       if (!answer.ok) throw new Error(`the tap was refused: ${answer.status}`);
       await eventually(() => page.locator('[data-view="toasts"] [role="status"]').count(), 'the toast');
     },
-    leave: async (page) => {
-      const toasts = page.locator('[data-view="toasts"] [role="status"]');
-      await toasts.first().click();
-      await toasts.first().waitFor({ state: 'detached' });
-    },
+    // It may have gone on its own meanwhile.
+    leave: dismissToasts,
   },
 ];

@@ -2,7 +2,13 @@
 // the contrast a reader needs (4.5:1, or 3:1 for text of 24 px, or 18.66 px bold, and larger), each visible
 // text that sticks out of the window, and each text drawn under another element or over another text.
 // `readabilityFaults(page)` answers them as lines that name the element; empty when the page reads well.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { galleryFile } from './galleryIndex.mjs';
 import { decodePng, eventually } from './harness.mjs';
+
+// The folder the looks leave their pictures in for the gallery (scripts/test names one), or none.
+const galleryFolder = process.env.CORVANE_GALLERY;
 
 // Runs in the page: finds the visible texts (the text nodes, and the values and placeholders of fields) and
 // answers { faults, texts }: the faults of their places, and for each text its name, its visible boxes (CSS
@@ -267,17 +273,28 @@ function contrastBehind(text, picture, scale) {
   return ratios[Math.floor(ratios.length / 10)] ?? Infinity;
 }
 
-/** The readability faults of what `page` shows now (see above). */
-export async function readabilityFaults(page) {
+/**
+ * The readability faults of what `page` shows now (see above). With `picture` ({ place, theme, locale,
+ * screen }) and a gallery folder, the look leaves its picture of the screen there.
+ */
+export async function readabilityFaults(page, picture) {
   await page.evaluate(holdStill);
   let found;
-  let picture;
+  let behind;
   let shown;
   try {
     found = await page.evaluate(visibleTexts);
-    if (found.texts.some((text) => text.colour === null)) shown = decodePng(await page.screenshot());
+    const keep = galleryFolder && picture;
+    if (keep || found.texts.some((text) => text.colour === null)) {
+      const png = await page.screenshot();
+      shown = decodePng(png);
+      if (keep) {
+        mkdirSync(galleryFolder, { recursive: true });
+        writeFileSync(path.join(galleryFolder, galleryFile(picture)), png);
+      }
+    }
     await page.evaluate(hideTexts);
-    picture = decodePng(await page.screenshot());
+    behind = decodePng(await page.screenshot());
   } finally {
     await page.evaluate(showTexts);
     await page.evaluate(release);
@@ -285,7 +302,7 @@ export async function readabilityFaults(page) {
   const { faults, texts, scale } = found;
   for (const text of texts) {
     if (text.colour === null) {
-      text.colour = drawnColour(text, shown, picture, scale);
+      text.colour = drawnColour(text, shown, behind, scale);
       // A placeholder drawn in no colour of its own shows nothing to read.
       if (!text.colour) {
         faults.push(`drawn in the colour behind it: ${text.name}`);
@@ -293,7 +310,7 @@ export async function readabilityFaults(page) {
       }
     }
     const needed = text.large ? 3 : 4.5;
-    const ratio = contrastBehind(text, picture, scale);
+    const ratio = contrastBehind(text, behind, scale);
     if (ratio < needed) {
       const colour = `rgba(${text.colour.map((v) => +v.toFixed(2)).join(', ')})`;
       faults.push(`contrast ${ratio.toFixed(2)}:1 below ${needed}:1 (${colour}): ${text.name}`);
@@ -303,11 +320,11 @@ export async function readabilityFaults(page) {
 }
 
 /** The faults once two looks in a row agree: a screen still drawing gets its time. */
-export async function settledFaults(page) {
+export async function settledFaults(page, picture) {
   await untilDrawn(page);
-  let faults = await readabilityFaults(page);
+  let faults = await readabilityFaults(page, picture);
   await eventually(async () => {
-    const again = await readabilityFaults(page);
+    const again = await readabilityFaults(page, picture);
     const same = again.join('\n') === faults.join('\n');
     faults = again;
     return same;

@@ -18,7 +18,7 @@ const { rawSocket } = realtimeMembers(running);
 // Every page of the settings window, each checked in one look once it is drawn, with the toasts of the sign-in
 // (a microphone this machine lacks) sent away first: they come and go on their own and hide the header
 // meanwhile. Answers the faults and the number of pages looked at.
-async function settingsPageFaults(page) {
+async function settingsPageFaults(page, picture) {
   await openSettings(page, { tab: 'home' });
   const tabs = page.locator('[data-view="settings-backdrop"] [role="tab"]');
   await tabs.first().waitFor({ timeout: 60_000 });
@@ -32,7 +32,8 @@ async function settingsPageFaults(page) {
     await untilDrawn(page).catch((error) => {
       throw new Error(`${name}: ${error.message}`);
     });
-    faults.push(...(await readabilityFaults(page)).map((fault) => `${name}: ${fault}`));
+    const screen = `settings ${String(i + 1).padStart(2, '0')} ${name}`;
+    faults.push(...(await readabilityFaults(page, { ...picture, screen })).map((fault) => `${name}: ${fault}`));
   }
   await page.keyboard.press('Escape');
   return { faults, count };
@@ -46,7 +47,8 @@ for (const place of placesOf(running)) {
           'tolvo-locale': locale,
         });
         try {
-          assert.deepEqual(await settledFaults(page), []);
+          const picture = { place: place.name, theme, locale, screen: 'main window' };
+          assert.deepEqual(await settledFaults(page, picture), []);
         } finally {
           bea.socket.close();
           // The browser's page leaves with its test; the desktop window's one page stays for the next.
@@ -65,7 +67,7 @@ for (const place of placesOf(running)) {
         control.setRoles([{ id: 'officer', name: 'Officer', position: 1, permissions: '0' }]);
         const storage = { theme, 'tolvo-locale': locale };
         const { page } = await openSignedIn(running, place, { id: 'u1', name: 'Ana' }, storage);
-        const { faults, count } = await settingsPageFaults(page);
+        const { faults, count } = await settingsPageFaults(page, { place: place.name, theme, locale });
         assert.deepEqual(faults, []);
         // The owner's pages are among them.
         assert.ok(count >= 40, `${count} pages`);

@@ -32,7 +32,8 @@ for (const theme of themes) {
           await state.show(page);
           // A state that goes away on its own (a toast) is looked at once, while it is there.
           const look = state.passing ? readabilityFaults : settledFaults;
-          faults.push(...(await look(page)).map((fault) => `${state.name}: ${fault}`));
+          const picture = { place: 'the desktop window', theme, locale, screen: state.name };
+          faults.push(...(await look(page, picture)).map((fault) => `${state.name}: ${fault}`));
           await state.leave(page);
         }
         assert.deepEqual(faults, []);
@@ -48,7 +49,8 @@ for (const theme of themes) {
       running.service.control.setAccess({ allowed: false });
       await page.reload();
       await page.waitForSelector('[data-view="restricted"]', { timeout: 60_000 });
-      assert.deepEqual(await settledFaults(page), []);
+      const picture = { place: 'the desktop window', theme, locale, screen: 'the restricted screen' };
+      assert.deepEqual(await settledFaults(page, picture), []);
     });
   }
 }
