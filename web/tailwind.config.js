@@ -5,11 +5,28 @@ export default {
   darkMode: 'selector',
   theme: {
     extend: {
-      // The theme's palette (see themes.css): text, its quieter kinds, the surfaces and the tinted texts.
+      // The theme's palette (see themes.css): text, its quieter kinds, the surfaces, the tinted texts, the
+      // voice states and mentions.
       colors: Object.fromEntries(
-        ['fg', 'fg-muted', 'fg-faint', 'surface', 'raised', 'link', 'warn', 'danger', 'notice', 'ok'].map(
-          (name) => [name, `rgb(var(--c-${name}) / <alpha-value>)`],
-        ),
+        [
+          'fg',
+          'fg-muted',
+          'fg-faint',
+          'surface',
+          'raised',
+          'link',
+          'warn',
+          'danger',
+          'notice',
+          'ok',
+          'accent',
+          'own-name',
+          'speaking',
+          'mic-off',
+          'deafened',
+          'whisper',
+          'mention',
+        ].map((name) => [name, `rgb(var(--c-${name}) / <alpha-value>)`]),
       ),
       // The sizes the components were drawn with: a line or frame takes the text's colour unless told
       // otherwise, rings are one pixel, and the small corner, shadow and blur are the ones they expect.

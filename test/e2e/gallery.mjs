@@ -4,7 +4,7 @@
 // `screens`, when given, is a part of the names of the only screens to picture ("clip" for the clip library and
 // editor). It runs the fake service, Debian's Chromium and the desktop program under Xvfb, as the end-to-end
 // suites do, the desktop program with a sound server and a recording folder of clips for its clip editor.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startService } from '../service/service.mjs';
@@ -18,9 +18,11 @@ import {
   startDisplay,
   startSoundServer,
 } from './harness.mjs';
+import { writeGalleryIndex, galleryFile } from './galleryIndex.mjs';
 import { headerViews } from './headerViews.mjs';
 import { hudViews, mapViews, showHud } from './hudLooks.mjs';
 import { openTestHud } from './overlayDesk.mjs';
+import { untilDrawn } from './readability.mjs';
 import { phoneContext } from './phone.mjs';
 import { openPhoneCommunity, phoneTabs, showPhoneTab } from './phoneCommunity.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
@@ -70,14 +72,11 @@ const steps = [
 ];
 
 const running = {};
-const shots = [];
 let hud;
 const take = async (page, place, theme, screen) => {
-  // Entrances and toasts settle before the picture.
-  await page.waitForTimeout(700);
-  const file = `${place}-${theme}-${screen}.png`.replace(/[^\w.-]+/g, '-');
+  await untilDrawn(page);
+  const file = galleryFile({ place, theme, locale: 'en', screen });
   await page.screenshot({ path: path.join(folder, file) });
-  shots.push({ place, theme, screen, file });
   console.log(file);
 };
 try {
@@ -148,27 +147,5 @@ try {
   rmSync(recordingFolder, { recursive: true, force: true });
 }
 
-const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
-const rows = [...new Set(shots.map((shot) => shot.screen))]
-  .map((name) => {
-    const cells = shots
-      .filter((shot) => shot.screen === name)
-      .map(
-        (shot) =>
-          `<figure><a href="${escape(shot.file)}"><img src="${escape(shot.file)}" loading="lazy"></a>` +
-          `<figcaption>${escape(shot.theme)} · ${escape(shot.place)}</figcaption></figure>`,
-      )
-      .join('');
-    return `<h2>${escape(name)}</h2><div class="row">${cells}</div>`;
-  })
-  .join('\n');
-writeFileSync(
-  path.join(folder, 'index.html'),
-  `<!doctype html><meta charset="utf-8"><title>Corvane screens</title>
-<style>body{font:14px system-ui;margin:1rem;background:#888}.row{display:flex;flex-wrap:wrap;gap:.5rem}
-figure{margin:0;width:320px}img{width:100%;display:block}figcaption{font-size:12px}</style>
-<h1>Corvane screens: ${shots.length} pictures</h1>
-${rows}
-`,
-);
+writeGalleryIndex(folder);
 console.log(path.join(folder, 'index.html'));

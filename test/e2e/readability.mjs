@@ -2,7 +2,13 @@
 // the contrast a reader needs (4.5:1, or 3:1 for text of 24 px, or 18.66 px bold, and larger), each visible
 // text that sticks out of the window, and each text drawn under another element or over another text.
 // `readabilityFaults(page)` answers them as lines that name the element; empty when the page reads well.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { galleryFile } from './galleryIndex.mjs';
 import { decodePng, eventually } from './harness.mjs';
+
+// The folder the looks leave their pictures in for the gallery (scripts/test names one), or none.
+const galleryFolder = process.env.CORVANE_GALLERY;
 
 // Runs in the page: finds the visible texts (the text nodes, and the values and placeholders of fields) and
 // answers { faults, texts }: the faults of their places, and for each text its name, its visible boxes (CSS
@@ -102,7 +108,9 @@ function visibleTexts() {
     if (inactive(field)) continue;
     const words = field.value || field.placeholder;
     if (!words?.trim()) continue;
-    const colour = getComputedStyle(field, field.value ? null : '::placeholder').color;
+    // A placeholder's colour is read from the picture: Chromium 102 answers getComputedStyle(field,
+    // '::placeholder') with the field's own colour.
+    const colour = field.value ? getComputedStyle(field).color : 'from pixels';
     // The words sit in the field's content box, inside its border and padding.
     const style = getComputedStyle(field);
     const inset = (side) => parseFloat(style[`border${side}Width`]) + parseFloat(style[`padding${side}`]);
@@ -118,6 +126,7 @@ function visibleTexts() {
 
   const texts = [];
   for (const [element, boxes, words, colour] of candidates) {
+    const fromPixels = colour === 'from pixels';
     const style = getComputedStyle(element);
     if (style.visibility !== 'visible' || opacityOf(element) < 0.05) continue;
     const seen = boxes
@@ -147,12 +156,20 @@ function visibleTexts() {
     };
     const dialogOf = (e) => e.closest('[role="dialog"], [role="alertdialog"], [aria-modal="true"], dialog');
     const overDialog = (e) => !!dialogOf(e) && dialogOf(e) !== dialogOf(element) && !dialogOf(e).contains(element);
-    if (covering && (whole(covering) || overDialog(covering))) continue;
+    // A pop-up the member opened (a menu, a list of suggestions, a picker, a toast) lies over the page on
+    // purpose too: what it covers is looked at without it.
+    const popUpOf = (e) => e.closest('[role="menu"], [role="listbox"], [data-popup]');
+    const overPopUp = (e) => !!popUpOf(e) && !popUpOf(e).contains(element);
+    if (covering && (whole(covering) || overDialog(covering) || overPopUp(covering))) continue;
     if (covering || at < 0) {
       faults.push(`hidden under ${covering ? describe(covering) : 'another element'}: ${name}`);
       continue;
     }
     if (style.backgroundClip === 'text' || style.webkitBackgroundClip === 'text') continue;
+    if (fromPixels) {
+      texts.push({ element, seen, name, colour: null, large: isLarge(style) });
+      continue;
+    }
     const fill = parse(colour) ?? parse(style.color);
     if (!fill) continue;
     fill[3] *= opacityOf(element);
@@ -218,6 +235,24 @@ const contrast = (a, b) => {
 };
 const over = (top, under) => [0, 1, 2].map((i) => top[i] * top[3] + under[i] * (1 - top[3]));
 
+// The colour a text is drawn in, read from the pictures with the texts shown and hidden: the pixel of its
+// boxes that differs most from what lies behind it, the core of a glyph.
+function drawnColour(text, shown, hidden, scale) {
+  let best = null;
+  let most = 1;
+  for (const r of text.seen) {
+    for (let y = Math.max(Math.floor(r.top * scale), 0); y < Math.min(Math.ceil(r.bottom * scale), shown.height); y++) {
+      for (let x = Math.max(Math.floor(r.left * scale), 0); x < Math.min(Math.ceil(r.right * scale), shown.width); x++) {
+        const i = (y * shown.width + x) * 4;
+        const drawn = [shown.rgba[i], shown.rgba[i + 1], shown.rgba[i + 2]];
+        const ratio = contrast(drawn, [hidden.rgba[i], hidden.rgba[i + 1], hidden.rgba[i + 2]]);
+        if (ratio > most) [most, best] = [ratio, drawn];
+      }
+    }
+  }
+  return best ? [...best, 1] : null;
+}
+
 // The contrast most of a text reaches against the pixels behind it: the tenth lowest in a hundred, so that
 // a stray pixel of a moving background neither fails nor passes it.
 function contrastBehind(text, picture, scale) {
@@ -238,23 +273,44 @@ function contrastBehind(text, picture, scale) {
   return ratios[Math.floor(ratios.length / 10)] ?? Infinity;
 }
 
-/** The readability faults of what `page` shows now (see above). */
-export async function readabilityFaults(page) {
+/**
+ * The readability faults of what `page` shows now (see above). With `picture` ({ place, theme, locale,
+ * screen }) and a gallery folder, the look leaves its picture of the screen there.
+ */
+export async function readabilityFaults(page, picture) {
   await page.evaluate(holdStill);
   let found;
-  let picture;
+  let behind;
+  let shown;
   try {
     found = await page.evaluate(visibleTexts);
+    const keep = galleryFolder && picture;
+    if (keep || found.texts.some((text) => text.colour === null)) {
+      const png = await page.screenshot();
+      shown = decodePng(png);
+      if (keep) {
+        mkdirSync(galleryFolder, { recursive: true });
+        writeFileSync(path.join(galleryFolder, galleryFile(picture)), png);
+      }
+    }
     await page.evaluate(hideTexts);
-    picture = decodePng(await page.screenshot());
+    behind = decodePng(await page.screenshot());
   } finally {
     await page.evaluate(showTexts);
     await page.evaluate(release);
   }
   const { faults, texts, scale } = found;
   for (const text of texts) {
+    if (text.colour === null) {
+      text.colour = drawnColour(text, shown, behind, scale);
+      // A placeholder drawn in no colour of its own shows nothing to read.
+      if (!text.colour) {
+        faults.push(`drawn in the colour behind it: ${text.name}`);
+        continue;
+      }
+    }
     const needed = text.large ? 3 : 4.5;
-    const ratio = contrastBehind(text, picture, scale);
+    const ratio = contrastBehind(text, behind, scale);
     if (ratio < needed) {
       const colour = `rgba(${text.colour.map((v) => +v.toFixed(2)).join(', ')})`;
       faults.push(`contrast ${ratio.toFixed(2)}:1 below ${needed}:1 (${colour}): ${text.name}`);
@@ -264,10 +320,11 @@ export async function readabilityFaults(page) {
 }
 
 /** The faults once two looks in a row agree: a screen still drawing gets its time. */
-export async function settledFaults(page) {
-  let faults = await readabilityFaults(page);
+export async function settledFaults(page, picture) {
+  await untilDrawn(page);
+  let faults = await readabilityFaults(page, picture);
   await eventually(async () => {
-    const again = await readabilityFaults(page);
+    const again = await readabilityFaults(page, picture);
     const same = again.join('\n') === faults.join('\n');
     faults = again;
     return same;
@@ -280,4 +337,37 @@ export async function dismissToasts(page) {
   const toasts = page.locator('[data-view="toasts"] [role="status"]');
   for (const toast of await toasts.all()) await toast.click().catch(() => {});
   await toasts.first().waitFor({ state: 'detached' });
+}
+
+// Runs in the page: what says the screen is still being drawn, each as a short line: a region marked busy, a
+// spinner, a "Loading…" line, a picture not yet decoded.
+function stillDrawing() {
+  const shows = (element) => {
+    const box = element.getBoundingClientRect();
+    return box.width > 0 && box.height > 0 && getComputedStyle(element).visibility === 'visible';
+  };
+  const lines = [];
+  for (const element of document.querySelectorAll('[aria-busy="true"], .animate-spin'))
+    if (shows(element)) lines.push(`busy: ${element.tagName.toLowerCase()}.${[...element.classList].slice(0, 4).join('.')}`);
+  for (const picture of document.images) if (shows(picture) && !picture.complete) lines.push(`picture: ${picture.src.slice(0, 80)}`);
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const words = node.textContent.trim();
+    if (/^(Loading|Cargando)\b.*(…|\.\.\.)$/.test(words) && node.parentElement && shows(node.parentElement))
+      lines.push(`says: ${words}`);
+  }
+  return lines;
+}
+
+/** Waits until nothing on the screen says it is still being drawn (see above): a list's rows, the map's picture. */
+export async function untilDrawn(page) {
+  let left = [];
+  await eventually(
+    async () => {
+      left = await page.evaluate(stillDrawing);
+      return left.length === 0;
+    },
+    'the screen to be drawn',
+    { detail: () => left.join('\n') },
+  );
 }

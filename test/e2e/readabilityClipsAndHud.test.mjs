@@ -93,7 +93,8 @@ for (const theme of themes) {
         await show(page);
         await dismissToasts(page);
         const screen = `${view.name} ${state}`.trim();
-        faults.push(...(await settledFaults(page)).map((fault) => `${screen}: ${fault}`));
+        const picture = { place: 'the desktop window', theme, locale: 'en', screen };
+        faults.push(...(await settledFaults(page, picture)).map((fault) => `${screen}: ${fault}`));
       }
       await view.close(page);
     }
@@ -104,13 +105,13 @@ for (const theme of themes) {
     }
     await showHud(page, hud, hudViews);
     // One look each: the HUD is drawn once its views show, and its times tick on.
-    faults.push(...(await readabilityFaults(hud)).map((fault) => `the HUD: ${fault}`));
+    faults.push(...(await readabilityFaults(hud, { place: 'the desktop window', theme, locale: 'en', screen: "the HUD" })).map((fault) => `the HUD: ${fault}`));
     // The voice list's badge while the member talks to the channel.
     await emit(page, 'overlay:voice', voiceList('ptt', 'Transmitting'));
     await hud.getByText('Transmitting').waitFor(within);
-    faults.push(...(await readabilityFaults(hud)).map((fault) => `the HUD transmitting: ${fault}`));
+    faults.push(...(await readabilityFaults(hud, { place: 'the desktop window', theme, locale: 'en', screen: "the HUD transmitting" })).map((fault) => `the HUD transmitting: ${fault}`));
     await showHud(page, hud, mapViews);
-    faults.push(...(await readabilityFaults(hud)).map((fault) => `the HUD's map views: ${fault}`));
+    faults.push(...(await readabilityFaults(hud, { place: 'the desktop window', theme, locale: 'en', screen: "the HUD's map views" })).map((fault) => `the HUD's map views: ${fault}`));
     assert.deepEqual(faults, []);
   });
 }

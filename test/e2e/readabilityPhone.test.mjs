@@ -21,7 +21,8 @@ for (const theme of themes) {
       const faults = [];
       for (const name of phoneTabs) {
         await showPhoneTab(page, name);
-        faults.push(...(await settledFaults(page)).map((fault) => `${name}: ${fault}`));
+        const picture = { place: 'a phone', theme, locale: 'en', screen: `phone ${name}` };
+        faults.push(...(await settledFaults(page, picture)).map((fault) => `${name}: ${fault}`));
       }
       // The map's toolbar wraps inside the phone's width, rather than running off it under the map's clip,
       // which the look above does not see.

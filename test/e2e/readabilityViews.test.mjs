@@ -28,7 +28,9 @@ for (const place of placesOf(running)) {
           for (const [state, show] of view.states) {
             await show(page);
             await dismissToasts(page);
-            faults.push(...(await settledFaults(page)).map((fault) => `${view.name} ${state}: ${fault}`));
+            const screen = `${view.name} ${state}`.trim();
+            const picture = { place: place.name, theme, locale: 'en', screen };
+            faults.push(...(await settledFaults(page, picture)).map((fault) => `${screen}: ${fault}`));
           }
           await view.close(page);
         }

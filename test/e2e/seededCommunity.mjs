@@ -4,6 +4,8 @@ import { channelRecord } from '../service/routes/channels.mjs';
 import { eventually, openSignedIn } from './harness.mjs';
 
 export const themes = ['light', 'light-classic', 'dark', 'dark-classic', 'oled'];
+/** The interface languages, Spanish first: the one a new member gets. */
+export const locales = ['es', 'en'];
 
 const categories = [
   { id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 },

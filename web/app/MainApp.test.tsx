@@ -245,10 +245,10 @@ describe('MainApp frame', () => {
   afterEach(() => resolveConfirm(false));
 
   it.each([
-    ['light', 'surface', 'white'],
-    ['light-classic', 'surface', 'white'],
-    ['dark', 'surface', 'neutral-900'],
-    ['oled', 'surface', 'neutral-900'],
+    ['light', 'surface', 'raised'],
+    ['light-classic', 'surface', 'raised'],
+    ['dark', 'surface', 'raised'],
+    ['oled', 'surface', 'raised'],
   ])(
     'in the %s theme has the %s surface, and a dialog over the application %s',
     async (theme, frame, dialog) => {

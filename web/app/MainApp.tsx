@@ -65,7 +65,7 @@ function showCurrentPlayer(player: AccessPlayer) {
 
 // The sign-in and access screens are drawn for a dark page in every theme.
 const darkPlace = (view: string, content: JSX.Element) => (
-  <div data-view={view} class="absolute inset-0 bg-black">
+  <div data-view={view} class="dark-surface absolute inset-0 bg-black">
     {content}
   </div>
 );

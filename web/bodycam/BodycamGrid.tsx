@@ -82,9 +82,9 @@ export function BodycamGrid(props: BodycamGridProps) {
       style={props.embedded ? undefined : { top: isDesktopHost() ? '2rem' : '0' }}
     >
       <Show when={!props.embedded}>
-        <header class="flex shrink-0 items-center gap-3 border-b border-white/10 px-4 py-2">
+        <header class="flex shrink-0 items-center gap-3 border-b border-fg/10 px-4 py-2">
           <h2 class="text-sm font-semibold">{t('bodycam.gridTitle')}</h2>
-          <span class="text-xs text-white/60">{countText()}</span>
+          <span class="text-xs text-fg-muted">{countText()}</span>
           <IconButton title={t('common.close')} class="ml-auto" onClick={() => props.onClose()}>
             <PathIcon d="M6 6l12 12M18 6L6 18" class="size-4" />
           </IconButton>
@@ -93,11 +93,11 @@ export function BodycamGrid(props: BodycamGridProps) {
       <div class="min-h-0 flex-1 overflow-auto">
         <Show
           when={bodycam.canView()}
-          fallback={<p class="p-6 text-center text-sm text-white/70">{t('bodycam.noView')}</p>}
+          fallback={<p class="p-6 text-center text-sm text-fg-muted">{t('bodycam.noView')}</p>}
         >
           <Show
             when={ids().length > 0}
-            fallback={<p class="p-6 text-center text-sm text-white/70">{t('bodycam.none')}</p>}
+            fallback={<p class="p-6 text-center text-sm text-fg-muted">{t('bodycam.none')}</p>}
           >
             <ul
               class="mx-auto grid w-full gap-2 p-2"
@@ -117,7 +117,7 @@ export function BodycamGrid(props: BodycamGridProps) {
                       aria-label={nameOf(id)}
                       data-enlarged={isEnlarged() ? '' : undefined}
                       class={cx(
-                        'overflow-hidden rounded-lg bg-black',
+                        'dark-surface overflow-hidden rounded-lg bg-black',
                         isEnlarged() ? 'absolute inset-[2%] z-20' : 'relative aspect-video',
                       )}
                     >

@@ -163,22 +163,22 @@ describe('the trigger status', () => {
   const status = () => document.querySelector<HTMLElement>('[data-view="voice-clip-status"]')!;
 
   it.each<[string, string[], VoiceClipStatus, string, string, VoiceClipFailure?]>([
-    ['no phrase', ['', ' ! '], 'listening', 'Write a phrase to start saving clips by voice.', 'fg'],
+    ['no phrase', ['', ' ! '], 'listening', 'Write a phrase to start saving clips by voice.', 'fg-muted'],
     [
       'loading',
       ['Clip that'],
       'loading',
       'Loading speech recognition (about 40 MB the first time)…',
-      'fg',
+      'fg-muted',
     ],
-    ['one phrase', ['Clip that!', ''], 'listening', 'Listening for "clip that"', 'green'],
-    ['several', ['Clip that', 'save it'], 'listening', 'Listening for 2 phrases', 'green'],
+    ['one phrase', ['Clip that!', ''], 'listening', 'Listening for "clip that"', 'ok'],
+    ['several', ['Clip that', 'save it'], 'listening', 'Listening for 2 phrases', 'ok'],
     [
       'a microphone that fails',
       ['Clip that'],
       'error',
       "Speech recognition couldn't start. Check your microphone",
-      'red',
+      'danger',
       'microphone',
     ],
     [
@@ -186,10 +186,10 @@ describe('the trigger status', () => {
       ['Clip that'],
       'error',
       "The speech model couldn't be loaded from your community's service",
-      'red',
+      'danger',
       'model',
     ],
-    ['idle', ['Clip that'], 'idle', 'Listens while you record in the Clips mode.', 'fg'],
+    ['idle', ['Clip that'], 'idle', 'Listens while you record in the Clips mode.', 'fg-muted'],
   ])('%s', (_name, texts, state, text, colour, failure = 'microphone') => {
     setRecordingEnabled(true);
     setRecordingMode('clips');
@@ -199,8 +199,8 @@ describe('the trigger status', () => {
     setVoiceClipFailure(failure);
     renderInApp(() => <BodycamSettings />);
     expect(status()).toHaveTextContent(text);
-    expect(status().querySelector(`[class*="text-${colour}-"]`)).not.toBeNull();
-    expect(status().querySelector('.animate-pulse') !== null).toBe(colour === 'green');
+    expect(status().querySelector(`.text-${colour}`)).not.toBeNull();
+    expect(status().querySelector('.animate-pulse') !== null).toBe(colour === 'ok');
   });
 });
 

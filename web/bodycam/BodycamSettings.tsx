@@ -223,9 +223,7 @@ function AudioSection() {
   return (
     <SettingsSection title={t('settings.bodycam.audio')}>
       <Show when={mac()}>
-        <p class="py-3 text-xs text-amber-600 dark:text-amber-400">
-          {t('settings.bodycam.audioMacUnsupported')}
-        </p>
+        <p class="py-3 text-xs text-warn">{t('settings.bodycam.audioMacUnsupported')}</p>
       </Show>
       {audioSwitch('bodycam.mic', 'settings.bodycam.mic', includeMic, setIncludeMic)}
       {audioSwitch(

@@ -28,7 +28,7 @@ export function BodycamsButton() {
         title={t('bodycam.gridTitle')}
         class={cx(
           'flex items-center gap-1.5 rounded-md px-2 py-1 text-sm',
-          sharers() > 0 ? 'bg-red-600/80 text-white hover:bg-red-600' : 'hover:bg-white/10',
+          sharers() > 0 ? 'bg-red-600/80 text-white hover:bg-red-600' : 'hover:bg-fg/10',
         )}
         onClick={() => setOpen(true)}
       >

@@ -18,7 +18,7 @@ function MonitorOutline() {
   return (
     <svg
       viewBox="0 0 24 24"
-      class="size-8 text-white/30"
+      class="size-8 text-fg-faint"
       fill="none"
       stroke="currentColor"
       stroke-width="1.5"
@@ -35,7 +35,7 @@ function SourceTile(props: { source: CaptureSource; onSelect: (sourceId: string)
       type="button"
       data-source={props.source.id}
       title={props.source.title}
-      class="flex min-w-0 flex-col gap-1 rounded-md p-1 text-left hover:bg-black/5 focus-visible:outline focus-visible:outline-2 dark:hover:bg-white/10"
+      class="flex min-w-0 flex-col gap-1 rounded-md p-1 text-left hover:bg-fg/10 focus-visible:outline focus-visible:outline-2"
       onClick={() => props.onSelect(props.source.id)}
     >
       <div class="flex aspect-video w-full items-center justify-center overflow-hidden rounded bg-black">

@@ -35,14 +35,14 @@ function DiskBar(props: { space: DiskSpace }) {
         aria-valuenow={Math.round(usedPercent())}
         aria-valuetext={text()}
         data-low={low() ? '' : undefined}
-        class="h-1.5 overflow-hidden rounded-full bg-black/10 dark:bg-white/10"
+        class="h-1.5 overflow-hidden rounded-full bg-fg/10"
       >
         <div
           class={cx('h-full rounded-full', low() ? 'bg-amber-500' : 'bg-sky-500')}
           style={{ width: `${usedPercent()}%` }}
         />
       </div>
-      <p class={cx('text-xs', low() ? 'text-amber-600 dark:text-amber-400' : 'text-fg-muted')}>{text()}</p>
+      <p class={cx('text-xs', low() ? 'text-warn' : 'text-fg-muted')}>{text()}</p>
     </div>
   );
 }
@@ -77,7 +77,7 @@ export function RecordingFolderLine() {
           <SecondaryButton onClick={() => void choose()}>{t('settings.bodycam.choose')}</SecondaryButton>
         </div>
         <Show when={blank()}>
-          <p class="text-xs text-amber-600 dark:text-amber-400">{t('settings.bodycam.folderRequired')}</p>
+          <p class="text-xs text-warn">{t('settings.bodycam.folderRequired')}</p>
         </Show>
         <Show when={space()}>{(known) => <DiskBar space={known()} />}</Show>
       </div>

@@ -27,7 +27,7 @@ export function VoiceClipStatusLine() {
         </Match>
         <Match when={voiceClipStatus() === 'listening'}>
           <span class="size-2 shrink-0 animate-pulse rounded-full bg-green-500" aria-hidden="true" />
-          <span class="text-green-600 dark:text-green-400">
+          <span class="text-ok">
             <Show
               when={texts().length > 1}
               fallback={t('settings.bodycam.voiceClipListening', { phrase: texts()[0] })}
@@ -37,7 +37,7 @@ export function VoiceClipStatusLine() {
           </span>
         </Match>
         <Match when={voiceClipStatus() === 'error'}>
-          <span class="text-red-600 dark:text-red-400">{t(failureTextKey(voiceClipFailure()))}</span>
+          <span class="text-danger">{t(failureTextKey(voiceClipFailure()))}</span>
         </Match>
       </Switch>
     </p>

@@ -106,13 +106,13 @@ export function ClipCard(props: ClipCardProps) {
       ref={card}
       aria-label={props.clip.name}
       class={cx(
-        'group flex flex-col overflow-hidden rounded-lg border bg-white dark:bg-neutral-900',
+        'group flex flex-col overflow-hidden rounded-lg border bg-raised',
         props.selected ? 'border-sky-500 ring-2 ring-sky-500/40' : 'border-fg/10',
         props.selecting && 'cursor-pointer',
       )}
       onClick={(event) => props.selecting && props.onToggle(event.shiftKey)}
     >
-      <div class="relative aspect-video bg-neutral-200 dark:bg-neutral-800">
+      <div class="relative aspect-video bg-fg/10">
         <Show
           when={thumbnail()}
           fallback={
@@ -120,7 +120,7 @@ export function ClipCard(props: ClipCardProps) {
               data-thumbnail={failed() ? 'failed' : 'loading'}
               class={cx(
                 'flex h-full items-center justify-center',
-                failed() ? 'text-red-500/60' : 'animate-pulse text-neutral-400',
+                failed() ? 'text-danger' : 'animate-pulse text-fg-faint',
               )}
             >
               <PathIcon d={filmPath} class="size-8" />
@@ -189,11 +189,7 @@ export function ClipCard(props: ClipCardProps) {
           </p>
           <p class="truncate text-fg-muted">{details()}</p>
           <Show when={props.clip.damaged}>
-            <p
-              data-role="damaged"
-              title={t('clips.damagedHint')}
-              class="truncate text-red-600 dark:text-red-400"
-            >
+            <p data-role="damaged" title={t('clips.damagedHint')} class="truncate text-danger">
               {t('clips.damaged')}
             </p>
           </Show>
@@ -203,7 +199,7 @@ export function ClipCard(props: ClipCardProps) {
           title={t('clips.reveal')}
           aria-label={t('clips.reveal')}
           class={cx(
-            'flex size-7 shrink-0 items-center justify-center rounded-md text-fg-muted hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
+            'flex size-7 shrink-0 items-center justify-center rounded-md text-fg-muted hover:bg-fg/10 text-fg-muted',
             focusRing,
           )}
           onClick={(event) => {

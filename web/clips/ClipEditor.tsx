@@ -280,11 +280,7 @@ export function EditorView(props: EditorViewProps) {
   return (
     <>
       <Show when={props.opened.damaged}>
-        <p
-          role="status"
-          data-role="damaged"
-          class="shrink-0 bg-red-500/10 px-4 py-1.5 text-sm text-red-700 dark:text-red-300"
-        >
+        <p role="status" data-role="damaged" class="shrink-0 bg-red-500/10 px-4 py-1.5 text-sm text-danger">
           {t('clips.damaged')}: {t('clips.damagedHint')}
         </p>
       </Show>

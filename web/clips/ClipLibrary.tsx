@@ -148,7 +148,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
   };
 
   const header = () => (
-    <header class="flex shrink-0 flex-wrap items-center gap-2 border-b border-black/10 px-4 py-3 dark:border-white/10">
+    <header class="flex shrink-0 flex-wrap items-center gap-2 border-b border-fg/10 px-4 py-3">
       <Show when={viewing()}>
         <SecondaryButton onClick={() => setViewing(undefined)}>
           <PathIcon d={backPath} />
@@ -185,10 +185,7 @@ export function ClipLibrary(props: ClipLibraryProps) {
   );
 
   const tabs = () => (
-    <div
-      role="tablist"
-      class="flex shrink-0 gap-1 overflow-x-auto border-b border-black/10 px-4 dark:border-white/10"
-    >
+    <div role="tablist" class="flex shrink-0 gap-1 overflow-x-auto border-b border-fg/10 px-4">
       <For each={library.tabs()}>
         {(kind) => (
           <TabButton

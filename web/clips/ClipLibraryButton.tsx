@@ -29,7 +29,7 @@ export function ClipLibraryButton() {
       <button
         type="button"
         title={t('clips.openTitle')}
-        class="rounded-md px-2 py-1 text-sm hover:bg-white/10"
+        class="rounded-md px-2 py-1 text-sm hover:bg-fg/10"
         onClick={() => setOpen(true)}
       >
         {t('clips.button')}
@@ -42,7 +42,7 @@ export function ClipLibraryButton() {
             aria-label={t('clips.title')}
             class="app-portal fixed inset-0 z-[90] bg-black/60 p-4"
           >
-            <div class="relative h-full w-full overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-neutral-950">
+            <div class="relative h-full w-full overflow-hidden rounded-xl bg-raised shadow-2xl">
               <Suspense fallback={<EmptyState title={t('common.loading')} class="h-full" />}>
                 {/* The library stays under the editor, so that coming back finds its tab and scroll as they
                     were; it lists the clips again then. */}

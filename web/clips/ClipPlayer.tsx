@@ -130,7 +130,7 @@ export function ClipPlayer(props: ClipPlayerProps) {
           aria-valuemax={Math.round(duration())}
           aria-valuenow={Math.round(current())}
           aria-valuetext={formatClock(current())}
-          class="relative h-2 flex-1 cursor-pointer touch-none rounded-full bg-black/10 dark:bg-white/15"
+          class="relative h-2 flex-1 cursor-pointer touch-none rounded-full bg-fg/15"
           onPointerDown={onBarDown}
           onPointerMove={onBarMove}
         >

@@ -24,10 +24,7 @@ export interface EditorInspectorProps {
 
 function Choice(props: { active: boolean; onClick: () => void; children: JSX.Element }) {
   return (
-    <SecondaryButton
-      class={props.active ? 'bg-sky-500/15 text-sky-700 dark:text-sky-300' : undefined}
-      onClick={props.onClick}
-    >
+    <SecondaryButton class={props.active ? 'bg-sky-500/15 text-link' : undefined} onClick={props.onClick}>
       {props.children}
     </SecondaryButton>
   );
@@ -128,7 +125,7 @@ export function EditorInspector(props: EditorInspectorProps) {
     <>
       <span class="font-semibold">{entry.name}</span>
       <Show when={!props.musicLoaded(entry.token)}>
-        <span class="text-amber-600 dark:text-amber-400">{t('clips.musicMissing')}</span>
+        <span class="text-warn">{t('clips.musicMissing')}</span>
       </Show>
       <Slider
         class="w-48"
@@ -149,7 +146,7 @@ export function EditorInspector(props: EditorInspectorProps) {
   return (
     <div
       data-role="inspector"
-      class="flex min-h-12 shrink-0 flex-wrap items-center gap-2 border-t border-black/10 px-4 py-2 text-sm dark:border-white/10"
+      class="flex min-h-12 shrink-0 flex-wrap items-center gap-2 border-t border-fg/10 px-4 py-2 text-sm"
     >
       <Switch
         fallback={

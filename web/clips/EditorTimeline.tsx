@@ -62,7 +62,7 @@ function ZoomButton(props: { title: string; glyph: string; onClick: () => void }
       type="button"
       title={props.title}
       aria-label={props.title}
-      class="h-5 min-w-5 rounded px-1 text-xs text-neutral-600 hover:bg-black/10 dark:text-neutral-300 dark:hover:bg-white/10"
+      class="h-5 min-w-5 rounded px-1 text-xs text-fg-muted hover:bg-fg/10"
       onClick={props.onClick}
     >
       {props.glyph}
@@ -158,7 +158,7 @@ export function EditorTimeline(props: EditorTimelineProps) {
     <div
       data-role="timeline"
       data-scale={scale()}
-      class="flex shrink-0 select-none border-t border-black/10 text-xs dark:border-white/10"
+      class="flex shrink-0 select-none border-t border-fg/10 text-xs"
     >
       <div class="shrink-0 border-r border-fg/10" style={{ width: `${LABEL_WIDTH}px` }}>
         <div class="flex items-center gap-1 px-2" style={{ height: `${ROW_HEIGHT.ruler}px` }}>

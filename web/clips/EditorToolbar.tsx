@@ -22,7 +22,7 @@ export interface EditorToolbarProps {
 export function EditorToolbar(props: EditorToolbarProps) {
   const { t } = useI18n();
   return (
-    <header class="flex shrink-0 items-center gap-2 border-b border-black/10 px-4 py-3 dark:border-white/10">
+    <header class="flex shrink-0 items-center gap-2 border-b border-fg/10 px-4 py-3">
       <SecondaryButton disabled={props.exporting} onClick={props.onBack}>
         <PathIcon d={backPath} />
         {t('clips.back')}

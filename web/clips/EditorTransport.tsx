@@ -42,7 +42,7 @@ export function EditorTransport(props: EditorTransportProps) {
   onCleanup(() => document.removeEventListener('pointerdown', onOutsidePress, true));
 
   return (
-    <div class="flex shrink-0 flex-wrap items-center gap-2 border-t border-black/10 px-4 py-2 dark:border-white/10">
+    <div class="flex shrink-0 flex-wrap items-center gap-2 border-t border-fg/10 px-4 py-2">
       <SecondaryButton onClick={props.onTogglePlay}>
         {t(props.playing ? 'clips.pause' : 'clips.play')}
       </SecondaryButton>
@@ -66,14 +66,14 @@ export function EditorTransport(props: EditorTransportProps) {
           <div
             ref={menu}
             role="menu"
-            class="absolute bottom-full left-0 z-10 mb-1 min-w-40 rounded-md border border-black/10 bg-white py-1 shadow-lg dark:border-white/10 dark:bg-neutral-900"
+            class="absolute bottom-full left-0 z-10 mb-1 min-w-40 rounded-md border border-fg/10 bg-raised py-1 shadow-lg"
           >
             <For each={censorKinds}>
               {(kind) => (
                 <button
                   type="button"
                   role="menuitem"
-                  class="flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm hover:bg-black/5 dark:hover:bg-white/10"
+                  class="flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm hover:bg-fg/10"
                   onClick={() => {
                     setMenuOpen(false);
                     props.onAddCensor(kind);

@@ -112,7 +112,7 @@ export function ExportDialog(props: ExportDialogProps) {
             <Show
               when={!props.damaged}
               fallback={
-                <p role="alert" class="text-red-600 dark:text-red-400">
+                <p role="alert" class="text-danger">
                   {t('clips.export.damaged')}
                 </p>
               }
@@ -132,7 +132,7 @@ export function ExportDialog(props: ExportDialogProps) {
             aria-valuemin={0}
             aria-valuemax={100}
             aria-valuenow={Math.round((progress() ?? 0) * 100)}
-            class="h-2 overflow-hidden rounded bg-black/10 dark:bg-white/10"
+            class="h-2 overflow-hidden rounded bg-fg/10"
           >
             <div class="h-full bg-sky-500" style={{ width: `${(progress() ?? 0) * 100}%` }} />
           </div>

@@ -41,7 +41,7 @@ function ProgressBar(props: { job: ImportJob }) {
       aria-valuemin={0}
       aria-valuemax={100}
       aria-valuenow={indeterminate() ? undefined : Math.round((props.job.progress ?? 0) * 100)}
-      class="h-1.5 overflow-hidden rounded-full bg-black/10 dark:bg-white/10"
+      class="h-1.5 overflow-hidden rounded-full bg-fg/10"
     >
       <div class={`h-full rounded-full transition-[width] ${fill().class}`} style={{ width: fill().width }} />
     </div>
@@ -57,7 +57,7 @@ function ImportRow(props: { job: ImportJob }) {
           {props.job.name}
         </span>
         <Show when={props.job.status === 'done'}>
-          <svg viewBox="0 0 16 16" class="size-4 shrink-0 text-emerald-500" aria-hidden="true">
+          <svg viewBox="0 0 16 16" class="size-4 shrink-0 text-ok" aria-hidden="true">
             <path d="M3 8.5l3 3 7-7" fill="none" stroke="currentColor" stroke-width="2" />
           </svg>
         </Show>
@@ -74,7 +74,7 @@ export function ImportPanel() {
     <Show when={importJobs().length > 0}>
       <section
         aria-labelledby="clip-import-title"
-        class="absolute right-4 bottom-4 z-20 w-80 rounded-lg border border-black/10 bg-white p-3 shadow-lg dark:border-white/10 dark:bg-neutral-900"
+        class="absolute right-4 bottom-4 z-20 w-80 rounded-lg border border-fg/10 bg-raised p-3 shadow-lg"
       >
         <header class="flex items-center justify-between gap-2">
           <h3 id="clip-import-title" class="text-sm font-semibold">
@@ -88,7 +88,7 @@ export function ImportPanel() {
             </IconButton>
           </Show>
         </header>
-        <ul class="max-h-72 divide-y divide-black/5 overflow-y-auto dark:divide-white/5">
+        <ul class="max-h-72 divide-y divide-fg/5 overflow-y-auto">
           <For each={importJobs()}>{(job) => <ImportRow job={job} />}</For>
         </ul>
       </section>

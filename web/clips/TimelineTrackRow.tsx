@@ -109,7 +109,7 @@ export function TrackRow(props: TrackRowProps) {
               <Show when={shape()}>
                 {(drawn) => (
                   <svg
-                    class="block size-full text-emerald-500"
+                    class="block size-full text-ok"
                     viewBox={`0 0 ${drawn().columns * COLUMN_PX} ${WAVE_HEIGHT}`}
                     preserveAspectRatio="none"
                   >

@@ -116,7 +116,7 @@ export function TimelineVideoRow(props: TimelineVideoRowProps) {
                 <span
                   data-role="cut"
                   title={t('clips.cutHere')}
-                  class="pointer-events-auto absolute -top-0.5 -translate-x-1/2 text-[11px] text-amber-500"
+                  class="pointer-events-auto absolute -top-0.5 -translate-x-1/2 text-[11px] text-warn"
                   style={{ left: `${props.geometry.x(placed.o)}px` }}
                 >
                   ✂

@@ -44,9 +44,7 @@ export function BoloBoard(props: {
           onClick={() => (open() ? close() : setOpen(true))}
           class={cx(
             'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1 text-xs font-bold uppercase tracking-wide',
-            count() > 0
-              ? 'bg-amber-500 text-white hover:bg-amber-400'
-              : 'text-fg-muted hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
+            count() > 0 ? 'bg-amber-500 text-white hover:bg-amber-400' : 'text-fg-muted hover:bg-fg/10',
             focusRing,
           )}
         >
@@ -57,7 +55,7 @@ export function BoloBoard(props: {
           <section
             data-testid="bolo-panel"
             aria-label={t('bolo.active')}
-            class="absolute right-0 top-full z-40 mt-1 flex max-h-[70vh] w-96 flex-col gap-2 overflow-y-auto rounded-lg border border-black/10 bg-white p-3 shadow-xl dark:border-white/10 dark:bg-neutral-900"
+            class="absolute right-0 top-full z-40 mt-1 flex max-h-[70vh] w-96 flex-col gap-2 overflow-y-auto rounded-lg border border-fg/10 bg-raised p-3 shadow-xl"
           >
             <header class="flex items-center justify-between">
               <h2 class="text-sm font-semibold">{t('bolo.active')}</h2>

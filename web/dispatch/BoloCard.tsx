@@ -47,9 +47,7 @@ export function BoloCard(props: { bolo: Frame; onClear?: () => void }) {
     >
       <div class="min-w-0 flex-1">
         <header class="flex items-baseline justify-between gap-2">
-          <span class="font-bold uppercase tracking-wide text-amber-600 dark:text-amber-400">
-            {t('bolo.overlayLabel')}
-          </span>
+          <span class="font-bold uppercase tracking-wide text-warn">{t('bolo.overlayLabel')}</span>
           <span class="text-xs text-fg-muted" data-testid="bolo-age">
             {boloAge(num(props.bolo.since) ?? now(), now())}
           </span>
@@ -64,7 +62,7 @@ export function BoloCard(props: { bolo: Frame; onClear?: () => void }) {
                 <dd class="flex items-center gap-1.5">
                   <Show when={color()}>
                     {(hex) => (
-                      <span class="size-3 rounded-sm border border-black/20" style={{ background: hex() }} />
+                      <span class="size-3 rounded-sm border border-fg/20" style={{ background: hex() }} />
                     )}
                   </Show>
                   {label()}

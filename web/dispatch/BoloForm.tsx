@@ -85,7 +85,7 @@ export function BoloForm(props: {
   return (
     <form
       data-testid="bolo-form"
-      class="flex flex-col gap-2 rounded-lg border border-black/10 p-3 dark:border-white/10"
+      class="flex flex-col gap-2 rounded-lg border border-fg/10 p-3"
       onSubmit={(event) => event.preventDefault()}
     >
       <TextInput label={t('bolo.person')} value={person()} onInput={setPerson} />
@@ -115,7 +115,7 @@ export function BoloForm(props: {
               onClick={() => pick(key, hex)}
               style={{ background: hex }}
               class={cx(
-                'size-6 rounded-full border border-black/20',
+                'size-6 rounded-full border border-fg/20',
                 isSelected(hex) && 'ring-2 ring-sky-500 ring-offset-1',
                 focusRing,
               )}

@@ -19,7 +19,7 @@ export function PinnedBolo() {
   return (
     <Show when={chat.bolos()[0]}>
       {(bolo) => (
-        <div data-testid="pinned-bolo" class="shrink-0 border-b border-white/10 px-3 py-2">
+        <div data-testid="pinned-bolo" class="shrink-0 border-b border-fg/10 px-3 py-2">
           <BoloCard bolo={bolo()} />
         </div>
       )}

@@ -120,7 +120,7 @@ export function DutyForm(props: {
         <Show when={suggestions().length > 0}>
           <ul
             role="listbox"
-            class="absolute inset-x-0 top-full z-10 rounded-md border border-black/10 bg-white shadow-lg dark:border-white/10 dark:bg-neutral-800"
+            class="absolute inset-x-0 top-full z-10 rounded-md border border-fg/10 bg-raised shadow-lg"
           >
             <For each={suggestions()}>
               {(found) => (
@@ -132,7 +132,7 @@ export function DutyForm(props: {
                     event.preventDefault();
                     choose(found);
                   }}
-                  class="cursor-pointer px-3 py-1.5 text-sm hover:bg-black/5 dark:hover:bg-white/10"
+                  class="cursor-pointer px-3 py-1.5 text-sm hover:bg-fg/10"
                 >
                   <span class="font-mono">{found.plate}</span> · {found.name}
                 </li>
@@ -147,7 +147,7 @@ export function DutyForm(props: {
           <div data-testid="duty-color" class="flex items-center gap-2 text-sm">
             <span class="text-xs text-fg-muted">{t('duty.color')}</span>
             <Show when={shown().hex}>
-              {(hex) => <span class="size-4 rounded border border-black/20" style={{ background: hex() }} />}
+              {(hex) => <span class="size-4 rounded border border-fg/20" style={{ background: hex() }} />}
             </Show>
             <span>{shown().name ?? shown().hex}</span>
           </div>

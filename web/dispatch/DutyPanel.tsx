@@ -47,9 +47,7 @@ export function DutyPanel(props: {
         onClick={() => setOpen(!open())}
         class={cx(
           'inline-flex size-8 items-center justify-center rounded-full transition-colors',
-          ownEntry()
-            ? 'bg-amber-500/20 text-amber-600 dark:text-amber-400'
-            : 'text-fg-muted hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
+          ownEntry() ? 'bg-amber-500/20 text-warn' : 'text-fg-muted hover:bg-fg/10',
           focusRing,
         )}
       >
@@ -101,7 +99,7 @@ function DutyPopover(props: ParentProps<{ anchor: HTMLElement; onClose: () => vo
       role="dialog"
       data-testid="duty-panel"
       style={{ left: `${place().left}px`, top: `${place().top}px` }}
-      class="fixed z-50 w-80 rounded-lg border border-black/10 bg-white p-3 shadow-xl dark:border-white/10 dark:bg-neutral-900"
+      class="fixed z-50 w-80 rounded-lg border border-fg/10 bg-raised p-3 shadow-xl"
     >
       {props.children}
     </div>

@@ -25,7 +25,7 @@ export function DutyPresetList(props: {
                 <button
                   type="button"
                   onClick={() => props.onApply(preset)}
-                  class="rounded-full bg-black/5 px-2.5 py-1 text-xs font-medium hover:bg-black/10 dark:bg-white/10 dark:hover:bg-white/20"
+                  class="rounded-full bg-fg/10 px-2.5 py-1 text-xs font-medium hover:bg-fg/20"
                 >
                   {preset.label}
                 </button>

@@ -45,7 +45,9 @@ export function MdtView(props: MdtViewProps) {
   // The chip names the team in the interface language; a team the app does not know keeps its own name.
   const teamText = () => {
     const team = officerTeam().toLowerCase();
-    return (KNOWN_TEAMS as readonly string[]).includes(team) ? t(`mdt.team.${team}` as TextKey) : officerTeam();
+    return (KNOWN_TEAMS as readonly string[]).includes(team)
+      ? t(`mdt.team.${team}` as TextKey)
+      : officerTeam();
   };
   const sections = () => permittedSections(roles.can);
 
@@ -109,9 +111,9 @@ export function MdtView(props: MdtViewProps) {
       ref={root}
       data-view="mdt"
       data-mdt-width={narrow() ? 'narrow' : 'wide'}
-      class="flex h-full w-full min-w-0 flex-col bg-white text-neutral-900 dark:bg-neutral-900 dark:text-neutral-100"
+      class="flex h-full w-full min-w-0 flex-col bg-raised text-fg"
     >
-      <header class="flex shrink-0 items-center gap-3 border-b border-black/10 px-4 py-2 dark:border-white/10">
+      <header class="flex shrink-0 items-center gap-3 border-b border-fg/10 px-4 py-2">
         <span class="rounded bg-sky-700 px-2 py-0.5 text-xs font-bold uppercase tracking-wide text-white">
           {teamText()}
         </span>
@@ -126,7 +128,7 @@ export function MdtView(props: MdtViewProps) {
         when={sections().length > 0}
         fallback={<EmptyState class="flex-1" title={t('mdt.noAccessTitle')} hint={t('mdt.noAccessHint')} />}
       >
-        <nav role="tablist" class="flex shrink-0 border-b border-black/10 px-2 dark:border-white/10">
+        <nav role="tablist" class="flex shrink-0 border-b border-fg/10 px-2">
           <For each={sections()}>
             {(entry) => (
               <TabButton

@@ -13,15 +13,11 @@ function RegionFailure(props: { region: string; error: unknown; retry: () => voi
       role="alert"
       data-region-failed={props.region}
       class={
-        'flex flex-wrap items-center justify-center gap-2 p-3 text-xs text-neutral-400 ' + (props.class ?? '')
+        'flex flex-wrap items-center justify-center gap-2 p-3 text-xs text-fg-faint ' + (props.class ?? '')
       }
     >
       <span>{t('app.regionFailed')}</span>
-      <button
-        type="button"
-        class="rounded px-2 py-1 underline hover:bg-white/10"
-        onClick={() => props.retry()}
-      >
+      <button type="button" class="rounded px-2 py-1 underline hover:bg-fg/10" onClick={() => props.retry()}>
         {t('app.regionRetry')}
       </button>
     </div>

@@ -3148,6 +3148,7 @@ export const textKeys = {
   'vs.noListeners': [],
   'vs.connecting': [],
   'vs.connected': [],
+  'vs.listenOnly': [],
   'vs.scrollToChannel': [],
   'vs.disconnect': [],
   'vs.activity': [],

@@ -24,7 +24,7 @@ function AreaRow(props: { area: EditedArea; open: boolean; onOpen: () => void })
       aria-expanded={props.open}
       onClick={() => props.onOpen()}
       class={cx(
-        'flex w-full items-start gap-3 px-4 py-3 text-left transition-colors hover:bg-black/5 dark:hover:bg-white/5',
+        'flex w-full items-start gap-3 px-4 py-3 text-left transition-colors hover:bg-fg/5',
         props.open && 'bg-sky-500/10',
       )}
     >
@@ -33,7 +33,9 @@ function AreaRow(props: { area: EditedArea; open: boolean; onOpen: () => void })
         style={{ 'background-color': zone() ? zone()!.color || ZONE_DEFAULT_COLOUR : REGION_COLOUR }}
       />
       <span class="min-w-0 flex-1">
-        <span class="block truncate text-sm font-medium text-fg">{props.area.name}</span>
+        <span class="block truncate text-sm font-medium text-fg" title={props.area.name}>
+          {props.area.name}
+        </span>
         <Show when={zone()}>
           {(shown) => (
             <>
@@ -50,9 +52,7 @@ function AreaRow(props: { area: EditedArea; open: boolean; onOpen: () => void })
         </Show>
       </span>
       <Show when={zone()?.team}>
-        <span class="shrink-0 rounded-full bg-black/5 px-2 py-0.5 text-xs text-neutral-600 dark:bg-white/10 dark:text-neutral-300">
-          {zone()!.team}
-        </span>
+        <span class="shrink-0 rounded-full bg-fg/10 px-2 py-0.5 text-xs text-fg-muted">{zone()!.team}</span>
       </Show>
     </button>
   );
@@ -97,7 +97,7 @@ export function MapAreasEditor(props: { service?: MapAreasAdminService }) {
       label={
         <>
           {t(`settings.areas.${id}`)}
-          <span class="ml-1.5 text-xs tabular-nums text-neutral-400">{lists()[id].length}</span>
+          <span class="ml-1.5 text-xs tabular-nums text-fg-faint">{lists()[id].length}</span>
         </>
       }
     />
@@ -129,7 +129,7 @@ export function MapAreasEditor(props: { service?: MapAreasAdminService }) {
             </Show>
           }
         >
-          <ul class="divide-y divide-black/5 overflow-hidden rounded-xl border border-black/10 dark:divide-white/5 dark:border-white/10">
+          <ul class="divide-y divide-fg/5 overflow-hidden rounded-xl border border-fg/10">
             <For each={shown()}>
               {(area) => (
                 <li>

@@ -248,7 +248,7 @@ export function SettingsModal(props: SettingsModalProps) {
         aria-controls={bodyId}
         disabled={locked(id)}
         onClick={() => showSettingsPage(id)}
-        class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-fg-muted hover:bg-black/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-fg dark:hover:bg-white/5"
+        class="flex w-full items-center gap-2 rounded-md px-3 py-1.5 text-left text-sm text-fg-muted hover:bg-fg/5 disabled:opacity-40 aria-selected:bg-sky-500/15 aria-selected:font-medium aria-selected:text-fg"
       >
         <Show when={iconOf(id)}>{(icon) => <PathIcon d={icon()} class="size-4 shrink-0" />}</Show>
         {/* A long name takes a second line rather than an ellipsis: the page list is how pages are found. */}
@@ -272,9 +272,9 @@ export function SettingsModal(props: SettingsModalProps) {
         role="dialog"
         aria-modal="true"
         aria-label={t('settings.title')}
-        class="flex h-[85vh] w-[min(1100px,94vw)] overflow-hidden rounded-xl bg-white shadow-2xl dark:bg-neutral-900"
+        class="flex h-[85vh] w-[min(1100px,94vw)] overflow-hidden rounded-xl bg-raised shadow-2xl"
       >
-        <aside class="flex w-64 shrink-0 flex-col border-r border-black/5 p-3 dark:border-white/5">
+        <aside class="flex w-64 shrink-0 flex-col border-r border-fg/5 p-3">
           <div class="relative mb-3">
             <input
               ref={searchBox}
@@ -289,7 +289,7 @@ export function SettingsModal(props: SettingsModalProps) {
               value={query()}
               onInput={(event) => setQuery(event.currentTarget.value)}
               onKeyDown={onSearchKey}
-              class="w-full rounded-md bg-black/5 py-1.5 pl-3 pr-14 text-sm outline-none focus:ring-2 focus:ring-sky-500 dark:bg-white/5"
+              class="w-full rounded-md bg-fg/5 py-1.5 pl-3 pr-14 text-sm outline-none focus:ring-2 focus:ring-sky-500"
             />
             <Show when={query() === ''}>
               <kbd class="pointer-events-none absolute right-2 top-1/2 -translate-y-1/2 text-[11px] text-fg-muted">
@@ -353,7 +353,7 @@ export function SettingsModal(props: SettingsModalProps) {
           </button>
         </aside>
         <section class="flex min-w-0 flex-1 flex-col">
-          <header class="flex items-start gap-3 border-b border-black/5 px-6 py-4 dark:border-white/5">
+          <header class="flex items-start gap-3 border-b border-fg/5 px-6 py-4">
             <Show when={iconOf(page())}>{(icon) => <PathIcon d={icon()} class="mt-1 size-5" />}</Show>
             <div class="min-w-0 flex-1">
               <h2 class="text-lg font-semibold text-fg">

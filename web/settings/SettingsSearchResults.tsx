@@ -62,7 +62,7 @@ export function SettingsSearchResults(props: Props) {
                 <div class="truncate text-fg">
                   <For each={markMatches(t(result.title), props.query)}>
                     {(run) =>
-                      run.marked ? <strong class="font-semibold text-sky-500">{run.text}</strong> : run.text
+                      run.marked ? <strong class="font-semibold text-link">{run.text}</strong> : run.text
                     }
                   </For>
                 </div>

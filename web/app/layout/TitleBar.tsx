@@ -36,7 +36,7 @@ function TitleArea(props: { class?: string }) {
   return (
     <div data-nimbra-drag-region class={'flex h-full items-center gap-2 px-3 ' + (props.class ?? '')}>
       <StatusDot />
-      <span class="text-xs font-medium text-neutral-300">Corvane</span>
+      <span class="text-xs font-medium text-fg-muted">Corvane</span>
     </div>
   );
 }
@@ -88,8 +88,8 @@ function WindowButton(props: {
       aria-label={props.label}
       onClick={props.onClick}
       class={
-        'flex h-full w-11 items-center justify-center text-neutral-400 transition-colors hover:text-white ' +
-        (props.danger ? 'hover:bg-red-600' : 'hover:bg-white/10')
+        'flex h-full w-11 items-center justify-center text-fg-faint transition-colors hover:text-fg ' +
+        (props.danger ? 'hover:bg-red-600' : 'hover:bg-fg/10')
       }
     >
       {props.children}
@@ -121,7 +121,7 @@ export function TitleBar() {
       <header
         data-nimbra-drag-region
         class={
-          'relative z-[10000] h-8 shrink-0 select-none border-b border-white/10 bg-neutral-950 ' +
+          'dark-surface relative z-[10000] h-8 shrink-0 select-none border-b border-fg/10 bg-neutral-950 ' +
           (isMacOS() ? 'grid grid-cols-3' : 'flex')
         }
       >

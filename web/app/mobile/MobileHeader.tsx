@@ -39,7 +39,7 @@ export function MobileHeader(props: {
   const sharers = () => chat.bodycamSharers().length;
 
   return (
-    <header data-view="mobile-header" class="flex h-12 items-center gap-1 border-b border-white/10 px-2">
+    <header data-view="mobile-header" class="flex h-12 items-center gap-1 border-b border-fg/10 px-2">
       <Show when={props.subPage}>
         <button
           type="button"
@@ -54,7 +54,7 @@ export function MobileHeader(props: {
         {title()}
       </h1>
       <Show when={!chat.connected()}>
-        <span data-mobile-reconnecting class="text-xs font-semibold text-amber-400">
+        <span data-mobile-reconnecting class="text-xs font-semibold text-warn">
           {t('mobile.reconnecting')}
         </span>
       </Show>
@@ -62,7 +62,7 @@ export function MobileHeader(props: {
         <button
           type="button"
           aria-pressed={props.subPage === 'mdt'}
-          class={cx(headerButton, 'font-bold', props.subPage === 'mdt' && 'bg-white/10')}
+          class={cx(headerButton, 'font-bold', props.subPage === 'mdt' && 'bg-fg/10')}
           onClick={() => (props.subPage === 'mdt' ? props.onBack() : props.onOpen('mdt'))}
         >
           MDT

@@ -148,7 +148,7 @@ function MobileShell(props: MobileLayoutProps) {
     <div
       data-view="mobile-layout"
       data-orientation={landscape() ? 'landscape' : 'portrait'}
-      class="fixed inset-0 flex bg-neutral-950 text-neutral-100"
+      class="dark-surface fixed inset-0 flex bg-neutral-950 text-neutral-100"
       classList={{ 'flex-col': !landscape(), 'flex-row': landscape() }}
       style={{
         'padding-top': 'env(safe-area-inset-top)',

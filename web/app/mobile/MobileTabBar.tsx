@@ -20,7 +20,7 @@ export function MobileTabBar(props: {
       data-view="mobile-tabs"
       role="tablist"
       class={cx(
-        'flex border-white/10 bg-neutral-950',
+        'dark-surface flex border-fg/10 bg-neutral-950',
         props.landscape ? 'h-full w-20 flex-col border-r' : 'border-t',
       )}
     >
@@ -33,7 +33,7 @@ export function MobileTabBar(props: {
             aria-selected={props.current === tab}
             class={cx(
               'relative flex flex-1 flex-col items-center justify-center gap-0.5 py-2 text-[0.6875rem]',
-              props.current === tab ? 'text-sky-400' : 'text-neutral-400',
+              props.current === tab ? 'text-link' : 'text-fg-faint',
             )}
             onClick={() => props.onChoose(tab)}
           >

@@ -21,7 +21,10 @@ export function PopoutFrame(props: { kind: PopoutKind; children: JSX.Element }) 
     void setPopoutPinned(props.kind, next);
   };
   return (
-    <div data-view={'popout-' + props.kind} class="fixed inset-0 overflow-hidden bg-neutral-950 text-white">
+    <div
+      data-view={'popout-' + props.kind}
+      class="dark-surface fixed inset-0 overflow-hidden bg-neutral-950 text-white"
+    >
       {props.children}
       <button
         type="button"

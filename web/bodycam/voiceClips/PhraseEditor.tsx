@@ -111,7 +111,7 @@ export function PhraseEditor() {
               </Show>
             </div>
             <Show when={phrase().trained && phrase().text !== ''}>
-              <p class="mt-1 text-xs text-emerald-600 dark:text-emerald-400">
+              <p class="mt-1 text-xs text-ok">
                 {phrase().heard.length > 0
                   ? t('settings.bodycam.voiceClipTrainedHeard', { heard: phrase().heard.join(' · ') })
                   : t('settings.bodycam.voiceClipTrained')}

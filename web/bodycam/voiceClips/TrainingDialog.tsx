@@ -106,7 +106,7 @@ export function TrainingDialog(props: {
               class="h-1.5 flex-1 rounded-full"
               classList={{
                 'bg-emerald-500': index < accepted().length,
-                'bg-neutral-300 dark:bg-neutral-700': index >= accepted().length,
+                'bg-fg/10': index >= accepted().length,
               }}
             />
           )}
@@ -124,8 +124,8 @@ export function TrainingDialog(props: {
             {(last) => (
               <p
                 classList={{
-                  'text-emerald-500': last().kind !== 'miss',
-                  'text-amber-500': last().kind === 'miss',
+                  'text-ok': last().kind !== 'miss',
+                  'text-warn': last().kind === 'miss',
                 }}
               >
                 {last().kind === 'exact'
@@ -142,7 +142,7 @@ export function TrainingDialog(props: {
               : t('settings.bodycam.voiceClipTrainListening')}
           </p>
           <Show when={misses() >= MISSES_BEFORE_HINT}>
-            <p class="text-amber-500">{t('settings.bodycam.voiceClipTrainStuck')}</p>
+            <p class="text-warn">{t('settings.bodycam.voiceClipTrainStuck')}</p>
           </Show>
         </Show>
       </div>

@@ -16,7 +16,7 @@ export function HeaderDialogButton(props: {
       <button
         type="button"
         title={props.title}
-        class="rounded-md px-2 py-1 text-sm hover:bg-white/10"
+        class="rounded-md px-2 py-1 text-sm hover:bg-fg/10"
         onClick={() => setOpen(true)}
       >
         {props.label}

@@ -4,13 +4,11 @@ import { useI18n } from '../../i18n/I18nProvider';
 import type { ContentPiece } from './messageContent';
 import { BLOCKED_LINK, roleChipStyle, USER_NOT_FOUND } from './messageContent';
 
-const EVERYONE_COLOUR = '#f59e0b';
-
 function BlockedLink(props: { target: string | null }) {
   const { t } = useI18n();
   const [shown, setShown] = createSignal(false);
   return (
-    <Show when={props.target} fallback={<span class="italic text-gray-400">{BLOCKED_LINK}</span>}>
+    <Show when={props.target} fallback={<span class="italic text-fg-faint">{BLOCKED_LINK}</span>}>
       {(target) => (
         <Show
           when={shown()}
@@ -26,7 +24,7 @@ function BlockedLink(props: { target: string | null }) {
           }
         >
           <code
-            class="cursor-pointer rounded bg-black/30 px-1 font-mono"
+            class="cursor-pointer rounded bg-fg/10 px-1 font-mono"
             title={t('chat.hideLink')}
             onClick={() => setShown(false)}
           >
@@ -54,11 +52,7 @@ export function MessageContent(props: {
           </Match>
           <Match when={piece.kind === 'everyone' && piece}>
             {(everyone) => (
-              <span
-                data-mention="everyone"
-                class={chip}
-                style={{ color: EVERYONE_COLOUR, background: EVERYONE_COLOUR + '25' }}
-              >
+              <span data-mention="everyone" class={chip + ' bg-amber-500/15 text-warn'}>
                 {everyone().text}
               </span>
             )}
@@ -75,7 +69,7 @@ export function MessageContent(props: {
               <button
                 type="button"
                 data-mention="member"
-                class={chip + ' bg-purple-500/20 text-purple-300 hover:underline'}
+                class={chip + ' bg-mention/15 text-mention hover:underline'}
                 onClick={(event) => props.onMember(member().userId, event)}
               >
                 {member().text}
@@ -83,7 +77,7 @@ export function MessageContent(props: {
             )}
           </Match>
           <Match when={(piece.kind === 'unknown' || piece.kind === 'unknownId') && piece}>
-            <span data-mention="unknown" class={chip + ' bg-red-500/20 text-red-400'}>
+            <span data-mention="unknown" class={chip + ' bg-red-500/20 text-danger'}>
               {USER_NOT_FOUND}
             </span>
           </Match>

@@ -26,14 +26,15 @@ export function CommandPanel(props: CommandPanelProps) {
   return (
     <div
       data-command-panel
-      class="absolute bottom-full left-3 right-3 mb-1 rounded bg-gray-900 py-1 text-sm shadow-lg"
+      data-popup
+      class="absolute bottom-full left-3 right-3 mb-1 rounded border border-fg/10 bg-raised py-1 text-sm text-fg shadow-lg"
     >
       <Show
         when={props.parsed?.nameQuery === undefined && props.parsed?.command}
         fallback={
           <div class="px-3 py-1">
             <div class="font-semibold">{t('cmd.menuTitle')}</div>
-            <div class="text-xs text-gray-400">{t('cmd.menuHint')}</div>
+            <div class="text-xs text-fg-faint">{t('cmd.menuHint')}</div>
           </div>
         }
       >
@@ -48,7 +49,7 @@ export function CommandPanel(props: CommandPanelProps) {
                     <span
                       data-option={option.name}
                       data-active={index() === props.parsed?.active ? '' : undefined}
-                      classList={{ 'text-amber-300': index() === props.parsed?.active }}
+                      classList={{ 'text-warn': index() === props.parsed?.active }}
                     >
                       {option.required ? `<${name()}>` : `[${name()}]`}
                     </span>
@@ -56,7 +57,7 @@ export function CommandPanel(props: CommandPanelProps) {
                 }}
               </For>
             </div>
-            <div data-command-hint class="text-xs text-gray-400">
+            <div data-command-hint class="text-xs text-fg-faint">
               {hint()}
             </div>
           </div>
@@ -70,7 +71,7 @@ export function CommandPanel(props: CommandPanelProps) {
                 role="option"
                 aria-selected={index() === props.selected}
                 class="flex cursor-pointer items-center gap-2 px-3 py-1"
-                classList={{ 'bg-white/10': index() === props.selected }}
+                classList={{ 'bg-fg/10': index() === props.selected }}
                 onMouseDown={(event) => {
                   event.preventDefault();
                   props.onPick(suggestion);
@@ -82,7 +83,7 @@ export function CommandPanel(props: CommandPanelProps) {
                 <div>
                   <div>{suggestion.label}</div>
                   <Show when={suggestion.sub}>
-                    <div class="text-xs text-gray-400">{suggestion.sub}</div>
+                    <div class="text-xs text-fg-faint">{suggestion.sub}</div>
                   </Show>
                 </div>
               </li>

@@ -143,7 +143,7 @@ export function GifPicker(props: GifPickerProps) {
     <button
       type="button"
       data-gif-tile={tile.data}
-      class="relative h-20 overflow-hidden rounded bg-white/5 text-left"
+      class="dark-surface relative h-20 overflow-hidden rounded bg-neutral-900 text-left text-fg"
       onClick={tile.onClick}
     >
       <Show when={tile.picture}>
@@ -188,18 +188,14 @@ export function GifPicker(props: GifPickerProps) {
     <div
       ref={panel}
       data-gif-picker
-      class="absolute bottom-full right-3 mb-1 flex flex-col rounded bg-gray-900 shadow-lg"
+      data-popup
+      class="absolute bottom-full right-3 mb-1 flex flex-col rounded border border-fg/10 bg-raised text-fg shadow-lg"
       style={{ width: '380px', height: '420px', 'max-width': '100%' }}
       onKeyDown={onKeyDown}
     >
       <div class="flex items-center gap-2 p-2">
         <Show when={mode() !== 'browse'}>
-          <button
-            type="button"
-            data-gif-back
-            class="rounded px-2 py-1 text-sm hover:bg-white/10"
-            onClick={back}
-          >
+          <button type="button" data-gif-back class="rounded px-2 py-1 text-sm hover:bg-fg/10" onClick={back}>
             {t('gif.back')}
           </button>
         </Show>
@@ -207,7 +203,7 @@ export function GifPicker(props: GifPickerProps) {
           ref={searchBox}
           data-gif-search
           type="search"
-          class="min-w-0 flex-1 rounded bg-black/30 px-2 py-1 text-sm outline-none"
+          class="min-w-0 flex-1 rounded bg-fg/10 px-2 py-1 text-sm outline-none"
           placeholder={t('gif.searchPlaceholder')}
           value={text()}
           onInput={(event) => {
@@ -216,7 +212,7 @@ export function GifPicker(props: GifPickerProps) {
           }}
         />
       </div>
-      <div data-gif-title class="px-3 pb-1 text-xs font-semibold uppercase text-gray-400">
+      <div data-gif-title class="px-3 pb-1 text-xs font-semibold uppercase text-fg-faint">
         {title()}
       </div>
       <div data-gif-results class="min-h-0 flex-1 overflow-y-auto px-2">
@@ -251,7 +247,7 @@ export function GifPicker(props: GifPickerProps) {
         >
           <Show
             when={shown().length > 0}
-            fallback={<div class="p-4 text-center text-sm text-gray-400">{emptyText()}</div>}
+            fallback={<div class="p-4 text-center text-sm text-fg-faint">{emptyText()}</div>}
           >
             <div class="flex gap-1">
               <For each={balancedColumns(shown())}>
@@ -267,17 +263,17 @@ export function GifPicker(props: GifPickerProps) {
                 when={search.hasNext()}
                 fallback={
                   <Show when={!search.loading()}>
-                    <div class="p-2 text-center text-xs text-gray-500">{t('gif.endOfResults')}</div>
+                    <div class="p-2 text-center text-xs text-fg-faint">{t('gif.endOfResults')}</div>
                   </Show>
                 }
               >
                 <Sentinel />
               </Show>
               <Show when={search.loading()}>
-                <div class="p-2 text-center text-xs text-gray-500">{t('gif.loading')}</div>
+                <div class="p-2 text-center text-xs text-fg-faint">{t('gif.loading')}</div>
               </Show>
               <Show when={search.failed()}>
-                <div class="p-2 text-center text-xs text-red-400">{t('gif.error')}</div>
+                <div class="p-2 text-center text-xs text-danger">{t('gif.error')}</div>
               </Show>
             </Show>
           </Show>
@@ -286,7 +282,7 @@ export function GifPicker(props: GifPickerProps) {
       <button
         type="button"
         data-gif-provider
-        class="border-t border-white/10 px-3 py-1 text-right text-xs text-gray-400 hover:text-white"
+        class="border-t border-fg/10 px-3 py-1 text-right text-xs text-fg-faint hover:text-fg"
         title={t('gif.klipyLink')}
         onClick={openProviderSite}
       >

@@ -17,9 +17,7 @@ function Span(props: { span: Inline }): JSX.Element {
     case 'text':
       return <>{span.text}</>;
     case 'code':
-      return (
-        <code class="rounded bg-black/10 px-1 font-mono text-[0.9em] dark:bg-white/10">{span.text}</code>
-      );
+      return <code class="rounded bg-fg/10 px-1 font-mono text-[0.9em]">{span.text}</code>;
     case 'link':
       return (
         <a
@@ -27,7 +25,7 @@ function Span(props: { span: Inline }): JSX.Element {
           title={span.href}
           target="_blank"
           rel="noopener noreferrer"
-          class="text-sky-600 underline hover:text-sky-500 dark:text-sky-400"
+          class="text-link underline hover:text-link"
           onClick={(event) => {
             event.preventDefault();
             openLink(span.href);
@@ -56,7 +54,7 @@ function BlockView(props: { block: Block }): JSX.Element {
   switch (block.type) {
     case 'code':
       return (
-        <pre class="overflow-x-auto rounded bg-black/10 p-2 font-mono text-xs dark:bg-white/10">
+        <pre class="overflow-x-auto rounded bg-fg/10 p-2 font-mono text-xs">
           <code>{block.text}</code>
         </pre>
       );
@@ -76,7 +74,7 @@ function BlockView(props: { block: Block }): JSX.Element {
       );
     case 'quote':
       return (
-        <blockquote class="space-y-1 border-l-4 border-black/20 pl-3 dark:border-white/20">
+        <blockquote class="space-y-1 border-l-4 border-fg/20 pl-3">
           <Blocks blocks={block.blocks} />
         </blockquote>
       );

@@ -65,7 +65,7 @@ export function MobileChannelList(props: { onOpenChat: () => void }) {
         type="button"
         data-category-id={rowProps.item.id}
         aria-expanded={!rowProps.collapsed}
-        class="flex w-full items-center gap-1.5 py-2 pr-3 text-left text-xs font-semibold uppercase tracking-wide text-neutral-400"
+        class="flex w-full items-center gap-1.5 py-2 pr-3 text-left text-xs font-semibold uppercase tracking-wide text-fg-faint"
         style={{ 'padding-left': `${categoryIndent(rowProps.item.depth)}px` }}
         onClick={() => toggle(rowProps.item.id)}
       >
@@ -105,24 +105,24 @@ export function MobileChannelList(props: { onOpenChat: () => void }) {
           class={cx('ring-2', speaking() ? 'ring-green-500' : 'ring-transparent')}
         />
         <span
-          class={cx('truncate text-sm', member().isWhisper && 'italic text-purple-400', own() && 'font-bold')}
+          class={cx('truncate text-sm', member().isWhisper && 'italic text-accent', own() && 'font-bold')}
         >
           {member().name}
         </span>
         <Show when={member().isBot}>
-          <span class="rounded bg-white/10 px-1 text-[10px]">{t('bots.badge')}</span>
+          <span class="rounded bg-fg/10 px-1 text-[10px]">{t('bots.badge')}</span>
         </Show>
         <Show
           when={member().isDeafened}
           fallback={
             <Show when={member().isMuted}>
-              <span data-muted class="ml-auto text-red-500" aria-hidden="true">
+              <span data-muted class="ml-auto text-danger" aria-hidden="true">
                 <MicOff />
               </span>
             </Show>
           }
         >
-          <span data-deafened class="ml-auto text-red-500" aria-hidden="true">
+          <span data-deafened class="ml-auto text-danger" aria-hidden="true">
             <HeadphonesOff />
           </span>
         </Show>
@@ -155,31 +155,29 @@ export function MobileChannelList(props: { onOpenChat: () => void }) {
               data-channel-name
               class={cx(
                 'truncate',
-                current() && 'font-bold text-green-500',
+                current() && 'font-bold text-ok',
                 !current() && channel().locked && 'text-fg-muted',
               )}
               style={{ color: nameColour() }}
             >
               {channel().name}
             </span>
-            <Show when={status()}>
-              {(text) => <span class="truncate text-xs text-amber-400">{text()}</span>}
-            </Show>
+            <Show when={status()}>{(text) => <span class="truncate text-xs text-warn">{text()}</span>}</Show>
             <Show when={current() && voice.connecting()}>
-              <span class="text-xs text-neutral-400">{t('mobile.voice.connecting')}</span>
+              <span class="text-xs text-fg-faint">{t('mobile.voice.connecting')}</span>
             </Show>
           </span>
           <Show
             when={channel().userLimit > 0}
             fallback={
               <Show when={count() > 0}>
-                <span data-count class="text-xs tabular-nums text-neutral-400">
+                <span data-count class="text-xs tabular-nums text-fg-faint">
                   {count()}
                 </span>
               </Show>
             }
           >
-            <span data-count class="text-xs tabular-nums text-neutral-400">
+            <span data-count class="text-xs tabular-nums text-fg-faint">
               {count()}/{channel().userLimit}
             </span>
           </Show>

@@ -143,7 +143,7 @@ export function MobileChatPage() {
               aria-current={chip.room === room()}
               class={cx(
                 'flex shrink-0 items-center rounded-full text-sm',
-                chip.room === room() ? 'bg-sky-700 text-white' : 'bg-white/10',
+                chip.room === room() ? 'bg-sky-700 text-white' : 'bg-fg/10',
               )}
             >
               <button
@@ -182,13 +182,13 @@ export function MobileChatPage() {
       <div ref={list} data-message-list class="min-h-0 flex-1 overflow-y-auto px-3" onScroll={onScroll}>
         <Show
           when={messages().length > 0}
-          fallback={<p class="py-8 text-center text-sm text-neutral-400">{t('mobile.chat.empty')}</p>}
+          fallback={<p class="py-8 text-center text-sm text-fg-faint">{t('mobile.chat.empty')}</p>}
         >
           <For each={messages()}>{(message) => <MessageRow message={message} nameOf={nameOf} />}</For>
         </Show>
       </div>
       <form
-        class="flex shrink-0 items-end gap-2 border-t border-white/10 p-2"
+        class="flex shrink-0 items-end gap-2 border-t border-fg/10 p-2"
         onSubmit={(event) => {
           event.preventDefault();
           send();
@@ -201,7 +201,7 @@ export function MobileChatPage() {
           disabled={disabled()}
           placeholder={placeholder()}
           aria-label={placeholder()}
-          class="max-h-28 min-h-10 flex-1 resize-none rounded-lg bg-white/10 px-3 py-2 text-sm outline-none disabled:opacity-50"
+          class="max-h-28 min-h-10 flex-1 resize-none rounded-lg bg-fg/10 px-3 py-2 text-sm outline-none disabled:opacity-50"
           onInput={(event) => type(event.currentTarget.value)}
           onKeyDown={(event) => {
             if (event.key === 'Enter' && !event.shiftKey && !event.isComposing) {
@@ -236,7 +236,7 @@ function MessageRow(props: { message: ChatMessage; nameOf: (userId: string) => s
             <div
               data-message-id={message().id}
               data-system-line
-              class="py-1 text-center text-xs italic text-neutral-400"
+              class="py-1 text-center text-xs italic text-fg-faint"
             >
               {line()}
             </div>
@@ -248,7 +248,7 @@ function MessageRow(props: { message: ChatMessage; nameOf: (userId: string) => s
         <Avatar name={message().name} src={message().avatar || undefined} size={32} />
         <div class="min-w-0 flex-1">
           <div class="flex items-baseline gap-2 text-sm">
-            <span class={cx('truncate font-semibold', message().system && 'text-sky-400')}>
+            <span class={cx('truncate font-semibold', message().system && 'text-link')}>
               {message().system ? t('chat.systemName') : message().name}
             </span>
             <span class="text-xs text-fg-muted">{clockTime(message().ts)}</span>
@@ -257,7 +257,7 @@ function MessageRow(props: { message: ChatMessage; nameOf: (userId: string) => s
             data-content
             class={cx(
               'whitespace-pre-wrap break-words text-sm',
-              message().everyone && 'text-amber-400',
+              message().everyone && 'text-warn',
               message().action && 'italic',
             )}
           >
@@ -268,7 +268,7 @@ function MessageRow(props: { message: ChatMessage; nameOf: (userId: string) => s
                   <For each={mentionPieces(message().content, props.nameOf)}>
                     {(piece) =>
                       piece.kind === 'mention' ? (
-                        <span data-mention class="rounded bg-purple-500/20 px-1 text-purple-300">
+                        <span data-mention class="rounded bg-purple-500/20 px-1 text-accent">
                           {piece.text}
                         </span>
                       ) : (

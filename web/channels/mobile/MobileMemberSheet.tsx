@@ -31,7 +31,7 @@ export interface SheetMember {
 export type MemberSheetService = Pick<typeof apiClient, 'userInfo'> & AssignmentService;
 
 const VOLUME_STEP = 5;
-const action = 'flex w-full items-center gap-3 rounded-lg bg-white/5 px-4 py-3 text-left text-sm';
+const action = 'flex w-full items-center gap-3 rounded-lg bg-fg/5 px-4 py-3 text-left text-sm';
 
 const roleIdsOf = (info: unknown): string[] | null => {
   const ids = (info as { roleIds?: unknown } | null)?.roleIds;
@@ -116,7 +116,7 @@ export function MobileMemberSheet(props: {
   }
 
   const Back = () => (
-    <button type="button" class="mb-2 py-2 text-sm text-sky-400" onClick={() => setView('main')}>
+    <button type="button" class="mb-2 py-2 text-sm text-link" onClick={() => setView('main')}>
       ← {t('mobile.back')}
     </button>
   );
@@ -131,7 +131,7 @@ export function MobileMemberSheet(props: {
               <div class="min-w-0">
                 <div class="truncate font-semibold">{member.name}</div>
                 <Show when={whisperer}>
-                  <div class="text-xs italic text-purple-400">{t('mobile.member.whisperingHere')}</div>
+                  <div class="text-xs italic text-accent">{t('mobile.member.whisperingHere')}</div>
                 </Show>
               </div>
             </div>
@@ -140,7 +140,7 @@ export function MobileMemberSheet(props: {
                 {(role) => (
                   <span
                     data-role-chip={role.id}
-                    class="inline-flex items-center gap-1 rounded bg-white/10 px-1.5 py-0.5 text-xs"
+                    class="inline-flex items-center gap-1 rounded bg-fg/10 px-1.5 py-0.5 text-xs"
                   >
                     <RoleIcon icon={role.icon} color={role.color} size={12} />
                     {role.name}
@@ -151,7 +151,7 @@ export function MobileMemberSheet(props: {
                 <button
                   type="button"
                   data-open-roles
-                  class="rounded bg-white/10 px-2 py-0.5 text-xs"
+                  class="rounded bg-fg/10 px-2 py-0.5 text-xs"
                   onClick={() => setView('roles')}
                 >
                   {t('mobile.member.roles')}
@@ -161,7 +161,7 @@ export function MobileMemberSheet(props: {
             <Show
               when={!self}
               fallback={
-                <button type="button" class={cx(action, 'text-red-400')} onClick={leave}>
+                <button type="button" class={cx(action, 'text-danger')} onClick={leave}>
                   {t('mobile.voice.leave')}
                 </button>
               }
@@ -181,7 +181,7 @@ export function MobileMemberSheet(props: {
                   {t('mobile.member.holdToWhisper')}
                 </button>
               </Show>
-              <label class="block rounded-lg bg-white/5 px-4 py-3 text-sm">
+              <label class="block rounded-lg bg-fg/5 px-4 py-3 text-sm">
                 <span class="flex justify-between">
                   {t('mobile.member.volume')}
                   <span class="tabular-nums">{volume()}%</span>
@@ -212,7 +212,7 @@ export function MobileMemberSheet(props: {
                 </button>
               </Show>
               <Show when={!whisperer && roles.can('Kick Members')}>
-                <button type="button" class={cx(action, 'text-red-400')} onClick={() => void kick()}>
+                <button type="button" class={cx(action, 'text-danger')} onClick={() => void kick()}>
                   {t('mobile.member.kick')}
                 </button>
               </Show>
@@ -231,13 +231,13 @@ export function MobileMemberSheet(props: {
             />
             <Show
               when={assignment.assignableSections().length > 0}
-              fallback={<p class="py-3 text-sm text-neutral-400">{t('profilemodal.noAssignable')}</p>}
+              fallback={<p class="py-3 text-sm text-fg-faint">{t('profilemodal.noAssignable')}</p>}
             >
               <For each={assignment.assignableSections()}>
                 {(section) => (
                   <div class="mb-2">
                     <div
-                      class="py-1 text-xs font-semibold uppercase text-neutral-400"
+                      class="py-1 text-xs font-semibold uppercase text-fg-faint"
                       style={{ 'padding-left': `${16 + 12 * (section.group?.depth ?? 0)}px` }}
                     >
                       {section.group?.name ?? t('group.ungrouped')}
@@ -287,7 +287,7 @@ export function MobileMemberSheet(props: {
                   <button
                     type="button"
                     data-favorite={channel.id}
-                    class="px-3 py-3 text-amber-400"
+                    class="px-3 py-3 text-warn"
                     aria-label={t(
                       isMoveFavorite(channel.id) ? 'usermenu.unfavoriteChannel' : 'usermenu.favoriteChannel',
                     )}

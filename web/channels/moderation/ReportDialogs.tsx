@@ -28,7 +28,7 @@ export function MessageReportDialog() {
           onClose={() => openMessageReport(null)}
           send={(reason, note) => reportMessage(message.id, reason, note)}
         >
-          <div data-report-preview class="flex items-start gap-2 rounded-lg bg-black/5 p-2 dark:bg-white/5">
+          <div data-report-preview class="flex items-start gap-2 rounded-lg bg-fg/5 p-2">
             <Avatar name={message.name} src={message.avatar} size={24} />
             <div class="min-w-0">
               <div class="text-sm font-semibold">{message.name}</div>
@@ -52,7 +52,7 @@ export function ReportUserDialog() {
           onClose={closeReportUser}
           send={(reason, note) => reportMember(user.userId, reason, note)}
         >
-          <div data-report-preview class="flex items-center gap-2 rounded-lg bg-black/5 p-2 dark:bg-white/5">
+          <div data-report-preview class="flex items-center gap-2 rounded-lg bg-fg/5 p-2">
             <Avatar name={user.name} src={user.avatar} size={28} />
             <div class="min-w-0">
               <div class="text-sm font-semibold">{user.name}</div>

@@ -100,7 +100,7 @@ function UserMenu(props: { request: UserMenuRequest }) {
     <button
       type="button"
       data-favorite={channel.id}
-      class="px-2 text-amber-500"
+      class="px-2 text-warn"
       title={t(isMoveFavorite(channel.id) ? 'usermenu.unfavoriteChannel' : 'usermenu.favoriteChannel')}
       onClick={() => toggleMoveFavorite(channel.id)}
     >

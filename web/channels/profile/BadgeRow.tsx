@@ -38,7 +38,7 @@ function Tooltip(props: { anchor: HTMLElement; children: JSX.Element }) {
         role="tooltip"
         data-badge-tooltip
         data-below={place()?.below ? '' : undefined}
-        class="pointer-events-none fixed z-[400] w-56 rounded-lg border border-white/10 bg-neutral-900 p-2.5 text-xs text-neutral-100 shadow-xl"
+        class="dark-surface pointer-events-none fixed z-[400] w-56 rounded-lg border border-fg/10 bg-neutral-900 p-2.5 text-xs text-neutral-100 shadow-xl"
         style={{
           left: `${place()?.left ?? 0}px`,
           top: `${place()?.top ?? 0}px`,
@@ -65,7 +65,7 @@ function TipButton(props: { label: string; tip: () => JSX.Element; children: JSX
         type="button"
         aria-label={props.label}
         data-badge={props.data}
-        class={`inline-flex items-center justify-center rounded-full hover:bg-white/10 ${focusRing}`}
+        class={`inline-flex items-center justify-center rounded-full hover:bg-fg/10 ${focusRing}`}
         style={{ 'min-width': `${BADGE_PX}px`, height: `${BADGE_PX}px` }}
         onPointerEnter={() => setOpen(true)}
         onPointerLeave={close}
@@ -91,11 +91,11 @@ function BadgeTip(props: { badge: MemberBadge }) {
         <BadgeIcon id={props.badge.id} size={16} />
         {t(`badges.${props.badge.id}.name`)}
       </div>
-      <p class="text-neutral-300">{t(`badges.${props.badge.id}.desc`)}</p>
+      <p class="text-fg-muted">{t(`badges.${props.badge.id}.desc`)}</p>
       <Show when={props.badge.note}>
         <p
           data-badge-note
-          class="border-l-2 pl-2 italic text-neutral-200"
+          class="border-l-2 pl-2 italic text-fg"
           style={{ 'border-color': `${BADGE_COLORS[props.badge.id]}66` }}
         >
           {props.badge.note}
@@ -103,7 +103,7 @@ function BadgeTip(props: { badge: MemberBadge }) {
       </Show>
       <Show when={date()}>
         {(shown) => (
-          <p class="text-neutral-400">
+          <p class="text-fg-faint">
             {t(props.badge.id === 'veteran' ? 'badges.veteran.since' : 'badges.since', { date: shown() })}
           </p>
         )}
@@ -148,7 +148,7 @@ export function BadgeRow(props: { badges: MemberBadge[]; max: number }) {
               </ul>
             )}
           >
-            <span class="px-1 text-[11px] font-semibold text-neutral-200">+{rest().length}</span>
+            <span class="px-1 text-[11px] font-semibold text-fg">+{rest().length}</span>
           </TipButton>
         </Show>
       </div>

@@ -5,6 +5,9 @@ import { createResource, createSignal, onCleanup, onMount, Show } from 'solid-js
 import { Portal } from 'solid-js/web';
 import { apiClient } from '../../foundation/api/apiClient';
 import { confirmDialog } from '../../foundation/feedback';
+import { deafenedGlyph, mutedGlyph } from '../../foundation/uiKit/markGlyphs';
+import { PathIcon } from '../../foundation/uiKit/layout';
+import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useChat } from '../../voice/realtime/ChatProvider';
 import { useVoice } from '../../voice/VoiceProvider';
@@ -29,21 +32,34 @@ export function ProfileCardHost(props: { service?: UserInfoService }) {
   );
 }
 
+// A filled dot: the member speaks.
+const speakingGlyph = 'M12 8a4 4 0 1 0 0 8a4 4 0 1 0 0-8';
+const statusColours: Record<string, string> = {
+  deafened: 'text-deafened',
+  muted: 'text-mic-off',
+  speaking: 'text-speaking [&_path]:fill-current',
+};
+
 function StatusMark(props: { status: ProfileCardRequest['status'] }) {
   const { t } = useI18n();
   const mark = () => {
     const status = props.status;
     if (!status) return null;
-    if (status.deafened) return { key: 'profilemodal.deafened', symbol: '🔇', name: 'deafened' };
-    if (status.muted) return { key: 'profilemodal.muted', symbol: '🎙', name: 'muted' };
-    if (status.speaking) return { key: 'profilemodal.speaking', symbol: '●', name: 'speaking' };
+    if (status.deafened) return { key: 'profilemodal.deafened', glyph: deafenedGlyph, name: 'deafened' };
+    if (status.muted) return { key: 'profilemodal.muted', glyph: mutedGlyph, name: 'muted' };
+    if (status.speaking) return { key: 'profilemodal.speaking', glyph: speakingGlyph, name: 'speaking' };
     return null;
   };
   return (
     <Show when={mark()}>
       {(shown) => (
-        <span data-status={shown().name} title={t(shown().key)} aria-label={t(shown().key)} class="text-xs">
-          {shown().symbol}
+        <span
+          data-status={shown().name}
+          title={t(shown().key)}
+          aria-label={t(shown().key)}
+          class={cx('inline-flex', statusColours[shown().name])}
+        >
+          <PathIcon d={shown().glyph} class="size-3.5" />
         </span>
       )}
     </Show>
@@ -166,7 +182,7 @@ export function ProfileCard(props: {
     if (!current?.realName) return null;
     return current.discordId ? `${current.realName} (${current.discordId})` : current.realName;
   };
-  const button = 'rounded-md bg-white/10 px-2 py-1 text-xs font-medium hover:bg-white/20 disabled:opacity-50';
+  const button = 'rounded-md bg-fg/10 px-2 py-1 text-xs font-medium hover:bg-fg/20 disabled:opacity-50';
 
   return (
     <Portal>
@@ -175,7 +191,7 @@ export function ProfileCard(props: {
         role="dialog"
         aria-label={name()}
         data-profile-card={user.userId}
-        class="fixed z-[210] w-64 overflow-y-auto rounded-xl bg-neutral-900 text-neutral-100 shadow-2xl"
+        class="dark-surface fixed z-[210] w-64 overflow-y-auto rounded-xl bg-neutral-900 text-neutral-100 shadow-2xl"
         style={{
           ...cardFrameStyle(loaded()?.style),
           left: `${place()?.left ?? props.request.x}px`,
@@ -199,7 +215,7 @@ export function ProfileCard(props: {
             />
             <StatusMark status={props.request.status} />
           </div>
-          <div data-card-subtitle class="truncate text-xs text-neutral-400">
+          <div data-card-subtitle class="truncate text-xs text-fg-faint">
             {loaded()?.profile?.occupation ?? user.userId}
           </div>
         </ProfileCardHeader>
@@ -208,7 +224,7 @@ export function ProfileCard(props: {
           <Show when={loaded()?.profile}>
             {(profile) => (
               <section data-card-character class="space-y-1">
-                <h3 class="text-[11px] font-semibold uppercase tracking-wide text-neutral-400">
+                <h3 class="text-[11px] font-semibold uppercase tracking-wide text-fg-faint">
                   {t('profilemodal.characterProfile')}
                 </h3>
                 <Show when={profile().bio}>
@@ -216,7 +232,7 @@ export function ProfileCard(props: {
                 </Show>
                 <Show when={profile().playtime}>
                   {(time) => (
-                    <p class="text-xs text-neutral-400">{t('profilemodal.played', { time: time() })}</p>
+                    <p class="text-xs text-fg-faint">{t('profilemodal.played', { time: time() })}</p>
                   )}
                 </Show>
               </section>
@@ -225,7 +241,7 @@ export function ProfileCard(props: {
 
           <Show when={loaded()}>
             <section data-card-identity class="space-y-0.5 text-xs">
-              <h3 class="text-[11px] font-semibold uppercase tracking-wide text-neutral-400">
+              <h3 class="text-[11px] font-semibold uppercase tracking-wide text-fg-faint">
                 {t('profilemodal.realIdentity')}
               </h3>
               <Show when={realLine()}>{(line) => <p>{line()}</p>}</Show>
@@ -234,7 +250,7 @@ export function ProfileCard(props: {
           </Show>
 
           <section data-card-voice class="space-y-1">
-            <h3 class="text-[11px] font-semibold uppercase tracking-wide text-neutral-400">
+            <h3 class="text-[11px] font-semibold uppercase tracking-wide text-fg-faint">
               {t('profilemodal.voiceChannel')}
             </h3>
             <Show
@@ -277,7 +293,7 @@ export function ProfileCard(props: {
               <button
                 type="button"
                 data-card-action="report"
-                class={`${button} text-red-300`}
+                class={`${button} text-danger`}
                 title={t('profilemodal.report')}
                 aria-label={t('profilemodal.report')}
                 onClick={report}

@@ -30,7 +30,7 @@ export function ProfileRoles(props: {
 
   return (
     <section data-card-roles class="space-y-1.5">
-      <h3 class="text-[11px] font-semibold uppercase tracking-wide text-neutral-400">
+      <h3 class="text-[11px] font-semibold uppercase tracking-wide text-fg-faint">
         {t('profilemodal.roles')}
       </h3>
       <For each={groups()}>
@@ -44,7 +44,7 @@ export function ProfileRoles(props: {
                 {(role) => (
                   <span
                     data-role-chip={role.id}
-                    class="inline-flex items-center gap-1 rounded bg-white/10 px-1.5 py-0.5 text-xs"
+                    class="inline-flex items-center gap-1 rounded bg-fg/10 px-1.5 py-0.5 text-xs"
                   >
                     <RoleIcon icon={role.icon} color={role.color} size={12} />
                     {role.name}
@@ -54,7 +54,7 @@ export function ProfileRoles(props: {
                         data-remove-role={role.id}
                         title={t('profilemodal.removeRole')}
                         aria-label={t('profilemodal.removeRole')}
-                        class="ml-0.5 text-neutral-400 hover:text-red-400"
+                        class="ml-0.5 text-fg-faint hover:text-danger"
                         onClick={() => void assignment.remove(role.id)}
                       >
                         ×
@@ -71,14 +71,14 @@ export function ProfileRoles(props: {
         <button
           type="button"
           data-add-role
-          class="rounded bg-white/10 px-2 py-0.5 text-xs hover:bg-white/20"
+          class="rounded bg-fg/10 px-2 py-0.5 text-xs hover:bg-fg/20"
           onClick={() => setPicking(!picking())}
         >
           + {t('profilemodal.addRole')}
         </button>
       </Show>
       <Show when={picking()}>
-        <div data-role-picker class="space-y-2 rounded-md border border-white/10 bg-neutral-900 p-2">
+        <div data-role-picker class="space-y-2 rounded-md border border-fg/10 bg-raised p-2">
           <TextInput placeholder={t('common.search')} value={query()} onInput={setQuery} />
           <div class="max-h-48 space-y-1 overflow-y-auto">
             <For
@@ -95,10 +95,10 @@ export function ProfileRoles(props: {
                         role="menuitemcheckbox"
                         aria-checked={assignment.isHeld(role.id)}
                         data-pick-role={role.id}
-                        class="flex w-full items-center gap-1.5 rounded px-1 py-0.5 text-left text-xs hover:bg-white/10"
+                        class="flex w-full items-center gap-1.5 rounded px-1 py-0.5 text-left text-xs hover:bg-fg/10"
                         onClick={() => void assignment.toggle(role.id)}
                       >
-                        <span class="w-3 text-emerald-400">{assignment.isHeld(role.id) ? '✓' : ''}</span>
+                        <span class="w-3 text-ok">{assignment.isHeld(role.id) ? '✓' : ''}</span>
                         <RoleIcon icon={role.icon} color={role.color} size={12} />
                         {role.name}
                       </button>

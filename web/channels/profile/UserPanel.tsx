@@ -119,14 +119,14 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
       ref={panel}
       data-user-panel-menu
       role="menu"
-      class="fixed z-[200] w-72 overflow-y-auto rounded-lg border border-black/10 bg-white py-1 text-neutral-800 shadow-xl dark:border-white/10 dark:bg-neutral-900 dark:text-neutral-100"
+      class="fixed z-[200] w-72 overflow-y-auto rounded-lg border border-fg/10 bg-raised py-1 text-fg shadow-xl"
       style={{
         left: `${props.place.left}px`,
         bottom: `${props.place.bottom}px`,
         'max-height': `${props.place.maxHeight}px`,
       }}
     >
-      <div class="border-b border-black/10 px-3 py-2 dark:border-white/10">
+      <div class="border-b border-fg/10 px-3 py-2">
         <Identity user={props.user} size={40} />
       </div>
       <MenuRow label={t('duty.button')} description={dutyStatus()}>
@@ -195,13 +195,13 @@ function PanelMenu(props: { user: SessionUser | null; place: PanelMenuPlace; onC
         )}
       </Show>
       <PanelUpdateButton />
-      <div class="flex items-center justify-between border-t border-black/10 px-3 py-2 text-xs text-fg-muted dark:border-white/10">
+      <div class="flex items-center justify-between border-t border-fg/10 px-3 py-2 text-xs text-fg-muted">
         <span data-panel-version>
           {t('userpanel.version')} {version() ?? ''}
         </span>
         <button
           type="button"
-          class="font-semibold text-sky-600 hover:underline dark:text-sky-400"
+          class="font-semibold text-link hover:underline"
           onClick={() => {
             openChangelog();
             props.onClose();
@@ -255,7 +255,7 @@ function PanelButton(props: {
 const iconButton = (on: boolean) =>
   cx(
     'inline-flex size-8 items-center justify-center rounded-md',
-    on ? 'bg-red-500/20 text-red-500' : 'text-fg-muted hover:bg-black/5 dark:hover:bg-white/10',
+    on ? 'bg-red-500/20 text-danger' : 'text-fg-muted hover:bg-fg/10',
     focusRing,
   );
 
@@ -293,13 +293,13 @@ export function UserPanel(props: {
     <div
       ref={bar}
       data-view="user-panel"
-      class="flex items-center gap-1 border-t border-black/10 bg-black/5 px-2 py-1.5 dark:border-white/10 dark:bg-black/20"
+      class="flex items-center gap-1 border-t border-fg/10 bg-fg/20 px-2 py-1.5"
     >
       <button
         type="button"
         data-panel-member
         aria-expanded={menu() !== null}
-        class={cx('min-w-0 flex-1 rounded-md px-1 py-0.5 hover:bg-black/5 dark:hover:bg-white/10', focusRing)}
+        class={cx('min-w-0 flex-1 rounded-md px-1 py-0.5 hover:bg-fg/10', focusRing)}
         onClick={toggleMenu}
       >
         <Identity user={user() ?? null} size={32} />

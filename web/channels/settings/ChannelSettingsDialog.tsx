@@ -82,7 +82,7 @@ export function ChannelSettingsDialog(
             </p>
             <Show when={message().trim() !== ''}>
               <FieldLabel>{t('chcfg.systemMessagePreview')}</FieldLabel>
-              <div class="rounded-md border border-black/10 p-3 dark:border-white/10">
+              <div class="rounded-md border border-fg/10 p-3">
                 <MarkdownText source={message()} />
               </div>
             </Show>

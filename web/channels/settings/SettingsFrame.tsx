@@ -78,7 +78,7 @@ export function IconField(props: {
         value={props.value}
         onInput={props.onInput}
       />
-      <div class="mb-7 flex size-9 shrink-0 items-center justify-center rounded-md bg-black/5 dark:bg-white/5">
+      <div class="mb-7 flex size-9 shrink-0 items-center justify-center rounded-md bg-fg/5">
         <ChannelIcon channel={{ icon: props.value.trim() || null, color: null }} fallback={<span />} />
       </div>
     </div>

@@ -48,9 +48,7 @@ export function ChannelRow(props: {
       title={c().locked ? t('sidebar.lockedTitle') : undefined}
       class={cx(
         'flex cursor-pointer select-none flex-col rounded py-1 pr-2',
-        props.current
-          ? 'bg-sky-500/15 text-sky-700 dark:text-sky-300'
-          : 'hover:bg-black/5 dark:hover:bg-white/5',
+        props.current ? 'bg-sky-500/15 text-link' : 'hover:bg-fg/5',
         c().locked && 'cursor-not-allowed opacity-50',
         props.whisperedInto && 'outline outline-2 outline-purple-500',
         props.dropTarget && 'ring-2 ring-sky-500',

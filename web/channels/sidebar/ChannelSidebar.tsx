@@ -411,7 +411,7 @@ export function ChannelSidebar(props: ChannelSidebarProps): JSX.Element {
         type="button"
         data-category-id={category().id}
         aria-expanded={!rowProps.collapsed}
-        class="flex w-full items-center gap-1 py-1 pr-2 text-left text-xs font-semibold uppercase tracking-wide text-fg-muted hover:text-neutral-800 dark:hover:text-neutral-200"
+        class="flex w-full items-center gap-1 py-1 pr-2 text-left text-xs font-semibold uppercase tracking-wide text-fg-muted hover:text-fg"
         style={{ 'padding-left': `${12 * category().depth + 4}px`, color: category().color ?? undefined }}
         onClick={() => toggleCategory(category().id)}
         onContextMenu={(event) => {

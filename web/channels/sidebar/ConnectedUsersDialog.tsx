@@ -64,10 +64,7 @@ export function ConnectedUsersDialog(props: {
           {t('connected.count', { total: users.list().length, inChannel: inChannel() })}
         </div>
         <TextInput placeholder={t('connected.searchPh')} value={query()} onInput={setQuery} />
-        <Show
-          when={!users.failed()}
-          fallback={<p class="text-sm text-danger">{t('connected.loadError')}</p>}
-        >
+        <Show when={!users.failed()} fallback={<p class="text-sm text-danger">{t('connected.loadError')}</p>}>
           <Show
             when={shown().length > 0}
             fallback={<p class="text-sm text-fg-muted">{t('connected.empty')}</p>}
@@ -77,7 +74,7 @@ export function ConnectedUsersDialog(props: {
                 {(user) => (
                   <li
                     data-online={user.userId}
-                    class="flex items-center gap-2 rounded px-2 py-1.5 hover:bg-black/5 dark:hover:bg-white/5"
+                    class="flex items-center gap-2 rounded px-2 py-1.5 hover:bg-fg/5"
                     onClick={(event) => open(user, event)}
                   >
                     <Avatar name={user.name} src={user.avatar ?? undefined} size={28} />
@@ -90,9 +87,7 @@ export function ConnectedUsersDialog(props: {
                       </Show>
                     </span>
                     <For each={user.clients}>
-                      {(badge) => (
-                        <span class="rounded bg-black/10 px-1.5 text-[10px] dark:bg-white/10">{badge}</span>
-                      )}
+                      {(badge) => <span class="rounded bg-fg/10 px-1.5 text-[10px]">{badge}</span>}
                     </For>
                     <span data-connected-for class="text-xs tabular-nums text-fg-muted">
                       {connectedFor(user.since, now())}

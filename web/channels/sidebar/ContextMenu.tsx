@@ -50,7 +50,7 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
         ref={panel}
         role="menu"
         data-menu="context"
-        class="fixed z-[200] min-w-44 overflow-y-auto rounded-md border border-black/10 bg-white py-1 text-sm shadow-lg dark:border-white/10 dark:bg-neutral-900"
+        class="fixed z-[200] min-w-44 overflow-y-auto rounded-md border border-fg/10 bg-raised py-1 text-sm shadow-lg"
         style={{
           left: `${place()?.left ?? props.x}px`,
           top: `${place()?.top ?? props.y}px`,
@@ -63,7 +63,7 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
           {(item) => (
             <>
               <Show when={item.divider}>
-                <div class="my-1 h-px bg-black/10 dark:bg-white/10" />
+                <div class="my-1 h-px bg-fg/10" />
               </Show>
               <div class="flex items-center">
                 <Show
@@ -74,8 +74,8 @@ export function ContextMenu(props: { x: number; y: number; items: MenuItem[]; on
                     type="button"
                     role="menuitem"
                     class={cx(
-                      'flex flex-1 items-center gap-2 px-3 py-1.5 text-left hover:bg-black/5 dark:hover:bg-white/10',
-                      item.danger ? 'text-red-600 dark:text-red-400' : 'text-fg',
+                      'flex flex-1 items-center gap-2 px-3 py-1.5 text-left hover:bg-fg/10',
+                      item.danger ? 'text-danger' : 'text-fg',
                     )}
                     onClick={() => {
                       if (!item.keepOpen) props.onClose();

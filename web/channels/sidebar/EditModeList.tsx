@@ -109,7 +109,10 @@ export function EditModeList(props: {
         <DragOverlay>
           {(draggable) => (
             <Show when={draggable}>
-              <div data-drag-preview class="rounded bg-neutral-800 px-2 py-1 text-xs text-white shadow">
+              <div
+                data-drag-preview
+                class="dark-surface rounded bg-neutral-800 px-2 py-1 text-xs text-white shadow"
+              >
                 {preview(String(draggable!.id))}
               </div>
             </Show>

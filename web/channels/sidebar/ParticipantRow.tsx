@@ -34,7 +34,7 @@ export function ParticipantRow(props: {
       aria-selected={props.selected}
       class={cx(
         'flex cursor-pointer select-none items-center gap-1.5 rounded py-0.5 pr-2 text-sm',
-        props.selected ? 'bg-sky-500/20' : 'hover:bg-black/5 dark:hover:bg-white/5',
+        props.selected ? 'bg-sky-500/20' : 'hover:bg-fg/5',
         toneClasses[tone()],
       )}
       style={{ 'padding-left': `${props.indent}px` }}
@@ -74,7 +74,7 @@ export function ParticipantRow(props: {
         <span class="text-[10px] uppercase">{t('sidebar.whisperingTo')}</span>
       </Show>
       <Show when={p().isBot}>
-        <span class="rounded bg-black/10 px-1 text-[10px] dark:bg-white/10" title={t('bots.badgeHint')}>
+        <span class="rounded bg-fg/10 px-1 text-[10px]" title={t('bots.badgeHint')}>
           {t('bots.badge')}
         </span>
       </Show>

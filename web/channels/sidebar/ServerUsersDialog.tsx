@@ -50,7 +50,7 @@ export function ServerUsersDialog(props: { onClose: () => void; service?: Player
               <tbody>
                 <For each={shown()}>
                   {(player) => (
-                    <tr data-player={player.key} class="border-t border-black/5 dark:border-white/5">
+                    <tr data-player={player.key} class="border-t border-fg/5">
                       <td class={cell}>
                         <span class="inline-flex items-center gap-1">
                           {player.name}

@@ -21,11 +21,11 @@ export function participantTone(input: ToneInput): ParticipantTone {
 }
 
 export const toneClasses: Record<ParticipantTone, string> = {
-  whisperIn: 'text-purple-400 italic',
-  whisperTarget: 'text-purple-400',
-  deafened: 'text-red-500',
-  muted: 'text-orange-400',
-  speaking: 'text-green-500',
+  whisperIn: 'text-whisper italic',
+  whisperTarget: 'text-whisper',
+  deafened: 'text-deafened',
+  muted: 'text-mic-off',
+  speaking: 'text-speaking',
   neutral: 'text-fg',
 };
 

@@ -35,10 +35,10 @@ const restoreIcon = 'M4 12a8 8 0 1 0 2.3-5.6M4 4v4h4';
 const deleteIcon = 'M5 7h14M10 7V4h4v3M7 7l1 13h8l1-13';
 
 const kindTints: Record<string, string> = {
-  auto: 'bg-sky-500/15 text-sky-700 dark:text-sky-300',
-  manual: 'bg-emerald-500/15 text-emerald-700 dark:text-emerald-300',
-  'pre-restore': 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
-  uploaded: 'bg-purple-500/15 text-purple-700 dark:text-purple-300',
+  auto: 'bg-sky-500/15 text-link',
+  manual: 'bg-emerald-500/15 text-ok',
+  'pre-restore': 'bg-amber-500/15 text-warn',
+  uploaded: 'bg-purple-500/15 text-accent',
 };
 
 export function BackupsPage() {
@@ -159,7 +159,7 @@ export function BackupsPage() {
             <EmptyState dashed title={t('settings.backups.empty')} hint={t('settings.backups.emptyHint')} />
           }
         >
-          <ul class="divide-y divide-black/10 rounded-xl border border-black/10 dark:divide-white/10 dark:border-white/10">
+          <ul class="divide-y divide-fg/10 rounded-xl border border-fg/10">
             <For each={backups()}>
               {(entry) => (
                 <li data-backup={entry.name} class="flex items-center gap-3 px-4 py-2.5">
@@ -206,7 +206,7 @@ export function BackupsPage() {
         </Show>
       </Show>
       <Show when={running()?.startsWith('restore:')}>
-        <p role="status" class="text-sm text-amber-600 dark:text-amber-400">
+        <p role="status" class="text-sm text-warn">
           {t('settings.backups.restoring')}
         </p>
       </Show>
@@ -242,7 +242,7 @@ export function BackupsPage() {
           </>
         }
       >
-        <p class="text-sm text-red-600 dark:text-red-400">
+        <p class="text-sm text-danger">
           {restoring() ? t('settings.backups.restoreWarning', { date: when(restoring()!) }) : ''}
         </p>
         <label class="mt-3 block text-xs font-semibold text-fg-muted">

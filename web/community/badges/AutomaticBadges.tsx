@@ -12,6 +12,8 @@ export function AutomaticBadges(props: {
   config: BadgeConfig;
   /** By position. */
   roles: Role[];
+  /** The community's roles are still being fetched. */
+  rolesLoading: boolean;
   onChange: (config: BadgeConfig) => void;
 }) {
   const { t } = useI18n();
@@ -54,10 +56,10 @@ export function AutomaticBadges(props: {
         </div>
         <p class="text-xs text-fg-muted">{t('settings.badges.staffDesc')}</p>
         <Show when={props.config.staffRoleIds.length === 0}>
-          <p class="text-xs text-amber-600 dark:text-amber-400">{t('settings.badges.staffNone')}</p>
+          <p class="text-xs text-warn">{t('settings.badges.staffNone')}</p>
         </Show>
         <Show
-          when={props.roles.length > 0}
+          when={!props.rolesLoading}
           fallback={<p class="text-sm text-fg-muted">{t('common.loading')}</p>}
         >
           <ul class="space-y-1">

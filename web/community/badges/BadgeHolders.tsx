@@ -29,7 +29,9 @@ function HolderRow(props: {
       <Avatar name={props.grant.userName} src={props.grant.userImage ?? undefined} size={28} />
       <div class="min-w-0 flex-1">
         <div class="flex items-baseline gap-2">
-          <span class="truncate text-sm font-medium text-fg">{props.grant.userName}</span>
+          <span class="truncate text-sm font-medium text-fg" title={props.grant.userName}>
+            {props.grant.userName}
+          </span>
           <span class="shrink-0 text-xs text-fg-muted">{longDate(props.grant.grantedAt, locale())}</span>
         </div>
         <Show
@@ -98,7 +100,7 @@ export function BadgeHolders(props: {
           <p class="text-sm text-fg-muted">{t(props.loading ? 'common.loading' : 'settings.badges.none')}</p>
         }
       >
-        <ul class="divide-y divide-black/10 rounded-xl border border-black/10 dark:divide-white/10 dark:border-white/10">
+        <ul class="divide-y divide-fg/10 rounded-xl border border-fg/10">
           <For each={props.grants}>
             {(grant) => (
               <HolderRow grant={grant} busy={props.busy} onGive={props.onGive} onRemove={props.onRemove} />

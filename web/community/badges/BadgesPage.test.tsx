@@ -16,7 +16,9 @@ vi.mock('../../foundation/api/apiClient', async (actual) => ({
   ...(await actual<object>()),
   apiClient: new Proxy({}, { get: (_, name: string) => fake.api[name] }),
 }));
-vi.mock('../../channels/roles/RoleProvider', () => ({ useRoles: () => ({ roles: () => fake.roles }) }));
+vi.mock('../../channels/roles/RoleProvider', () => ({
+  useRoles: () => ({ roles: () => fake.roles, loading: () => false }),
+}));
 
 const members = [
   { id: 'u1', name: 'Ana', image: null },

@@ -117,7 +117,7 @@ export function BadgesPage() {
     <div data-page="badges" class="space-y-4">
       <div class="flex items-center gap-2">
         <h2 class="text-base font-semibold text-fg">{t('settings.badges.title')}</h2>
-        <span data-grant-count class="text-sm tabular-nums text-neutral-400">
+        <span data-grant-count class="text-sm tabular-nums text-fg-faint">
           {grants().length}
         </span>
         <IconButton
@@ -144,14 +144,14 @@ export function BadgesPage() {
               onClick={() => setSelected(badge)}
               class={cx(
                 'flex items-center gap-2 rounded-lg border px-2.5 py-2 text-left text-xs',
-                selected() === badge
-                  ? 'border-sky-500 bg-sky-500/10'
-                  : 'border-black/10 hover:bg-black/5 dark:border-white/10 dark:hover:bg-white/5',
+                selected() === badge ? 'border-sky-500 bg-sky-500/10' : 'border-fg/10 hover:bg-fg/5',
               )}
             >
               <BadgeIcon id={badge} size={18} />
               <span class="min-w-0">
-                <span class="block truncate font-medium">{t(`badges.${badge}.name`)}</span>
+                <span class="block truncate font-medium" title={t(`badges.${badge}.name`)}>
+                  {t(`badges.${badge}.name`)}
+                </span>
                 <span class="block text-fg-muted">
                   {t('settings.badges.holderCount', { count: grantsOf(badge).length })}
                 </span>
@@ -195,7 +195,12 @@ export function BadgesPage() {
 
       <SectionHeader>{t('settings.badges.auto')}</SectionHeader>
       <Card>
-        <AutomaticBadges config={config()} roles={roles.roles()} onChange={changeConfig} />
+        <AutomaticBadges
+          config={config()}
+          roles={roles.roles()}
+          rolesLoading={roles.loading()}
+          onChange={changeConfig}
+        />
       </Card>
     </div>
   );

@@ -61,7 +61,7 @@ export function GiveBadge(props: {
         }}
       />
       <Show when={text().trim() !== ''}>
-        <div data-member-results class="rounded-lg border border-black/10 p-1 dark:border-white/10">
+        <div data-member-results class="rounded-lg border border-fg/10 p-1">
           <Show
             when={props.members !== null}
             fallback={<p class="px-2 py-1.5 text-sm text-fg-muted">{t('common.loading')}</p>}
@@ -74,7 +74,7 @@ export function GiveBadge(props: {
                 <button
                   type="button"
                   data-member={member.id}
-                  class="flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm hover:bg-black/5 dark:hover:bg-white/5"
+                  class="flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm hover:bg-fg/5"
                   onClick={() => pick(member)}
                 >
                   <Avatar name={member.name} src={member.image ?? undefined} size={24} />
@@ -92,10 +92,12 @@ export function GiveBadge(props: {
       </Show>
       <Show when={picked()}>
         {(member) => (
-          <div data-picked={member().id} class="space-y-2 rounded-lg bg-black/5 p-3 dark:bg-white/5">
+          <div data-picked={member().id} class="space-y-2 rounded-lg bg-fg/5 p-3">
             <div class="flex items-center gap-2">
               <Avatar name={member().name} src={member().image ?? undefined} size={28} />
-              <span class="min-w-0 flex-1 truncate text-sm font-medium">{member().name}</span>
+              <span class="min-w-0 flex-1 truncate text-sm font-medium" title={member().name}>
+                {member().name}
+              </span>
               <IconButton title={t('common.cancel')} onClick={() => setPicked(null)}>
                 <PathIcon d={cancelIcon} class="size-4" />
               </IconButton>

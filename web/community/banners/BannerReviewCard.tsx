@@ -41,7 +41,7 @@ export function BannerReviewCard(props: BannerReviewCardProps) {
       aria-busy={props.reviewing}
     >
       <div
-        class="w-64 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
+        class="dark-surface w-64 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
         style={cardFrameStyle(colours())}
       >
         <ProfileCardHeader
@@ -52,7 +52,7 @@ export function BannerReviewCard(props: BannerReviewCardProps) {
           pendingId={props.filter === 'pending' ? props.entry.id : null}
         >
           <div class="text-sm font-semibold">{props.entry.userName}</div>
-          <div class="text-xs text-neutral-400">{props.entry.userId}</div>
+          <div class="text-xs text-fg-faint">{props.entry.userId}</div>
         </ProfileCardHeader>
       </div>
       <div class="min-w-0 flex-1 space-y-2">

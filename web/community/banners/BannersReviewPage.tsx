@@ -143,7 +143,7 @@ export function BannersReviewPage() {
       </div>
       <Card class="px-5 py-2">
         <Show when={banners().length > 0} fallback={<EmptyState title={t(emptyKey())} />}>
-          <div class="divide-y divide-black/10 dark:divide-white/10">
+          <div class="divide-y divide-fg/10">
             <For each={banners()}>
               {(entry) => (
                 <BannerReviewCard

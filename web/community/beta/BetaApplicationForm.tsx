@@ -79,7 +79,7 @@ export function BetaApplicationForm(props: {
   return (
     <div class="space-y-5">
       <Show when={props.previouslyRejected}>
-        <p class="text-sm text-rose-600 dark:text-rose-300">{t('settings.beta.previouslyRejected')}</p>
+        <p class="text-sm text-danger">{t('settings.beta.previouslyRejected')}</p>
       </Show>
       <p class="text-sm text-fg-muted">{t('settings.beta.formIntro')}</p>
       <TextArea

@@ -136,7 +136,7 @@ function PostCard(props: { post: BetaPost; onOpen: () => void }) {
           'block w-full space-y-1.5 rounded-xl border p-3 text-left transition-colors',
           props.post.kind === 'announcement'
             ? 'border-violet-500/30 bg-violet-500/10 hover:bg-violet-500/15'
-            : 'border-black/10 hover:bg-black/5 dark:border-white/10 dark:hover:bg-white/5',
+            : 'border-fg/10 hover:bg-fg/5',
         )}
       >
         <PostTags post={props.post} />

@@ -16,9 +16,9 @@ export const betaNewsIcon =
   'M12 3v4M12 17v4M3 12h4M17 12h4M6 6l2.5 2.5M15.5 15.5 18 18M6 18l2.5-2.5M15.5 8.5 18 6';
 
 const kindStyles = {
-  new: 'bg-emerald-500/15 text-emerald-700 dark:text-emerald-300',
-  change: 'bg-sky-500/15 text-sky-700 dark:text-sky-300',
-  fix: 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
+  new: 'bg-emerald-500/15 text-ok',
+  change: 'bg-sky-500/15 text-link',
+  fix: 'bg-amber-500/15 text-warn',
 };
 
 // A notes date is a day of the calendar: read at noon local time so that no time zone moves it.
@@ -60,7 +60,7 @@ function UpdateNotes(props: { update: BetaUpdate; latest: boolean }) {
       <h4 class="flex items-center gap-2 text-sm font-semibold text-fg">
         {heading()}
         <Show when={props.latest}>
-          <span class="rounded-full bg-violet-500/20 px-1.5 py-px text-[0.625rem] font-semibold text-violet-600 dark:text-violet-300">
+          <span class="rounded-full bg-violet-500/20 px-1.5 py-px text-[0.625rem] font-semibold text-accent">
             {t('settings.betaNews.latest')}
           </span>
         </Show>
@@ -113,7 +113,7 @@ export function BetaNewsPage() {
               <h3 class="pt-2 text-sm font-semibold text-fg-muted">{t('settings.betaNews.earlier')}</h3>
               <For each={earlierBetaNews(entry(), betaNotes)}>
                 {(earlier) => (
-                  <details class="rounded-xl border border-black/10 p-3 dark:border-white/10">
+                  <details class="rounded-xl border border-fg/10 p-3">
                     <summary class="cursor-pointer text-sm font-medium text-fg">
                       {t('settings.betaNews.version', { version: earlier.version })}
                     </summary>

@@ -29,9 +29,9 @@ const betaUpdatedEvent = 'tolvo:beta-updated';
 
 function Box(props: ParentProps<{ tone: 'green' | 'amber' | 'rose'; title: string }>) {
   const tones = {
-    green: 'border-emerald-500/30 bg-emerald-500/10 text-emerald-800 dark:text-emerald-200',
-    amber: 'border-amber-500/30 bg-amber-500/10 text-amber-800 dark:text-amber-200',
-    rose: 'border-rose-500/30 bg-rose-500/10 text-rose-800 dark:text-rose-200',
+    green: 'border-emerald-500/30 bg-emerald-500/10 text-ok',
+    amber: 'border-amber-500/30 bg-amber-500/10 text-warn',
+    rose: 'border-rose-500/30 bg-rose-500/10 text-danger',
   };
   return (
     <div role="status" class={cx('space-y-1 rounded-xl border p-4 text-sm', tones[props.tone])}>
@@ -204,16 +204,13 @@ export function BetaPage() {
               {channelCard('beta')}
             </RadioGroup>
             <Show when={switching() || updateInstalling()}>
-              <p class="text-sm text-sky-700 dark:text-sky-300">{t('settings.beta.switching')}</p>
+              <p class="text-sm text-link">{t('settings.beta.switching')}</p>
             </Show>
             <Show when={note()}>{(key) => <p class="text-sm text-fg-muted">{t(key())}</p>}</Show>
           </section>
           <Show when={status()?.discord.enabled ? status()!.discord : null}>
             {(discord) => (
-              <section
-                data-setting-id="beta.discord"
-                class="space-y-2 rounded-xl border border-black/10 p-4 dark:border-white/10"
-              >
+              <section data-setting-id="beta.discord" class="space-y-2 rounded-xl border border-fg/10 p-4">
                 <h3 class="text-sm font-semibold text-fg">{t('settings.beta.discordTitle')}</h3>
                 <p class="text-sm text-fg-muted">{discordText(discord())}</p>
                 <Show

@@ -99,10 +99,7 @@ export function BetaPollCard(props: {
   };
 
   return (
-    <li
-      data-poll={props.poll.id}
-      class="space-y-3 rounded-xl border border-black/10 p-4 dark:border-white/10"
-    >
+    <li data-poll={props.poll.id} class="space-y-3 rounded-xl border border-fg/10 p-4">
       <div class="flex items-start gap-2">
         <h3 class="flex-1 text-sm font-semibold text-fg">
           {props.poll.question}
@@ -140,9 +137,7 @@ export function BetaPollCard(props: {
                 onClick={() => pick(option.id)}
                 class={cx(
                   'relative flex w-full items-center gap-2 overflow-hidden rounded-lg border px-3 py-2 text-left text-sm',
-                  selection().includes(option.id)
-                    ? 'border-sky-500 text-sky-700 dark:text-sky-300'
-                    : 'border-fg/10',
+                  selection().includes(option.id) ? 'border-sky-500 text-link' : 'border-fg/10',
                 )}
               >
                 <Show when={shown()}>

@@ -61,10 +61,7 @@ export function BetaPollForm(props: { onCreated: (poll: BetaPoll) => void; onCan
         : t('settings.betaPolls.days', { n: Number(value) });
 
   return (
-    <div
-      data-view="beta-poll-form"
-      class="space-y-3 rounded-xl border border-black/10 p-4 dark:border-white/10"
-    >
+    <div data-view="beta-poll-form" class="space-y-3 rounded-xl border border-fg/10 p-4">
       <TextInput
         label={t('settings.betaPolls.question')}
         placeholder={t('settings.betaPolls.questionPh')}

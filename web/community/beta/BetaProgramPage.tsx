@@ -130,7 +130,7 @@ export function BetaProgramPage() {
           </p>
         }
       >
-        <ul class="divide-y divide-black/5 dark:divide-white/5">
+        <ul class="divide-y divide-fg/5">
           <For each={shown()}>
             {(application) => (
               <BetaApplicationCard

@@ -118,7 +118,7 @@ export function BetaTopic(props: {
         <Show when={post()} fallback={<p class="text-sm">{t('common.loading')}</p>}>
           {(current) => (
             <>
-              <article class="space-y-3 rounded-xl border border-black/10 p-4 dark:border-white/10">
+              <article class="space-y-3 rounded-xl border border-fg/10 p-4">
                 <PostTags post={current()} showLocked />
                 <div class="flex items-start gap-2">
                   <h3 class="flex-1 text-lg font-semibold text-fg">{current().title}</h3>

@@ -17,14 +17,12 @@ export function PostTags(props: { post: BetaPost; showLocked?: boolean }) {
     >
       <div class="flex flex-wrap gap-1.5">
         <Show when={props.post.kind === 'announcement'}>
-          <span class={`${tagClass} bg-violet-500/15 text-violet-700 dark:text-violet-300`}>
+          <span class={`${tagClass} bg-violet-500/15 text-accent`}>
             {t('settings.betaBoard.kindAnnouncement')}
           </span>
         </Show>
         <Show when={props.post.pinned}>
-          <span class={`${tagClass} bg-sky-500/15 text-sky-700 dark:text-sky-300`}>
-            {t('settings.betaBoard.pinned')}
-          </span>
+          <span class={`${tagClass} bg-sky-500/15 text-link`}>{t('settings.betaBoard.pinned')}</span>
         </Show>
         <Show when={props.showLocked && props.post.locked}>
           <span class={`${tagClass} bg-neutral-500/15 text-fg`}>

@@ -47,7 +47,7 @@ export function BetaPageHeader(
       <div class="flex items-center gap-2">
         <h2 class="text-base font-semibold text-fg">{props.title}</h2>
         <Show when={props.count !== undefined}>
-          <span class="text-xs tabular-nums text-neutral-400">{props.count}</span>
+          <span class="text-xs tabular-nums text-fg-faint">{props.count}</span>
         </Show>
         <div class="flex-1" />
         {props.children}

@@ -19,7 +19,7 @@ export function KindIcon(props: { kind: FeedbackKind; class?: string }) {
       role="img"
       title={label()}
       aria-label={label()}
-      class={cx('inline-flex', props.kind === 'bug' ? 'text-red-500' : 'text-amber-500', props.class)}
+      class={cx('inline-flex', props.kind === 'bug' ? 'text-danger' : 'text-warn', props.class)}
     >
       <PathIcon d={props.kind === 'bug' ? bugIcon : bulbIcon} class="size-4" />
     </span>
@@ -48,7 +48,7 @@ export function CategoryChip(props: { category: string }) {
   return (
     <Show when={categoryLook(props.category)}>
       {(shown) => (
-        <span class="inline-flex items-center gap-1 rounded-full bg-black/5 px-2 py-0.5 text-[0.6875rem] text-neutral-600 dark:bg-white/10 dark:text-neutral-300">
+        <span class="inline-flex items-center gap-1 rounded-full bg-fg/10 px-2 py-0.5 text-[0.6875rem] text-fg-muted">
           <PathIcon d={shown().icon} class="size-3" />
           {t(shown().label)}
         </span>

@@ -105,10 +105,7 @@ export function FeedbackPage() {
               {(report) => {
                 const minutesLeft = () => editMinutesLeft(report.editableUntil, now());
                 return (
-                  <li
-                    data-report={report.id}
-                    class="rounded-xl border border-black/10 p-4 dark:border-white/10"
-                  >
+                  <li data-report={report.id} class="rounded-xl border border-fg/10 p-4">
                     <Show
                       when={editing() === report.id}
                       fallback={

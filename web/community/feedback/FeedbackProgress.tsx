@@ -25,7 +25,7 @@ export function FeedbackProgress(props: {
             const dot = () =>
               cx(
                 'block size-3 rounded-full',
-                isReached() ? stepLook.fill : 'bg-black/10 dark:bg-white/15',
+                isReached() ? stepLook.fill : 'bg-fg/15',
                 isCurrent() && cx('ring-4', stepLook.ring),
               );
             return (
@@ -36,12 +36,7 @@ export function FeedbackProgress(props: {
                 aria-current={isCurrent() ? 'step' : undefined}
               >
                 <Show when={index() > 0}>
-                  <span
-                    class={cx(
-                      'mx-1 block h-0.5 w-6',
-                      isReached() ? stepLook.fill : 'bg-black/10 dark:bg-white/15',
-                    )}
-                  />
+                  <span class={cx('mx-1 block h-0.5 w-6', isReached() ? stepLook.fill : 'bg-fg/15')} />
                 </Show>
                 <Show
                   when={props.onSelect}

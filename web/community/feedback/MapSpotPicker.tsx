@@ -137,7 +137,7 @@ export function MapSpotPicker(props: {
           {(place) => (
             <span
               data-spot-pin=""
-              class="pointer-events-none absolute -translate-x-1/2 -translate-y-full text-red-500 drop-shadow"
+              class="pointer-events-none absolute -translate-x-1/2 -translate-y-full text-danger drop-shadow"
               style={place()}
             >
               <PathIcon d={pinIcon} class="size-7" />
@@ -150,7 +150,7 @@ export function MapSpotPicker(props: {
         <Show when={props.value && !props.disabled}>
           <button
             type="button"
-            class="font-medium text-sky-600 hover:underline dark:text-sky-400"
+            class="font-medium text-link hover:underline"
             onClick={() => props.onChange(null)}
           >
             {t('mapPicker.clear')}

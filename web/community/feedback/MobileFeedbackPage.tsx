@@ -84,7 +84,7 @@ export function MobileFeedbackPage() {
         <ul class="space-y-2">
           <For each={reports()}>
             {(own) => (
-              <li data-report={own.id} class="rounded-xl bg-white/5 p-3">
+              <li data-report={own.id} class="rounded-xl bg-fg/5 p-3">
                 <OwnReport report={own} />
               </li>
             )}

@@ -61,9 +61,7 @@ export function OwnReport(props: {
       <Show when={props.report.reply}>
         {(reply) => (
           <div class="rounded-lg border border-sky-500/30 bg-sky-500/10 p-3">
-            <p class="text-xs font-semibold text-sky-700 dark:text-sky-300">
-              {t('settings.feedback.ownerReply')}
-            </p>
+            <p class="text-xs font-semibold text-link">{t('settings.feedback.ownerReply')}</p>
             <p class="mt-1 whitespace-pre-line text-sm text-fg">{reply()}</p>
           </div>
         )}

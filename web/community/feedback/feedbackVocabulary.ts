@@ -29,41 +29,29 @@ const greyChip = 'bg-neutral-500/15 text-fg-muted';
 
 /** The statuses in workflow order: four active ones, then the three of the archive. */
 export const feedbackStatuses: readonly StatusLook[] = [
-  look(
-    'open',
-    'M12 5v14M5 12h14',
-    'bg-amber-500/15 text-amber-700 dark:text-amber-300',
-    'bg-amber-500',
-    'ring-amber-500/40',
-  ),
+  look('open', 'M12 5v14M5 12h14', 'bg-amber-500/15 text-warn', 'bg-amber-500', 'ring-amber-500/40'),
   look(
     'planned',
     'M4 6h16v14H4zM4 10h16M9 3v4M15 3v4',
-    'bg-sky-500/15 text-sky-700 dark:text-sky-300',
+    'bg-sky-500/15 text-link',
     'bg-sky-500',
     'ring-sky-500/40',
   ),
   look(
     'in_progress',
     'M12 3a9 9 0 1 0 9 9M12 7v5l3 2',
-    'bg-violet-500/15 text-violet-700 dark:text-violet-300',
+    'bg-violet-500/15 text-accent',
     'bg-violet-500',
     'ring-violet-500/40',
   ),
   look(
     'testing',
     'M9 3h6M10 3v6l-5 10h14L14 9V3',
-    'bg-cyan-500/15 text-cyan-700 dark:text-cyan-300',
+    'bg-cyan-500/15 text-link',
     'bg-cyan-500',
     'ring-cyan-500/40',
   ),
-  look(
-    'done',
-    'M5 12.5l4.5 4.5L19 7.5',
-    'bg-green-500/15 text-green-700 dark:text-green-300',
-    'bg-green-500',
-    'ring-green-500/40',
-  ),
+  look('done', 'M5 12.5l4.5 4.5L19 7.5', 'bg-green-500/15 text-ok', 'bg-green-500', 'ring-green-500/40'),
   look('wont_do', 'M6 6l12 12M18 6L6 18', greyChip, 'bg-neutral-500', 'ring-neutral-500/40'),
   look('duplicate', 'M8 8h11v11H8zM5 16V5h11', greyChip, 'bg-neutral-500', 'ring-neutral-500/40'),
 ];
@@ -117,9 +105,9 @@ export interface PriorityLook {
 }
 
 export const feedbackPriorities: readonly PriorityLook[] = [
-  { id: 'critical', rank: 0, chip: 'bg-red-500/15 text-red-700 dark:text-red-300' },
-  { id: 'high', rank: 1, chip: 'bg-orange-500/15 text-orange-700 dark:text-orange-300' },
-  { id: 'normal', rank: 2, chip: 'bg-sky-500/15 text-sky-700 dark:text-sky-300' },
+  { id: 'critical', rank: 0, chip: 'bg-red-500/15 text-danger' },
+  { id: 'high', rank: 1, chip: 'bg-orange-500/15 text-notice' },
+  { id: 'normal', rank: 2, chip: 'bg-sky-500/15 text-link' },
   { id: 'low', rank: 3, chip: greyChip },
 ].map((entry) => ({ ...entry, label: `feedback.priority.${entry.id}` as TextKey }));
 

@@ -90,14 +90,12 @@ export function BansPanel() {
                       <button
                         type="button"
                         data-ban-candidate={user.id}
-                        class="flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm hover:bg-black/5 dark:hover:bg-white/5"
+                        class="flex w-full items-center gap-2 px-3 py-1.5 text-left text-sm hover:bg-fg/5"
                         onClick={() => setChosen(user)}
                       >
                         <Avatar name={user.name} src={user.image ?? undefined} size={24} />
                         <span class="min-w-0 flex-1 truncate">{user.name}</span>
-                        <span class="text-xs font-semibold text-red-600 dark:text-red-400">
-                          {t('settings.bans.ban')}
-                        </span>
+                        <span class="text-xs font-semibold text-danger">{t('settings.bans.ban')}</span>
                       </button>
                     </li>
                   )}
@@ -110,7 +108,9 @@ export function BansPanel() {
             <div class="space-y-3" data-ban-chosen={user().id}>
               <div class="flex items-center gap-2">
                 <Avatar name={user().name} src={user().image ?? undefined} size={28} />
-                <span class="min-w-0 flex-1 truncate text-sm font-medium">{user().name}</span>
+                <span class="min-w-0 flex-1 truncate text-sm font-medium" title={user().name}>
+                  {user().name}
+                </span>
                 <SecondaryButton onClick={() => setChosen(null)}>{t('common.cancel')}</SecondaryButton>
               </div>
               <TextInput
@@ -143,7 +143,7 @@ export function BansPanel() {
           </p>
         }
       >
-        <ul class="divide-y divide-black/10 rounded-xl border border-black/10 dark:divide-white/10 dark:border-white/10">
+        <ul class="divide-y divide-fg/10 rounded-xl border border-fg/10">
           <For each={shownBans()}>
             {(entry) => (
               <li data-ban={entry.id} class="flex items-center gap-3 px-4 py-2.5">

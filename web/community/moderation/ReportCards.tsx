@@ -14,10 +14,10 @@ import type { MessageReport, Report, ReportStatus, RoomLabel, UserReport } from 
 export type ReportAction = 'remove' | 'dismiss' | 'resolve' | 'reopen';
 
 const chipTints: Record<ReportStatus, string> = {
-  open: 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
+  open: 'bg-amber-500/15 text-warn',
   dismissed: 'bg-neutral-500/15 text-fg-muted',
-  removed: 'bg-red-500/15 text-red-700 dark:text-red-300',
-  resolved: 'bg-emerald-500/15 text-emerald-700 dark:text-emerald-300',
+  removed: 'bg-red-500/15 text-danger',
+  resolved: 'bg-emerald-500/15 text-ok',
 };
 
 const actionKeys: Record<ReportAction, TextKey> = {
@@ -115,15 +115,17 @@ function CardFrame(
     <li
       data-report={props.report.id}
       data-report-kind={props.report.kind}
-      class="rounded-xl border border-black/10 bg-white/60 p-4 dark:border-white/10 dark:bg-white/5"
+      class="rounded-xl border border-fg/10 bg-raised/60 p-4"
     >
       <div class="flex items-center gap-2">
         <Avatar name={props.name} src={props.avatar || undefined} size={28} />
         <div class="min-w-0 flex-1">
           <div class="flex items-center gap-2">
-            <span class="truncate text-sm font-medium text-fg">{props.name}</span>
+            <span class="truncate text-sm font-medium text-fg" title={props.name}>
+              {props.name}
+            </span>
             <Show when={props.tag}>
-              <span class="rounded bg-sky-500/15 px-1.5 text-[0.6875rem] font-semibold text-sky-700 dark:text-sky-300">
+              <span class="rounded bg-sky-500/15 px-1.5 text-[0.6875rem] font-semibold text-link">
                 {props.tag}
               </span>
             </Show>
@@ -152,7 +154,7 @@ export function MessageReportCard(props: CardProps<MessageReport> & { room: Room
       subline={`${room()} · ${shortDateTime(props.report.messageTs, locale())}`}
     >
       <Show when={props.report.content}>
-        <p class="mt-2 whitespace-pre-wrap break-words rounded-lg bg-black/5 px-3 py-2 text-sm dark:bg-white/5">
+        <p class="mt-2 whitespace-pre-wrap break-words rounded-lg bg-fg/5 px-3 py-2 text-sm">
           {props.report.content}
         </p>
       </Show>

@@ -80,7 +80,7 @@ export function AreaCapturersCard() {
       <div class="space-y-3 py-3">
         <Show when={loadError()}>
           {(message) => (
-            <p role="alert" class="text-xs text-red-600 dark:text-red-400">
+            <p role="alert" class="text-xs text-danger">
               {message()}
             </p>
           )}
@@ -97,9 +97,7 @@ export function AreaCapturersCard() {
             <span
               class={cx(
                 'inline-block rounded-full px-2.5 py-0.5 text-xs font-medium',
-                list().length > 0
-                  ? 'bg-sky-500/15 text-sky-700 dark:text-sky-300'
-                  : 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
+                list().length > 0 ? 'bg-sky-500/15 text-link' : 'bg-amber-500/15 text-warn',
               )}
             >
               {list().length > 0
@@ -131,7 +129,7 @@ export function AreaCapturersCard() {
             {t('settings.capturers.addMe')}
           </SecondaryButton>
         </Show>
-        <ul class="divide-y divide-black/10 dark:divide-white/10">
+        <ul class="divide-y divide-fg/10">
           <For each={users()}>
             {(user) => (
               <li data-capturer={user.id} class="flex items-center gap-3 py-2 text-sm">
@@ -141,7 +139,7 @@ export function AreaCapturersCard() {
                     <span class="ml-1.5 text-xs text-fg-muted">@{user.username}</span>
                   </Show>
                   <Show when={user.id === ownId()}>
-                    <span class="ml-1.5 rounded bg-sky-500/15 px-1.5 text-[0.6875rem] text-sky-700 dark:text-sky-300">
+                    <span class="ml-1.5 rounded bg-sky-500/15 px-1.5 text-[0.6875rem] text-link">
                       {t('settings.capturers.you')}
                     </span>
                   </Show>
@@ -153,7 +151,7 @@ export function AreaCapturersCard() {
                   disabled={saving()}
                   onClick={() => void save((ids() ?? []).filter((id) => id !== user.id))}
                 >
-                  <PathIcon d={removeIcon} class="size-4 text-red-500" />
+                  <PathIcon d={removeIcon} class="size-4 text-danger" />
                 </IconButton>
               </li>
             )}

@@ -81,7 +81,7 @@ export function LocationBackupCard() {
         <div class="space-y-1 py-2 text-xs">
           <Show when={failure()}>
             {(which) => (
-              <p role="alert" class="text-amber-600 dark:text-amber-400">
+              <p role="alert" class="text-warn">
                 {t(`settings.owner.locationBackup.${which()}`)}
               </p>
             )}

@@ -61,7 +61,7 @@ function AppBlockCard() {
       <div class="py-3">
         <span
           data-app-block={blocked() ? 'blocked' : 'open'}
-          class="inline-flex items-center gap-2 rounded-full bg-black/5 px-2.5 py-0.5 text-xs font-medium dark:bg-white/10"
+          class="inline-flex items-center gap-2 rounded-full bg-fg/10 px-2.5 py-0.5 text-xs font-medium"
         >
           <span class={cx('size-2 rounded-full', blocked() ? 'animate-pulse bg-red-500' : 'bg-green-500')} />
           {t(blocked() ? 'common.enabled' : 'common.disabled')}

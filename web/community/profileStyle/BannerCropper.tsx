@@ -86,7 +86,7 @@ export function BannerCropper(props: BannerCropperProps) {
         onWheel={onWheel}
       >
         <Show when={image() === null}>
-          <p class="absolute inset-0 flex items-center justify-center p-4 text-center text-sm text-red-300">
+          <p class="absolute inset-0 flex items-center justify-center p-4 text-center text-sm text-danger">
             {t('uploads.error.not-an-image')}
           </p>
         </Show>

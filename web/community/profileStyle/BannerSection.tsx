@@ -92,10 +92,7 @@ export function BannerSection(props: BannerSectionProps) {
         when={props.banner.pendingBannerId}
         fallback={
           <Show when={props.banner.rejectedAt}>
-            <div
-              data-banner-rejected
-              class="rounded-lg bg-red-500/10 p-3 text-sm text-red-700 dark:text-red-300"
-            >
+            <div data-banner-rejected class="rounded-lg bg-red-500/10 p-3 text-sm text-danger">
               <p>{t('settings.profileStyle.rejected')}</p>
               <Show when={props.banner.rejectReason}>
                 {(reason) => <p>{t('settings.profileStyle.rejectedReason', { reason: reason() })}</p>}

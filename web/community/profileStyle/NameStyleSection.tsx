@@ -120,7 +120,7 @@ export function NameStyleSection(props: { name: NameStyle; onChange: (patch: Sty
                     aria-label={`${first} · ${second}`}
                     aria-pressed={pressed()}
                     class={cx(
-                      'size-7 rounded-full border border-black/10',
+                      'size-7 rounded-full border border-fg/10',
                       pressed() && 'ring-2 ring-sky-500',
                       focusRing,
                     )}

@@ -30,7 +30,7 @@ export function StylePreview(props: {
       <h3 class="text-sm font-semibold text-fg">{t('settings.profileStyle.preview')}</h3>
       <div
         data-preview-card
-        class="w-72 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
+        class="dark-surface w-72 overflow-hidden rounded-xl bg-neutral-900 text-neutral-100"
         style={cardFrameStyle(cardStyle())}
       >
         <ProfileCardHeader
@@ -50,16 +50,16 @@ export function StylePreview(props: {
           <div class="text-base font-semibold">
             <StyledName name={props.identity.name} style={props.controls.name} animate="always" />
           </div>
-          <div class="text-xs text-neutral-400">{props.identity.occupation ?? props.identity.id}</div>
+          <div class="text-xs text-fg-faint">{props.identity.occupation ?? props.identity.id}</div>
         </ProfileCardHeader>
-        <div class="border-t border-white/10 px-3 py-2 text-xs">
-          <div class="font-semibold uppercase tracking-wide text-neutral-400">
+        <div class="border-t border-fg/10 px-3 py-2 text-xs">
+          <div class="font-semibold uppercase tracking-wide text-fg-faint">
             {t('profilemodal.voiceChannel')}
           </div>
-          <div class="text-neutral-300">{t('profilemodal.notInVoice')}</div>
+          <div class="text-fg-muted">{t('profilemodal.notInVoice')}</div>
         </div>
       </div>
-      <div data-preview-message class="flex gap-3 rounded-lg bg-black/5 p-3 dark:bg-white/5">
+      <div data-preview-message class="flex gap-3 rounded-lg bg-fg/5 p-3">
         <Avatar name={props.identity.name} src={props.identity.avatar} size={36} />
         <div class="min-w-0">
           <div class="flex items-baseline gap-2 text-sm font-semibold">

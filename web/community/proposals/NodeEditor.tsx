@@ -21,7 +21,7 @@ const inheritLabel: Record<InheritSense, TextKey> = {
 export function RemovedNotice(props: { text: string; onRestore?: () => void }) {
   const { t } = useI18n();
   return (
-    <div class="space-y-2 rounded-md bg-red-500/10 p-3 text-sm text-red-700 dark:text-red-300">
+    <div class="space-y-2 rounded-md bg-red-500/10 p-3 text-sm text-danger">
       <p>{props.text}</p>
       <Show when={props.onRestore}>
         {(restore) => <Button onClick={restore()}>{t('proposals.sim.restore')}</Button>}
@@ -74,9 +74,7 @@ function AccessChoice(props: {
                 icon={<span class="size-2 rounded-full" style={{ 'background-color': role.color }} />}
                 badge={
                   <Show when={role.isNew}>
-                    <span class="text-[10px] font-semibold text-emerald-600 dark:text-emerald-400">
-                      {t('proposals.mark.new')}
-                    </span>
+                    <span class="text-[10px] font-semibold text-ok">{t('proposals.mark.new')}</span>
                   </Show>
                 }
               />
@@ -118,7 +116,7 @@ function LiveNodeEditor(props: { sim: SimulatorStore; node: SimNode; row: TreeRo
             {t('proposals.sim.wasNamed', { name: name() })}{' '}
             <button
               type="button"
-              class="text-sky-600 hover:underline dark:text-sky-400"
+              class="text-link hover:underline"
               onClick={() => sim.renameNode(props.node.key, name())}
             >
               {t('proposals.sim.undoRename')}

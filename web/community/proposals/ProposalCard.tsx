@@ -54,7 +54,7 @@ function ReviewControls(props: {
     { status: 'accepted', key: 'proposals.accept' },
   ];
   return (
-    <div class="space-y-3 border-t border-black/10 pt-3 dark:border-white/10">
+    <div class="space-y-3 border-t border-fg/10 pt-3">
       <TextArea
         label={t('proposals.answer')}
         rows={2}
@@ -139,7 +139,7 @@ export function ProposalCard(props: {
             <>
               <Show when={proposal().reviewNote}>
                 {(note) => (
-                  <div data-review-answer class="rounded-lg bg-black/5 p-3 text-sm dark:bg-white/5">
+                  <div data-review-answer class="rounded-lg bg-fg/5 p-3 text-sm">
                     <div class="text-xs font-semibold text-fg-muted">
                       {t('proposals.answerBy', { name: proposal().reviewerName ?? '' })}
                     </div>

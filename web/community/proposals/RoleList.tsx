@@ -48,7 +48,7 @@ export function RoleList(props: { rows: RoleRow[]; sim?: SimulatorStore }) {
         onKeyDown={(event) => editable() && drag.keyDown(event, rowProps.key, row().index)}
         class={cx(
           'group relative flex select-none items-center gap-2 rounded px-2 py-1 text-sm',
-          editable() && 'cursor-pointer hover:bg-black/5 dark:hover:bg-white/5',
+          editable() && 'cursor-pointer hover:bg-fg/5',
           isSelected(rowProps.key) && 'bg-sky-500/15 hover:bg-sky-500/20',
           drag.isDragged(rowProps.key) && 'opacity-40',
           focusRing,

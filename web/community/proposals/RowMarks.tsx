@@ -11,10 +11,10 @@ const TRASH_ICON = 'M4 7h16M10 11v6M14 11v6M6 7l1 13h10l1-13M9 7V4h6v3';
 const RESTORE_ICON = 'M9 14 4 9l5-5M4 9h11a5 5 0 0 1 0 10h-3';
 
 const tones = {
-  emerald: 'bg-emerald-500/15 text-emerald-600 dark:text-emerald-400',
-  amber: 'bg-amber-500/15 text-amber-600 dark:text-amber-400',
-  sky: 'bg-sky-500/15 text-sky-600 dark:text-sky-400',
-  red: 'bg-red-500/15 text-red-600 dark:text-red-400',
+  emerald: 'bg-emerald-500/15 text-ok',
+  amber: 'bg-amber-500/15 text-warn',
+  sky: 'bg-sky-500/15 text-link',
+  red: 'bg-red-500/15 text-danger',
 };
 
 function Mark(props: { text: TextKey; tone: keyof typeof tones; title?: string }) {
@@ -67,7 +67,7 @@ export function RowMarks(props: { marks: MarkFlags }) {
       </Show>
       <Show when={props.marks.access}>
         {(summary) => (
-          <span title={summary()} aria-label={summary()} class="shrink-0 text-violet-500">
+          <span title={summary()} aria-label={summary()} class="shrink-0 text-accent">
             <PathIcon d={LOCK_ICON} class="size-3.5" />
           </span>
         )}
@@ -88,7 +88,7 @@ export function RowAction(props: { icon: string; label: string; onClick: () => v
         event.stopPropagation();
         props.onClick();
       }}
-      class="rounded p-0.5 text-fg-muted hover:bg-black/10 hover:text-neutral-900 dark:hover:bg-white/10 dark:hover:text-white"
+      class="rounded p-0.5 text-fg-muted hover:bg-fg/10 hover:text-fg"
     >
       <PathIcon d={props.icon} class="size-3.5" />
     </button>
@@ -123,7 +123,7 @@ export function ListFrame(
       ref={props.ref}
       role="listbox"
       aria-label={props.label}
-      class="max-h-[520px] overflow-y-auto rounded-lg border border-black/10 p-1 dark:border-white/10"
+      class="max-h-[520px] overflow-y-auto rounded-lg border border-fg/10 p-1"
     >
       <Show
         when={!props.empty}

@@ -21,7 +21,7 @@ export function StructureDetailsView(props: { details: StructureDetails }) {
         {(role) => (
           <div
             data-new-role={role.id}
-            class="space-y-1 rounded-lg border-l-4 bg-black/5 p-3 text-sm dark:bg-white/5"
+            class="space-y-1 rounded-lg border-l-4 bg-fg/5 p-3 text-sm"
             style={{ 'border-left-color': role.color }}
           >
             <div class="font-semibold" style={{ color: role.color }}>

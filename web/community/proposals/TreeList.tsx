@@ -72,7 +72,7 @@ export function TreeList(props: { rows: TreeRow[]; sim?: SimulatorStore }) {
           row().kind === 'category'
             ? 'mt-1 py-1 text-[11px] font-semibold uppercase tracking-wide text-fg-muted'
             : 'py-1 text-sm text-fg',
-          editable() && 'cursor-pointer hover:bg-black/5 dark:hover:bg-white/5',
+          editable() && 'cursor-pointer hover:bg-fg/5',
           isSelected(rowProps.key) && 'bg-sky-500/15 hover:bg-sky-500/20',
           line() === 'inside' && 'bg-sky-500/15 ring-2 ring-inset ring-sky-500',
           drag.isDragged(rowProps.key) && 'opacity-40',

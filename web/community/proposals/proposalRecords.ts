@@ -50,10 +50,10 @@ export function readProposals(answer: unknown): Proposal[] {
 }
 
 export const statusChipClasses: Readonly<Record<ProposalStatus, string>> = {
-  pending: 'bg-amber-500/15 text-amber-600 dark:text-amber-300',
-  accepted: 'bg-sky-500/15 text-sky-600 dark:text-sky-300',
-  rejected: 'bg-red-500/15 text-red-600 dark:text-red-300',
-  done: 'bg-emerald-500/15 text-emerald-600 dark:text-emerald-300',
+  pending: 'bg-amber-500/15 text-warn',
+  accepted: 'bg-sky-500/15 text-link',
+  rejected: 'bg-red-500/15 text-danger',
+  done: 'bg-emerald-500/15 text-ok',
   withdrawn: 'bg-neutral-500/15 text-fg-muted',
 };
 

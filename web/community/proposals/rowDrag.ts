@@ -39,7 +39,7 @@ function floatingLabel(text: string, color: string | undefined) {
   const label = document.createElement('div');
   label.textContent = text;
   label.className =
-    'pointer-events-none fixed left-0 top-0 z-[1000] max-w-60 truncate rounded-md bg-neutral-900/90 px-2 py-1 text-xs font-medium text-white shadow-lg';
+    'dark-surface pointer-events-none fixed left-0 top-0 z-[1000] max-w-60 truncate rounded-md bg-neutral-900/90 px-2 py-1 text-xs font-medium text-white shadow-lg';
   if (color) label.style.color = color;
   document.body.appendChild(label);
   return label;

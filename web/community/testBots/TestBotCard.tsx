@@ -119,7 +119,7 @@ export function TestBotCard(props: { bot: TestBot; actions: TestBotActions }) {
               <button
                 type="button"
                 title={t('bots.rename')}
-                class="truncate text-sm font-semibold text-neutral-900 hover:underline dark:text-neutral-100"
+                class="truncate text-sm font-semibold text-fg hover:underline"
                 onClick={startRename}
               >
                 {props.bot.name}
@@ -168,12 +168,12 @@ export function TestBotCard(props: { bot: TestBot; actions: TestBotActions }) {
       <div class="mt-4">
         <div class="text-xs font-semibold uppercase tracking-wider text-fg-muted">{t('bots.roles')}</div>
         <div class="mt-2 flex flex-wrap items-center gap-1.5">
-          <span class="rounded-full bg-black/5 px-2.5 py-0.5 text-xs dark:bg-white/10">@everyone</span>
+          <span class="rounded-full bg-fg/10 px-2.5 py-0.5 text-xs">@everyone</span>
           <For each={heldRoles()}>
             {(role) => (
               <span
                 data-bot-role={role.id}
-                class="inline-flex items-center gap-1.5 rounded-full bg-black/5 py-0.5 pl-2.5 pr-1 text-xs dark:bg-white/10"
+                class="inline-flex items-center gap-1.5 rounded-full bg-fg/10 py-0.5 pl-2.5 pr-1 text-xs"
               >
                 <span
                   class="size-2 rounded-full"
@@ -184,7 +184,7 @@ export function TestBotCard(props: { bot: TestBot; actions: TestBotActions }) {
                   type="button"
                   title={t('bots.removeRole', { role: role.name })}
                   aria-label={t('bots.removeRole', { role: role.name })}
-                  class="rounded-full p-0.5 hover:bg-black/10 dark:hover:bg-white/10"
+                  class="rounded-full p-0.5 hover:bg-fg/10"
                   onClick={() => removeRole(role)}
                 >
                   <PathIcon d={crossIcon} class="size-3" />

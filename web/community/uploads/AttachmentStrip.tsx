@@ -20,7 +20,7 @@ export function AttachmentStrip(props: { items: readonly StoredUpload[]; size?: 
               type="button"
               aria-label={t('uploads.open', { n: index() + 1 })}
               onClick={() => setOpen(index())}
-              class={cx('overflow-hidden rounded-lg bg-black/5 dark:bg-white/10', side())}
+              class={cx('overflow-hidden rounded-lg bg-fg/10', side())}
             >
               <StoredImage id={item.id} size="thumb" alt="" class="size-full object-cover" />
             </button>

@@ -58,7 +58,7 @@ export function ImageAttachmentField(props: {
                 data-attachment={item.status}
                 title={item.status === 'error' ? errorText(item) : undefined}
                 class={cx(
-                  'relative overflow-hidden bg-black/5 dark:bg-white/10',
+                  'relative overflow-hidden bg-fg/10',
                   tileSize(),
                   item.status === 'error' && 'border-2 border-red-500',
                 )}
@@ -83,7 +83,7 @@ export function ImageAttachmentField(props: {
                   </div>
                 </Show>
                 <Show when={item.status === 'error'}>
-                  <div class="absolute inset-0 flex items-center justify-center bg-red-500/20 text-red-600">
+                  <div class="absolute inset-0 flex items-center justify-center bg-red-500/20 text-danger">
                     <PathIcon d={warningIcon} class="size-6" />
                   </div>
                 </Show>
@@ -106,8 +106,8 @@ export function ImageAttachmentField(props: {
               disabled={props.disabled}
               onClick={() => picker.click()}
               class={cx(
-                'flex flex-col items-center justify-center gap-1 border-2 border-dashed border-black/15 text-xs text-fg-muted',
-                'hover:bg-black/5 disabled:opacity-50 dark:border-white/15 dark:text-neutral-400 dark:hover:bg-white/5',
+                'flex flex-col items-center justify-center gap-1 border-2 border-dashed border-fg/15 text-xs text-fg-muted',
+                'hover:bg-fg/5 disabled:opacity-50 text-fg-muted',
                 tileSize(),
               )}
             >

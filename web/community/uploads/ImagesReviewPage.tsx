@@ -170,10 +170,7 @@ export function ImagesReviewPage() {
       </div>
       <p class="text-sm text-fg-muted">{t('settings.images.desc')}</p>
       <Show when={!enabled()}>
-        <p
-          role="alert"
-          class="rounded-lg border border-amber-500/40 bg-amber-500/10 p-3 text-sm text-amber-800 dark:text-amber-200"
-        >
+        <p role="alert" class="rounded-lg border border-amber-500/40 bg-amber-500/10 p-3 text-sm text-warn">
           {t('settings.images.disabled')}
         </p>
       </Show>
@@ -241,7 +238,7 @@ export function ImagesReviewPage() {
                     onToggle={() => void toggleReviewed(entry())}
                   />
                   <DeleteImageButton
-                    class="text-white"
+                    class="dark-surface text-fg"
                     disabled={isBusy(entry().id)}
                     onDelete={() => void remove(entry())}
                   />

@@ -25,10 +25,7 @@ export function StoredImage(props: {
         <div
           role="img"
           aria-label={props.alt}
-          class={cx(
-            'flex items-center justify-center bg-neutral-200 text-neutral-400 dark:bg-neutral-800',
-            props.class,
-          )}
+          class={cx('flex items-center justify-center bg-fg/10 text-fg-faint', props.class)}
         >
           <PathIcon d={imageIcon} class="size-6" />
         </div>

@@ -23,7 +23,7 @@ export function ReviewToggle(props: { entry: UploadEntry; disabled: boolean; onT
         'rounded-md px-2 py-1 text-xs font-medium disabled:opacity-50',
         isNew()
           ? 'bg-sky-700 text-white hover:bg-sky-800'
-          : 'border border-black/10 text-neutral-600 hover:bg-black/5 dark:border-white/10 dark:text-neutral-300',
+          : 'border border-fg/10 text-fg-muted hover:bg-fg/5',
       )}
     >
       {t(isNew() ? 'settings.images.markViewed' : 'settings.images.markNew')}
@@ -69,7 +69,7 @@ export function UploadCard(props: {
     <li
       data-upload={props.entry.id}
       class={cx(
-        'overflow-hidden rounded-xl border bg-white dark:bg-neutral-900',
+        'overflow-hidden rounded-xl border bg-raised',
         isNew() ? 'border-sky-500/60' : 'border-fg/10',
         props.busy && 'pointer-events-none opacity-50',
       )}
@@ -79,7 +79,7 @@ export function UploadCard(props: {
         aria-label={t('settings.images.open', { name: props.entry.uploaderName })}
         disabled={props.busy}
         onClick={() => props.onOpen()}
-        class="relative block aspect-[4/3] w-full bg-black/5 dark:bg-white/5"
+        class="relative block aspect-[4/3] w-full bg-fg/5"
       >
         <StoredImage id={props.entry.id} size="thumb" alt="" class="size-full object-cover" />
         <Show when={isNew()}>
@@ -89,7 +89,9 @@ export function UploadCard(props: {
         </Show>
       </button>
       <div class="space-y-1 p-2.5 text-xs text-fg-muted">
-        <p class="truncate text-sm font-medium text-fg">{props.entry.uploaderName}</p>
+        <p class="truncate text-sm font-medium text-fg" title={props.entry.uploaderName}>
+          {props.entry.uploaderName}
+        </p>
         <p class="truncate">{placeText(props.entry)}</p>
         <p>
           <span title={shortDateTime(props.entry.createdAt, locale())}>

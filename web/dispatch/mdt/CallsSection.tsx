@@ -97,7 +97,7 @@ export function CallsSection(props: {
               <span class="block text-xs text-fg-muted">{age(call)}</span>
             </span>
             <Show when={responding(call)}>
-              <span class="rounded-full bg-amber-500/20 px-2 py-0.5 text-xs font-semibold text-amber-800 dark:text-amber-300">
+              <span class="rounded-full bg-amber-500/20 px-2 py-0.5 text-xs font-semibold text-warn">
                 {t('mdt.calls.responding')}
               </span>
             </Show>
@@ -158,7 +158,7 @@ function CallDetail(props: {
         {(position) => (
           <div
             data-mdt-call-map
-            class="relative max-w-full overflow-hidden rounded-lg bg-neutral-800"
+            class="dark-surface relative max-w-full overflow-hidden rounded-lg bg-neutral-800"
             style={{ width: `${MAP_WIDTH}px`, height: `${MAP_HEIGHT}px` }}
           >
             <MapBaseLayer

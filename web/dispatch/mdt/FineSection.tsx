@@ -177,7 +177,7 @@ export function FineSection(props: {
                     <span class="block text-xs text-fg-muted">
                       {article.multa}
                       <Show when={parseFineText(article.multa).needsManual}>
-                        <span class="ml-2 rounded bg-sky-500/15 px-1.5 py-0.5 font-semibold text-sky-700 dark:text-sky-300">
+                        <span class="ml-2 rounded bg-sky-500/15 px-1.5 py-0.5 font-semibold text-link">
                           {t('mdt.fine.manualTag')}
                         </span>
                       </Show>
@@ -225,7 +225,7 @@ export function FineSection(props: {
           </div>
         )}
       </For>
-      <div data-mdt-totals class="rounded-lg border border-black/10 p-3 dark:border-white/10">
+      <div data-mdt-totals class="rounded-lg border border-fg/10 p-3">
         <DetailRow label={t('mdt.fine.subtotal')} value={formatEuros(totals().subtotal)} />
         <Show when={totals().percent !== 0}>
           <DetailRow label={t('mdt.fine.reduction')} value={`${totals().percent}%`} />
@@ -236,7 +236,7 @@ export function FineSection(props: {
         </Show>
       </div>
       <Show when={totals().unresolved.length > 0}>
-        <p class="text-sm text-amber-700 dark:text-amber-300">
+        <p class="text-sm text-warn">
           {t('mdt.fine.blockedAmounts', {
             articles: totals()
               .unresolved.map((article) => article.articulo)
@@ -245,7 +245,7 @@ export function FineSection(props: {
         </p>
       </Show>
       <Show when={recipient() === undefined}>
-        <p class="text-sm text-amber-700 dark:text-amber-300">{t('mdt.fine.blockedCitizen')}</p>
+        <p class="text-sm text-warn">{t('mdt.fine.blockedCitizen')}</p>
       </Show>
       <Button class="self-end" disabled={!canSubmit()} onClick={submit}>
         {t('mdt.fine.submit')}

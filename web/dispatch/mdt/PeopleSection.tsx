@@ -121,7 +121,7 @@ function CitizenDetail(props: {
           {(fine) => (
             <div
               data-mdt-fine={fine.id}
-              class="flex justify-between gap-3 border-b border-black/5 py-1.5 text-sm dark:border-white/5"
+              class="flex justify-between gap-3 border-b border-fg/5 py-1.5 text-sm"
             >
               <span class="min-w-0">
                 <span class="block font-mono text-xs">{fine.articulos.join(' · ')}</span>
@@ -141,7 +141,7 @@ function CitizenDetail(props: {
         <SectionHeader count={records().length}>{t('mdt.people.record')}</SectionHeader>
         <For each={records()} fallback={<p class="text-sm text-fg-muted">{t('mdt.people.noRecord')}</p>}>
           {(entry) => (
-            <div class="flex justify-between gap-3 border-b border-black/5 py-1.5 text-sm dark:border-white/5">
+            <div class="flex justify-between gap-3 border-b border-fg/5 py-1.5 text-sm">
               <span class="min-w-0">
                 <span class="block font-mono text-xs">
                   {entry.articulo} · {day(entry.date)} · {entry.officer}

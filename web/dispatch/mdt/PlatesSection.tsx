@@ -46,7 +46,7 @@ export function PlatesSection(props: {
         />
       </div>
       <Show when={failed()}>
-        <p role="alert" class="px-3 text-sm text-red-600 dark:text-red-400">
+        <p role="alert" class="px-3 text-sm text-danger">
           {t('mdt.plates.feedError')}
         </p>
       </Show>
@@ -110,7 +110,7 @@ function VehicleDetail(props: {
         />
         <DetailRow label={t('mdt.plates.holder')} value={props.vehicle.owner ?? ''} />
       </div>
-      <div class="rounded-lg border border-black/10 p-3 dark:border-white/10">
+      <div class="rounded-lg border border-fg/10 p-3">
         <div class="mb-2 flex items-center gap-2 text-sm font-semibold">
           {t('mdt.plates.status')}
           <MockBadge />

@@ -10,7 +10,7 @@ export function MockBadge() {
   return (
     <span
       data-mdt-mock
-      class="shrink-0 whitespace-nowrap rounded bg-amber-500/20 px-1.5 py-0.5 text-[0.6875rem] font-semibold uppercase tracking-wide text-amber-800 dark:text-amber-300"
+      class="shrink-0 whitespace-nowrap rounded bg-amber-500/20 px-1.5 py-0.5 text-[0.6875rem] font-semibold uppercase tracking-wide text-warn"
     >
       {t('mdt.mockBadge')}
     </span>
@@ -34,8 +34,8 @@ export function ListEntry(props: ParentProps<{ selected: boolean; onClick: () =>
       aria-label={props.label}
       onClick={() => props.onClick()}
       class={cx(
-        'flex w-full items-center gap-3 border-b border-black/5 px-3 py-2 text-left text-sm dark:border-white/5',
-        props.selected ? 'bg-sky-500/15' : 'hover:bg-black/5 dark:hover:bg-white/5',
+        'flex w-full items-center gap-3 border-b border-fg/5 px-3 py-2 text-left text-sm',
+        props.selected ? 'bg-sky-500/15' : 'hover:bg-fg/5',
         focusRing,
       )}
     >
@@ -69,9 +69,7 @@ export function Flag(props: ParentProps<{ bad: boolean }>) {
       data-bad={props.bad}
       class={cx(
         'rounded-full px-2 py-0.5 text-xs font-semibold',
-        props.bad
-          ? 'bg-red-500/15 text-red-700 dark:text-red-300'
-          : 'bg-green-500/15 text-green-700 dark:text-green-300',
+        props.bad ? 'bg-red-500/15 text-danger' : 'bg-green-500/15 text-ok',
       )}
     >
       {props.children}

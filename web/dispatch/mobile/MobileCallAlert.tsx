@@ -90,7 +90,7 @@ export function MobileCallAlert(props: { onOpenCalls: () => void }) {
           <div
             data-view="mobile-call-alert"
             role="alert"
-            class="fixed inset-x-2 z-50 rounded-xl border border-white/10 bg-neutral-900/95 p-3 text-neutral-100 shadow-xl"
+            class="fixed inset-x-2 z-50 rounded-xl border border-fg/10 bg-raised/95 p-3 text-fg shadow-xl"
             style={{ top: 'calc(env(safe-area-inset-top) + 0.5rem)' }}
             onClick={() => {
               props.onOpenCalls();
@@ -104,7 +104,7 @@ export function MobileCallAlert(props: { onOpenCalls: () => void }) {
               <button
                 type="button"
                 aria-label={t('mobile.close')}
-                class="ml-auto size-8 rounded-full text-lg leading-none text-neutral-400"
+                class="ml-auto size-8 rounded-full text-lg leading-none text-fg-faint"
                 onClick={(event) => {
                   event.stopPropagation();
                   next();
@@ -117,7 +117,7 @@ export function MobileCallAlert(props: { onOpenCalls: () => void }) {
               {translateCallText(call.Description) || t('overlayctrl.newCall')}
             </p>
             <Show when={callLocation(call, areas)}>
-              {(place) => <p class="text-xs text-neutral-400">{place()}</p>}
+              {(place) => <p class="text-xs text-fg-faint">{place()}</p>}
             </Show>
             <button
               type="button"

@@ -53,13 +53,13 @@ export function MobileCallsPage() {
 
   return (
     <div data-view="mobile-calls" class="flex flex-col gap-3 p-3">
-      <section class="rounded-xl bg-white/5 p-3">
-        <p class="text-xs text-neutral-400">{t('mobile.calls.yourStatus')}</p>
+      <section class="rounded-xl bg-fg/5 p-3">
+        <p class="text-xs text-fg-faint">{t('mobile.calls.yourStatus')}</p>
         <p data-own-status class="font-semibold">
           {statusText() || t('mobile.calls.available')}
         </p>
         <Show when={text(ownStatus()?.notes)}>
-          {(notes) => <p class="text-sm text-neutral-300">{notes()}</p>}
+          {(notes) => <p class="text-sm text-fg-muted">{notes()}</p>}
         </Show>
         <Show when={statusText()}>
           <button
@@ -84,7 +84,7 @@ export function MobileCallsPage() {
       </div>
       <For
         each={calls()}
-        fallback={<p class="py-6 text-center text-sm text-neutral-400">{t('mobile.calls.none')}</p>}
+        fallback={<p class="py-6 text-center text-sm text-fg-faint">{t('mobile.calls.none')}</p>}
       >
         {(call) => (
           <CallCard call={call} nowS={nowS()} onRespond={() => respondToCall(chat, t, call, areas)} />
@@ -103,22 +103,19 @@ function CallCard(props: { call: CadCall; nowS: number; onRespond: () => void })
   return (
     <article
       data-mobile-call={num(props.call.CallNumber) ?? ''}
-      class={cx(
-        'rounded-xl border-2 bg-white/5 p-3',
-        responding() ? 'border-amber-500' : 'border-transparent',
-      )}
+      class={cx('rounded-xl border-2 bg-fg/5 p-3', responding() ? 'border-amber-500' : 'border-transparent')}
     >
       <div class="flex items-center gap-2">
         <CallMarker call={props.call} size={24} />
         <span class="font-semibold">#{num(props.call.CallNumber) ?? ''}</span>
-        <span class="ml-auto text-xs text-neutral-400">{callAgeText(t, props.call, props.nowS)}</span>
+        <span class="ml-auto text-xs text-fg-faint">{callAgeText(t, props.call, props.nowS)}</span>
       </div>
       <p class="mt-1 text-sm font-medium">{translateCallText(props.call.Description)}</p>
       <Show when={callLocation(props.call, areas)}>
-        {(place) => <p class="text-xs text-neutral-400">{place()}</p>}
+        {(place) => <p class="text-xs text-fg-faint">{place()}</p>}
       </Show>
       <Show when={units() > 0}>
-        <p class="text-xs text-neutral-400">{t('mobile.calls.units', { count: units() })}</p>
+        <p class="text-xs text-fg-faint">{t('mobile.calls.units', { count: units() })}</p>
       </Show>
       <button
         type="button"

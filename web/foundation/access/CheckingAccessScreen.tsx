@@ -4,7 +4,7 @@ import { useI18n } from '../../i18n/I18nProvider';
 export function CheckingAccessScreen() {
   const { t } = useI18n();
   return (
-    <div class="fixed inset-0 flex items-center justify-center bg-black text-xs text-fg-muted">
+    <div class="dark-surface fixed inset-0 flex items-center justify-center bg-black text-xs text-fg-muted">
       {t('app.checkingAccess')}
     </div>
   );

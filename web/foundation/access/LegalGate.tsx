@@ -48,11 +48,7 @@ export function LegalGate(props: {
   };
 
   const link = (key: string, path: string) => (
-    <button
-      type="button"
-      class="text-sky-400 underline hover:text-sky-300"
-      onClick={() => openServicePage(path)}
-    >
+    <button type="button" class="text-link underline hover:text-link" onClick={() => openServicePage(path)}>
       {t(key)}
     </button>
   );
@@ -69,12 +65,12 @@ export function LegalGate(props: {
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        class="w-full max-w-md rounded-xl border border-white/10 bg-neutral-900 p-6 text-neutral-100 shadow-2xl"
+        class="dark-surface w-full max-w-md rounded-xl border border-fg/10 bg-neutral-900 p-6 text-neutral-100 shadow-2xl"
       >
         <h1 id={titleId} class="text-lg font-semibold">
           {t('legal.gate.title')}
         </h1>
-        <p class="mt-2 text-sm text-neutral-300">{t('legal.gate.intro')}</p>
+        <p class="mt-2 text-sm text-fg-muted">{t('legal.gate.intro')}</p>
         <div class="mt-4 flex flex-col gap-3 text-sm">
           <label class="flex items-start gap-2">
             <Checkbox
@@ -103,7 +99,7 @@ export function LegalGate(props: {
         </div>
         <Show when={error()}>
           {(key) => (
-            <p role="alert" class="mt-3 text-sm text-red-400">
+            <p role="alert" class="mt-3 text-sm text-danger">
               {t(key())}
             </p>
           )}

@@ -20,7 +20,7 @@ const looks: Record<Variant, { colour: string; glow: string; title: string; mess
     message: 'restricted.appBlockedMessage',
   },
   link: {
-    colour: '#6366f1',
+    colour: '#818cf8',
     glow: 'rgba(99,102,241,0.5)',
     title: 'restricted.linkRoblox',
     message: 'restricted.linkRobloxMessage',
@@ -82,7 +82,7 @@ export function RestrictedScreen(props: {
   );
 
   return (
-    <div class="fixed inset-0 flex items-center justify-center overflow-hidden bg-neutral-950 text-neutral-100">
+    <div class="dark-surface fixed inset-0 flex items-center justify-center overflow-hidden bg-neutral-950 text-fg">
       {glow('-top-24 -left-24')}
       {glow('-right-24 -bottom-24')}
       <div class="relative flex max-w-md flex-col items-center gap-4 px-6 text-center">
@@ -95,12 +95,12 @@ export function RestrictedScreen(props: {
         <h1 class="text-xl font-semibold" style={{ color: look().colour }}>
           {t(look().title)}
         </h1>
-        <p class="text-sm text-neutral-300">{t(look().message)}</p>
+        <p class="text-sm text-fg-muted">{t(look().message)}</p>
         <p class="text-xs text-fg-muted">{t('restricted.autoUpdate')}</p>
         <div class="flex gap-3">
           <button
             type="button"
-            class="rounded-md px-4 py-2 text-sm font-semibold text-white disabled:opacity-60"
+            class="rounded-md px-4 py-2 text-sm font-semibold text-neutral-950 disabled:opacity-60"
             style={{ background: look().colour }}
             disabled={busy()}
             onClick={() => (variant() === 'link' ? linkRoblox() : checkAgain())}
@@ -109,7 +109,7 @@ export function RestrictedScreen(props: {
           </button>
           <button
             type="button"
-            class="rounded-md border border-white/15 px-4 py-2 text-sm text-neutral-200 hover:bg-white/10"
+            class="rounded-md border border-fg/15 px-4 py-2 text-sm text-fg hover:bg-fg/10"
             onClick={() => props.onLogout()}
           >
             {t('restricted.logout')}

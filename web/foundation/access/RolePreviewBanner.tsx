@@ -34,7 +34,7 @@ export function RolePreviewBanner(props: { preview: RolePreview; actions: RolePr
           fallback={<span class="font-medium">{t('rolePreview.everyoneOnly')}</span>}
         >
           {(role) => (
-            <span class="flex max-w-44 items-center gap-1 rounded-full bg-black/15 px-2 py-0.5">
+            <span class="flex max-w-44 items-center gap-1 rounded-full bg-fg/15 px-2 py-0.5">
               <RoleIcon icon={role.icon} color={role.color} />
               <span class="truncate">{role.name}</span>
             </span>
@@ -42,13 +42,13 @@ export function RolePreviewBanner(props: { preview: RolePreview; actions: RolePr
         </For>
       </div>
       <Show when={failed()}>
-        <span role="alert" class="font-medium text-red-900">
+        <span role="alert" class="font-medium text-danger">
           {t('rolePreview.stopFailed')}
         </span>
       </Show>
       <button
         type="button"
-        class="rounded px-2 py-0.5 font-medium hover:bg-black/10"
+        class="rounded px-2 py-0.5 font-medium hover:bg-fg/10"
         onClick={() => props.actions.openPicker()}
       >
         {t('rolePreview.change')}

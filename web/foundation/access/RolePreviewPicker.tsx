@@ -146,7 +146,7 @@ export function RolePreviewPicker(props: { actions: RolePreviewActions }) {
                   </h3>
                   <For each={section.roles}>
                     {(role) => (
-                      <label class="flex items-center gap-2 rounded px-1 py-1 text-sm hover:bg-black/5 dark:hover:bg-white/5">
+                      <label class="flex items-center gap-2 rounded px-1 py-1 text-sm hover:bg-fg/5">
                         <Checkbox
                           checked={selected().has(role.id)}
                           onChange={() => toggle(role.id)}

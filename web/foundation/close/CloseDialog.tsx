@@ -69,7 +69,7 @@ function CloseQuestion() {
   ) => (
     <button
       type="button"
-      class="flex w-full items-start gap-3 rounded-lg border border-black/10 p-3 text-left hover:bg-black/5 dark:border-white/10 dark:hover:bg-white/5"
+      class="flex w-full items-start gap-3 rounded-lg border border-fg/10 p-3 text-left hover:bg-fg/5"
       onClick={() => void choose(choice)}
     >
       <PathIcon d={icon} class="mt-0.5 size-5 shrink-0" />

@@ -71,16 +71,15 @@ function Panel(props: ParentProps<ModalProps>) {
         tabIndex={-1}
         class={cx(
           // Never taller than the window: the body scrolls, the title bar and the footer stay in view.
-          'mx-4 flex max-h-[calc(100vh-2rem)] w-full max-w-md flex-col overflow-hidden border border-black/10 bg-white',
-          'text-neutral-900 shadow-2xl outline-none',
-          'dark:border-white/10 dark:bg-neutral-900 dark:text-neutral-100',
+          'mx-4 flex max-h-[calc(100vh-2rem)] w-full max-w-md flex-col overflow-hidden border border-fg/10 bg-raised',
+          'text-fg shadow-2xl outline-none',
           !square() && 'animate-scale-in rounded-xl',
         )}
       >
         <div
           class={cx(
-            'flex h-12 shrink-0 items-center justify-between gap-3 border-b border-black/10 pl-4 pr-2 dark:border-white/10',
-            square() && 'bg-black/5 dark:bg-black/30',
+            'flex h-12 shrink-0 items-center justify-between gap-3 border-b border-fg/10 pl-4 pr-2',
+            square() && 'bg-fg/30',
           )}
         >
           <h2 id={titleId} class="truncate text-sm font-semibold">
@@ -92,7 +91,7 @@ function Panel(props: ParentProps<ModalProps>) {
         </div>
         <div class="min-h-0 overflow-y-auto p-4">{props.children}</div>
         <Show when={props.footer}>
-          <div class="flex shrink-0 justify-end gap-2 border-t border-black/10 bg-black/5 px-4 py-3 dark:border-white/10 dark:bg-white/5">
+          <div class="flex shrink-0 justify-end gap-2 border-t border-fg/10 bg-fg/5 px-4 py-3">
             {props.footer}
           </div>
         </Show>

@@ -1,6 +1,7 @@
 // The page's toast list: the last few toasts, each for a few seconds or until clicked.
-import { createSignal, For, onCleanup, onMount } from 'solid-js';
+import { createSignal, For, onCleanup, onMount, Show } from 'solid-js';
 import { useI18n } from '../../i18n/I18nProvider';
+import { PathIcon } from '../uiKit/layout';
 import { cx } from '../uiKit/styles';
 import { onToast, type Toast, type ToastKind } from './toasts';
 
@@ -38,10 +39,16 @@ export function ToastHost() {
         {(toast) => (
           <div
             role="status"
+            data-popup
             onClick={() => remove(toast.id)}
-            class="pointer-events-auto flex max-w-md animate-fade-in cursor-pointer items-center gap-2.5 rounded-full border border-white/10 bg-neutral-900/95 px-4 py-2 text-sm text-white shadow-lg"
+            class="pointer-events-auto flex max-w-md animate-fade-in cursor-pointer items-center gap-2.5 rounded-full border border-fg/10 bg-raised/95 px-4 py-2 text-sm text-fg shadow-lg"
           >
-            <span class={cx('size-2 shrink-0 rounded-full', dotColours[toast.kind])} />
+            <Show
+              when={toast.glyph}
+              fallback={<span class={cx('size-2 shrink-0 rounded-full', dotColours[toast.kind])} />}
+            >
+              {(glyph) => <PathIcon d={glyph()} class="size-4 shrink-0" />}
+            </Show>
             <span>{textOf(toast)}</span>
           </div>
         )}

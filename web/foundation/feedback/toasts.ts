@@ -11,6 +11,8 @@ export interface Toast {
   key?: string;
   message?: string;
   params?: TextParams;
+  /** A drawn mark shown in place of the kind's dot (a path of `markGlyphs`). */
+  glyph?: string;
 }
 
 export type ToastInput = Omit<Toast, 'id' | 'kind'> & { kind?: ToastKind };

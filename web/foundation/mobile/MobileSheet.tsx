@@ -16,7 +16,7 @@ export function MobileSheet(props: ParentProps<{ onClose: () => void; label?: st
           role="dialog"
           aria-modal="true"
           aria-label={props.label}
-          class="max-h-[85vh] overflow-y-auto rounded-t-2xl bg-neutral-900 px-4 pt-3 text-neutral-100"
+          class="dark-surface max-h-[85vh] overflow-y-auto rounded-t-2xl bg-neutral-900 px-4 pt-3 text-neutral-100"
           style={{ 'padding-bottom': 'calc(16px + env(safe-area-inset-bottom))' }}
         >
           {props.children}

@@ -14,7 +14,7 @@ export function MobileTextField(props: {
       value={props.value}
       placeholder={props.placeholder}
       aria-label={props.placeholder}
-      class={'w-full rounded-lg bg-white/10 px-3 py-2 text-sm outline-none ' + (props.class ?? '')}
+      class={'w-full rounded-lg bg-fg/10 px-3 py-2 text-sm outline-none ' + (props.class ?? '')}
       onInput={(event) => props.onInput(event.currentTarget.value)}
     />
   );

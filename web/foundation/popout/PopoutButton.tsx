@@ -12,7 +12,7 @@ export function PopoutButton(props: { kind: PopoutKind; title: string }) {
         data-popout-open={props.kind}
         title={props.title}
         aria-label={props.title}
-        class="rounded-md px-1.5 py-1 text-sm hover:bg-white/10"
+        class="rounded-md px-1.5 py-1 text-sm hover:bg-fg/10"
         onClick={() => void openPopout(props.kind)}
       >
         <svg

@@ -32,10 +32,7 @@ export function CopyButton(props: { text: string; label: string; class?: string 
       data-copy={props.text}
       title={copied() ? t('common.copied') : props.label}
       aria-label={copied() ? t('common.copied') : props.label}
-      class={
-        props.class ??
-        'shrink-0 rounded px-1 text-xs text-fg-muted hover:bg-black/5 hover:text-neutral-800 dark:hover:bg-white/10 dark:hover:text-neutral-100'
-      }
+      class={props.class ?? 'shrink-0 rounded px-1 text-xs text-fg-muted hover:bg-fg/10 hover:text-fg'}
       onClick={(event) => void copy(event)}
     >
       <Show when={props.class === undefined} fallback={copied() ? t('common.copied') : props.label}>

@@ -20,8 +20,8 @@ export function IconButton(
       onClick={() => props.onClick()}
       class={cx(
         'inline-flex size-8 shrink-0 items-center justify-center rounded-full text-fg-muted transition-colors',
-        'hover:bg-black/5 dark:text-neutral-400 dark:hover:bg-white/10',
-        props.danger ? 'hover:text-red-500' : 'hover:text-neutral-900 dark:hover:text-white',
+        'hover:bg-fg/10 text-fg-muted',
+        props.danger ? 'hover:text-danger' : 'hover:text-fg',
         focusRing,
         disabledLook,
         props.class,
@@ -36,9 +36,9 @@ export type ButtonTone = 'primary' | 'danger' | 'warning';
 
 const toneClasses: Record<ButtonTone, string> = {
   // White text on each, resting or hovered, at 4.5:1 or more.
-  primary: 'bg-sky-700 hover:bg-sky-800',
-  danger: 'bg-red-600 hover:bg-red-700',
-  warning: 'bg-amber-700 hover:bg-amber-800',
+  primary: 'bg-sky-700 text-white hover:bg-sky-800',
+  danger: 'bg-red-600 text-white hover:bg-red-700',
+  warning: 'bg-amber-700 text-white hover:bg-amber-800',
 };
 
 export function Button(
@@ -57,7 +57,7 @@ export function Button(
       title={props.title}
       onClick={() => props.onClick?.()}
       class={cx(
-        'inline-flex items-center justify-center gap-2 rounded-md px-4 py-2 text-sm font-semibold text-white transition-colors',
+        'inline-flex items-center justify-center gap-2 rounded-md px-4 py-2 text-sm font-semibold transition-colors',
         toneClasses[props.tone ?? 'primary'],
         focusRing,
         disabledLook,
@@ -90,9 +90,7 @@ export function SecondaryButton(
       onClick={() => props.onClick?.()}
       class={cx(
         'inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-xs font-semibold uppercase tracking-wide transition-colors',
-        props.danger
-          ? 'text-red-600 hover:bg-red-500/10 dark:text-red-400'
-          : 'text-neutral-600 hover:bg-black/5 dark:text-neutral-300 dark:hover:bg-white/10',
+        props.danger ? 'text-danger hover:bg-red-500/10' : 'text-fg-muted hover:bg-fg/10',
         focusRing,
         disabledLook,
         props.class,
@@ -119,9 +117,7 @@ export function TabButton(props: {
       onClick={() => props.onClick()}
       class={cx(
         'border-b-2 px-3 py-2 text-sm font-medium transition-colors',
-        props.active
-          ? 'border-sky-500 text-fg'
-          : 'border-transparent text-fg-muted hover:text-neutral-800 dark:hover:text-neutral-200',
+        props.active ? 'border-sky-500 text-fg' : 'border-transparent text-fg-muted hover:text-fg',
         focusRing,
         props.class,
       )}
@@ -150,9 +146,7 @@ export function ListTab(
       onClick={() => props.onClick()}
       class={cx(
         'flex w-full items-center gap-2 rounded-md px-3 py-2 text-left text-sm transition-colors',
-        props.active
-          ? 'bg-sky-500/15 font-medium text-fg'
-          : 'text-neutral-600 hover:bg-black/5 dark:text-neutral-300 dark:hover:bg-white/5',
+        props.active ? 'bg-sky-500/15 font-medium text-fg' : 'text-fg-muted hover:bg-fg/5',
         focusRing,
         disabledLook,
         props.class,

@@ -57,8 +57,8 @@ export function OptionCard(
       class={cx(
         'relative text-left transition-colors',
         props.variant === 'swatch'
-          ? 'rounded-lg ring-1 ring-black/10 dark:ring-white/10'
-          : 'rounded-xl border border-black/10 p-4 hover:bg-black/5 dark:border-white/10 dark:hover:bg-white/5',
+          ? 'rounded-lg ring-1 ring-fg/10'
+          : 'rounded-xl border border-fg/10 p-4 hover:bg-fg/5',
         props.checked && 'ring-2 ring-sky-500',
         focusRing,
         disabledLook,
@@ -90,11 +90,7 @@ export function SegmentedControl<T extends string>(props: {
   return (
     <RadioGroup
       label={props.label}
-      class={cx(
-        'gap-0.5 rounded-lg bg-black/5 p-0.5 dark:bg-white/5',
-        props.full ? 'flex w-full' : 'inline-flex',
-        props.class,
-      )}
+      class={cx('gap-0.5 rounded-lg bg-fg/5 p-0.5', props.full ? 'flex w-full' : 'inline-flex', props.class)}
     >
       {/* By position, so a label that changes (a count in it) updates its button instead of drawing a new one,
           which would drop the focus and a click already under way. */}
@@ -115,8 +111,8 @@ export function SegmentedControl<T extends string>(props: {
                 props.size === 'sm' ? 'px-2 py-0.5 text-xs' : 'px-3 py-1.5 text-sm',
                 props.full && 'flex-1',
                 selected()
-                  ? 'bg-white text-neutral-900 shadow-sm dark:bg-neutral-700 dark:text-white'
-                  : 'text-fg-muted hover:text-fg-muted dark:hover:text-neutral-200',
+                  ? 'bg-raised text-fg shadow-sm'
+                  : 'text-fg-muted hover:text-fg-muted hover:text-fg',
                 focusRing,
                 disabledLook,
               )}
@@ -146,9 +142,7 @@ export interface CustomRange {
 const chipClass = (pressed: boolean) =>
   cx(
     'rounded-full border px-3 py-1 text-xs font-medium transition-colors',
-    pressed
-      ? 'border-sky-500 bg-sky-500/15 text-sky-700 dark:text-sky-300'
-      : 'border-black/10 text-neutral-600 hover:bg-black/5 dark:border-white/10 dark:text-neutral-300 dark:hover:bg-white/5',
+    pressed ? 'border-sky-500 bg-sky-500/15 text-link' : 'border-fg/10 text-fg-muted hover:bg-fg/5',
     focusRing,
     disabledLook,
   );

@@ -201,7 +201,7 @@ export function ColorField(props: {
               onClick={() => (props.onPreset ?? props.onInput)(preset)}
               style={{ 'background-color': preset }}
               class={cx(
-                'size-6 rounded border border-black/10 disabled:cursor-not-allowed disabled:opacity-50',
+                'size-6 rounded border border-fg/10 disabled:cursor-not-allowed disabled:opacity-50',
                 sameColour(preset, props.value) &&
                   'ring-2 ring-sky-500 ring-offset-2 ring-offset-white dark:ring-offset-neutral-900',
                 focusRing,
@@ -210,7 +210,7 @@ export function ColorField(props: {
           )}
         </For>
         <Show when={props.presets?.length}>
-          <span class="h-6 w-px bg-black/10 dark:bg-white/10" />
+          <span class="h-6 w-px bg-fg/10" />
         </Show>
         <input
           id={id}
@@ -221,7 +221,7 @@ export function ColorField(props: {
           disabled={props.disabled}
           onInput={(event) => props.onInput(event.currentTarget.value)}
           onChange={(event) => props.onChange?.(event.currentTarget.value)}
-          class="h-7 w-9 cursor-pointer rounded border border-black/10 bg-transparent disabled:cursor-not-allowed disabled:opacity-50"
+          class="h-7 w-9 cursor-pointer rounded border border-fg/10 bg-transparent disabled:cursor-not-allowed disabled:opacity-50"
         />
         <span class="font-mono text-xs uppercase text-fg-muted">{props.value}</span>
         <Show when={props.onReset}>

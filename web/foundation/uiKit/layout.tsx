@@ -5,12 +5,7 @@ import { cx } from './styles';
 export function Card(props: ParentProps<{ class?: string }>) {
   // A given class replaces the padding, so a card can be flush or tighter.
   return (
-    <div
-      class={cx(
-        'rounded-xl border border-black/10 bg-white/60 dark:border-white/10 dark:bg-white/5',
-        props.class ?? 'p-5',
-      )}
-    >
+    <div class={cx('rounded-xl border border-fg/10 bg-raised/60', props.class ?? 'p-5')}>
       {props.children}
     </div>
   );
@@ -38,7 +33,7 @@ export function SectionHeader(props: ParentProps<{ count?: number; class?: strin
       <Show when={props.count !== undefined}>
         <span class="text-[0.6875rem] tabular-nums text-fg-faint">{props.count}</span>
       </Show>
-      <div class="h-px flex-1 bg-black/10 dark:bg-white/10" />
+      <div class="h-px flex-1 bg-fg/10" />
     </div>
   );
 }
@@ -54,7 +49,7 @@ export function EmptyState(props: {
     <div
       class={cx(
         'flex flex-col items-center justify-center gap-2 p-6 text-center text-fg-muted',
-        props.dashed && 'rounded-xl border border-dashed border-black/15 dark:border-white/15',
+        props.dashed && 'rounded-xl border border-dashed border-fg/15',
         props.class,
       )}
     >
@@ -106,7 +101,7 @@ export function BetaTag(props: { class?: string }) {
   return (
     <span
       class={cx(
-        'inline-flex items-center rounded-full bg-violet-500/20 px-1.5 py-px text-[0.625rem] font-semibold text-violet-600 dark:text-violet-300',
+        'inline-flex items-center rounded-full bg-violet-500/20 px-1.5 py-px text-[0.625rem] font-semibold text-accent',
         props.class,
       )}
     >

@@ -61,8 +61,8 @@ export function EditableNumber(props: {
           title={props.disabled ? undefined : `${props.min}–${props.max}`}
           onClick={startEditing}
           class={cx(
-            'rounded px-1.5 py-0.5 font-mono text-xs tabular-nums text-neutral-700 hover:bg-black/5',
-            'dark:text-neutral-200 dark:hover:bg-white/10',
+            'rounded px-1.5 py-0.5 font-mono text-xs tabular-nums text-fg-muted hover:bg-fg/5',
+            '',
             focusRing,
             disabledLook,
             props.class,
@@ -89,7 +89,7 @@ export function EditableNumber(props: {
         }}
         onBlur={() => finish(true)}
         class={cx(
-          'w-16 rounded border border-sky-500 bg-white px-1.5 py-0.5 font-mono text-xs outline-none dark:bg-neutral-900',
+          'w-16 rounded border border-sky-500 bg-raised px-1.5 py-0.5 font-mono text-xs outline-none',
           props.class,
         )}
       />

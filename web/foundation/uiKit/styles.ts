@@ -5,9 +5,8 @@ export const cx = (...classes: (string | false | null | undefined)[]) => classes
 
 /** Every text field, number field, text area and drop-down. */
 export const fieldClass =
-  'w-full rounded-md border border-black/10 bg-white/70 px-3 py-2 text-sm text-neutral-900 outline-none ' +
-  'focus:border-sky-500 focus:ring-2 focus:ring-sky-500/40 disabled:cursor-not-allowed disabled:opacity-50 ' +
-  'dark:border-white/10 dark:bg-neutral-900/60 dark:text-neutral-100';
+  'w-full rounded-md border border-fg/10 bg-raised/70 px-3 py-2 text-sm text-fg outline-none ' +
+  'focus:border-sky-500 focus:ring-2 focus:ring-sky-500/40 disabled:cursor-not-allowed disabled:opacity-50';
 
 /** Keyboard focus only: a mouse click leaves no ring. */
 export const focusRing =

@@ -101,9 +101,7 @@ export function TriStateToggle(props: {
             }}
             class={cx(
               'flex size-6 items-center justify-center rounded text-xs font-bold',
-              props.state === option.state
-                ? option.active
-                : 'bg-black/5 text-fg-muted hover:bg-black/10 dark:bg-white/5 dark:hover:bg-white/10',
+              props.state === option.state ? option.active : 'bg-fg/5 text-fg-muted hover:bg-fg/10',
               focusRing,
               disabledLook,
             )}
@@ -133,8 +131,8 @@ export function ToggleChip(props: {
       class={cx(
         'inline-flex items-center gap-1.5 rounded-full border px-3 py-1 text-xs font-medium transition-colors',
         props.active
-          ? 'border-sky-500/50 bg-sky-500/15 text-sky-700 dark:text-sky-300'
-          : 'border-black/10 text-neutral-600 hover:bg-black/5 dark:border-white/10 dark:text-neutral-300 dark:hover:bg-white/5',
+          ? 'border-sky-500/50 bg-sky-500/15 text-link'
+          : 'border-fg/10 text-fg-muted hover:bg-fg/5',
         focusRing,
         props.class,
       )}

@@ -108,7 +108,7 @@ export function ChangelogDialog() {
           placeholder={t('changelog.search')}
           aria-label={t('changelog.search')}
           onInput={(event) => setSearch(event.currentTarget.value)}
-          class="mb-3 w-full rounded-md border border-white/10 bg-black/20 px-3 py-2 text-sm"
+          class="mb-3 w-full rounded-md border border-fg/10 bg-black/20 px-3 py-2 text-sm"
         />
         <div class="max-h-[60vh] space-y-2 overflow-y-auto">
           <For

@@ -32,15 +32,14 @@ export function UpdateBanner() {
       <div
         role="status"
         data-testid="update-banner"
-        class="fixed left-1/2 top-3 flex -translate-x-1/2 items-center gap-2 rounded-md bg-neutral-900/90 px-4 py-2 text-sm text-white shadow-lg"
+        class="dark-surface fixed left-1/2 top-3 flex -translate-x-1/2 items-center gap-2 rounded-md bg-neutral-900/90 px-4 py-2 text-sm text-white shadow-lg"
         style={{ 'z-index': 150 }}
       >
         <span
-          class="h-4 w-4 animate-spin rounded-full border-2 border-white/30 border-t-white"
+          class="h-4 w-4 animate-spin rounded-full border-2 border-fg/30 border-t-fg"
           aria-hidden="true"
         />
-        <span>{t('update.installing')}</span>{' '}
-        <span class="font-mono text-green-400">{updateProgress()}%</span>
+        <span>{t('update.installing')}</span> <span class="font-mono text-ok">{updateProgress()}%</span>
       </div>
     </Show>
   );

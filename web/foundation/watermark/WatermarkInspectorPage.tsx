@@ -65,8 +65,8 @@ function Row(props: { label: string; children: JSX.Element }) {
   );
 }
 
-const warningClass = 'rounded-md bg-amber-500/10 p-3 text-sm text-amber-700 dark:text-amber-300';
-const errorClass = 'text-sm text-red-600 dark:text-red-400';
+const warningClass = 'rounded-md bg-amber-500/10 p-3 text-sm text-warn';
+const errorClass = 'text-sm text-danger';
 
 function ResultCard(props: {
   name: string;
@@ -89,7 +89,9 @@ function ResultCard(props: {
     <Card>
       <div class="flex flex-col gap-3" data-inspector-result="">
         <img src={props.preview} alt="" class="max-h-48 w-full rounded-md object-contain" />
-        <div class="truncate text-sm font-medium text-fg">{props.name}</div>
+        <div class="truncate text-sm font-medium text-fg" title={props.name}>
+          {props.name}
+        </div>
         <Show when={!reading().crcOk}>
           <p class={warningClass}>
             {t(notFound() ? 'settings.calibration.notFound' : 'settings.calibration.unreliable')}
@@ -127,15 +129,10 @@ function ResultCard(props: {
             </div>
           </div>
         </Show>
-        <div class="divide-y divide-black/5 dark:divide-white/5">
+        <div class="divide-y divide-fg/5">
           <Row label={t('settings.calibration.confidence')}>{Math.round(reading().score * 100)}%</Row>
           <Row label={t('settings.calibration.crc')}>
-            <span
-              data-inspector-crc=""
-              class={
-                reading().crcOk ? 'text-green-600 dark:text-green-400' : 'text-red-600 dark:text-red-400'
-              }
-            >
+            <span data-inspector-crc="" class={reading().crcOk ? 'text-ok' : 'text-danger'}>
               {crcText()}
             </span>
           </Row>
@@ -253,9 +250,7 @@ export function WatermarkInspectorPage() {
               onDrop={onDrop}
               class={cx(
                 'flex cursor-pointer flex-col items-center gap-1 rounded-xl border-2 border-dashed px-6 py-10 text-center transition-colors',
-                dragging()
-                  ? 'border-sky-500 bg-sky-500/10'
-                  : 'border-black/15 hover:border-black/30 dark:border-white/15 dark:hover:border-white/30',
+                dragging() ? 'border-sky-500 bg-sky-500/10' : 'border-fg/15 hover:border-fg/30',
               )}
             >
               <input type="file" accept={ACCEPTED_TYPES} class="sr-only" onChange={onPick} />

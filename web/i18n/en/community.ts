@@ -905,6 +905,7 @@ export const communityTexts = {
   'vs.noListeners': 'nobody listening',
   'vs.connecting': 'Connecting…',
   'vs.connected': 'Voice connected',
+  'vs.listenOnly': 'Listening only: you may not speak here',
   'vs.scrollToChannel': 'Show the channel in the list',
   'vs.disconnect': 'Disconnect',
   'vs.activity': 'Channel activity',

@@ -916,6 +916,7 @@ export const communityTexts = {
   'vs.noListeners': 'nadie escucha',
   'vs.connecting': 'Conectando…',
   'vs.connected': 'Voz conectada',
+  'vs.listenOnly': 'Solo escuchas: aquí no puedes hablar',
   'vs.scrollToChannel': 'Mostrar el canal en la lista',
   'vs.disconnect': 'Desconectar',
   'vs.activity': 'Actividad del canal',

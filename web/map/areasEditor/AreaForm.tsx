@@ -95,10 +95,7 @@ export function AreaForm(props: { area: EditedArea; service: MapAreasAdminServic
   }
 
   return (
-    <div
-      data-area-form={String(props.area.id)}
-      class="flex flex-col gap-4 border-t border-black/5 p-4 dark:border-white/5"
-    >
+    <div data-area-form={String(props.area.id)} class="flex flex-col gap-4 border-t border-fg/5 p-4">
       <TextInput label={t('settings.areas.name')} value={draft().name} onInput={field('name')} />
       <Show when={zone()}>
         <TextInput label={t('settings.areas.label')} value={draft().label} onInput={field('label')} />

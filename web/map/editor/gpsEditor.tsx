@@ -144,7 +144,7 @@ export function GpsEditor(props: GpsEditorProps) {
   const tool = 'rounded px-2 py-1 text-xs';
   return (
     <div class="flex flex-col gap-3" data-view="gps-editor" data-mode={props.mode}>
-      <div class="flex flex-col gap-1 text-sm text-neutral-400">
+      <div class="flex flex-col gap-1 text-sm text-fg-faint">
         <p>{t('settings.gps.desc')}</p>
         <p>{t('settings.gps.howRoads')}</p>
         <p>{t('settings.gps.howControls')}</p>
@@ -155,7 +155,7 @@ export function GpsEditor(props: GpsEditorProps) {
         <div
           role="alert"
           data-bar="conflict"
-          class="flex items-center gap-2 rounded bg-amber-900/60 p-2 text-sm"
+          class="flex items-center gap-2 rounded bg-amber-500/15 p-2 text-sm text-warn"
         >
           <span class="flex-1">{t('settings.gps.conflict')}</span>
           <Button onClick={() => void editor.reload()}>{t('settings.gps.reload')}</Button>
@@ -164,7 +164,10 @@ export function GpsEditor(props: GpsEditorProps) {
       </Show>
       <Show when={editor.merging()}>
         {(merge) => (
-          <div data-bar="merging" class="flex items-center gap-2 rounded bg-indigo-900/60 p-2 text-sm">
+          <div
+            data-bar="merging"
+            class="flex items-center gap-2 rounded bg-indigo-500/15 p-2 text-sm text-fg"
+          >
             <span class="flex-1">{t('gps.proposal.merging', { name: merge().authorName })}</span>
             <SecondaryButton onClick={() => editor.stopMerging()}>
               {t('gps.proposal.stopMerging')}
@@ -174,7 +177,7 @@ export function GpsEditor(props: GpsEditorProps) {
       </Show>
       <div
         data-view="gps-editor-frame"
-        class="flex flex-col bg-neutral-900"
+        class="dark-surface flex flex-col bg-neutral-900"
         classList={{ 'fixed inset-0 z-50': fullScreen(), 'h-[560px] rounded': !fullScreen() }}
       >
         <div
@@ -200,10 +203,10 @@ export function GpsEditor(props: GpsEditorProps) {
               </button>
             )}
           </For>
-          <span class="mx-1 h-4 w-px bg-neutral-600" />
+          <span class="mx-1 h-4 w-px bg-fg/30" />
           <button
             type="button"
-            class={tool + ' bg-neutral-700'}
+            class={tool + ' bg-neutral-700 text-neutral-200'}
             disabled={!editor.canUndo()}
             onClick={editor.undo}
           >
@@ -211,13 +214,17 @@ export function GpsEditor(props: GpsEditorProps) {
           </button>
           <button
             type="button"
-            class={tool + ' bg-neutral-700'}
+            class={tool + ' bg-neutral-700 text-neutral-200'}
             disabled={!editor.canRedo()}
             onClick={editor.redo}
           >
             {t('settings.gps.redo')}
           </button>
-          <button type="button" class={tool + ' bg-neutral-700'} onClick={() => setFullScreen(!fullScreen())}>
+          <button
+            type="button"
+            class={tool + ' bg-neutral-700 text-neutral-200'}
+            onClick={() => setFullScreen(!fullScreen())}
+          >
             {fullScreen() ? t('settings.gps.exitFullscreen') : t('settings.gps.fullscreen')}
           </button>
         </div>
@@ -232,7 +239,7 @@ export function GpsEditor(props: GpsEditorProps) {
           </div>
           <div class="flex flex-col">
             <SelectionPanel editor={editor} />
-            <details class="p-3 text-xs text-neutral-300" data-view="gps-layers">
+            <details class="p-3 text-xs text-fg-muted" data-view="gps-layers">
               <summary>{t('settings.gps.layers')}</summary>
               <For each={LAYERS}>
                 {(layer) => (
@@ -260,8 +267,13 @@ export function GpsEditor(props: GpsEditorProps) {
                       <button
                         type="button"
                         aria-pressed={!hidden()}
-                        class="rounded px-1"
-                        style={{ background: speed.colour, opacity: hidden() ? 0.35 : 1, color: '#111827' }}
+                        class="rounded border px-1"
+                        classList={{ 'line-through text-fg-muted': hidden() }}
+                        style={
+                          hidden()
+                            ? { 'border-color': speed.colour }
+                            : { background: speed.colour, 'border-color': speed.colour, color: '#111827' }
+                        }
                         onClick={() =>
                           setLayers({
                             ...layers(),
@@ -283,7 +295,7 @@ export function GpsEditor(props: GpsEditorProps) {
             </details>
           </div>
         </div>
-        <div class="flex flex-wrap items-center gap-3 p-2 text-xs text-neutral-300" data-view="gps-status">
+        <div class="flex flex-wrap items-center gap-3 p-2 text-xs text-fg-muted" data-view="gps-status">
           <span data-status>{status()}</span>
           <span>{t('settings.gps.statRoads', { edges: stats().edges, km: stats().km.toFixed(1) })}</span>
           <span>{t('settings.gps.statNodes', { nodes: stats().nodes })}</span>
@@ -296,7 +308,7 @@ export function GpsEditor(props: GpsEditorProps) {
           </span>
           <span>{t('settings.gps.deadEnds', { count: stats().deadEnds })}</span>
           <Show when={stats().islands > 1}>
-            <span class="text-amber-400" data-warning="islands">
+            <span class="text-warn" data-warning="islands">
               {t('settings.gps.warnIslands', { count: stats().islands })}
             </span>
           </Show>
@@ -351,7 +363,7 @@ export function GpsEditor(props: GpsEditorProps) {
       >
         <textarea
           aria-label={t('gps.proposal.notePh')}
-          class="w-full rounded bg-neutral-800 p-2 text-sm text-white"
+          class="dark-surface w-full rounded bg-neutral-800 p-2 text-sm text-white"
           placeholder={t('gps.proposal.notePh')}
           value={note()}
           onInput={(event) => setNote(event.currentTarget.value)}

@@ -44,7 +44,7 @@ export function MyProposals(props: { service: OwnerProposalsService }) {
         when={proposals().length > 0}
         fallback={<p class="py-3 text-sm text-fg-muted">{t('gps.proposals.mineEmpty')}</p>}
       >
-        <ul class="divide-y divide-black/10 dark:divide-white/10">
+        <ul class="divide-y divide-fg/10">
           <For each={proposals()}>
             {(proposal) => (
               <ProposalEntry proposal={proposal} showAuthor={false}>

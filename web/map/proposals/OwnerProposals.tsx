@@ -62,7 +62,7 @@ export function OwnerProposals(props: {
         when={pending().length > 0}
         fallback={<p class="py-3 text-sm text-fg-muted">{t('gps.proposals.empty')}</p>}
       >
-        <ul class="divide-y divide-black/10 dark:divide-white/10" data-list="pending">
+        <ul class="divide-y divide-fg/10" data-list="pending">
           <For each={pending()}>
             {(proposal) => (
               <ProposalEntry proposal={proposal} showAuthor>
@@ -83,7 +83,7 @@ export function OwnerProposals(props: {
           </SecondaryButton>
         </div>
         <Show when={showClosed()}>
-          <ul class="divide-y divide-black/10 dark:divide-white/10" data-list="closed">
+          <ul class="divide-y divide-fg/10" data-list="closed">
             <For each={closed()}>
               {(proposal) => (
                 <ProposalEntry proposal={proposal} showAuthor>

@@ -41,7 +41,7 @@ export function ProposalEntry(props: ParentProps<{ proposal: ProposalSummary; sh
         <span class="text-xs text-fg-muted">{shortDateTime(entry().createdAt, locale())}</span>
         <span class="text-xs text-fg-muted">v{entry().baseVersion}</span>
         <Show when={entry().status === 'accepted' && entry().acceptedVersion !== undefined}>
-          <span data-in-version class="text-xs text-emerald-500">
+          <span data-in-version class="text-xs text-ok">
             {t('gps.proposal.inVersion', { v: entry().acceptedVersion! })}
           </span>
         </Show>

@@ -72,12 +72,12 @@ export function ProposalReviewView(props: {
       </Show>
       <Show when={review.olderBase()}>
         {(older) => (
-          <p data-warning="older-base" class="rounded bg-amber-900/40 p-2 text-sm text-amber-100">
+          <p data-warning="older-base" class="rounded bg-amber-900/40 p-2 text-sm text-warn">
             {t('gps.proposal.olderBase', older())}
           </p>
         )}
       </Show>
-      <div class="relative h-[480px] overflow-hidden rounded bg-neutral-900">
+      <div class="dark-surface relative h-[480px] overflow-hidden rounded bg-neutral-900">
         <Show when={review.merge() && review.marks()}>
           <EditorCanvas
             review={{ network: review.merge()!.network, marks: review.marks()! }}
@@ -105,7 +105,7 @@ export function ProposalReviewView(props: {
       </div>
       <Show when={(review.merge()?.conflicts.length ?? 0) > 0}>
         <section data-view="conflicts" class="flex flex-col gap-1 text-sm">
-          <h3 class="font-semibold text-rose-400">
+          <h3 class="font-semibold text-danger">
             {t('gps.proposal.conflicts', { n: review.merge()!.conflicts.length })}
           </h3>
           <For each={review.merge()!.conflicts}>
@@ -129,7 +129,7 @@ export function ProposalReviewView(props: {
                         type="button"
                         data-keep={side}
                         aria-pressed={(review.resolutions()[conflict.key] ?? 'current') === side}
-                        class="rounded px-2 py-0.5 text-xs aria-pressed:bg-sky-700 aria-pressed:text-white bg-neutral-700 text-neutral-200"
+                        class="rounded px-2 py-0.5 text-xs bg-neutral-700 text-neutral-200 aria-pressed:bg-sky-700 aria-pressed:text-white"
                         onClick={() => review.resolve(conflict.key, side)}
                       >
                         {t('gps.proposal.keep.' + side)}
@@ -169,7 +169,7 @@ export function ProposalReviewView(props: {
           aria-label={t('gps.proposal.reviewNotePh')}
           placeholder={t('gps.proposal.reviewNotePh')}
           maxLength={REVIEW_NOTE_MAX}
-          class="w-full rounded bg-neutral-800 p-2 text-sm text-white"
+          class="dark-surface w-full rounded bg-neutral-800 p-2 text-sm text-white"
           value={review.note()}
           onInput={(event) => review.setNote(event.currentTarget.value)}
         />

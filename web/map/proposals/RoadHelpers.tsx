@@ -77,7 +77,7 @@ export function RoadHelpers(props: {
                     type="button"
                     role="option"
                     data-user={user.id}
-                    class="flex w-full items-center gap-2 px-2 py-1 text-left text-sm hover:bg-black/5 dark:hover:bg-white/10"
+                    class="flex w-full items-center gap-2 px-2 py-1 text-left text-sm hover:bg-fg/10"
                     onClick={() => add(user.id)}
                   >
                     <Avatar name={user.name} src={user.image ?? undefined} size={20} />

@@ -135,7 +135,7 @@ export function AccountPage(props: { forceLinkRoblox: boolean }) {
       <Show when={props.forceLinkRoblox}>
         <div
           role="alert"
-          class="flex gap-3 rounded-xl border border-amber-500/40 bg-amber-500/10 p-4 text-amber-700 dark:text-amber-300"
+          class="flex gap-3 rounded-xl border border-amber-500/40 bg-amber-500/10 p-4 text-warn"
         >
           <PathIcon d={warningIcon} class="size-5 shrink-0" />
           <div>
@@ -163,7 +163,7 @@ export function AccountPage(props: { forceLinkRoblox: boolean }) {
 
       <section data-setting-id="account.linked" class="space-y-2">
         <SectionHeader>{t('settings.account.linkedAccounts')}</SectionHeader>
-        <Card class="divide-y divide-black/10 px-4 dark:divide-white/10">
+        <Card class="divide-y divide-fg/10 px-4">
           <AccountRow
             logo={<DiscordLogo class="size-6 text-[#5865F2]" />}
             name="Discord"

@@ -7,7 +7,7 @@ function RegularRows() {
     <div class="space-y-1.5">
       <For each={['70%', '55%', '62%']}>
         {(width) => (
-          <div class="flex items-center gap-1.5 rounded-md bg-black/5 p-1 dark:bg-white/10">
+          <div class="flex items-center gap-1.5 rounded-md bg-fg/10 p-1">
             <div class="size-3 shrink-0 rounded-sm bg-sky-500/70" />
             <div class="h-1.5 rounded-full bg-neutral-400/70" style={{ width }} />
           </div>
@@ -52,7 +52,7 @@ function CompactTree() {
 
 export function DesignSchematic(props: { design: 'discord' | 'ts3' }) {
   return (
-    <div data-design-schematic={props.design} class="rounded-md bg-black/5 p-2 dark:bg-white/5">
+    <div data-design-schematic={props.design} class="rounded-md bg-fg/5 p-2">
       <Show when={props.design === 'discord'} fallback={<CompactTree />}>
         <RegularRows />
       </Show>

@@ -96,11 +96,7 @@ export function TileMapSection() {
     <FeatureCard id="appearance.tileMap" tone="green" icon={<PathIcon d={mapIcon} />}>
       <p class="py-3 text-xs text-fg-muted">
         {t('settings.tileMap.credit')}{' '}
-        <button
-          type="button"
-          class="font-medium text-sky-600 underline hover:text-sky-500 dark:text-sky-400"
-          onClick={openTilesSite}
-        >
+        <button type="button" class="font-medium text-link underline hover:text-link" onClick={openTilesSite}>
           {new URL(tilesOrigin()).host}
         </button>
       </p>
@@ -117,9 +113,7 @@ export function TileMapSection() {
               <Show
                 when={!isDownloaded(entry)}
                 fallback={
-                  <span class="text-xs font-semibold text-green-600 dark:text-green-400">
-                    {t('settings.tileMap.downloaded')}
-                  </span>
+                  <span class="text-xs font-semibold text-ok">{t('settings.tileMap.downloaded')}</span>
                 }
               >
                 <Show
@@ -142,7 +136,7 @@ export function TileMapSection() {
                     aria-valuemin={0}
                     aria-valuemax={100}
                     aria-valuenow={percentDone(record())}
-                    class="mt-2 h-1.5 overflow-hidden rounded-full bg-black/10 dark:bg-white/10"
+                    class="mt-2 h-1.5 overflow-hidden rounded-full bg-fg/10"
                   >
                     <div class="h-full bg-green-500" style={{ width: `${percentDone(record())}%` }} />
                   </div>
@@ -155,7 +149,7 @@ export function TileMapSection() {
                   </div>
                   <Show when={record().error}>
                     {(error) => (
-                      <p class="mt-1 text-xs text-red-600 dark:text-red-400">
+                      <p class="mt-1 text-xs text-danger">
                         {t(`settings.tileMap.error.${error()}`, { failed: count(record().failed) })}
                       </p>
                     )}

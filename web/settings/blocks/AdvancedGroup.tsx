@@ -35,8 +35,8 @@ export function AdvancedGroup(props: ParentProps<{ id: string; count?: number }>
         aria-controls={contentId}
         onClick={() => setOpen(!open())}
         class={cx(
-          'flex w-full items-center gap-1.5 py-2.5 text-xs font-medium text-fg-muted hover:text-neutral-800',
-          'dark:text-neutral-400 dark:hover:text-neutral-100',
+          'flex w-full items-center gap-1.5 py-2.5 text-xs font-medium text-fg-muted hover:text-fg',
+          'text-fg-muted',
           focusRing,
         )}
       >
@@ -44,7 +44,7 @@ export function AdvancedGroup(props: ParentProps<{ id: string; count?: number }>
         {label()}
       </button>
       <Show when={open()}>
-        <div id={contentId} class="divide-y divide-black/10 dark:divide-white/10">
+        <div id={contentId} class="divide-y divide-fg/10">
           {props.children}
         </div>
       </Show>

@@ -8,8 +8,7 @@ export function Keycap(props: { label: string; small?: boolean }) {
   return (
     <kbd
       class={cx(
-        'inline-block rounded border border-b-2 border-black/20 bg-white font-mono text-neutral-800',
-        'dark:border-white/20 dark:bg-neutral-800 dark:text-neutral-100',
+        'inline-block rounded border border-b-2 border-fg/20 bg-raised font-mono text-fg',
         props.small ? 'px-1 text-[0.625rem]' : 'px-1.5 py-0.5 text-xs',
       )}
     >

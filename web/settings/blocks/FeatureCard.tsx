@@ -23,7 +23,7 @@ export function FeatureCard(
     <div
       data-setting-id={props.id}
       class={cx(
-        'border bg-white/60 p-4 dark:bg-white/5',
+        'border bg-raised/60 p-4',
         panelCorners(compact()),
         props.active ? 'border-sky-500' : 'border-fg/10',
       )}
@@ -52,9 +52,7 @@ export function FeatureCard(
         <div class="mt-3">{props.preview}</div>
       </Show>
       <Show when={props.children}>
-        <div class="mt-3 divide-y divide-black/10 border-t border-black/10 dark:divide-white/10 dark:border-white/10">
-          {props.children}
-        </div>
+        <div class="mt-3 divide-y divide-fg/10 border-t border-fg/10">{props.children}</div>
       </Show>
     </div>
   );

@@ -69,7 +69,7 @@ export function MixerStrip(props: {
             'flex size-7 items-center justify-center rounded-full border disabled:cursor-not-allowed disabled:opacity-50',
             props.previewing
               ? 'border-sky-500 bg-sky-500 text-white'
-              : 'border-black/10 text-neutral-600 hover:bg-black/5 dark:border-white/10 dark:text-neutral-300',
+              : 'border-fg/10 text-fg-muted hover:bg-fg/5',
             focusRing,
           )}
         >

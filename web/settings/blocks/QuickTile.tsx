@@ -17,12 +17,7 @@ export function QuickTile(
 ) {
   const compact = useCompactDesign();
   return (
-    <div
-      class={cx(
-        'border border-black/10 bg-white/60 p-3 dark:border-white/10 dark:bg-white/5',
-        panelCorners(compact()),
-      )}
-    >
+    <div class={cx('border border-fg/10 bg-raised/60 p-3', panelCorners(compact()))}>
       <div class="flex items-start gap-2">
         <div class={cx('flex size-7 shrink-0 items-center justify-center rounded-md', toneBox(props.tone))}>
           {props.icon}
@@ -32,7 +27,9 @@ export function QuickTile(
             {props.title}
           </div>
           <Show when={props.value !== undefined}>
-            <div class="truncate text-sm font-medium text-fg">{props.value}</div>
+            <div class="truncate text-sm font-medium text-fg" title={props.value}>
+              {props.value}
+            </div>
           </Show>
         </div>
         <button
@@ -41,8 +38,8 @@ export function QuickTile(
           aria-label={props.openLabel}
           onClick={() => props.onOpen()}
           class={cx(
-            'flex size-7 shrink-0 items-center justify-center rounded-full text-fg-muted hover:bg-black/5',
-            'dark:text-neutral-400 dark:hover:bg-white/10',
+            'flex size-7 shrink-0 items-center justify-center rounded-full text-fg-muted hover:bg-fg/5',
+            'text-fg-muted',
             focusRing,
           )}
         >

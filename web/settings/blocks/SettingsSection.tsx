@@ -20,12 +20,7 @@ export function SettingsSection(
       <Show when={props.desc}>
         <p class="text-xs text-fg-muted">{props.desc}</p>
       </Show>
-      <div
-        class={cx(
-          'divide-y divide-black/10 border border-black/10 bg-white/60 px-4 dark:divide-white/10 dark:border-white/10 dark:bg-white/5',
-          panelCorners(compact()),
-        )}
-      >
+      <div class={cx('divide-y divide-fg/10 border border-fg/10 bg-raised/60 px-4', panelCorners(compact()))}>
         {props.children}
       </div>
     </section>

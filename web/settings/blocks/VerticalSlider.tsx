@@ -99,7 +99,7 @@ export function VerticalSlider(props: {
         focusRing,
       )}
     >
-      <div ref={track} class="relative h-full w-1.5 rounded-full bg-black/10 dark:bg-white/10">
+      <div ref={track} class="relative h-full w-1.5 rounded-full bg-fg/10">
         <div class="absolute inset-x-0 bottom-0 rounded-full bg-sky-500" style={{ height: percent() }} />
         <div
           class="absolute left-1/2 size-3.5 -translate-x-1/2 translate-y-1/2 rounded-full border-2 border-sky-500 bg-white shadow"

@@ -8,7 +8,7 @@ export function WarningBox(props: ParentProps<{ title?: string; text: string; ic
   return (
     <div
       role="note"
-      class="flex gap-3 rounded-lg border border-amber-500/40 bg-amber-500/10 px-4 py-3 text-sm text-amber-800 dark:text-amber-200"
+      class="flex gap-3 rounded-lg border border-amber-500/40 bg-amber-500/10 px-4 py-3 text-sm text-warn"
     >
       <Show when={props.icon}>
         <PathIcon d={warningIcon} class="mt-0.5 size-4 shrink-0" />

@@ -13,14 +13,14 @@ export const tones: readonly Tone[] = [
 ];
 
 const toneClasses: Record<Tone, string> = {
-  sky: 'bg-sky-500/15 text-sky-700 dark:text-sky-300',
-  violet: 'bg-violet-500/15 text-violet-700 dark:text-violet-300',
-  green: 'bg-green-500/15 text-green-700 dark:text-green-300',
-  amber: 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
-  rose: 'bg-rose-500/15 text-rose-700 dark:text-rose-300',
-  cyan: 'bg-cyan-500/15 text-cyan-700 dark:text-cyan-300',
-  orange: 'bg-orange-500/15 text-orange-700 dark:text-orange-300',
-  neutral: 'bg-black/[0.06] text-fg-muted dark:bg-white/[0.08] dark:text-neutral-400',
+  sky: 'bg-sky-500/15 text-link',
+  violet: 'bg-violet-500/15 text-accent',
+  green: 'bg-green-500/15 text-ok',
+  amber: 'bg-amber-500/15 text-warn',
+  rose: 'bg-rose-500/15 text-danger',
+  cyan: 'bg-cyan-500/15 text-link',
+  orange: 'bg-orange-500/15 text-notice',
+  neutral: 'bg-black/[0.06] text-fg-muted dark:bg-white/[0.08]',
 };
 
 export function toneBox(tone: Tone): string {

@@ -176,7 +176,7 @@ export function QuickSettingsPage(props: SettingsPageProps) {
                   tabIndex={theme.theme() === option ? 0 : -1}
                   onClick={() => theme.setTheme(option)}
                   class={cx(
-                    'size-7 rounded-full border border-black/20 dark:border-white/20',
+                    'size-7 rounded-full border border-fg/20',
                     theme.theme() === option && 'ring-2 ring-sky-500 ring-offset-2 ring-offset-transparent',
                     focusRing,
                   )}
@@ -252,7 +252,7 @@ export function QuickSettingsPage(props: SettingsPageProps) {
         </QuickTile>
       </div>
 
-      <div class="flex items-center gap-2 rounded-lg border border-dashed border-black/20 p-3 text-xs text-fg-muted dark:border-white/20 dark:text-neutral-400">
+      <div class="flex items-center gap-2 rounded-lg border border-dashed border-fg/20 p-3 text-xs text-fg-muted text-fg-muted">
         <PathIcon d={icons.search} class="size-4 shrink-0" />
         {t('settings.quick.searchTip')}
       </div>

@@ -134,8 +134,8 @@ export function KeyCaptureField(props: {
         class={cx(
           'min-w-28 rounded-md border px-3 py-1.5 font-mono text-xs transition-colors',
           capturing()
-            ? 'border-green-500 bg-green-500/15 text-green-700 motion-safe:animate-pulse dark:text-green-300'
-            : 'border-black/15 bg-white text-neutral-800 hover:bg-neutral-50 dark:border-white/15 dark:bg-neutral-800 dark:text-neutral-100 dark:hover:bg-neutral-700',
+            ? 'border-green-500 bg-green-500/15 text-ok motion-safe:animate-pulse'
+            : 'border-fg/15 bg-raised text-fg hover:bg-raised',
           focusRing,
         )}
       >
@@ -156,7 +156,7 @@ export function KeyCaptureField(props: {
             onClick={() => clear()()}
             class={cx(
               'inline-flex size-6 items-center justify-center rounded-full text-fg-muted',
-              'hover:bg-black/5 hover:text-neutral-900 dark:hover:bg-white/10 dark:hover:text-white',
+              'hover:bg-fg/10 hover:text-fg',
               focusRing,
             )}
           >

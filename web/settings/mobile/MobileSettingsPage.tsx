@@ -21,8 +21,8 @@ const mobileLanguages: { value: Locale; label: string }[] = [
 function Group(props: ParentProps<{ title: string }>) {
   return (
     <section class="space-y-1">
-      <h2 class="px-1 text-xs font-semibold uppercase tracking-wide text-neutral-400">{props.title}</h2>
-      <div class="divide-y divide-white/5 rounded-xl bg-white/5">{props.children}</div>
+      <h2 class="px-1 text-xs font-semibold uppercase tracking-wide text-fg-faint">{props.title}</h2>
+      <div class="divide-y divide-fg/5 rounded-xl bg-fg/5">{props.children}</div>
     </section>
   );
 }
@@ -38,7 +38,7 @@ function SwitchRow(props: {
     <div class={cx('flex items-center gap-3 p-3', props.disabled && 'opacity-50')}>
       <div class="min-w-0 flex-1">
         <p class="text-sm font-medium">{props.title}</p>
-        {props.desc && <p class="text-xs text-neutral-400">{props.desc}</p>}
+        {props.desc && <p class="text-xs text-fg-faint">{props.desc}</p>}
       </div>
       <Switch
         label={props.title}
@@ -54,7 +54,7 @@ function LinkRow(props: { title: string; onClick: () => void; danger?: boolean }
   return (
     <button
       type="button"
-      class={cx('block w-full p-3 text-left text-sm font-medium', props.danger && 'text-red-400')}
+      class={cx('block w-full p-3 text-left text-sm font-medium', props.danger && 'text-danger')}
       onClick={() => props.onClick()}
     >
       {props.title}
@@ -69,11 +69,11 @@ export function MobileSettingsPage(props: { onOpenFeedback: () => void; onLogout
   const preferences = useMobilePreferences();
   return (
     <div data-view="mobile-settings" class="space-y-4 p-3">
-      <div class="flex items-center gap-3 rounded-xl bg-white/5 p-3">
+      <div class="flex items-center gap-3 rounded-xl bg-fg/5 p-3">
         <Avatar name={chat.me()?.name ?? ''} src={chat.me()?.avatar || undefined} size={44} />
         <div class="min-w-0">
           <p class="truncate font-semibold">{chat.me()?.name}</p>
-          <p class="text-xs text-neutral-400">{t('mobile.settings.webVersion')}</p>
+          <p class="text-xs text-fg-faint">{t('mobile.settings.webVersion')}</p>
         </div>
       </div>
       <Group title={t('mobile.settings.voice')}>
@@ -115,11 +115,11 @@ export function MobileSettingsPage(props: { onOpenFeedback: () => void; onLogout
         <LinkRow title={t('mobile.settings.feedback')} onClick={props.onOpenFeedback} />
         <LinkRow title={t('mobile.settings.desktopVersion')} onClick={useDesktopVersion} />
       </Group>
-      <div class="space-y-2 px-1 text-xs text-neutral-400">
+      <div class="space-y-2 px-1 text-xs text-fg-faint">
         <p>{t('mobile.settings.tipHomeScreen')}</p>
         <p>{t('mobile.settings.tipScreenOn')}</p>
       </div>
-      <div class="rounded-xl bg-white/5">
+      <div class="rounded-xl bg-fg/5">
         <LinkRow danger title={t('mobile.settings.logout')} onClick={props.onLogout} />
       </div>
     </div>

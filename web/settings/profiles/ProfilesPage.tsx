@@ -167,9 +167,7 @@ function Chip(props: { tone: 'green' | 'red'; label: string }) {
     <span
       class={cx(
         'rounded-full px-2 py-px text-[0.6875rem] font-semibold',
-        props.tone === 'green'
-          ? 'bg-green-500/15 text-green-600 dark:text-green-400'
-          : 'bg-red-500/15 text-red-600 dark:text-red-400',
+        props.tone === 'green' ? 'bg-green-500/15 text-ok' : 'bg-red-500/15 text-danger',
       )}
     >
       {props.label}
@@ -192,9 +190,7 @@ function ProfileCard(props: {
       aria-label={props.profile.name}
       class={cx(
         'flex items-center justify-between gap-4 rounded-xl border p-4',
-        active()
-          ? 'border-green-500/40 bg-green-500/10'
-          : 'border-black/10 bg-white/60 dark:border-white/10 dark:bg-white/5',
+        active() ? 'border-green-500/40 bg-green-500/10' : 'border-fg/10 bg-raised/60',
       )}
     >
       <div class="min-w-0 space-y-1">
@@ -243,10 +239,7 @@ function ProfileCard(props: {
             <SecondaryButton onClick={props.onSelect}>{t('settings.profiles.select')}</SecondaryButton>
           }
         >
-          <span
-            title={t('settings.profiles.active')}
-            class="flex size-8 items-center justify-center text-green-500"
-          >
+          <span title={t('settings.profiles.active')} class="flex size-8 items-center justify-center text-ok">
             <PathIcon d={checkPath} class="size-5" />
           </span>
         </Show>

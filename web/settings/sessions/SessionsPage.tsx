@@ -111,9 +111,11 @@ export function SessionsPage() {
                     </span>
                     <div class="min-w-0 flex-1">
                       <div class="flex items-center gap-2">
-                        <span class="truncate text-sm font-medium text-fg">{device().title}</span>
+                        <span class="truncate text-sm font-medium text-fg" title={device().title}>
+                          {device().title}
+                        </span>
                         <Show when={session.current}>
-                          <span class="rounded-full bg-sky-500/15 px-2 py-px text-[0.6875rem] font-semibold text-sky-700 dark:text-sky-300">
+                          <span class="rounded-full bg-sky-500/15 px-2 py-px text-[0.6875rem] font-semibold text-link">
                             {t('settings.sessions.thisDevice')}
                           </span>
                         </Show>

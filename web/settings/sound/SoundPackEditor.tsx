@@ -165,7 +165,7 @@ function EventLine(props: { event: SoundEvent }) {
       <div class="flex min-w-40 flex-1 items-center gap-2 text-sm">
         <span>{label()}</span>
         <Show when={custom()}>
-          <span class="rounded bg-sky-500/15 px-1.5 py-0.5 text-[0.6875rem] font-medium text-sky-700 dark:text-sky-300">
+          <span class="rounded bg-sky-500/15 px-1.5 py-0.5 text-[0.6875rem] font-medium text-link">
             {t('settings.voice.soundCustom')}
           </span>
         </Show>
@@ -215,7 +215,7 @@ export function SoundPackEditor() {
         <PackChooser />
       </SettingLine>
       <AdvancedGroup id="sound.packAdvanced" count={soundEvents.length}>
-        <div data-setting-id="sound.cueOverrides" class="divide-y divide-black/10 dark:divide-white/10">
+        <div data-setting-id="sound.cueOverrides" class="divide-y divide-fg/10">
           <For each={soundEvents}>{(event) => <EventLine event={event} />}</For>
         </div>
       </AdvancedGroup>

@@ -59,7 +59,7 @@ function DuckingBox() {
       <div class="flex items-center gap-2">
         <div class="text-sm font-medium text-fg">{t('settings.voice.ducking.title')}</div>
         <Show when={value() !== null && !ducking()}>
-          <span class="rounded-full bg-green-500/15 px-2 py-0.5 text-xs font-semibold text-green-700 dark:text-green-300">
+          <span class="rounded-full bg-green-500/15 px-2 py-0.5 text-xs font-semibold text-ok">
             {t('settings.voice.ducking.ok')}
           </span>
         </Show>

@@ -34,7 +34,7 @@ export function WhisperEditor(props: {
   };
 
   return (
-    <div class="space-y-4 rounded-lg border border-black/10 bg-black/[0.02] p-4 dark:border-white/10 dark:bg-white/[0.03]">
+    <div class="space-y-4 rounded-lg border border-fg/10 bg-black/[0.02] p-4 dark:bg-white/[0.03]">
       <div class="flex items-center justify-between gap-4">
         <div>
           <p class="text-sm font-medium text-fg">{t('settings.whispers.private')}</p>

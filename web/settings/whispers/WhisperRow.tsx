@@ -46,9 +46,7 @@ function Chip(
       title={props.title}
       class={cx(
         'inline-flex items-center gap-1 rounded-full px-2 py-0.5 text-xs',
-        props.tone === 'warning'
-          ? 'bg-amber-500/15 text-amber-700 dark:text-amber-300'
-          : 'bg-black/5 text-neutral-700 dark:bg-white/10 dark:text-neutral-200',
+        props.tone === 'warning' ? 'bg-amber-500/15 text-warn' : 'bg-fg/10 text-fg-muted',
       )}
     >
       {props.children}
@@ -58,7 +56,7 @@ function Chip(
           title={props.removeLabel}
           aria-label={props.removeLabel}
           onClick={() => props.onRemove?.()}
-          class="rounded-full p-0.5 hover:bg-black/10 dark:hover:bg-white/15"
+          class="rounded-full p-0.5 hover:bg-fg/15"
         >
           <PathIcon d={crossIcon} class="size-3" />
         </button>
@@ -105,7 +103,7 @@ export function WhisperRow(props: {
         <Show when={props.whisper.private}>
           <span
             title={t('settings.whispers.privateHint')}
-            class="inline-flex items-center gap-1 rounded-full bg-violet-500/15 px-2 py-0.5 text-xs text-violet-700 dark:text-violet-300"
+            class="inline-flex items-center gap-1 rounded-full bg-violet-500/15 px-2 py-0.5 text-xs text-accent"
           >
             <PathIcon d={lockIcon} class="size-3" />
             {t('settings.whispers.privateChip')}
@@ -117,7 +115,7 @@ export function WhisperRow(props: {
           aria-label={t('settings.whispers.editChannels')}
           aria-expanded={props.editorOpen}
           onClick={() => props.onToggleEditor()}
-          class="rounded-md border border-black/10 px-3 py-1.5 text-sm hover:bg-black/5 dark:border-white/10 dark:hover:bg-white/10"
+          class="rounded-md border border-fg/10 px-3 py-1.5 text-sm hover:bg-fg/10"
         >
           {targetText()}
         </button>

@@ -68,8 +68,8 @@ export function WhisperUserPicker(props: {
                   class={cx(
                     'flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm',
                     person.userId === props.pickedId
-                      ? 'bg-sky-500/15 text-sky-700 ring-1 ring-sky-500 dark:text-sky-300'
-                      : 'hover:bg-black/5 dark:hover:bg-white/10',
+                      ? 'bg-sky-500/15 text-link ring-1 ring-sky-500'
+                      : 'hover:bg-fg/10',
                   )}
                 >
                   <Avatar name={person.name} src={person.avatar || undefined} size={24} />

@@ -149,12 +149,12 @@ export function WhispersPage() {
         <Show
           when={whispers().length > 0}
           fallback={
-            <p class="rounded-lg border border-dashed border-black/15 px-4 py-6 text-center text-sm text-fg-muted dark:border-white/15">
+            <p class="rounded-lg border border-dashed border-fg/15 px-4 py-6 text-center text-sm text-fg-muted">
               {t('settings.whispers.empty')}
             </p>
           }
         >
-          <div class="divide-y divide-black/10 rounded-lg border border-black/10 bg-white/60 px-4 dark:divide-white/10 dark:border-white/10 dark:bg-white/5">
+          <div class="divide-y divide-fg/10 rounded-lg border border-fg/10 bg-raised/60 px-4">
             {/* By position, so that a row keeps its elements (and the name field its caret) while it changes. */}
             <Index each={whispers()}>
               {(whisper) => (

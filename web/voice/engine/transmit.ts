@@ -32,6 +32,9 @@ export function createTransmit(parts: TransmitParts) {
   const [transmitting, setTransmittingSignal] = createSignal(false);
   const [pttReleasing, setPttReleasing] = createSignal(false);
   const noSpeakToasted = new WeakSet<RoomAdapter>();
+  // The channel room that refused the member's microphone: there the member may only listen.
+  const [refusingRoom, setRefusingRoom] = createSignal<RoomAdapter | null>(null);
+  const listenOnly = () => refusingRoom() !== null && refusingRoom() === parts.channelRoom();
   const watchedTracks = new WeakSet<LocalAudioTrack>();
   let micChain: Promise<void> = Promise.resolve();
   let releaseTimer: ReturnType<typeof setTimeout> | undefined;
@@ -69,12 +72,14 @@ export function createTransmit(parts: TransmitParts) {
       return;
     }
     if (!room.micTrack() && !room.canPublish()) {
+      if (room === parts.channelRoom()) setRefusingRoom(room);
       if (!noSpeakToasted.has(room)) {
         noSpeakToasted.add(room);
         pushToast({ kind: 'info', key: 'voice.noSpeakPerm' });
       }
       return;
     }
+    if (refusingRoom() === room) setRefusingRoom(null);
     await roomNoiseFilter(room)?.setEnabled(parts.noiseSuppressionEnabled());
     if (room.micTrack()) {
       if (onlyWhisper) await pauseUpstream(room);
@@ -188,6 +193,8 @@ export function createTransmit(parts: TransmitParts) {
 
   return {
     transmitting,
+    /** The member is in a channel whose room lets them listen but not speak. */
+    listenOnly,
     pttReleasing,
     sendingToChannel,
     applyMic,

@@ -304,6 +304,7 @@ export function createVoiceEngine(preferences: VoicePreferences) {
     speakingFresh: speaking.speakingFresh,
     inputMode,
     transmitting: transmit.transmitting,
+    listenOnly: transmit.listenOnly,
     pttReleasing: transmit.pttReleasing,
     voiceLog: voiceLog.voiceLog,
     userVolumeMax,

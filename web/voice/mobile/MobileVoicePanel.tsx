@@ -13,7 +13,7 @@ import { lastWhisperFrom } from './lastWhisperFrom';
 import { REPLY_FAVORITE, useMobilePreferences } from '../../foundation/mobile/mobilePreferences';
 
 const roundButton = 'flex-1 rounded-lg px-2 py-2 text-xs font-semibold transition-colors';
-const idleButton = 'bg-white/10 text-neutral-100 active:bg-white/20';
+const idleButton = 'bg-fg/10 text-fg active:bg-fg/20';
 const redButton = 'bg-red-600 text-white';
 
 export function MobileVoicePanel() {
@@ -47,28 +47,28 @@ export function MobileVoicePanel() {
   const favoriteClass = (id: string) =>
     cx(
       'min-w-24 shrink-0 select-none rounded-lg px-3 py-2 text-left text-xs font-semibold touch-none',
-      whispers.held() === id ? 'bg-violet-600 text-white' : 'bg-violet-500/20 text-violet-100',
+      whispers.held() === id ? 'bg-violet-600 text-white' : 'bg-violet-500/20 text-whisper',
     );
 
   return (
     <section
       data-view="mobile-voice-panel"
-      class="flex flex-col gap-2 border-white/10 bg-neutral-950 p-2 text-neutral-100 portrait:border-t landscape:h-full landscape:overflow-y-auto landscape:border-l"
+      class="dark-surface flex flex-col gap-2 border-fg/10 bg-neutral-950 p-2 text-fg portrait:border-t landscape:h-full landscape:overflow-y-auto landscape:border-l"
     >
       <Show
         when={inChannel()}
         fallback={
-          <p data-voice-state="out" class="text-sm text-neutral-400">
+          <p data-voice-state="out" class="text-sm text-fg-faint">
             {t(voice.connecting() ? 'mobile.voice.connecting' : 'mobile.voice.notInChannel')}
           </p>
         }
       >
         <div data-voice-state="in" class="min-w-0">
-          <p class={cx('text-xs font-semibold', whispering() ? 'text-violet-300' : 'text-green-400')}>
+          <p class={cx('text-xs font-semibold', whispering() ? 'text-accent' : 'text-ok')}>
             {t(whispering() ? 'mobile.voice.whispering' : 'mobile.voice.connected')}
           </p>
           <p class="truncate text-sm font-semibold">{channelName()}</p>
-          <p class="text-xs text-neutral-400">{t('mobile.voice.inChannel', { count: presentCount() })}</p>
+          <p class="text-xs text-fg-faint">{t('mobile.voice.inChannel', { count: presentCount() })}</p>
         </div>
         <div class="flex gap-2 landscape:flex-col">
           <button
@@ -133,7 +133,7 @@ export function MobileVoicePanel() {
       <Show
         when={voice.inputMode() === 'ptt'}
         fallback={
-          <p class={cx('text-center text-xs', voice.muted() ? 'text-red-400' : 'text-green-400')}>
+          <p class={cx('text-center text-xs', voice.muted() ? 'text-danger' : 'text-ok')}>
             {t(voice.muted() ? 'mobile.voice.openMicMuted' : 'mobile.voice.openMicLive')}
           </p>
         }

@@ -64,7 +64,7 @@ export function MobileWhisperEditor(props: { whisper?: WhisperShortcut; onClose:
         <Show
           when={!person}
           fallback={
-            <p class="text-sm text-neutral-300">
+            <p class="text-sm text-fg-muted">
               {t('mobile.whispers.personWhisper', { name: whisper?.userName || whisper?.userId || '' })}
             </p>
           }

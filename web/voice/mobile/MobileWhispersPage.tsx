@@ -15,8 +15,7 @@ import { lastWhisperFrom } from './lastWhisperFrom';
 import { REPLY_FAVORITE, useMobilePreferences } from '../../foundation/mobile/mobilePreferences';
 import { MobileWhisperEditor } from './MobileWhisperEditor';
 
-const tile =
-  'relative flex min-h-28 select-none flex-col justify-center rounded-xl bg-white/10 p-3 text-left';
+const tile = 'relative flex min-h-28 select-none flex-col justify-center rounded-xl bg-fg/10 p-3 text-left';
 
 export function MobileWhispersPage() {
   const { t } = useI18n();
@@ -88,7 +87,7 @@ export function MobileWhispersPage() {
         aria-label={t(pinned() ? 'mobile.whispers.unfavorite' : 'mobile.whispers.favorite', {
           name: starProps.name,
         })}
-        class="absolute right-1 top-1 z-10 p-2 text-lg text-amber-400"
+        class="absolute right-1 top-1 z-10 p-2 text-lg text-warn"
         onClick={() => preferences.toggleFavoriteWhisper(starProps.id)}
       >
         {pinned() ? '★' : '☆'}
@@ -99,27 +98,23 @@ export function MobileWhispersPage() {
   return (
     <Show
       when={voice.currentChannelId() !== null}
-      fallback={<p class="p-6 text-center text-sm text-neutral-400">{t('mobile.whispers.joinFirst')}</p>}
+      fallback={<p class="p-6 text-center text-sm text-fg-faint">{t('mobile.whispers.joinFirst')}</p>}
     >
       <div data-view="mobile-whispers" class="h-full overflow-y-auto p-3">
         <div class="mb-3 flex flex-wrap gap-2">
           <button
             type="button"
-            class="rounded-lg bg-white/10 px-3 py-2 text-sm"
+            class="rounded-lg bg-fg/10 px-3 py-2 text-sm"
             onClick={() => setEditing(!editing())}
           >
             {t(editing() ? 'mobile.whispers.done' : 'mobile.whispers.editMode')}
           </button>
-          <button
-            type="button"
-            class="rounded-lg bg-white/10 px-3 py-2 text-sm"
-            onClick={() => setEditor(null)}
-          >
+          <button type="button" class="rounded-lg bg-fg/10 px-3 py-2 text-sm" onClick={() => setEditor(null)}>
             {t('mobile.whispers.new')}
           </button>
           <button
             type="button"
-            class="rounded-lg bg-white/10 px-3 py-2 text-sm"
+            class="rounded-lg bg-fg/10 px-3 py-2 text-sm"
             onClick={() => void importFile()}
           >
             {t('mobile.whispers.import')}
@@ -170,7 +165,7 @@ export function MobileWhispersPage() {
                     <div class="mt-2 flex gap-2">
                       <button
                         type="button"
-                        class="rounded bg-white/10 px-2 py-1 text-xs"
+                        class="rounded bg-fg/10 px-2 py-1 text-xs"
                         onClick={() => setEditor(whisper)}
                       >
                         {t('mobile.whispers.edit')}
@@ -191,7 +186,7 @@ export function MobileWhispersPage() {
           </For>
         </div>
         <Show when={whispers().length === 0}>
-          <p class="py-4 text-center text-sm text-neutral-400">{t('mobile.whispers.empty')}</p>
+          <p class="py-4 text-center text-sm text-fg-faint">{t('mobile.whispers.empty')}</p>
         </Show>
         <p class="mt-3 text-xs text-fg-muted">{t('mobile.whispers.importHint')}</p>
         <p class="mt-1 text-xs text-fg-muted">{t('mobile.whispers.favoriteHint')}</p>

@@ -35,8 +35,8 @@ export function ProfileLaunchPrompt(props: { ports: ProfileLaunchPorts }) {
               class={cx(
                 'rounded-md border px-3 py-2 text-left transition-colors disabled:cursor-not-allowed disabled:opacity-50',
                 profile.status === 'active'
-                  ? 'border-green-500 bg-green-500/15 text-green-700 dark:text-green-300'
-                  : 'border-neutral-300 hover:bg-neutral-100 dark:border-neutral-700 dark:hover:bg-neutral-800',
+                  ? 'border-green-500 bg-green-500/15 text-ok'
+                  : 'border-fg/20 hover:bg-raised',
               )}
             >
               <div class="text-sm font-semibold">{profileLabel(profile)}</div>

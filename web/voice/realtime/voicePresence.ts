@@ -4,6 +4,7 @@
 import { createEffect, createSignal, on, type Accessor } from 'solid-js';
 import { createStore, reconcile } from 'solid-js/store';
 import { pushToast } from '../../foundation/feedback/toasts';
+import { waveGlyph } from '../../foundation/uiKit/markGlyphs';
 import { playSound } from '../sounds/cues';
 import { voiceCuesFor } from '../sounds/voiceCues';
 import type { FrameHandlers, GreetedMember, RealtimePreferences, RealtimeVoice } from './chatStoreOptions';
@@ -220,7 +221,7 @@ export function createVoicePresence({ send, connected, me, voice, preferences }:
     tap: (frame) => {
       const name = text(frame.fromName);
       playSound('tap', 1);
-      pushToast({ kind: 'info', message: name ? `👋 ${name}` : '👋' });
+      pushToast({ kind: 'info', message: name ?? '', glyph: waveGlyph });
     },
   };
 

@@ -21,10 +21,10 @@ export function TakenOverScreen() {
             data-view="taken-over"
             role="alertdialog"
             aria-labelledby="taken-over-title"
-            class="fixed inset-0 z-[1000] flex flex-col items-center justify-center gap-4 bg-neutral-950/95 p-8 text-center text-neutral-200"
+            class="dark-surface fixed inset-0 z-[1000] flex flex-col items-center justify-center gap-4 bg-neutral-950/95 p-8 text-center text-fg"
           >
-            <PathIcon d={monitorOffPath} class="size-14 text-neutral-400" />
-            <h2 id="taken-over-title" class="text-xl font-semibold text-white">
+            <PathIcon d={monitorOffPath} class="size-14 text-fg-faint" />
+            <h2 id="taken-over-title" class="text-xl font-semibold text-fg">
               Acceso desconectado
             </h2>
             <p class="max-w-md text-sm">

@@ -85,7 +85,8 @@ export function ConnectionStats(props: { sample: () => Promise<StatsSample | nul
             <div
               ref={popover}
               data-connection-popover
-              class="fixed z-[250] w-[244px] rounded-md bg-zinc-900 p-3 text-xs text-white shadow-lg"
+              data-popup
+              class="fixed z-[250] w-[244px] rounded-md border border-fg/10 bg-raised p-3 text-xs text-fg shadow-lg"
               style={{ left: `${rect().left}px`, bottom: `${window.innerHeight - rect().top + 8}px` }}
             >
               <div class="mb-2 font-semibold">{t('connstats.connection')}</div>

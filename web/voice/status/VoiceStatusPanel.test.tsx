@@ -27,6 +27,7 @@ const channelList = flattenTree(
 interface VoiceState {
   inputMode: 'ptt' | 'vad';
   transmitting: boolean;
+  listenOnly: boolean;
   muted: boolean;
   whisperingTo: string[];
   whisperingToUsers: string[];
@@ -39,6 +40,7 @@ function setUp(state: Partial<VoiceState> = {}, samples: (ConnectionStats | null
   const [voice, setVoice] = createSignal<VoiceState>({
     inputMode: 'ptt',
     transmitting: false,
+    listenOnly: false,
     muted: false,
     whisperingTo: [],
     whisperingToUsers: [],
@@ -51,6 +53,7 @@ function setUp(state: Partial<VoiceState> = {}, samples: (ConnectionStats | null
   fake.voice = {
     inputMode: () => voice().inputMode,
     transmitting: () => voice().transmitting,
+    listenOnly: () => voice().listenOnly,
     muted: () => voice().muted,
     deafened: () => false,
     whisperingTo: () => voice().whisperingTo,
@@ -99,6 +102,12 @@ describe('the banners', () => {
     ['push-to-talk held while muted', { transmitting: true, muted: true }, null, null],
     ['open microphone', { inputMode: 'vad' as const, transmitting: true }, null, null],
     [
+      'push-to-talk held in a channel where the member may only listen',
+      { transmitting: true, listenOnly: true, currentChannelId: 'c2' },
+      'listen-only',
+      'Listening only: you may not speak here',
+    ],
+    [
       'push-to-talk held while whispering',
       { transmitting: true, whisperingTo: ['c2'] },
       'whispering',
@@ -116,7 +125,7 @@ describe('the banners', () => {
       item.getAttribute('data-banner'),
     );
     expect(shown).toEqual(banner ? [banner] : []);
-    if (text) expect(find('[data-banner="whispering"]')!.textContent!.replace(/\s+/g, ' ').trim()).toBe(text);
+    if (text) expect(find(`[data-banner="${banner}"]`)!.textContent!.replace(/\s+/g, ' ').trim()).toBe(text);
   });
 });
 

@@ -5,6 +5,7 @@ import { createEffect, createSignal, For, Match, onCleanup, onMount, Show, Switc
 import { useChannels } from '../../channels/ChannelProvider';
 import { Avatar } from '../../foundation/uiKit/Avatar';
 import { PathIcon } from '../../foundation/uiKit/layout';
+import { mutedGlyph } from '../../foundation/uiKit/markGlyphs';
 import { cx } from '../../foundation/uiKit/styles';
 import { useI18n } from '../../i18n/I18nProvider';
 import { useDesign } from '../../preferences/ThemeProvider';
@@ -36,6 +37,7 @@ export function VoiceStatusPanel() {
   const transmittingShown = () =>
     voice.inputMode() === 'ptt' &&
     voice.transmitting() &&
+    !voice.listenOnly() &&
     !voice.muted() &&
     !voice.deafened() &&
     !whispering();
@@ -81,10 +83,7 @@ export function VoiceStatusPanel() {
     <div
       ref={panel}
       data-view="voice-status"
-      class={cx(
-        'relative border-t border-black/10 text-xs dark:border-white/10',
-        flat() ? '' : 'rounded-t-md',
-      )}
+      class={cx('relative border-t border-fg/10 text-xs', flat() ? '' : 'rounded-t-md')}
     >
       <Show when={transmittingShown()}>
         <div
@@ -92,6 +91,15 @@ export function VoiceStatusPanel() {
           class={cx('bg-green-600 px-3 py-1 font-semibold text-white', !flat() && 'shadow-[0_0_8px_#16a34a]')}
         >
           {t('voice.transmitting')}
+        </div>
+      </Show>
+      <Show when={voice.listenOnly() && voice.currentChannelId()}>
+        <div
+          data-banner="listen-only"
+          class="flex items-center gap-1.5 bg-amber-500/15 px-3 py-1 font-semibold text-warn"
+        >
+          <PathIcon d={mutedGlyph} class="size-3.5 shrink-0" />
+          {t('vs.listenOnly')}
         </div>
       </Show>
       <Show when={whispering()}>
@@ -106,7 +114,7 @@ export function VoiceStatusPanel() {
       </Show>
       <Show when={voice.currentChannelId()}>
         {(channelId) => (
-          <div data-connection-bar class="flex items-center gap-2 px-2 py-1.5">
+          <div data-connection-bar class="flex items-center gap-1.5 px-2 py-1.5">
             <ConnectionStats sample={voice.sampleConnectionStats} />
             <button
               type="button"
@@ -116,10 +124,10 @@ export function VoiceStatusPanel() {
               onClick={() => showChannel(channelId())}
               onDblClick={() => showChannel(channelId())}
             >
-              <div class="font-semibold text-ok">
+              <div class="whitespace-nowrap font-semibold text-ok">
                 {voice.connecting() ? t('vs.connecting') : t('vs.connected')}
               </div>
-              <div data-channel-label class="truncate">
+              <div data-channel-label class="line-clamp-2 break-words leading-tight">
                 {channelName(channelId()) ?? channelId()}
                 <Show when={categoryAbove(channels.channels(), channelId())}>
                   {(category) => ' / ' + category()}
@@ -152,8 +160,9 @@ export function VoiceStatusPanel() {
         {(shown) => (
           <div
             data-popover={shown()}
+            data-popup
             class={cx(
-              'absolute bottom-full left-0 right-0 mb-1 max-h-72 overflow-y-auto bg-zinc-900 p-2 text-white shadow-lg',
+              'absolute bottom-full left-0 right-0 mb-1 max-h-72 overflow-y-auto border border-fg/10 bg-raised p-2 text-fg shadow-lg',
               !flat() && 'rounded-md',
             )}
           >

@@ -93,7 +93,7 @@ export function GroupManager(props: { onClose: () => void }) {
     <div
       role="dialog"
       aria-label={t('group.title')}
-      class="absolute inset-0 z-10 flex flex-col gap-4 overflow-y-auto bg-white p-6 dark:bg-neutral-900"
+      class="absolute inset-0 z-10 flex flex-col gap-4 overflow-y-auto bg-raised p-6"
     >
       <div class="flex items-center gap-3">
         <h2 class="flex-1 text-lg font-semibold">{t('group.title')}</h2>

@@ -63,7 +63,7 @@ export function MembersTab(props: {
                   type="button"
                   disabled={props.disabled}
                   onClick={() => props.onAdd(user.id)}
-                  class="flex w-full items-center gap-2 rounded px-2 py-1 text-left text-sm hover:bg-black/5 disabled:opacity-50 dark:hover:bg-white/5"
+                  class="flex w-full items-center gap-2 rounded px-2 py-1 text-left text-sm hover:bg-fg/5 disabled:opacity-50"
                 >
                   <Avatar name={user.name} src={user.image ?? undefined} size={24} />
                   <span class="min-w-0 flex-1 truncate">{user.name}</span>

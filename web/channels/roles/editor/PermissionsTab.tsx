@@ -109,7 +109,7 @@ export function PermissionsTab(props: {
                     {t(allGranted() ? 'role.disableAll' : 'role.enableAll')}
                   </SecondaryButton>
                 </div>
-                <ul class="flex flex-col divide-y divide-black/5 dark:divide-white/5">
+                <ul class="flex flex-col divide-y divide-fg/5">
                   <For each={category.flags}>
                     {(flag) => (
                       <li class="flex items-center gap-3 py-2" aria-label={t(permissionLabelKey(flag))}>

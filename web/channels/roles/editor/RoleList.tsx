@@ -68,7 +68,7 @@ export function RoleList(props: { selectedId: string | null; onSelect: (id: stri
           ref={draggable.ref}
           class={cx(
             'flex items-center gap-2 rounded px-2 py-1 text-sm',
-            selected() ? 'bg-sky-500/15' : 'hover:bg-black/5 dark:hover:bg-white/5',
+            selected() ? 'bg-sky-500/15' : 'hover:bg-fg/5',
             droppable.isActiveDroppable && 'ring-1 ring-sky-500',
             draggable.isActiveDraggable && 'opacity-60',
           )}
@@ -155,7 +155,7 @@ export function RoleList(props: { selectedId: string | null; onSelect: (id: stri
         </div>
         <DragOverlay>
           {(active) => (
-            <div class="rounded bg-white px-2 py-1 text-sm shadow dark:bg-neutral-800">
+            <div class="rounded bg-raised px-2 py-1 text-sm shadow">
               {active ? store.getRole(String(active.id))?.name : null}
             </div>
           )}

@@ -114,9 +114,9 @@ function EditorPanel(props: { onClose: () => void }) {
         role="dialog"
         aria-modal="true"
         aria-label={t('role.roles')}
-        class="relative flex w-full max-w-6xl overflow-hidden rounded-xl bg-white text-neutral-900 shadow-xl dark:bg-neutral-900 dark:text-neutral-100"
+        class="relative flex w-full max-w-6xl overflow-hidden rounded-xl bg-raised text-fg shadow-xl"
       >
-        <aside class="flex w-64 shrink-0 flex-col gap-3 overflow-y-auto border-r border-black/10 p-4 dark:border-white/10">
+        <aside class="flex w-64 shrink-0 flex-col gap-3 overflow-y-auto border-r border-fg/10 p-4">
           <h2 class="text-lg font-semibold">{t('role.roles')}</h2>
           <Show when={store.can('Manage Roles')}>
             <div class="flex flex-wrap gap-2">
@@ -131,7 +131,7 @@ function EditorPanel(props: { onClose: () => void }) {
                 type="button"
                 aria-pressed={selectedId() === everyone().id}
                 onClick={() => setSelectedId(everyone().id)}
-                class="rounded px-2 py-1 text-left text-sm hover:bg-black/5 dark:hover:bg-white/5"
+                class="rounded px-2 py-1 text-left text-sm hover:bg-fg/5"
               >
                 @everyone
               </button>
@@ -144,7 +144,7 @@ function EditorPanel(props: { onClose: () => void }) {
           </Show>
         </aside>
         <main class="flex min-w-0 flex-1 flex-col">
-          <div class="flex items-center gap-3 border-b border-black/10 px-6 py-3 dark:border-white/10">
+          <div class="flex items-center gap-3 border-b border-fg/10 px-6 py-3">
             <Show when={selected()}>
               {(role) => (
                 <>
@@ -196,7 +196,7 @@ function RolePane(props: {
   const change = (changes: RoleChanges) => void store.updateRole(props.role.id, changes);
   return (
     <div class="flex min-h-0 flex-1 flex-col">
-      <div role="tablist" class="flex gap-1 border-b border-black/10 px-4 dark:border-white/10">
+      <div role="tablist" class="flex gap-1 border-b border-fg/10 px-4">
         <For each={props.tabs}>
           {(id) => (
             <TabButton
@@ -210,10 +210,7 @@ function RolePane(props: {
       </div>
       <div id="role-tab" role="tabpanel" class="min-h-0 flex-1 overflow-y-auto p-6">
         <Show when={locked() && !store.canAssignRole(props.role)}>
-          <p
-            role="note"
-            class="mb-4 rounded bg-amber-500/15 px-3 py-2 text-sm text-amber-700 dark:text-amber-300"
-          >
+          <p role="note" class="mb-4 rounded bg-amber-500/15 px-3 py-2 text-sm text-warn">
             {t('role.viewOnly')}
           </p>
         </Show>

@@ -34,7 +34,7 @@ export function ArchiveList(props: {
         when={rows().length > 0}
         fallback={<EmptyState dashed title={t('feedback.board.archiveEmpty')} />}
       >
-        <ul class="divide-y divide-black/10 rounded-xl border border-black/10 dark:divide-white/10 dark:border-white/10">
+        <ul class="divide-y divide-fg/10 rounded-xl border border-fg/10">
           <For each={rows()}>
             {(report) => (
               <li>
@@ -42,7 +42,7 @@ export function ArchiveList(props: {
                   type="button"
                   data-archive-row={report.id}
                   onClick={() => props.onOpen(report.id)}
-                  class="flex w-full items-center gap-2 px-3 py-2 text-left text-sm hover:bg-black/5 dark:hover:bg-white/5"
+                  class="flex w-full items-center gap-2 px-3 py-2 text-left text-sm hover:bg-fg/5"
                 >
                   <KindIcon kind={report.kind} />
                   <span class="min-w-0 flex-1">

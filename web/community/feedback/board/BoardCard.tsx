@@ -30,7 +30,7 @@ export function BoardCard(props: { report: FeedbackReport; busy?: boolean; class
   return (
     <div
       class={cx(
-        'relative overflow-hidden rounded-lg border border-black/10 bg-white p-2.5 pl-3.5 text-left text-sm shadow-sm dark:border-white/10 dark:bg-neutral-800',
+        'relative overflow-hidden rounded-lg border border-fg/10 bg-raised p-2.5 pl-3.5 text-left text-sm shadow-sm',
         props.busy && 'opacity-50',
         props.class,
       )}

@@ -99,9 +99,9 @@ export function ReportDrawer(props: {
           role="dialog"
           aria-label={feedbackTitle(props.report)}
           data-report-drawer={props.report.id}
-          class="flex h-full w-full max-w-md flex-col overflow-y-auto bg-white text-neutral-900 shadow-2xl dark:bg-neutral-900 dark:text-neutral-100"
+          class="flex h-full w-full max-w-md flex-col overflow-y-auto bg-raised text-fg shadow-2xl"
         >
-          <header class="flex items-center gap-2 border-b border-black/10 px-4 py-3 dark:border-white/10">
+          <header class="flex items-center gap-2 border-b border-fg/10 px-4 py-3">
             <KindIcon kind={props.report.kind} />
             <span class="text-sm font-semibold">{kindLabel()}</span>
             <IconButton
@@ -241,7 +241,7 @@ export function ReportDrawer(props: {
               </div>
             </div>
           </div>
-          <footer class="flex items-center gap-2 border-t border-black/10 px-4 py-3 text-xs text-fg-muted dark:border-white/10">
+          <footer class="flex items-center gap-2 border-t border-fg/10 px-4 py-3 text-xs text-fg-muted">
             <StatusChip status={props.report.status} />
             <Show when={props.report.statusChangedAt}>
               {(at) => <span>{t('feedback.board.since', { date: shortDateTime(at(), locale()) })}</span>}

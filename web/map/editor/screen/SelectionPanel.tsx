@@ -41,7 +41,7 @@ const letter = (index: number) => String.fromCharCode(65 + index);
 
 const chip = 'rounded px-2 py-1 text-xs bg-neutral-700 text-white hover:bg-neutral-600';
 const chipOn = 'rounded px-2 py-1 text-xs bg-indigo-600 text-white';
-const input = 'w-full rounded bg-neutral-800 px-2 py-1 text-sm text-white';
+const input = 'dark-surface w-full rounded bg-neutral-800 px-2 py-1 text-sm text-white';
 
 function Chips(props: { values: readonly number[]; current?: number; onPick: (value: number) => void }) {
   return (
@@ -114,7 +114,7 @@ export function SelectionPanel(props: { editor: GpsEditor }) {
 
   return (
     <aside
-      class="flex w-64 shrink-0 flex-col gap-3 overflow-y-auto p-3 text-sm text-neutral-200"
+      class="flex w-64 shrink-0 flex-col gap-3 overflow-y-auto p-3 text-sm text-fg"
       data-view="gps-panel"
     >
       <Switch
@@ -252,9 +252,7 @@ export function SelectionPanel(props: { editor: GpsEditor }) {
                   )}
                 </For>
               </div>
-              <p class="text-xs text-neutral-400">
-                {t('settings.gps.guideHint.' + (chosen().guide ?? 'auto'))}
-              </p>
+              <p class="text-xs text-fg-faint">{t('settings.gps.guideHint.' + (chosen().guide ?? 'auto'))}</p>
             </section>
           )}
         </Match>
