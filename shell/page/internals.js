@@ -93,6 +93,10 @@ if (!window.__NIMBRA_INTERNALS__) {
       bridge.event.connect(deliver);
       bridge.pageToken((token) => resolveToken(token));
       queuedCalls.splice(0).forEach(send);
+      // A translucent window's page script also holds the reader of its painted boxes.
+      if (ready.objects.nimbraShape && typeof reportPaintedBoxes === 'function') {
+        reportPaintedBoxes(ready.objects.nimbraShape);
+      }
     });
     // The channel's own replies to the previous page find no callback here.
     const handleResponse = channel.handleResponse;
