@@ -23,6 +23,8 @@
 #include "qt_window.h"
 #include "scene_graph_choice.h"
 #include "shell_page.h"
+#include "sound_server_devices.h"
+#include "ui_language.h"
 #include "x11_painted_shape.h"
 #include "x11_stacking.h"
 #include "x11_window.h"
@@ -148,6 +150,8 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   auto* bridge = new PageBridge(page, page_id, options.label, core_, core->byte_answers());
   auto* channel = new QWebChannel(page);
   channel->registerObject("nimbra", bridge);
+  UiLanguage::publish_on(*channel);
+  SoundServerDevices::publish_on(*channel);
   // A translucent window is cut to what its page paints where no compositing manager blends it.
   if (options.transparent) PaintedShape::attach(*view, *channel);
   page->setWebChannel(channel, QWebEngineScript::MainWorld);

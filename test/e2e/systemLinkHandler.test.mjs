@@ -169,3 +169,17 @@ test("in Debian's Chromium the hand-back page gives the link to xdg-open, which 
   assert.ok(await page.evaluate(() => localStorage.getItem('tolvo.session-token')));
   assert.deepEqual(errors.splice(0), []);
 });
+
+test('the link pasted by hand into the sign-in screen, written with a slash after its name, signs in', async () => {
+  handleHttpWith(`printf '%s\\n' "$1" >> '${opened}'`);
+  const before = openedAddresses().length;
+  await page.getByRole('button', { name: 'Continuar con Discord' }).click();
+  const address = await eventually(() => openedAddresses()[before], 'the sign-in page handed to the browser');
+  const link = await followHandOff(await fetch(address, { redirect: 'manual' }));
+  assert.match(link, /^tolvo:\/\/auth\?/);
+  await page.getByLabel('pega aquí el enlace').fill(link.replace('tolvo://auth?', 'tolvo://auth/?'));
+  await page.getByRole('button', { name: 'Usar enlace' }).click();
+  await page.waitForSelector('[data-view="application"]', { timeout: 60_000 });
+  assert.ok(await page.evaluate(() => localStorage.getItem('tolvo.session-token')));
+  assert.deepEqual(errors.splice(0), []);
+});
