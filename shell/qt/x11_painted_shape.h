@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,8 +19,11 @@ namespace nimbra {
 // (shell/page/painted_boxes.js sends them), and the rest of the screen shows
 // through. Where a compositing manager runs (an owner of "_NET_WM_CM_Sn" for
 // the screen) the window keeps its whole outline and is blended as usual.
-// A manager that starts or stops while the window shows is followed.
-class PaintedShape : public QObject {
+// A manager that starts or stops while the window shows is followed. Where
+// the window takes clicks (its input shape, unless that is the whole window)
+// stays part of it, so that the X server, which gives a window clicks only
+// inside both shapes, still gives it those.
+class PaintedShape : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
   // Whether the page should send its boxes: only while no compositing manager runs.
   Q_PROPERTY(bool wanted READ wanted NOTIFY wantedChanged)
@@ -32,6 +36,8 @@ class PaintedShape : public QObject {
   // A JSON list of [x, y, width, height] in the window's physical pixels.
   Q_INVOKABLE void paintedBoxes(const QString& json);
 
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
  signals:
   void wantedChanged(bool wanted);
 
@@ -42,8 +48,16 @@ class PaintedShape : public QObject {
   explicit PaintedShape(QWidget& window);
   void apply();
 
+  ~PaintedShape() override;
+  void read_input_shape();
+
   QPointer<QWidget> window_;
   std::vector<std::array<int, 4>> boxes_;
+  // The window's input shape in its own pixels; none while it is the whole window.
+  std::vector<std::array<int, 4>> takes_clicks_;
+  // The first event number of XShape on Qt's connection, or -1 without it.
+  int shape_event_base_ = -1;
+  std::uint32_t selected_window_ = 0;
 };
 
 }  // namespace nimbra
