@@ -9,10 +9,9 @@ import { eventually } from './harness.mjs';
 import { hudPixel, showAlertCard, startOverlayDesk } from './overlayDesk.mjs';
 
 const alertSlot = { x: 120, y: 60, w: 620, h: 200, visible: true };
-// A point inside the alert card, in the HUD window, and a hit rectangle elsewhere on the card, on the screen
-// (the HUD at 200, 150): without a compositor only what the HUD paints is there to take clicks.
+// A point inside the alert card, in the HUD window, and a hit rectangle elsewhere in it, on the screen.
 const cardPoint = [alertSlot.x + 40, alertSlot.y + 40];
-const button = { x: 700, y: 220, w: 120, h: 80 };
+const button = { x: 300, y: 600, w: 120, h: 80 };
 
 let desk;
 let compositor;
