@@ -80,6 +80,10 @@ if (!window.__NIMBRA_INTERNALS__) {
   let resolveToken;
   const pageToken = new Promise((resolve) => (resolveToken = resolve));
 
+  // The sound server's names of its default devices, once the channel is up; null without them.
+  let resolveSoundServer;
+  const soundServer = new Promise((resolve) => (resolveSoundServer = resolve));
+
   const send = (call) => (bridge ? bridge.invoke(call.name, call.args, call.id) : queuedCalls.push(call));
 
   const connect = () => {
@@ -93,6 +97,21 @@ if (!window.__NIMBRA_INTERNALS__) {
       bridge.event.connect(deliver);
       bridge.pageToken((token) => resolveToken(token));
       queuedCalls.splice(0).forEach(send);
+      resolveSoundServer(ready.objects.nimbraAudio || null);
+      // Qt's own dialogs speak the document's language, also after it changes.
+      const language = ready.objects.nimbraLanguage;
+      if (language) {
+        const tell = () => language.pageLanguage(document.documentElement.lang || '');
+        new MutationObserver(tell).observe(document.documentElement, {
+          attributes: true,
+          attributeFilter: ['lang'],
+        });
+        tell();
+      }
+      // A translucent window's page script also holds the reader of its painted boxes.
+      if (ready.objects.nimbraShape && typeof reportPaintedBoxes === 'function') {
+        reportPaintedBoxes(ready.objects.nimbraShape);
+      }
     });
     // The channel's own replies to the previous page find no callback here.
     const handleResponse = channel.handleResponse;
@@ -233,6 +252,36 @@ if (!window.__NIMBRA_INTERNALS__) {
     event.preventDefault();
     invoke('plugin:window|start_dragging', {}).catch(() => {});
   });
+
+  // Qt's build of the engine lacks the text it labels the system's default microphone and speaker with
+  // (devices "default"), so their labels come empty. Once the page may see device names at all (the other
+  // devices of the kind have theirs), they are named as the engine names them elsewhere: "Default - " and
+  // the sound server's description of the device.
+  if (navigator.mediaDevices && navigator.mediaDevices.enumerateDevices) {
+    const enumerate = navigator.mediaDevices.enumerateDevices.bind(navigator.mediaDevices);
+    const unnamed = (device, devices) =>
+      device.deviceId === 'default' &&
+      !device.label &&
+      devices.some((other) => other.kind === device.kind && other.label);
+    const named = (device, description) => {
+      const info = {
+        deviceId: device.deviceId,
+        groupId: device.groupId,
+        kind: device.kind,
+        label: 'Default - ' + description,
+      };
+      return { ...info, toJSON: () => info };
+    };
+    navigator.mediaDevices.enumerateDevices = async () => {
+      const devices = await enumerate();
+      if (!devices.some((device) => unnamed(device, devices))) return devices;
+      const server = await soundServer;
+      const names = server ? JSON.parse(await new Promise((resolve) => server.defaultDevices(resolve))) : {};
+      return devices.map((device) =>
+        unnamed(device, devices) && typeof names[device.kind] === 'string' ? named(device, names[device.kind]) : device,
+      );
+    };
+  }
 
   Object.defineProperty(window, '__NIMBRA_INTERNALS__', {
     value: Object.freeze({

@@ -26,6 +26,9 @@
 #include "qt_window.h"
 #include "scene_graph_choice.h"
 #include "shell_page.h"
+#include "sound_server_devices.h"
+#include "ui_language.h"
+#include "x11_painted_shape.h"
 #include "x11_stacking.h"
 #include "x11_window.h"
 
@@ -135,11 +138,13 @@ Expected<QWebEngineProfile*> QtBackend::profile() {
   return profile_;
 }
 
-std::string QtBackend::page_script(const std::string& label, IpcServer& ipc, const Json& page_config) const {
+std::string QtBackend::page_script(const std::string& label, IpcServer& ipc, const Json& page_config,
+                                   bool shaped) const {
   static const std::string channel = read_resource(":/qtwebchannel/qwebchannel.js");
   static const std::string internals = read_resource(":/nimbra/internals.js");
+  static const std::string painted_boxes = read_resource(":/nimbra/painted_boxes.js");
   return "(function (config) {\nvar QWebChannel = (function () {\n" + channel + "\nreturn QWebChannel;\n})();\n" +
-         internals + "\n})(" +
+         (shaped ? painted_boxes + "\n" : std::string()) + internals + "\n})(" +
          Json{{"label", label}, {"ipc", {{"origin", ipc.origin()}}}, {"pageConfig", page_config}}.dump() + ");\n";
 }
 
@@ -158,6 +163,10 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   auto* bridge = new PageBridge(page, page_id, options.label, core_, core->byte_answers());
   auto* channel = new QWebChannel(page);
   channel->registerObject("nimbra", bridge);
+  UiLanguage::publish_on(*channel);
+  SoundServerDevices::publish_on(*channel);
+  // A translucent window is cut to what its page paints where no compositing manager blends it.
+  if (options.transparent) PaintedShape::attach(*view, *channel);
   page->setWebChannel(channel, QWebEngineScript::MainWorld);
   pages_[page_id] = bridge;
 
@@ -166,7 +175,8 @@ Expected<std::shared_ptr<NativeWindow>> QtBackend::create_window(const WindowOpt
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(false);
-  script.setSourceCode(QString::fromStdString(page_script(options.label, **core->ipc(), core->context().page_config)));
+  script.setSourceCode(QString::fromStdString(
+      page_script(options.label, **core->ipc(), core->context().page_config, options.transparent)));
   page->scripts().insert(script);
 
   std::string label = options.label;

@@ -45,7 +45,8 @@ class QtBackend : public Backend {
  private:
   QtBackend() = default;
   Expected<QWebEngineProfile*> profile();
-  std::string page_script(const std::string& label, IpcServer& ipc, const Json& page_config) const;
+  // `shaped`: the page also sends the boxes it paints, for a translucent window's shape.
+  std::string page_script(const std::string& label, IpcServer& ipc, const Json& page_config, bool shaped) const;
 
   std::unique_ptr<QApplication> app_;
   std::weak_ptr<AppCore> core_;

@@ -42,8 +42,8 @@ void show_file_dialog(const DialogRequest& request, std::function<void(DialogAns
   auto* dialog = new QFileDialog(nullptr, QString::fromStdString(request.title),
                                  QString::fromStdString(request.default_path), name_filters(request.filters));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  // Qt has no translation of its dialogs installed here: the page gives the
-  // texts Qt lets a caller set, in its own language.
+  // The page gives the texts Qt lets a caller set, in its own words; the rest
+  // come from Qt's translations of the page's language (ui_language.h).
   const std::pair<QFileDialog::DialogLabel, const std::string*> labels[] = {
       {QFileDialog::Accept, &request.labels.accept},      {QFileDialog::Reject, &request.labels.reject},
       {QFileDialog::FileName, &request.labels.file_name}, {QFileDialog::FileType, &request.labels.file_type},

@@ -96,3 +96,29 @@ test('the output test and a sound land on the chosen sink only', async () => {
     }
   }
 });
+
+test("the system's default microphone and speaker are named after the sound server's default devices", async () => {
+  // The store's lists as it read them at its start: the defaults carry a name, none the store's stand-in.
+  const labels = await page.evaluate(() =>
+    [...window.audioDesk.inputLabels(), ...window.audioDesk.outputLabels()].join('\n'),
+  );
+  assert.doesNotMatch(labels, /Microphone \(|Speaker \(/);
+  assert.match(labels, /^Default - /m);
+
+  for (const [what, name] of [
+    ['set-default-source', 'speakers-input'],
+    ['set-default-sink', 'headset'],
+  ]) {
+    const set = spawnSync('pactl', ['--server', sound.server, what, name], { timeout: 60_000 });
+    assert.equal(set.status, 0, String(set.stderr));
+  }
+  const defaults = await page.evaluate(async () =>
+    (await navigator.mediaDevices.enumerateDevices())
+      .filter((device) => device.deviceId === 'default')
+      .map((device) => [device.kind, device.label]),
+  );
+  assert.deepEqual(defaults, [
+    ['audioinput', 'Default - speakers-input'],
+    ['audiooutput', 'Default - headset'],
+  ]);
+});

@@ -14,6 +14,7 @@ import { after, before, beforeEach } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { WebSocket, WebSocketServer } from 'ws';
+import { handBackLinkOf } from '../service/handBackPage.mjs';
 import { startService } from '../service/service.mjs';
 import { processesWithEnv } from './processTree.mjs';
 import { chromiumRoomFlags, roomsAppEnv, startServiceWithRooms } from './roomService.mjs';
@@ -1103,8 +1104,8 @@ export async function followHandOff(providerAnswer) {
     redirect: 'manual',
     headers: { cookie: providerAnswer.headers.get('set-cookie').split(';')[0] },
   });
-  assert.equal(handoff.status, 302);
-  return handoff.headers.get('location');
+  assert.equal(handoff.status, 200);
+  return handBackLinkOf(await handoff.text());
 }
 
 /**

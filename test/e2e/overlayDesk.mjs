@@ -7,13 +7,13 @@ import { execFileSync, spawn } from 'node:child_process';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { call, corvaneBinary, eventually, startApp, startDisplay, startOpenbox } from './harness.mjs';
+import { call, corvaneBinary, decodePng, eventually, startApp, startDisplay, startOpenbox } from './harness.mjs';
 
 const build = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/release');
 export const hudPlace = { x: 200, y: 150, width: 900, height: 600 };
 
 // A helper program whose standard output is read a line at a time.
-function startLineProgram(binary, args, env) {
+export function startLineProgram(binary, args, env) {
   const child = spawn(binary, args, { env, stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = [];
   const waiting = [];
@@ -160,4 +160,39 @@ export async function startOverlayDesk({ openHud = openTestHud, gamePlace = [0, 
     await stop().catch(() => {});
     throw new Error(error.message + '\n--- program output ---\n' + output);
   }
+}
+
+/**
+ * Lays the HUD out with its alert slot at `slot` ({x, y, w, h, visible} in the HUD window's pixels), shows an
+ * alert there and waits until its card has finished rising in.
+ */
+export async function showAlertCard(desk, slot) {
+  await eventually(() => desk.hud.evaluate(() => document.readyState === 'complete'), 'the HUD page to load');
+  const emit = (event, payload) =>
+    desk.main.evaluate(([event, payload]) => window.__NIMBRA_INTERNALS__.emit(event, payload), [event, payload]);
+  await emit('overlay:hud-layout', { slots: { alert: slot } });
+  await desk.hud.waitForSelector('[data-slot="alert"]');
+  await emit('overlay:alert', {
+    id: 1,
+    team: 'police',
+    description: 'Shots fired',
+    location: 'Vinewood Blvd',
+    color: '#3b82f6',
+    durationMs: 3_600_000,
+  });
+  await eventually(
+    () =>
+      desk.hud.evaluate(() => {
+        const alert = document.querySelector('[role="alert"][data-phase="show"]');
+        return alert && getComputedStyle(alert).opacity === '1' && document.getAnimations().length === 0;
+      }),
+    'the alert card to finish rising in',
+  );
+}
+
+/** The HUD page's own pixel at a point of its window as [r, g, b, alpha], from a screenshot that keeps its transparency. */
+export async function hudPixel(desk, [x, y]) {
+  const { width, rgba } = decodePng(await desk.hud.screenshot({ omitBackground: true }));
+  const at = (y * width + x) * 4;
+  return [...rgba.subarray(at, at + 4)];
 }

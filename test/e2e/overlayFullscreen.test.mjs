@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
-import { decodePng, eventually } from './harness.mjs';
-import { startOverlayDesk } from './overlayDesk.mjs';
+import { eventually } from './harness.mjs';
+import { hudPixel, showAlertCard, startOverlayDesk } from './overlayDesk.mjs';
 
 const alertSlot = { x: 120, y: 60, w: 620, h: 200, visible: true };
 // A point inside the alert card, in the HUD window, and a hit rectangle elsewhere in it, on the screen.
@@ -17,43 +17,13 @@ let desk;
 let compositor;
 before(async () => {
   desk = await startOverlayDesk({ gamePlace: [100, 100, 1000, 700] });
-  await eventually(() => desk.hud.evaluate(() => document.readyState === 'complete'), 'the HUD page to load');
-  const emit = (event, payload) =>
-    desk.main.evaluate(
-      ([event, payload]) => window.__NIMBRA_INTERNALS__.emit(event, payload),
-      [event, payload],
-    );
-  await emit('overlay:hud-layout', { slots: { alert: alertSlot } });
-  await desk.hud.waitForSelector('[data-slot="alert"]');
-  await emit('overlay:alert', {
-    id: 1,
-    team: 'police',
-    description: 'Shots fired',
-    location: 'Vinewood Blvd',
-    color: '#3b82f6',
-    durationMs: 3_600_000,
-  });
-  await eventually(
-    () =>
-      desk.hud.evaluate(() => {
-        const alert = document.querySelector('[role="alert"][data-phase="show"]');
-        return alert && getComputedStyle(alert).opacity === '1';
-      }),
-    'the alert card to finish rising in',
-  );
+  await showAlertCard(desk, alertSlot);
   assert.deepEqual(await desk.setRegions([button]), { value: null });
 });
 after(async () => {
   compositor?.kill('SIGTERM');
   await desk?.stop();
 });
-
-// The card's own pixel at the point as [r, g, b, alpha], from a screenshot of the page that keeps its transparency.
-async function cardPixel() {
-  const { width, rgba } = decodePng(await desk.hud.screenshot({ omitBackground: true }));
-  const at = (cardPoint[1] * width + cardPoint[0]) * 4;
-  return [...rgba.subarray(at, at + 4)];
-}
 
 // What the screen shows at the card's point when the HUD is on top: the card over the white game with a
 // compositor, the window's own premultiplied pixel without one (the X server draws it as it is).
@@ -71,7 +41,7 @@ const focusedWindow = () => Number(desk.x('xdotool', 'getwindowfocus').trim());
 async function hudShowsOverTheGame(state, composited) {
   const [left, top] = desk.origin(desk.hudWindow);
   const point = [left + cardPoint[0], top + cardPoint[1]];
-  const card = await cardPixel();
+  const card = await hudPixel(desk, cardPoint);
   assert.ok(card[3] > 200, `the card is drawn where it is read: ${card}`);
   const wanted = expectedOnScreen(card, composited);
   assert.ok(!near([255, 255, 255], wanted), `the card differs from the white game: ${wanted}`);

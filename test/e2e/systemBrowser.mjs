@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { handBackLinkOf } from '../service/handBackPage.mjs';
 
 /** { path, openedAddresses(), remove() }: `path` goes first on the program's PATH. */
 export function standInSystemBrowser() {
@@ -19,13 +20,14 @@ export function standInSystemBrowser() {
   };
 }
 
-/** Follows a linking page's redirects as the system browser would, up to the "tolvo:" link they end with. */
+/** Follows a linking page's redirects as the system browser would, up to the "tolvo:" link its last page hands back. */
 export async function followToDeepLink(address) {
   let next = address;
-  for (let hop = 0; hop < 5 && !next.startsWith('tolvo:'); hop++) {
+  for (let hop = 0; hop < 5; hop++) {
     const answer = await fetch(next, { redirect: 'manual' });
+    if (answer.status === 200) return handBackLinkOf(await answer.text());
     assert.equal(answer.status, 302);
     next = new URL(answer.headers.get('location'), next).toString();
   }
-  return next;
+  throw new Error('no hand-back page after 5 redirects from ' + address);
 }

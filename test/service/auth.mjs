@@ -4,6 +4,7 @@
 // with a "tolvo:" link. Everything lives in `state.auth`, so a test can script
 // the provider and look at sessions, tokens and accounts.
 import { randomBytes, randomUUID } from 'node:crypto';
+import { escapeHtml, handBackPage } from './handBackPage.mjs';
 import { BadBody, corsHeaders, isTrustedOrigin, readJson } from './http.mjs';
 
 export const SESSION_COOKIE = 'better-auth.session_token';
@@ -183,10 +184,6 @@ function withQuery(address, serviceOrigin, query) {
   return url.toString();
 }
 
-function escapeHtml(text) {
-  return text.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
-}
-
 /** The provider page that lists the members one may sign in as, each a link back to it naming the member. */
 function choicePage(response, url, choices) {
   const rows = choices.map((profile, index) => {
@@ -232,12 +229,15 @@ export function authRoutes(state, origin) {
       return true;
     };
     const failure = (status, code, message) => json(status, { code, message });
-    // Custom-scheme redirects are not followed by every browser, so the page
-    // also carries the link for the member to click.
     const redirect = (location, headers = {}) => {
-      const page = `<!doctype html><title>Corvane</title><p><a href="${escapeHtml(location)}">Continue</a></p>`;
-      response.writeHead(302, { Location: location, 'Content-Type': 'text/html; charset=utf-8', ...headers });
-      response.end(page);
+      response.writeHead(302, { Location: location, ...headers });
+      response.end();
+      return true;
+    };
+    // A browser shows nothing of a redirect to a "tolvo:" link: the hand-back is a page.
+    const handBack = (link) => {
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+      response.end(handBackPage(link));
       return true;
     };
 
@@ -338,17 +338,17 @@ export function authRoutes(state, origin) {
       case 'GET /native/handoff': {
         const nonce = url.searchParams.get('nonce');
         const error = url.searchParams.get('error') ?? (current ? null : 'login_failed');
-        if (error) return redirect(withQuery('tolvo://auth', serviceOrigin, { nonce, error }));
+        if (error) return handBack(withQuery('tolvo://auth', serviceOrigin, { nonce, error }));
         const oneTime = token();
         auth.oneTimeTokens.set(oneTime, {
           sessionToken: current.session.token,
           expiresAt: Date.now() + ONE_TIME_TOKEN_MS,
         });
-        return redirect(withQuery('tolvo://auth', serviceOrigin, { nonce, token: oneTime }));
+        return handBack(withQuery('tolvo://auth', serviceOrigin, { nonce, token: oneTime }));
       }
 
       case 'GET /native/done':
-        return redirect(withQuery('tolvo://link-done', serviceOrigin, { error: url.searchParams.get('error') }));
+        return handBack(withQuery('tolvo://link-done', serviceOrigin, { error: url.searchParams.get('error') }));
     }
 
     const provider = /^\/fake-provider\/([^/]+)\/authorize$/.exec(path)?.[1];

@@ -5,6 +5,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import { edgeServer } from '../net/httpEdge.mjs';
 import { authRoutes, authStateOf, signInAs } from './auth.mjs';
 import { createControl } from './control.mjs';
+import { handBackLinkOf } from './handBackPage.mjs';
 
 // The client the front end ships, so the routes are checked against the
 // requests it really makes.
@@ -79,10 +80,14 @@ describe('the desktop sign-in', () => {
       redirect: 'manual',
       headers: { cookie: provider.cookie },
     });
-    const link = new URL(handoff.headers.get('location'));
+    assert.equal(handoff.status, 200);
+    const page = await handoff.text();
+    const link = new URL(handBackLinkOf(page));
     assert.equal(`${link.protocol}//${link.host}`, 'tolvo://auth');
     assert.equal(link.searchParams.get('nonce'), 'n-1');
-    assert.match(await handoff.text(), /href="tolvo:\/\/auth\?/);
+    // The page shows the link as text too, whole, for the member to paste into the program.
+    const shown = /<code id="hand-back-text">([^<]*)<\/code>/.exec(page)[1].replaceAll('&#38;', '&');
+    assert.equal(shown, link.href);
 
     const verify = await call('/api/auth/one-time-token/verify', {
       method: 'POST',
@@ -112,7 +117,7 @@ describe('the desktop sign-in', () => {
       let location = `${origin}/native/handoff?nonce=n-2`;
       if (throughProvider) location = (await visitProvider((await startSignIn(location)).url)).location;
       const handoff = await fetch(location, { redirect: 'manual' });
-      const link = new URL(handoff.headers.get('location'));
+      const link = new URL(handBackLinkOf(await handoff.text()));
       assert.deepEqual(
         [
           link.host,
@@ -182,7 +187,7 @@ describe('linking accounts', () => {
     });
     const provider = await visitProvider((await response.json()).url);
     const done = await fetch(provider.location, { redirect: 'manual' });
-    return new URL(done.headers.get('location'));
+    return new URL(handBackLinkOf(await done.text()));
   }
 
   it('adds the account, ends with a link-done link, and keeps the last account', async () => {
@@ -263,7 +268,7 @@ it("serves the front end's sign-in client from start to sign-out", async () => {
     redirect: 'manual',
     headers: { cookie: provider.cookie },
   });
-  const oneTime = new URL(handoff.headers.get('location')).searchParams.get('token');
+  const oneTime = new URL(handBackLinkOf(await handoff.text())).searchParams.get('token');
 
   const verified = await client.oneTimeToken.verify({ token: oneTime });
   bearer = verified.data.session.token;

@@ -135,6 +135,10 @@ export const enTexts: TextTable = {
   'login.reopen': 'Open the browser again',
   'login.manualHint': 'If no browser window opened, open this address in your web browser:',
   'login.copyAddress': 'Copy address',
+  'login.pasteHint':
+    'If the browser did not come back to Corvane, paste here the "tolvo://" link its page shows:',
+  'login.pasteSubmit': 'Use link',
+  'login.pasteRefused': 'That is not a Corvane sign-in link (it starts with "tolvo://auth").',
   'login.cancel': 'Cancel',
   'login.errorStart': "Couldn't start signing in. Please try again.",
   'login.errorFailed': "Signing in didn't complete. Please try again.",

@@ -137,6 +137,10 @@ export const esTexts: TextTable = {
   'login.manualHint':
     'Si no se ha abierto ninguna ventana del navegador, abre esta dirección en tu navegador:',
   'login.copyAddress': 'Copiar dirección',
+  'login.pasteHint':
+    'Si el navegador no ha vuelto a Corvane, pega aquí el enlace «tolvo://» que muestra la página:',
+  'login.pasteSubmit': 'Usar enlace',
+  'login.pasteRefused': 'Eso no es un enlace de inicio de sesión de Corvane (empieza por «tolvo://auth»).',
   'login.cancel': 'Cancelar',
   'login.errorStart': 'No se ha podido abrir el inicio de sesión. Inténtalo de nuevo.',
   'login.errorFailed': 'No se ha completado el inicio de sesión. Inténtalo de nuevo.',

@@ -7,6 +7,7 @@
 
 #include "app/app_flags.h"
 #include "fake_backend.h"
+#include "nimbra/desktop_entry.h"
 #include "nimbra/files.h"
 #include "nimbra/system_plugins.h"
 #include "session/heartbeat.h"
@@ -58,7 +59,9 @@ TEST_F(SetupTest, RegistersTheSchemeAndWritesTheFirstHeartbeat) {
                                                 nimbra::kLargestSettingsFile, nimbra::Links::Follow)
                           .value_or("");
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/tolvo;\n"), std::string::npos) << entry;
-  EXPECT_NE(entry.find("Exec=\"" + fs::read_symlink("/proc/self/exe").string() + "\" %u\n"), std::string::npos);
+  EXPECT_NE(entry.find("Exec=" + nimbra::desktop_exec_argument(fs::read_symlink("/proc/self/exe").string()) + " %u\n"),
+            std::string::npos)
+      << entry;
   EXPECT_EQ(
       nimbra::read_regular_file(home / "config" / "mimeapps.list", nimbra::kLargestSettingsFile, nimbra::Links::Follow)
           .value_or(""),

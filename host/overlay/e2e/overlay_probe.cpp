@@ -6,8 +6,12 @@
 //   region WINDOW              the window's input region in its own pixels:
 //                              "region" and " x,y,width,height" for each
 //                              rectangle, or "error" when it cannot be read
+//   outline WINDOW             the window's bounding region (what of it
+//                              shows) the same way, as "outline" and its
+//                              rectangles
 //   wait WINDOW X Y MODE       waits until the window takes clicks at the
-//                              screen point (X, Y) (MODE "taking") or lets
+//                              screen point (X, Y), inside both its input
+//                              and bounding regions (MODE "taking"), or lets
 //                              them through ("through"): "after
 //                              <milliseconds>", or "timeout" after 5 s
 //   move-wait WINDOW X Y MODE  the pointer to (X, Y), then the wait there,
@@ -18,6 +22,9 @@
 //                              counted by its top-level window (the window
 //                              manager's frame around a managed one): "yes"
 //                              or "no", or "error" when either is gone
+//   restacks WINDOW MS         how many times WINDOW's place in the stack
+//                              changed over the next MS milliseconds:
+//                              "restacks N"
 // WINDOW is an X window id, decimal or 0x hexadecimal.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -110,14 +117,39 @@ struct Probe {
     return place(*top) > place(*other_top);
   }
 
-  std::optional<std::vector<xcb_rectangle_t>> region(xcb_window_t window) const {
-    auto* reply = xcb_shape_get_rectangles_reply(
-        connection, xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_INPUT), nullptr);
+  std::optional<std::vector<xcb_rectangle_t>> region(xcb_window_t window,
+                                                     xcb_shape_kind_t kind = XCB_SHAPE_SK_INPUT) const {
+    auto* reply =
+        xcb_shape_get_rectangles_reply(connection, xcb_shape_get_rectangles(connection, window, kind), nullptr);
     if (reply == nullptr) return std::nullopt;
     xcb_rectangle_t* first = xcb_shape_get_rectangles_rectangles(reply);
     std::vector<xcb_rectangle_t> rects(first, first + xcb_shape_get_rectangles_rectangles_length(reply));
     std::free(reply);
     return rects;
+  }
+
+  // The root's news of the window over the time given: each restack of it is one configure notice.
+  int restacks(xcb_window_t window, int ms) const {
+    std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    sync();
+    int count = 0;
+    Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+            reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == window) {
+          ++count;
+        }
+        std::free(event);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    sync();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) std::free(event);
+    return count;
   }
 
   // Whether the window takes clicks at the screen point; none when the
@@ -129,14 +161,17 @@ struct Probe {
     int local_x = x - origin->dst_x;
     int local_y = y - origin->dst_y;
     std::free(origin);
-    auto rects = region(window);
-    if (!rects) return std::nullopt;
-    for (const xcb_rectangle_t& rect : *rects) {
-      if (local_x >= rect.x && local_x < rect.x + rect.width && local_y >= rect.y && local_y < rect.y + rect.height) {
-        return true;
-      }
-    }
-    return false;
+    // The X server gives a window the clicks inside both regions.
+    auto input = region(window);
+    auto outline = region(window, XCB_SHAPE_SK_BOUNDING);
+    if (!input || !outline) return std::nullopt;
+    auto inside = [&](const std::vector<xcb_rectangle_t>& rects) {
+      return std::any_of(rects.begin(), rects.end(), [&](const xcb_rectangle_t& rect) {
+        return local_x >= rect.x && local_x < rect.x + rect.width && local_y >= rect.y &&
+               local_y < rect.y + rect.height;
+      });
+    };
+    return inside(*input) && inside(*outline);
   }
 };
 
@@ -170,10 +205,16 @@ std::string answer(const Probe& probe, const std::string& line) {
     if (!answer) return "error";
     return *answer ? "yes" : "no";
   }
-  if (command == "region") {
-    auto rects = probe.region(window_word());
+  if (command == "restacks") {
+    xcb_window_t window = window_word();
+    int ms = 0;
+    if (!(words >> ms) || ms <= 0) return "error";
+    return "restacks " + std::to_string(probe.restacks(window, ms));
+  }
+  if (command == "region" || command == "outline") {
+    auto rects = probe.region(window_word(), command == "region" ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING);
     if (!rects) return "error";
-    std::string text = "region";
+    std::string text = command;
     for (const xcb_rectangle_t& rect : *rects) {
       text += " " + std::to_string(rect.x) + "," + std::to_string(rect.y) + "," + std::to_string(rect.width) + "," +
               std::to_string(rect.height);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "nimbra/app.h"
+#include "nimbra/desktop_entry.h"
 #include "nimbra/files.h"
 #include "nimbra/paths.h"
 #include "nimbra/system_plugins.h"
@@ -113,17 +114,12 @@ Status DeepLinkPlugin::register_scheme(HostApp& app, const std::string& scheme) 
   std::string entry = context.identifier + "-" + scheme + ".desktop";
   fs::path folder = *data / "applications";
   fs::create_directories(folder, error);
-  // Exec quotes the path: the desktop-entry rules escape quotes and backslashes.
-  std::string quoted;
-  for (char c : executable.string()) {
-    if (c == '"' || c == '\\' || c == '`' || c == '$') quoted += '\\';
-    quoted += c;
-  }
-  Status written =
-      write_file_atomically(folder / entry,
-                            "[Desktop Entry]\nType=Application\nName=" + context.product_name + "\nExec=\"" + quoted +
-                                "\" %u\nNoDisplay=true\nTerminal=false\nMimeType=x-scheme-handler/" + scheme + ";\n",
-                            Links::Follow);
+  Status written = write_file_atomically(folder / entry,
+                                        "[Desktop Entry]\nType=Application\nName=" + context.product_name +
+                                            "\nExec=" + desktop_exec_argument(executable.string()) +
+                                            " %u\nNoDisplay=true\nTerminal=false\nMimeType=x-scheme-handler/" +
+                                            scheme + ";\n",
+                                        Links::Follow);
   if (!written) return written;
   return set_default(*config / "mimeapps.list", "x-scheme-handler/" + scheme, entry);
 }

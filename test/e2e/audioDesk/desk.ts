@@ -15,6 +15,8 @@ const named = (list: { label: string; deviceId: string }[], label: string) =>
   list.find((device) => device.label === label)?.deviceId;
 export const inputNamed = (label: string) => named(devices().inputDevices(), label);
 export const outputNamed = (label: string) => named(devices().outputDevices(), label);
+export const inputLabels = () => devices().inputDevices().map((device) => device.label);
+export const outputLabels = () => devices().outputDevices().map((device) => device.label);
 export const selectInput = (id: string) => devices().selectInput(id);
 export const selectOutput = (id: string) => devices().selectOutput(id);
 export const startMicTest = () => devices().startMicTest({ monitor: false });

@@ -5,7 +5,7 @@ import { createFakeShell } from '../../shell/fakeShell';
 import { setShellForTests } from '../../shell/shell';
 import { serviceOrigin } from '../serviceOrigin';
 import { LoginScreen } from './LoginScreen';
-import { PENDING_SIGN_IN_KEY } from './pendingSignIns';
+import { PENDING_SIGN_IN_KEY, addPendingSignIn } from './pendingSignIns';
 import { startDesktopSignIn, startWebSignIn } from './signInFlows';
 
 vi.mock('./signInFlows', () => ({ startDesktopSignIn: vi.fn(), startWebSignIn: vi.fn() }));
@@ -109,6 +109,36 @@ describe('the login screen', () => {
     expect(await screen.findByRole('button', { name: 'Copied' })).toBeInTheDocument();
     expect(writeText).toHaveBeenCalledWith(address);
     vi.unstubAllGlobals();
+  });
+
+  it.each(['https://service.test/native/handoff?nonce=n', 'tolvo://link-done', 'auth?token=t'])(
+    'while waiting refuses pasted text that is no sign-in link (%s) and keeps waiting',
+    async (text) => {
+      vi.mocked(startDesktopSignIn).mockResolvedValue(ADDRESS);
+      showLogin();
+      fireEvent.click(discordButton());
+      fireEvent.input(await screen.findByLabelText(/paste here the "tolvo:\/\/" link/), {
+        target: { value: text },
+      });
+      fireEvent.click(screen.getByRole('button', { name: 'Use link' }));
+      expect(screen.getByRole('alert')).toHaveTextContent('That is not a Corvane sign-in link');
+      expect(screen.getByRole('button', { name: 'Cancel' })).toBeInTheDocument();
+    },
+  );
+
+  it('takes a sign-in link pasted by hand as one the system handed over, a slash after its name too', async () => {
+    vi.mocked(startDesktopSignIn).mockResolvedValue(ADDRESS);
+    addPendingSignIn('the-nonce-of-this-attempt');
+    showLogin();
+    fireEvent.click(discordButton());
+    fireEvent.input(await screen.findByLabelText(/paste here the "tolvo:\/\/" link/), {
+      target: { value: '  tolvo://auth/?nonce=another-attempt&token=one-time \n' },
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Use link' }));
+    // The link handling answers it: its nonce is of no attempt of this window.
+    expect(await screen.findByRole('alert')).toHaveTextContent('That sign-in link expired');
+    expect(localStorage.getItem(PENDING_SIGN_IN_KEY)).toBeNull();
+    expect(discordButton()).toBeInTheDocument();
   });
 
   it('in a browser follows the redirect flow', async () => {

@@ -1,17 +1,19 @@
 // The sign-in screen. In the desktop app the sign-in finishes in the system
 // browser, so the screen waits for the "tolvo:" link to come back and offers
 // to open the browser again or to give up; its address is shown with a copy
-// button for a machine whose system browser does not start.
+// button for a machine whose system browser does not start, beside a field
+// that takes the returned link pasted by hand.
 import { Show, createSignal, onCleanup } from 'solid-js';
 import { useI18n } from '../../i18n/I18nProvider';
 import { isDesktopShell } from '../../platform/desktopHost';
 import { openServicePage } from '../openServicePage';
 import { serviceOrigin } from '../serviceOrigin';
-import { LOGIN_ERROR_EVENT, LOGIN_EVENT } from './deepLinks';
+import { LOGIN_ERROR_EVENT, LOGIN_EVENT, handleDeepLinks } from './deepLinks';
 import { CopyButton } from '../uiKit/CopyButton';
 import { DiscordLogo } from './DiscordLogo';
 import { dropPendingSignIns } from './pendingSignIns';
 import { startDesktopSignIn, startWebSignIn, type SignInProvider } from './signInFlows';
+import { readTolvoLink } from './tolvoLink';
 
 export type LoginPhase = 'idle' | 'starting' | 'waiting' | 'finishing';
 
@@ -47,7 +49,50 @@ function ServicePageLink(props: { path: string; label: string }) {
   );
 }
 
-// The sign-in address with a button that copies it, for a machine where the system browser did not start.
+// The link the service's page hands back, pasted by the member where the browser could not give it to the
+// program itself (no handler for "tolvo:" links on this desktop, or a browser that does not ask).
+function PastedLink() {
+  const { t } = useI18n();
+  const [text, setText] = createSignal('');
+  const [refused, setRefused] = createSignal(false);
+  const submit = (event: Event) => {
+    event.preventDefault();
+    const link = readTolvoLink(text());
+    setRefused(link?.name !== 'auth');
+    if (link?.name === 'auth') void handleDeepLinks([text().trim()]);
+  };
+  return (
+    <form data-pasted-link class="flex flex-col gap-1" onSubmit={submit}>
+      <label for="login-pasted-link">{t('login.pasteHint')}</label>
+      <div class="flex items-center gap-2">
+        <input
+          id="login-pasted-link"
+          type="text"
+          spellcheck={false}
+          autocomplete="off"
+          placeholder="tolvo://auth?…"
+          class="min-w-0 flex-1 rounded bg-black/30 px-2 py-1 text-white/90 placeholder:text-white/40"
+          value={text()}
+          onInput={(event) => {
+            setText(event.currentTarget.value);
+            setRefused(false);
+          }}
+        />
+        <button type="submit" class="shrink-0 rounded-lg bg-white/10 px-3 py-1 text-xs hover:bg-white/20">
+          {t('login.pasteSubmit')}
+        </button>
+      </div>
+      <Show when={refused()}>
+        <p role="alert" class="text-red-300">
+          {t('login.pasteRefused')}
+        </p>
+      </Show>
+    </form>
+  );
+}
+
+// The sign-in address with a button that copies it, for a machine where the system browser did not start,
+// and the field that takes the link back by hand.
 function ManualAddress(props: { address: string }) {
   const { t } = useI18n();
   return (
@@ -63,6 +108,7 @@ function ManualAddress(props: { address: string }) {
           class="shrink-0 rounded-lg bg-white/10 px-3 py-1 text-xs hover:bg-white/20"
         />
       </div>
+      <PastedLink />
     </div>
   );
 }

@@ -149,6 +149,16 @@ describe('a returning sign-in link', () => {
       [['tolvo:login', null]],
     ],
     [
+      'a link with a slash after its name is the same link',
+      'tolvo://auth/?nonce=NONCE&token=one-time',
+      [['tolvo:login', null]],
+    ],
+    [
+      'a link named in its path with slashes around the name is the same link',
+      'tolvo:///auth/?nonce=NONCE&token=one-time',
+      [['tolvo:login', null]],
+    ],
+    [
       'a link with its nonce but no token is a failure',
       signInLink('NONCE', 'state=x'),
       [['tolvo:login-error', 'missing_token']],
@@ -199,6 +209,8 @@ describe('other links', () => {
   it.each([
     ['tolvo://link-done', [['tolvo:link-done', null]]],
     ['tolvo://link-done?error=account_already_linked', [['tolvo:link-done', 'account_already_linked']]],
+    ['tolvo://link-done/?error=x', [['tolvo:link-done', 'x']]],
+    ['tolvo://auth-other?token=t', []],
     ['tolvo://settings', []],
     ['https://auth?token=one-time', []],
     ['not a link', []],

@@ -5,6 +5,7 @@ import { isDesktopShell } from '../../platform/desktopHost';
 import { currentDeepLinks, onOpenUrl } from '../../shell/deepLink';
 import { authClient, setSessionToken } from './authSession';
 import { dropPendingSignIns, matchesPendingSignIn, readPendingSignIns } from './pendingSignIns';
+import { readTolvoLink } from './tolvoLink';
 
 export const LOGIN_EVENT = 'tolvo:login';
 export const LOGIN_ERROR_EVENT = 'tolvo:login-error';
@@ -21,28 +22,15 @@ function notify(name: string, detail: unknown = null): void {
 
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-// "tolvo://auth?…" names the link in its host; "tolvo:auth?…" (and older
-// engines, which keep "//auth" as the path) in its path.
-const linkName = (url: URL) => url.host || url.pathname.replace(/^\/+/, '');
-
-function parseTolvoLink(raw: string): URL | null {
-  try {
-    const url = new URL(raw);
-    return url.protocol === 'tolvo:' ? url : null;
-  } catch {
-    return null;
-  }
-}
-
-async function finishSignIn(link: URL): Promise<void> {
+async function finishSignIn(params: URLSearchParams): Promise<void> {
   const pending = readPendingSignIns();
   if (pending.length === 0) {
     console.warn('[auth] ignoring a sign-in link this app did not request');
     return;
   }
-  const nonce = link.searchParams.get('nonce');
-  const token = link.searchParams.get('token');
-  const error = link.searchParams.get('error');
+  const nonce = params.get('nonce');
+  const token = params.get('token');
+  const error = params.get('error');
   const matched = matchesPendingSignIn(pending, { nonce, token });
   // One answer ends the attempt, whatever it says: later links of the same
   // attempt find nothing pending.
@@ -65,12 +53,11 @@ async function finishSignIn(link: URL): Promise<void> {
 export async function handleDeepLinks(urls: readonly string[]): Promise<void> {
   for (const raw of urls) {
     if (handledDeepLinks.has(raw)) continue;
-    const link = parseTolvoLink(raw);
+    const link = readTolvoLink(raw);
     if (!link) continue;
     handledDeepLinks.add(raw);
-    const name = linkName(link);
-    if (name === 'auth') await finishSignIn(link);
-    else if (name === 'link-done') notify(LINK_DONE_EVENT, link.searchParams.get('error'));
+    if (link.name === 'auth') await finishSignIn(link.params);
+    else if (link.name === 'link-done') notify(LINK_DONE_EVENT, link.params.get('error'));
   }
 }
 
