@@ -47,7 +47,7 @@ void audio_capture_loop(bool loopback, const AudioCaptureParts& parts, const std
     if (!read_now.empty()) {
       SteadyClock::time_point now = SteadyClock::now();
       clock.delivered(converter.frames_out(), (*device)->latency(), now);
-      append_to_audio_queue(queue, read_now, *clock.origin(), now);
+      append_to_audio_queue(queue, read_now, *clock.origin());
     }
     if (!read) return end_with(read.error());
   }
@@ -97,8 +97,7 @@ std::vector<std::int16_t> AudioConverter::convert(const std::uint8_t* data, std:
   return samples;
 }
 
-void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point origin,
-                           SteadyClock::time_point now) {
+void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point origin) {
   std::lock_guard lock(queue.mutex);
   queue.samples.insert(queue.samples.end(), samples.begin(), samples.end());
   if (queue.samples.size() > kAudioQueueCapacity) {
@@ -107,7 +106,6 @@ void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samp
     queue.front_frame += static_cast<std::int64_t>(excess / 2);
   }
   queue.origin = origin;
-  queue.delivered_at = now;
   queue.opening = false;
 }
 
@@ -129,8 +127,6 @@ nimbra::Expected<std::unique_ptr<AudioSource>> spawn_audio_capture(bool loopback
 nimbra::Expected<std::unique_ptr<AudioSource>> spawn_audio_capture(bool loopback, const AudioCaptureParts& parts) {
   auto running = std::make_shared<std::atomic<bool>>(true);
   auto queue = std::make_shared<AudioQueue>();
-  // A source that never delivers counts as silent from its start.
-  queue->delivered_at = SteadyClock::now();
   queue->opening = true;
   auto thread = parts.start_thread(
       "bodycam-audio", [loopback, parts, running, queue] { audio_capture_loop(loopback, parts, *running, *queue); });

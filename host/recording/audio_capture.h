@@ -54,10 +54,9 @@ class AudioConverter {
   std::uint64_t frames_out_ = 0;
 };
 
-// Appends under the queue's lock, gives the queue the device's origin,
-// stamps the delivery and drops the oldest values beyond the capacity.
-void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point origin,
-                           SteadyClock::time_point now);
+// Appends under the queue's lock, gives the queue the device's origin and
+// drops the oldest values beyond the capacity.
+void append_to_audio_queue(AudioQueue& queue, std::span<const std::int16_t> samples, SteadyClock::time_point origin);
 
 // A run of frames as the device delivered them; `data` null for a hole.
 struct AudioPacket {

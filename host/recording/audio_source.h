@@ -13,8 +13,8 @@
 namespace corvane {
 
 // What one audio source has captured and the recorder has not yet taken:
-// interleaved stereo, signed 16-bit, 48 kHz. The mix reads when the source
-// last delivered and whether its thread has ended, so that a dead or
+// interleaved stereo, signed 16-bit, 48 kHz. The mix reads where its sound
+// stands in time and whether its thread has ended, so that a dead or
 // stalled source does not hold back the other.
 struct AudioQueue {
   std::mutex mutex;
@@ -25,16 +25,10 @@ struct AudioQueue {
   // not told, and its sound is taken as it comes.
   std::optional<SteadyClock::time_point> origin;
   std::int64_t front_frame = 0;
-  SteadyClock::time_point delivered_at{};
   bool ended = false;
   // From the capture thread's start until its first delivery or its end:
   // the device is still opening.
   bool opening = false;
-  // Set when a file's sound is to begin: the instant it begins at. The next
-  // take places the queue there, dropping what was captured before it or
-  // putting silence before a front captured after it; until the source has
-  // delivered, the zeros the mix writes for it move this on.
-  std::optional<SteadyClock::time_point> start_at;
 };
 
 // Interleaved stereo values in one second of the queues' 48 kHz.

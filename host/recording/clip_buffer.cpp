@@ -85,9 +85,8 @@ void purge_clip_buffer_files(const fs::path& folder, const FileRemover& remove) 
   }
 }
 
-void clip_buffer_insert(SegmentTable& table, const fs::path& path, SteadyClock::time_point start,
-                        SteadyClock::duration duration) {
-  table.insert_or_assign(path, RecordingSegment{start, duration});
+void clip_buffer_insert(SegmentTable& table, const fs::path& path, RecordingSegment segment) {
+  table.insert_or_assign(path, std::move(segment));
 }
 
 void clip_buffer_prune(ClipBuffer& list, const fs::path& path, std::size_t keep, const FileRemover& remove) {
@@ -140,10 +139,11 @@ nimbra::Status make_private_folder(const fs::path& folder) {
 }
 
 void ClipBufferRun::keep_segment(const fs::path& path, RecordingSegment segment, std::size_t keep) {
-  clip_buffer_insert(table_, path, segment.start, segment.duration);
+  SteadyClock::duration length = segment.duration;
+  clip_buffer_insert(table_, path, std::move(segment));
   SteadyClock::duration span = std::chrono::seconds(buffered_seconds(clip_seconds_, buffer_seconds_)) + kSegmentSpan;
   // The new segment and the newest listed ones it takes to play the span.
-  SteadyClock::duration covered = segment.duration;
+  SteadyClock::duration covered = length;
   std::size_t needed = 1;
   for (auto listed = list_.rbegin(); listed != list_.rend() && covered < span; ++listed, ++needed) {
     if (auto record = table_.find(*listed); record != table_.end()) covered += record->second.duration;
@@ -198,7 +198,10 @@ std::optional<ClipJoinJob> ClipBufferRun::prepare_clip(std::uint32_t seconds) {
   // Positions keep their numbers, so a segment left out leaves a gap.
   for (std::size_t position = 0; position < clip.size(); ++position) {
     fs::path linked = job.join_folder / position_name(position);
-    if (files_.link(clip[position], linked) || files_.copy(clip[position], linked)) job.segments.push_back(linked);
+    if (!files_.link(clip[position], linked) && !files_.copy(clip[position], linked)) continue;
+    job.segments.push_back(linked);
+    auto record = table_.find(clip[position]);
+    job.segment_indexes.push_back(record != table_.end() ? record->second.index : nullptr);
   }
   return job;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,14 +18,17 @@
 #include "recording/recorder_events.h"
 #include "recording/recorder_status.h"
 #include "recording/recording_disk_cap.h"
+#include "recording/segment_index.h"
 
 namespace corvane {
 
 // One finished segment: its first picture's capture and how long its
-// pictures (and its sound, which matches them) play.
+// pictures (and its sound, which matches them) play; in clips mode, what
+// its join needs, read as it was finished.
 struct RecordingSegment {
   SteadyClock::time_point start;
   SteadyClock::duration duration;
+  std::shared_ptr<const SegmentIndex> index;
 };
 using SegmentTable = std::map<std::filesystem::path, RecordingSegment>;
 // The buffered segments' paths, oldest first.
@@ -53,8 +57,7 @@ std::size_t flush_keep_count(std::uint32_t clip_seconds, std::uint32_t buffer_se
 // are ignored.
 void purge_clip_buffer_files(const std::filesystem::path& folder, const FileRemover& remove = remove_file);
 // Records a segment, replacing an earlier record of the same path.
-void clip_buffer_insert(SegmentTable& table, const std::filesystem::path& path, SteadyClock::time_point start,
-                        SteadyClock::duration duration);
+void clip_buffer_insert(SegmentTable& table, const std::filesystem::path& path, RecordingSegment segment);
 // Appends `path`, retries the deletes that failed earlier, and deletes the
 // oldest segments until at most `keep` are listed. A delete that fails while
 // the file is still there is retried at every later prune of this process.
@@ -77,8 +80,9 @@ nimbra::Status make_private_folder(const std::filesystem::path& folder);
 // What a saved clip's join is given.
 struct ClipJoinJob {
   // The linked or copied segments in clip order; a segment that could be
-  // neither is missing.
+  // neither is missing. Beside each, its index, none when it has not one.
   std::vector<std::filesystem::path> segments;
+  std::vector<std::shared_ptr<const SegmentIndex>> segment_indexes;
   std::filesystem::path join_folder;
   std::filesystem::path output_folder;
   // How much of the first segment's start lies before the span asked for,

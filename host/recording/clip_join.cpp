@@ -1,7 +1,12 @@
 #include "recording/clip_join.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,26 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A segment whose reads keep coming back empty is given up after this many.
-constexpr int kEmptyReadLimit = 1000;
 // How long an AAC frame of 1024 samples at 48 kHz plays, rounded up.
 constexpr std::int64_t kAacFrameMicroseconds = 21334;
 // Joins and their phases that take this long are logged.
 constexpr auto kSlowJoin = std::chrono::milliseconds(250);
-
-struct InputFree {
-  void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputFree>;
-
-InputPtr open_segment(const fs::path& path) {
-  AVFormatContext* input = nullptr;
-  if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return nullptr;
-  InputPtr opened(input);
-  // The streams' start times come from a look at their first packets.
-  if (avformat_find_stream_info(input, nullptr) < 0) return nullptr;
-  return opened;
-}
 
 bool same_parameters(const AVCodecParameters& a, const AVCodecParameters& b) {
   return a.codec_type == b.codec_type && a.codec_id == b.codec_id && a.width == b.width && a.height == b.height &&
@@ -50,18 +39,32 @@ bool same_parameters(const AVCodecParameters& a, const AVCodecParameters& b) {
          std::equal(a.extradata, a.extradata + a.extradata_size, b.extradata, b.extradata + b.extradata_size);
 }
 
-// The earliest start of a segment's streams in AV_TIME_BASE units: AAC
-// starts its priming frame before the pictures, below zero.
-std::int64_t segment_start(const AVFormatContext& input) {
-  std::optional<std::int64_t> start;
-  for (unsigned index = 0; index < input.nb_streams; ++index) {
-    const AVStream& stream = *input.streams[index];
-    if (stream.start_time == AV_NOPTS_VALUE) continue;
-    std::int64_t at = av_rescale_q(stream.start_time, stream.time_base, AV_TIME_BASE_Q);
-    start = std::min(start.value_or(at), at);
+// A segment's file, read by offset.
+class SegmentBytes {
+ public:
+  explicit SegmentBytes(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  SegmentBytes(const SegmentBytes&) = delete;
+  SegmentBytes& operator=(const SegmentBytes&) = delete;
+  ~SegmentBytes() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return start.value_or(0);
-}
+  bool open() const { return fd_ >= 0; }
+  // All `size` bytes from `pos`, or false.
+  bool read(std::int64_t pos, std::uint8_t* data, int size) const {
+    errno = 0;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(size)) {
+      ssize_t got = ::pread(fd_, data + done, static_cast<std::size_t>(size) - done, static_cast<off_t>(pos + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
 
 long long whole_ms(Clock::duration duration) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
@@ -83,8 +86,9 @@ class ClipJoinRun {
     nimbra::Status opened = open_output();
     opening_ += Clock::now() - t1;
     if (!opened) return opened;
-    for (const fs::path& segment : job_.segments) {
-      if (nimbra::Status copied = copy_segment(segment); !copied) return copied;
+    for (std::size_t i = 0; i < job_.segments.size(); ++i) {
+      const SegmentIndex* index = i < job_.segment_indexes.size() ? job_.segment_indexes[i].get() : nullptr;
+      if (nimbra::Status copied = copy_segment(job_.segments[i], index); !copied) return copied;
     }
     if (!mapped_) return nimbra::make_error("no buffered footage yet");
     if (moved_ > 0) {
@@ -131,40 +135,43 @@ class ClipJoinRun {
   }
 
   // The first readable segment with streams gives the clip its streams.
-  nimbra::Status map_streams(const AVFormatContext& input) {
-    for (unsigned index = 0; index < input.nb_streams; ++index) {
+  nimbra::Status map_streams(const SegmentIndex& index) {
+    for (std::size_t i = 0; i < index.streams.size(); ++i) {
       AVStream* stream = avformat_new_stream(output_.get(), nullptr);
       if (!stream) return av_step_error("clip add stream", AVERROR(ENOMEM));
-      if (int code = avcodec_parameters_copy(stream->codecpar, input.streams[index]->codecpar); code < 0) {
+      if (int code = avcodec_parameters_copy(stream->codecpar, index.streams[i].get()); code < 0) {
         return av_step_error("clip set stream in", code);
       }
       // The source's tag may not suit MP4; the muxer picks its own.
       stream->codecpar->codec_tag = 0;
-      stream->time_base = input.streams[index]->time_base;
+      stream->time_base = index.time_bases[i];
     }
-    output_streams_ = input.nb_streams;
+    output_streams_ = static_cast<unsigned>(index.streams.size());
     last_dts_.assign(output_streams_, AV_NOPTS_VALUE);
     if (int code = avformat_write_header(output_.get(), nullptr); code < 0) return av_step_error("clip begin", code);
     mapped_ = true;
     return {};
   }
 
-  bool matches_streams(const AVFormatContext& input) const {
-    if (input.nb_streams != output_streams_) return false;
-    for (unsigned index = 0; index < input.nb_streams; ++index) {
-      if (!same_parameters(*input.streams[index]->codecpar, *output_->streams[index]->codecpar)) return false;
+  bool matches_streams(const SegmentIndex& index) const {
+    if (index.streams.size() != output_streams_) return false;
+    for (unsigned i = 0; i < output_streams_; ++i) {
+      if (!same_parameters(*index.streams[i], *output_->streams[i]->codecpar)) return false;
     }
     return true;
   }
 
-  nimbra::Status copy_segment(const fs::path& segment) {
+  // A segment is read by its index, kept from when it was finished: only
+  // its packets' bytes come from the file.
+  nimbra::Status copy_segment(const fs::path& segment, const SegmentIndex* index) {
+    if (!index || index->streams.empty()) return {};
     Clock::time_point opening = Clock::now();
-    InputPtr input = open_segment(segment);
+    SegmentBytes bytes(segment);
     opening_ += Clock::now() - opening;
-    if (!input || input->nb_streams == 0) return {};
+    if (!bytes.open()) return {};
     if (!mapped_) {
-      if (nimbra::Status mapped = map_streams(*input); !mapped) return mapped;
-    } else if (!matches_streams(*input)) {
+      if (nimbra::Status mapped = map_streams(*index); !mapped) return mapped;
+    } else if (!matches_streams(*index)) {
       // A picture stream with other parameter sets does not decode past the
       // join, so such a segment (after an encoder change) is left out.
       recorder_log(kDiagWarning, "clip join: left out a segment whose streams differ from the clip's: " +
@@ -172,7 +179,7 @@ class ClipJoinRun {
       return {};
     }
     Clock::time_point copying = Clock::now();
-    nimbra::Status copied = copy_packets(*input);
+    nimbra::Status copied = copy_packets(*index, bytes);
     copying_ += Clock::now() - copying;
     // The sound goes on without a break from segment to segment, as players
     // play it: where the pictures reach less than an AAC frame further, the
@@ -187,63 +194,30 @@ class ClipJoinRun {
   // the segment's own start, so the segments follow each other without
   // overlap (a segment's audio priming would otherwise land on the last
   // audio of the one before). The encoder makes no reordered pictures, so
-  // presentation and decode times move together.
-  //
-  // FFmpeg's reader gives the pictures of a fragmented file no durations,
-  // although the file holds them: each packet waits until the next one of
-  // its stream, and one without a duration lasts until that one, or, the
-  // last of its stream, until its track ends. A segment that ends on a
-  // picture thus ends at that picture's end, not at its start, where the
-  // next segment's first picture would land.
+  // presentation and decode times move together. Every packet lasts as the
+  // index says, a segment's last picture until its pictures' end, so a
+  // segment of one picture lasts that picture's time.
   //
   // The first segment's skipped start lands before time 0: the clip's edit
   // list hides it, so that the clip plays from where the span asked begins
   // although its pictures must be decoded from the keyframe before.
-  nimbra::Status copy_packets(AVFormatContext& input) {
-    const std::int64_t move = offset_ - segment_start(input) - skip_;
-    std::vector<PacketPtr> held(output_streams_);
-    std::vector<std::int64_t> gaps(output_streams_, 0);
-    PacketPtr packet(av_packet_alloc());
-    if (!packet) return av_step_error("clip read", AVERROR(ENOMEM));
-    int empty_reads = 0;
-    while (empty_reads < kEmptyReadLimit) {
-      int code = av_read_frame(&input, packet.get());
-      if (code == AVERROR_EOF) break;
-      if (code == AVERROR(EAGAIN)) {
-        ++empty_reads;
-        continue;
+  nimbra::Status copy_packets(const SegmentIndex& index, const SegmentBytes& bytes) {
+    const std::int64_t move = offset_ - index.start - skip_;
+    for (const IndexedPacket& indexed : index.packets) {
+      if (indexed.stream < 0 || static_cast<unsigned>(indexed.stream) >= output_streams_) continue;
+      PacketPtr packet(av_packet_alloc());
+      if (!packet) return av_step_error("clip read", AVERROR(ENOMEM));
+      if (int code = av_new_packet(packet.get(), indexed.size); code < 0) return av_step_error("clip read", code);
+      if (!bytes.read(indexed.pos, packet->data, indexed.size)) {
+        return nimbra::make_error("clip read: " + std::string(std::strerror(errno ? errno : EIO)));
       }
-      if (code < 0) return av_step_error("clip read", code);
-      unsigned index = static_cast<unsigned>(packet->stream_index);
-      if (index >= output_streams_) {
-        av_packet_unref(packet.get());
-        continue;
-      }
-      place(input, *packet, move);
-      PacketPtr& before = held[index];
-      if (!before) {
-        before.reset(av_packet_alloc());
-        if (!before) return av_step_error("clip read", AVERROR(ENOMEM));
-      } else {
-        if (packet->dts != AV_NOPTS_VALUE && before->dts != AV_NOPTS_VALUE) {
-          gaps[index] = packet->dts - before->dts;
-          if (before->duration <= 0) before->duration = gaps[index];
-        }
-        if (nimbra::Status written = write(*before); !written) return written;
-      }
-      av_packet_move_ref(before.get(), packet.get());
-    }
-    for (unsigned index = 0; index < output_streams_; ++index) {
-      if (!held[index]) continue;
-      AVPacket& last = *held[index];
-      if (last.duration <= 0) {
-        // A track that does not say where it ends: its last sample lasts as
-        // long as the one before.
-        std::optional<std::int64_t> end = track_end(input, index, move);
-        bool ends_after = end && last.dts != AV_NOPTS_VALUE && *end > last.dts;
-        last.duration = ends_after ? *end - last.dts : gaps[index];
-      }
-      if (nimbra::Status written = write(last); !written) return written;
+      packet->stream_index = indexed.stream;
+      packet->pts = indexed.pts;
+      packet->dts = indexed.dts;
+      packet->duration = indexed.duration;
+      packet->flags = indexed.flags;
+      place(index, *packet, move);
+      if (nimbra::Status written = write(*packet); !written) return written;
     }
     return {};
   }
@@ -252,9 +226,9 @@ class ClipJoinRun {
   // `move`, and after the packet before it on its stream, which the muxer
   // demands; it meets that one only when neither segment says how long its
   // samples last.
-  void place(const AVFormatContext& input, AVPacket& packet, std::int64_t move) {
+  void place(const SegmentIndex& index, AVPacket& packet, std::int64_t move) {
     AVStream* target = output_->streams[packet.stream_index];
-    av_packet_rescale_ts(&packet, input.streams[packet.stream_index]->time_base, target->time_base);
+    av_packet_rescale_ts(&packet, index.time_bases[packet.stream_index], target->time_base);
     std::int64_t shift = av_rescale_q(move, AV_TIME_BASE_Q, target->time_base);
     if (packet.dts != AV_NOPTS_VALUE) {
       std::int64_t& last = last_dts_[packet.stream_index];
@@ -266,16 +240,6 @@ class ClipJoinRun {
       packet.dts += shift;
     }
     if (packet.pts != AV_NOPTS_VALUE) packet.pts += shift;
-  }
-
-  // Where a stream's track ends in the clip's time, when the segment says.
-  std::optional<std::int64_t> track_end(const AVFormatContext& input, unsigned index, std::int64_t move) const {
-    const AVStream& source = *input.streams[index];
-    if (source.duration == AV_NOPTS_VALUE || source.duration <= 0) return std::nullopt;
-    std::int64_t start = source.start_time == AV_NOPTS_VALUE ? 0 : source.start_time;
-    AVRational time_base = output_->streams[index]->time_base;
-    return av_rescale_q(start + source.duration, source.time_base, time_base) +
-           av_rescale_q(move, AV_TIME_BASE_Q, time_base);
   }
 
   nimbra::Status write(AVPacket& packet) {
@@ -340,7 +304,8 @@ void clip_join_thread(const ClipJoinJob& job, const ClipPacketWriter& write_pack
     job.events(kRecordingFileEvent, clip_saved_payload(run.final_path(), job.marker_times.size()));
   } else {
     recorder_log(kDiagError, "clip flush failed: " + joined.error());
-    job.events(kRecordingFileEvent, clip_failed_payload(joined.error()));
+    job.events(kRecordingFileEvent,
+               clip_failed_payload(joined.error(), disk_full_at(job.output_folder, joined.error())));
   }
   std::error_code ignored;
   fs::remove_all(job.join_folder, ignored);

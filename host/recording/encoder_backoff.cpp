@@ -5,12 +5,13 @@ namespace corvane {
 namespace {
 
 constexpr std::chrono::seconds kHardwareBackoff{60};
-constexpr VideoEncoderChoice kHardwareEncoder{"h264_nvenc", "p4", true};
+constexpr VideoEncoderChoice kHardwareEncoder{"h264_nvenc", "p4", true, "zerolatency", "1"};
 // A recording may take about a third of one core. At 1280 × 720 and 30 frames
 // per second libx264's "superfast" already needs more than that on a current
 // server core and "ultrafast" about a fifth; the bit rate floor of 4 Mbit/s
 // makes up for its weaker compression.
-constexpr VideoEncoderChoice kSoftwareEncoder{"libx264", "ultrafast", false};
+// Its frame threads would otherwise hold a picture each.
+constexpr VideoEncoderChoice kSoftwareEncoder{"libx264", "ultrafast", false, "tune", "zerolatency"};
 
 }  // namespace
 

@@ -14,6 +14,11 @@ struct VideoEncoderChoice {
   // The encoder's own name of its speed preset.
   const char* preset;
   bool hardware;
+  // The encoder's own option that has each picture come out as soon as it
+  // goes in (name and value), or none: a picture the encoder still holds is
+  // lost with it when the program is killed.
+  const char* no_delay_option = nullptr;
+  const char* no_delay_value = nullptr;
 };
 
 // After a hardware encoder fails, every writer of the process opens with

@@ -11,6 +11,13 @@ namespace corvane {
 namespace {
 
 constexpr int kFramesPerSecond = 30;
+// The encoder's own keyframes are left for these; fragments begin at the
+// keyframes the stream asks for.
+constexpr int kLongestGop = kFramesPerSecond * 10;
+// The longest fragment: with the picture a kill loses with it while that
+// one waits to be written, and the sound that the pictures wait for in the
+// file, it stays within a second.
+constexpr std::int64_t kLongestFragment = kMediaTicksPerSecond * 9 / 10;
 
 }  // namespace
 
@@ -28,10 +35,25 @@ nimbra::Expected<H264Stream> H264Stream::open(AVFormatContext* format, const Vid
   context->framerate = AVRational{kFramesPerSecond, 1};
   context->sample_aspect_ratio = AVRational{1, 1};
   context->field_order = AV_FIELD_PROGRESSIVE;
+  // The pictures are converted as libyuv's ARGBToI420 does, BT.601 in the
+  // limited range, and say so: a player guesses otherwise for a file that
+  // says nothing (BT.709 for HD).
+  context->colorspace = AVCOL_SPC_SMPTE170M;
+  context->color_range = AVCOL_RANGE_MPEG;
   context->bit_rate = bit_rate;
-  context->gop_size = kFramesPerSecond;
+  context->gop_size = kLongestGop;
   if (int code = av_opt_set(context->priv_data, "preset", encoder.preset, 0); code < 0) {
     return av_step_error("av_opt_set preset", code);
+  }
+  if (encoder.no_delay_option) {
+    if (int code = av_opt_set(context->priv_data, encoder.no_delay_option, encoder.no_delay_value, 0); code < 0) {
+      return av_step_error(std::string("av_opt_set ") + encoder.no_delay_option, code);
+    }
+  }
+  // A keyframe a picture is asked for makes an IDR picture, where a fragment
+  // can begin.
+  if (int code = av_opt_set_int(context->priv_data, "forced-idr", 1, 0); code < 0) {
+    return av_step_error("av_opt_set forced-idr", code);
   }
   auto output = add_encoded_stream(format, std::move(context), codec);
   if (!output) return nimbra::make_error(output.error());
@@ -60,8 +82,23 @@ nimbra::Status H264Stream::write(std::span<const std::uint8_t> bgra, SampleTime 
     return nimbra::make_error("ARGBToI420: invalid picture size");
   }
   picture->pts = time.time;
+  picture->pict_type = starts_fragment(time.time) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   durations_[time.time] = time.duration;
   return encode(picture);
+}
+
+bool H264Stream::starts_fragment(std::int64_t time) {
+  std::optional<std::int64_t> step;
+  if (last_time_) step = time - *last_time_;
+  last_time_ = time;
+  // The fragment this picture would carry on may reach at most
+  // kLongestFragment with the picture after its end. At the pace of the step
+  // before, the next picture but one would begin past that.
+  if (!fragment_start_ || !step || time + 2 * *step > *fragment_start_ + kLongestFragment) {
+    fragment_start_ = time;
+    return true;
+  }
+  return false;
 }
 
 nimbra::Status H264Stream::flush(std::optional<std::int64_t> end) {

@@ -11,8 +11,11 @@
 
 namespace corvane {
 
-// The video stream of a file: BGRA pictures converted to planar 4:2:0 and
-// encoded to H.264 at 30 frames per second with a keyframe every second.
+// The video stream of a file: BGRA pictures converted to planar 4:2:0 by
+// the BT.601 matrix in the limited range, and tagged so, then encoded to
+// H.264, nominally at 30 frames per second, with keyframes by the
+// pictures' times, whatever their rate: each begins a fragment of the file,
+// and a fragment spans at most 0.9 s with the picture after it.
 class H264Stream {
  public:
   // Opens `encoder` for width × height at `bit_rate` bits per second and
@@ -31,6 +34,8 @@ class H264Stream {
   H264Stream(EncodedStream output, FramePtr picture, PacketPtr held)
       : output_(std::move(output)), picture_(std::move(picture)), held_(std::move(held)) {}
   nimbra::Status encode(const AVFrame* picture);
+  // Whether the picture at `time` is to be a keyframe.
+  bool starts_fragment(std::int64_t time);
 
   EncodedStream output_;
   FramePtr picture_;
@@ -40,6 +45,9 @@ class H264Stream {
   // length can still be set when the file ends.
   PacketPtr held_;
   bool holding_ = false;
+  // The newest keyframe's time and the newest picture's.
+  std::optional<std::int64_t> fragment_start_;
+  std::optional<std::int64_t> last_time_;
 };
 
 }  // namespace corvane

@@ -29,10 +29,12 @@ std::string size_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// The file is fragmented: after the header, every keyframe (one a second)
-// starts a fragment that carries its own index and goes to disk at once. A
-// file cut off by a crash keeps every whole fragment, and finishing only adds
-// the index of the fragments at the end.
+// The file is fragmented: after the header, every keyframe starts a fragment
+// that carries its own index and goes to disk as soon as the next keyframe
+// is written. The video stream places its keyframes by time (h264_stream.h),
+// so that a file cut off by a crash keeps every whole fragment, all but its
+// last second at any frame rate, and finishing only adds the index of the
+// fragments at the end.
 nimbra::Status write_fragmented_header(AVFormatContext* format) {
   format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
   AVDictionary* options = nullptr;

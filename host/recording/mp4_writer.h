@@ -44,8 +44,8 @@ class LivePartHold {
 // AAC audio tracks (the mix, then one per source). The file is written under
 // its final name with ".part" appended and gets its final name when it is
 // finished, so that listings of "*.mp4" only ever see complete files. It is
-// a fragmented MP4 with a fragment a second, so that a file cut off by a
-// crash keeps all but its last second (see recording_repair.h).
+// a fragmented MP4 of fragments of at most a second, so that a file cut off
+// by a crash keeps all but its last second (see recording_repair.h).
 // A writer is used by one thread at a time.
 class Mp4Writer {
  public:

@@ -28,7 +28,8 @@ RecorderEventSink recorder_event_sink(nimbra::HostApp app);
 nimbra::Json recording_saved_payload(const std::filesystem::path& path);
 nimbra::Json recording_failed_payload(const std::filesystem::path& path, const std::string& error);
 nimbra::Json clip_saved_payload(const std::filesystem::path& path, std::size_t markers);
-nimbra::Json clip_failed_payload(const std::string& error);
+// A failed clip's error and, when the disk filled up, "diskFull" as below.
+nimbra::Json clip_failed_payload(const std::string& error, const std::optional<DiskFull>& disk_full = std::nullopt);
 
 // The payload of "recording-ended": the error and, when the disk filled up,
 // "diskFull" with the folder (absolute) and its free bytes.

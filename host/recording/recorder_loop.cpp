@@ -24,10 +24,6 @@ constexpr auto kReceiveWait = 30ms;
 constexpr auto kOpenRetry = 1s;
 constexpr auto kDroppedFramesReport = 10s;
 constexpr std::chrono::seconds kClipSegment{2};
-// How long a closed file waits for the sound of its last moments: a source
-// that hands its sound over in blocks (PulseAudio's sine source gives 2 s
-// ones) brings it that late. Beyond it, silence.
-constexpr auto kSoundWait = 3s;
 // The stereo values of one AAC frame, and how long it plays.
 constexpr std::size_t kAacFrameValues = 1024 * 2;
 constexpr auto kAacFrame = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::microseconds(21'333));
@@ -150,7 +146,6 @@ void RecorderRun::resolve_sound_start() {
     sound_start_ = *sound_ended_;
   } else {
     sound_start_ = *sound_starts_at_;
-    place_sound_at_ = *sound_starts_at_;
   }
   sound_starts_at_.reset();
 }
@@ -176,8 +171,7 @@ void RecorderRun::close_writer(CloseReason reason, SteadyClock::time_point ends_
     due = std::max(whole, at_least) - sound_written_;
     sound_ended_ = sound_start_ + audio_duration(sound_written_ + due);
   }
-  closing_.push_back({std::move(writer_), reason, ends_at, due, now() + kSoundWait, place_sound_at_});
-  place_sound_at_.reset();
+  closing_.push_back({std::move(writer_), reason, ends_at, due, now() + kLateSoundWait, sound_start_, sound_written_});
   ++files_closed_;
   has_pictures_ = false;
 }
@@ -191,12 +185,11 @@ bool RecorderRun::take_sound() {
 void RecorderRun::move_sound(bool no_more) {
   while (!closing_.empty()) {
     ClosingFile& file = closing_.front();
-    if (file.place_sound_at) {
-      start_audio_at(sources_, *file.place_sound_at);
-      file.place_sound_at.reset();
-    }
     if (file.sound_left > 0) {
-      file.sound_left -= interleave_audio(sources_, audio_tracks_, *file.writer, now(), file.sound_left);
+      std::size_t went = interleave_audio(sources_, audio_tracks_, *file.writer,
+                                          file.sound_start + audio_duration(file.sound_written), now(), file.sound_left);
+      file.sound_left -= went;
+      file.sound_written += went;
     }
     bool waited_enough = no_more || now() >= file.sound_wait_ends || audio_sources_drained(sources_);
     if (file.sound_left > 0 && !waited_enough) return;
@@ -211,13 +204,12 @@ void RecorderRun::move_sound(bool no_more) {
   }
   if (!writer_ || !has_pictures_) return;
   resolve_sound_start();
-  if (place_sound_at_) {
-    start_audio_at(sources_, *place_sound_at_);
-    place_sound_at_.reset();
-  }
   // The open file's sound goes as far as its newest picture.
   std::size_t due = sound_still_due(last_captured_);
-  if (due > 0) sound_written_ += interleave_audio(sources_, audio_tracks_, *writer_, now(), due);
+  if (due > 0) {
+    sound_written_ +=
+        interleave_audio(sources_, audio_tracks_, *writer_, sound_start_ + audio_duration(sound_written_), now(), due);
+  }
 }
 
 RecorderRun::FrameOutcome RecorderRun::take_frame(RecorderFrame& frame) {
@@ -261,7 +253,6 @@ RecorderRun::FrameOutcome RecorderRun::take_frame(RecorderFrame& frame) {
     writer_.reset();
     has_pictures_ = false;
     sound_starts_at_.reset();
-    place_sound_at_.reset();
     sound_ended_.reset();
     retry_at_ = now() + kOpenRetry;
     write_failures_ = 0;
@@ -393,14 +384,21 @@ void RecorderRun::place_markers() {
 
 void RecorderRun::finish_closed(ClosingFile& file) {
   std::filesystem::path path = file.writer->path();
-  RecordingSegment segment{file.writer->started(), file.ends_at - file.writer->started()};
+  RecordingSegment segment{file.writer->started(), file.ends_at - file.writer->started(), nullptr};
   nimbra::Expected<std::filesystem::path> finished = file.writer->finish(file.ends_at);
   file.writer.reset();
   if (mode_ == RecordingMode::Clips) {
     if (finished) {
+      auto index =
+          parts_.index_segment(*finished, std::chrono::duration_cast<std::chrono::microseconds>(segment.duration));
+      if (index) segment.index = std::move(*index);
+      if (!index) log(kDiagWarning, "clip segment left out: " + index.error());
+    }
+    if (segment.index) {
       clips_->keep_segment(*finished, segment, file.reason == CloseReason::Flush ? flush_keep_ : rotation_keep_);
     } else {
-      // A segment that did not finish goes, under whichever name it was left.
+      // A segment that did not finish, or that cannot be read back, goes,
+      // under whichever name it was left.
       parts_.clip_files.remove(path);
       parts_.clip_files.remove(part_path(path));
     }
@@ -450,7 +448,7 @@ RecorderLoop recorder_loop(RecorderLoopParts parts) {
     }
     // The last files wait for their sound as long as a rotated one would.
     run.close_pictures();
-    auto until = std::chrono::steady_clock::now() + kSoundWait;
+    auto until = std::chrono::steady_clock::now() + kLateSoundWait;
     while (run.take_sound() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(kReceiveWait);
     }

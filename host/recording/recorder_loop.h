@@ -43,6 +43,8 @@ struct RecorderLoopParts {
   // Where clips mode writes its segments, and how it deletes and links them.
   std::filesystem::path clip_folder = clip_buffer_folder();
   ClipFiles clip_files;
+  // Reads what a saved clip's join needs of each segment as it is finished.
+  SegmentIndexer index_segment = read_segment_index;
   // Joins a saved clip on its own thread; the recorder's commands give
   // clip_join_thread (clip_join.h). Without one, every clip request fails as
   // a join that cannot start.
@@ -119,8 +121,9 @@ class RecorderRun {
     std::size_t sound_left = 0;
     // Silence stands for what has not come by then.
     SteadyClock::time_point sound_wait_ends;
-    // Where its sound is to be placed before it takes any.
-    std::optional<SteadyClock::time_point> place_sound_at;
+    // Where its sound begins and the values written of it so far.
+    SteadyClock::time_point sound_start;
+    std::size_t sound_written = 0;
   };
   // A clip request, served once the files closed before it are finished.
   struct WaitingClip {
@@ -131,7 +134,7 @@ class RecorderRun {
   // Where the open file's sound begins, once the closing files have theirs
   // or as it is closed: where the last file's sound ended, when its first
   // picture comes within an AAC frame of that, so that the sound runs on
-  // from file to file; else at its first picture, the queues placed there.
+  // from file to file; else at its first picture.
   void resolve_sound_start();
   // The open file's sound from where it stands up to `until`.
   std::size_t sound_still_due(SteadyClock::time_point until) const;
@@ -175,10 +178,9 @@ class RecorderRun {
   SteadyClock::duration last_step_{};
   std::size_t sound_written_ = 0;
   // The open file's first picture, until its sound's start is resolved;
-  // then where its sound begins, and where the queues are to be placed.
+  // then where its sound begins.
   std::optional<SteadyClock::time_point> sound_starts_at_;
   SteadyClock::time_point sound_start_{};
-  std::optional<SteadyClock::time_point> place_sound_at_;
   // Where the last closed file's sound ends, while the queues run on from it.
   std::optional<SteadyClock::time_point> sound_ended_;
   std::deque<ClosingFile> closing_;

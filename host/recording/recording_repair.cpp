@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/error_reports.h"
 #include "nimbra/files.h"
@@ -47,15 +51,32 @@ nimbra::Status append(const nimbra::OpenFile& file, const std::string& bytes) {
 }
 
 // A crash tears off at most the fragment being written, or the index being
-// appended. More unreadable bytes than the largest whole fragment mean damage
-// before the end: cutting there would throw away the good fragments after it.
-nimbra::Status check_only_the_end_is_torn(const FragmentScan& scan) {
-  std::uint64_t largest = 0;
-  for (const FragmentExtent& fragment : scan.fragments) largest = std::max(largest, fragment.end - fragment.start);
-  std::uint64_t unread = scan.file_size - scan.whole_end;
-  if (unread <= largest) return {};
-  return nimbra::make_error("unreadable data at byte " + std::to_string(scan.whole_end) + " is followed by " +
-                            std::to_string(unread) + " bytes, more than a fragment");
+// appended: the unread bytes hold no start of a fragment after their first.
+// A later one means damage before the end: cutting there would throw away
+// the good fragments after it. (Fragments differ in size, as their pictures
+// do, so the count of unread bytes tells nothing.)
+nimbra::Status check_only_the_end_is_torn(const fs::path& file, const FragmentScan& scan) {
+  constexpr std::string_view kFragmentBox = "moof";
+  // The box type of a fragment that begins where the whole ones end is its own.
+  const std::uint64_t from = scan.whole_end + 8;
+  if (scan.file_size <= from) return {};
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(from));
+  std::string carried;
+  std::vector<char> chunk(1 << 16);
+  std::uint64_t at = from;
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    std::string window = carried + std::string(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (std::size_t found = window.find(kFragmentBox); found != std::string::npos) {
+      return nimbra::make_error("unreadable data at byte " + std::to_string(scan.whole_end) +
+                                " is followed by another fragment at byte " +
+                                std::to_string(at - carried.size() + found - 4));
+    }
+    at += static_cast<std::uint64_t>(in.gcount());
+    carried = window.substr(window.size() - std::min<std::size_t>(window.size(), kFragmentBox.size() - 1));
+  }
+  return {};
 }
 
 // Everything is done on the file that was listed, opened once: a link or
@@ -68,7 +89,9 @@ nimbra::Expected<fs::path> repair_in(const nimbra::OwnFolder& folder, const nimb
   if (!scan) return nimbra::make_error(scan.error());
   if (!scan->finished && scan->fragments.empty()) return nimbra::make_error("no whole fragment");
   if (folder.holds(final_name)) return nimbra::make_error(final_name + " already exists");
-  if (nimbra::Status torn = check_only_the_end_is_torn(*scan); !torn) return nimbra::make_error(torn.error());
+  if (nimbra::Status torn = check_only_the_end_is_torn(path_of_open(*file), *scan); !torn) {
+    return nimbra::make_error(torn.error());
+  }
   if (nimbra::Status playable = check_fragment_video_decodes(path_of_open(*file), *scan); !playable) {
     return nimbra::make_error(playable.error());
   }

@@ -347,6 +347,80 @@ test('drawn frames keep the colours of their source, tagged or not, inside a cen
   }
 });
 
+// The middle of each of the seven bars in the top two thirds of FFmpeg's colour bars.
+const barCentres = Array.from({ length: 7 }, (_, i) => [(i + 0.5) / 7, 0.3]);
+const tagsOf = (matrix) => [
+  '-colorspace',
+  matrix,
+  '-color_primaries',
+  matrix,
+  '-color_trc',
+  matrix,
+  '-color_range',
+  'tv',
+];
+
+// The editor's preview is measured beside them: its own conversion of BT.709 pictures differs from the player's.
+test('the player shows colour bars of an export as those of its source, tagged or not, HD or not', async (t) => {
+  const off = [];
+  const previewOff = [];
+  for (const [name, size, tags] of [
+    ['bars-hd.mp4', '1280x720', []],
+    ['bars-hd-bt709.mp4', '1280x720', tagsOf('bt709')],
+    ['bars-sd.mp4', '640x360', []],
+    ['bars-sd-bt601.mp4', '640x360', tagsOf('smpte170m')],
+  ]) {
+    const original = path.join(folder, name);
+    ffmpeg(
+      ...['-f', 'lavfi', '-i', `smptebars=s=${size}:r=30:d=2`],
+      ...['-c:v', 'libx264', '-pix_fmt', 'yuv420p', ...tags, original],
+    );
+    // Plain, and with a box in the bottom right corner, away from the bars, over all of it.
+    const exports = [];
+    for (const censor of [
+      [],
+      [
+        {
+          id: 'c1',
+          kind: 'box',
+          start: 0,
+          end: 2,
+          keys: [{ t: 0, x: 0.9, y: 0.9, w: 0.1, h: 0.1 }],
+        },
+      ],
+    ]) {
+      const exported = await lab('exportClip', folder, name, {
+        segments: [{ id: 's1', start: 0, end: 1.5, speed: 1 }],
+        censor,
+      });
+      assert.equal(exported.code, undefined, `${name}: ${exported.code} ${exported.message}`);
+      exports.push(exported.path);
+    }
+    const source = await lab('shownColours', original, 1, barCentres);
+    const shown = [];
+    for (const [i, exported] of exports.entries()) {
+      const colours = await lab('shownColours', exported, 1, barCentres);
+      shown.push([`export ${i}`, colours.player]);
+    }
+    const apart = (a, b) => a.some((level, i) => Math.abs(level - b[i]) > 2);
+    barCentres.forEach((_, bar) => {
+      for (const [what, colours] of shown) {
+        if (apart(colours[bar], source.player[bar]))
+          off.push(`${name} bar ${bar}: source ${source.player[bar]}, ${what} ${colours[bar]}`);
+      }
+      if (apart(source.preview[bar], source.player[bar]))
+        previewOff.push(`${name} bar ${bar}: player ${source.player[bar]}, preview ${source.preview[bar]}`);
+    });
+    for (const exported of exports) {
+      rmSync(exported);
+      rmSync(exported + '.meta.json', { force: true });
+    }
+    rmSync(original);
+  }
+  t.diagnostic(`the preview apart from the player: ${JSON.stringify(previewOff)}`);
+  assert.deepEqual(off, []);
+});
+
 test('a clip cut short of its index is listed as damaged and refused for export, leaving nothing behind', async () => {
   // The index first, then the media data, cut in its middle: the index promises 6 s that are no longer there.
   const whole = path.join(folder, 'indexed-first.mp4');

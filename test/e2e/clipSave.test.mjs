@@ -130,11 +130,11 @@ test('a clip saved in clips mode plays across its joins and is listed', async ()
   );
 });
 
-// The sound of a recording or clip as mono 48 kHz values, its edit list applied.
-const decodedSound = (file) => {
+// The sound of a recording or clip (its mix, or audio track `track`) as mono 48 kHz values, its edit list applied.
+const decodedSound = (file, track = 0) => {
   const bytes = execFileSync(
     'ffmpeg',
-    ['-v', 'error', '-i', file, '-map', '0:a:0', '-ac', '1', '-ar', '48000', '-f', 's16le', '-'],
+    ['-v', 'error', '-i', file, '-map', `0:a:${track}`, '-ac', '1', '-ar', '48000', '-f', 's16le', '-'],
     { maxBuffer: 64 * 1024 * 1024 },
   );
   return new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length / 2);
@@ -142,10 +142,10 @@ const decodedSound = (file) => {
 
 // Where a tone is heard: the silence before it, and the longest stretch of silence after it starts. A 440 Hz
 // tone stays under a third of its peak for a fraction of a millisecond at a time.
-const toneOf = (file) => {
-  const values = decodedSound(file);
+const toneOf = (file, track = 0) => {
+  const values = decodedSound(file, track);
   const peak = values.reduce((most, value) => Math.max(most, Math.abs(value)), 0);
-  assert.ok(peak > 1000, `no tone in ${file}`);
+  assert.ok(peak > 1000, `no tone in ${file} track ${track}`);
   const loud = (i) => Math.abs(values[i]) > peak / 3;
   let first = 0;
   while (!loud(first)) first++;
@@ -275,6 +275,50 @@ for (const [source, what, play] of [
     } finally {
       player?.stop();
       heard?.stop();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+}
+
+// A microphone that hands its sound over in 2 s blocks beside the desktop's sound, each on its own track: the
+// microphone's blocks come late, and are waited for rather than padded with silence where they belong.
+for (const mode of ['continuous', 'dashcam', 'clips']) {
+  test(`in ${mode} mode a microphone of 2 s blocks beside desktop sound keeps its place on its track`, async (t) => {
+    await useMicrophone('blocks');
+    const folder = mkdtempSync(path.join(os.tmpdir(), `corvane-two-sources-${mode}-`));
+    writeTone(path.join(folder, 'tone.wav'));
+    // The desktop plays the tone on the default output, whose monitor the recorder hears.
+    const heard = running.sound.record('silence');
+    const player = running.sound.run('paplay', ['--device=silence', path.join(folder, 'tone.wav')]);
+    try {
+      await heard.sound();
+      const capture = await startCapture();
+      const config = hostRecordingConfig(folder, {
+        mode,
+        includeMic: true,
+        includeDesktopAudio: true,
+        separateAudioTracks: true,
+      });
+      assert.deepEqual(await call(capture.main, 'start_recording', { config }), { value: null });
+      await wait(mode === 'clips' ? 12_000 : 6_000);
+      // A clip comes of a save while the recording runs, a recording's file once it stops.
+      if (mode === 'clips') assert.deepEqual(await call(capture.main, 'save_clip', { seconds: 10 }), { value: null });
+      else await capture.stop();
+      const [file] = await capture.files(1);
+      if (mode === 'clips') await capture.stop();
+      assert.equal(file.ok, true, JSON.stringify(file));
+      const tracks = {
+        mic: toneOf(file.path, 1),
+        desktop: toneOf(file.path, 2),
+      };
+      t.diagnostic(JSON.stringify(tracks));
+      for (const [name, { lead, longestHole }] of Object.entries(tracks)) {
+        assert.ok(lead < 0.2, `${name}: ${lead} s of silence before the tone`);
+        assert.ok(longestHole <= 0.05, `${name}: a hole of ${longestHole} s in the tone`);
+      }
+    } finally {
+      player.stop();
+      heard.stop();
       rmSync(folder, { recursive: true, force: true });
     }
   });

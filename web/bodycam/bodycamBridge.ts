@@ -39,6 +39,8 @@ export interface RecordingFileEvent {
   error?: string;
   /** How many markers a saved clip holds. */
   markers?: number;
+  /** Set when a clip failed because the disk filled up. */
+  diskFull?: DiskFull;
 }
 
 /** The payload of "bodycam-source-hidden": whether the captured window is off the screen (minimised). */
@@ -46,10 +48,22 @@ export interface SourceHiddenEvent {
   hidden: boolean;
 }
 
+/** Where the disk filled up, and the bytes left there. */
+export interface DiskFull {
+  folder: string;
+  freeBytes: number;
+}
+
+/** What a message of a full disk says: the folder and the whole MB left there. */
+export const diskFullParams = (full: DiskFull) => ({
+  folder: full.folder,
+  mb: Math.floor(full.freeBytes / (1024 * 1024)),
+});
+
 export interface RecordingEndedEvent {
   error?: string;
-  /** Set when the disk filled up: where, and the bytes left there. */
-  diskFull?: { folder: string; freeBytes: number };
+  /** Set when the disk filled up. */
+  diskFull?: DiskFull;
 }
 
 export interface DiskSpace {

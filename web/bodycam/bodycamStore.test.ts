@@ -254,12 +254,19 @@ describe('the edge cases of sharing and recording', () => {
           ok: false,
           error: 'join',
         });
+        shell.bus.hostEmit('recording-file', {
+          kind: 'clip',
+          ok: false,
+          error: 'clip write: No space left on device',
+          diskFull: { folder: '/home/m/Videos', freeBytes: 7 * 1024 * 1024 + 5 },
+        });
         shell.bus.hostEmit('recording-file', { path: '/clips/r.mp4', kind: 'recording', ok: true });
         expect(toasts.map((toast) => [toast.key, toast.params])).toEqual([
           ['bodycam.voiceClipSaved', { seconds: 12.4 }],
           ['bodycam.clipSavedMarks', { n: 2 }],
           ['bodycam.clipSaved', undefined],
           ['bodycam.clipFailed', undefined],
+          ['bodycam.clipFailedDiskFull', { folder: '/home/m/Videos', mb: 7 }],
         ]);
       },
     },

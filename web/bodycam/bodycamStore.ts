@@ -16,7 +16,7 @@ import type { ChatStore } from '../voice/realtime/chatStore';
 import { createRoomFor, type RoomAdapter } from '../voice/rooms/RoomAdapter';
 import { playCue } from '../voice/sounds/cues';
 import { playToneSeq } from '../voice/sounds/tones';
-import { bodycamBridge, type BodycamBridge, type CaptureSource } from './bodycamBridge';
+import { bodycamBridge, diskFullParams, type BodycamBridge, type CaptureSource } from './bodycamBridge';
 import { createBodycamConfigCache, getBodycamToken, type BodycamConfig } from './bodycamService';
 import { createBodycamViewer } from './bodycamViewer';
 import {
@@ -460,7 +460,9 @@ export function createBodycamStore(ports: BodycamPorts) {
         window.dispatchEvent(new CustomEvent('tolvo:recording-file', { detail: file }));
         if (file.kind !== 'clip') return;
         const voiceSeconds = voiceClipQueue.shift();
-        if (!file.ok) toast('error', 'bodycam.clipFailed');
+        if (!file.ok && file.diskFull)
+          toast('error', 'bodycam.clipFailedDiskFull', diskFullParams(file.diskFull));
+        else if (!file.ok) toast('error', 'bodycam.clipFailed');
         else if (voiceSeconds !== undefined)
           toast('success', 'bodycam.voiceClipSaved', { seconds: voiceSeconds });
         else if (file.markers) toast('success', 'bodycam.clipSavedMarks', { n: file.markers });
@@ -474,10 +476,7 @@ export function createBodycamStore(ports: BodycamPorts) {
         setRecording(false);
         const full = ended?.diskFull;
         if (full) {
-          toast('error', 'bodycam.recordEndedDiskFull', {
-            folder: full.folder,
-            mb: Math.floor(full.freeBytes / (1024 * 1024)),
-          });
+          toast('error', 'bodycam.recordEndedDiskFull', diskFullParams(full));
         } else {
           toast('error', 'bodycam.recordEnded');
         }

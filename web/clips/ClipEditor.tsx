@@ -126,7 +126,11 @@ interface EditorViewProps {
 
 export function EditorView(props: EditorViewProps) {
   const { t } = useI18n();
-  const store = createEditorStore(props.opened.document, (json) => clips.writeEdit(props.clip.path, json));
+  const store = createEditorStore(
+    props.opened.document,
+    (json) => clips.writeEdit(props.clip.path, json),
+    () => pushToast({ kind: 'error', key: 'clips.editTooLarge' }),
+  );
   const document = store.document;
   const [audio, setAudio] = createSignal(props.opened.audio);
   const [playhead, setPlayhead] = createSignal(0);

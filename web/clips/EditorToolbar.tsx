@@ -2,7 +2,14 @@
 import { Button, IconButton, PathIcon, SecondaryButton } from '../foundation/uiKit';
 import { useI18n } from '../i18n/I18nProvider';
 import { backPath } from './ClipPlayer';
+import type { TextKey } from '../i18n/keys';
 import type { SaveState } from './editAutosave';
+
+const saveStateText = {
+  saved: 'clips.autosaved',
+  saving: 'clips.saving',
+  failed: 'clips.saveFailed',
+} as const satisfies Record<SaveState, TextKey>;
 
 const undoPath = 'M9 14L4 9l5-5M4 9h10a6 6 0 010 12h-3';
 const redoPath = 'M15 14l5-5-5-5M20 9H10a6 6 0 000 12h3';
@@ -29,7 +36,7 @@ export function EditorToolbar(props: EditorToolbarProps) {
       </SecondaryButton>
       <h2 class="min-w-0 truncate text-base font-semibold">{props.name}</h2>
       <span data-role="save-state" class="shrink-0 text-sm text-fg-muted">
-        {'· ' + t(props.saveState === 'saved' ? 'clips.autosaved' : 'clips.saving')}
+        {'· ' + t(saveStateText[props.saveState])}
       </span>
       <div class="ml-auto flex items-center gap-1">
         <IconButton title={t('clips.undo')} disabled={!props.canUndo} onClick={props.onUndo}>

@@ -1,9 +1,10 @@
 // Automatic saving of an edit's text: a write 700 ms after the last change, one write at a time. A change while
 // a write runs keeps only its newest text, written when that write ends, so an older text can never land on
-// disk after a newer one. Closing the editor writes what is still waiting.
+// disk after a newer one. Closing the editor writes what is still waiting. A newest text whose write fails is
+// told as failed until the next change.
 export const autosaveDelayMs = 700;
 
-export type SaveState = 'saved' | 'saving';
+export type SaveState = 'saved' | 'saving' | 'failed';
 
 export interface Autosave {
   /** The document's text changed to `json`. */
@@ -26,11 +27,15 @@ export function createAutosave(
       waiting = json;
       return;
     }
+    const settled = (state: SaveState) => {
+      if (json === newest && timer === undefined && waiting === undefined) onState(state);
+    };
     running = write(json).then(
-      () => {
-        if (json === newest && timer === undefined && waiting === undefined) onState('saved');
+      () => settled('saved'),
+      (error: unknown) => {
+        console.error('edit not saved', error);
+        settled('failed');
       },
-      (error: unknown) => console.error('edit not saved', error),
     );
     void running.then(() => {
       running = undefined;

@@ -4,7 +4,7 @@ import { createRoot } from 'solid-js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { EditDocument } from './editDocument';
 import { testEdit } from './editFixtures';
-import { createEditorStore, type EditorStore } from './editorStore';
+import { createEditorStore, largestEditBytes, type EditorStore } from './editorStore';
 
 interface Write {
   json: string;
@@ -49,6 +49,31 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+// The document with a text of `text` in it, which the editor saves like any other field.
+const withText = (text: string) => store.change((document) => ({ ...document, note: text }) as EditDocument);
+
+describe('size', () => {
+  // What the host keeps is counted in UTF-8 bytes: "é" takes two.
+  it.each([
+    ['ascii just within', 'a'.repeat(largestEditBytes - 4096), true],
+    ['ascii beyond', 'a'.repeat(largestEditBytes), false],
+    ['two-byte letters beyond in bytes, within in letters', 'é'.repeat(largestEditBytes / 2 + 1), false],
+  ])('%s: kept %s', async (_name, text, kept) => {
+    const refused = vi.fn();
+    dispose();
+    createRoot((done) => {
+      dispose = done;
+      store = createEditorStore(testEdit(), write, refused);
+    });
+    withText(text);
+    await vi.advanceTimersByTimeAsync(700);
+    expect(refused).toHaveBeenCalledTimes(kept ? 0 : 1);
+    expect(writes).toHaveLength(kept ? 1 : 0);
+    expect(store.canUndo()).toBe(kept);
+    expect(store.saveState()).toBe('saved');
+  });
+});
+
 const setHeight = (height: number) => store.change((document) => ({ ...document, height }));
 const heightOf = (json: string) => (JSON.parse(json) as EditDocument).height;
 
@@ -86,15 +111,20 @@ describe('saving', () => {
     expect(store.saveState()).toBe('saved');
   });
 
-  it('stays saving and logs when a write fails', async () => {
+  it('tells a failed write as failed, logs it, and saves again on the next change', async () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     hold = true;
     setHeight(1);
     await vi.advanceTimersByTimeAsync(700);
     writes[0].fail(new Error('disk full'));
     await vi.advanceTimersByTimeAsync(0);
-    expect(store.saveState()).toBe('saving');
+    expect(store.saveState()).toBe('failed');
     expect(log).toHaveBeenCalledWith('edit not saved', expect.any(Error));
+    hold = false;
+    setHeight(2);
+    expect(store.saveState()).toBe('saving');
+    await vi.advanceTimersByTimeAsync(700);
+    expect(store.saveState()).toBe('saved');
   });
 
   it('writes a change still waiting when the editor closes', async () => {

@@ -6,12 +6,17 @@ import { createAutosave, type SaveState } from './editAutosave';
 import type { EditDocument } from './editDocument';
 
 export const undoLimit = 200;
+/** The largest edit text the host keeps beside a clip, in UTF-8 bytes: it refuses a larger one. */
+export const largestEditBytes = 1024 * 1024;
+
+const editBytes = (json: string) => new TextEncoder().encode(json).length;
 
 export interface EditorStore {
   document: EditDocument;
   /**
    * Applies a change. It pushes an undo snapshot first, except while a drag runs: a drag pushes once, when it
-   * begins, and then changes the document continuously.
+   * begins, and then changes the document continuously. A change that would make the edit too large for the host
+   * to keep is refused: the document stays as it was and `onRefused` is told.
    */
   change(next: (document: EditDocument) => EditDocument): void;
   beginDrag(): void;
@@ -28,6 +33,7 @@ export interface EditorStore {
 export function createEditorStore(
   initial: EditDocument,
   write: (json: string) => Promise<void>,
+  onRefused: () => void = () => {},
 ): EditorStore {
   const [document, setDocument] = createStore<EditDocument>(
     JSON.parse(JSON.stringify(initial)) as EditDocument,
@@ -58,7 +64,10 @@ export function createEditorStore(
     document,
     change(next) {
       const changed = next(current());
-      if (changed === current() || JSON.stringify(changed) === text) return;
+      if (changed === current()) return;
+      const json = JSON.stringify(changed);
+      if (json === text) return;
+      if (editBytes(json) > largestEditBytes) return onRefused();
       if (!dragging) pushUndo();
       show(changed);
     },

@@ -18,6 +18,7 @@ import { clips, clipSource, type ClipEntry, type ClipWriter } from './clipsBridg
 import { markerTimes } from './clipMeta';
 import { drawVideoFrame } from './drawFrame';
 import { composeFrame, decodedPlanes, type DecodedPlanes } from './exportFrames';
+import { playedColourSpace } from './playedColourSpace';
 import { i420Picture } from './planeFrame';
 import { clipIsWhole } from './readableEnd';
 import type { EditDocument } from './editDocument';
@@ -193,7 +194,7 @@ async function writeExport(
     // 4:2:0 (then the picture is passed on or drawn).
     let lastPlanes: DecodedPlanes | null = null;
     const picturePlanes = i420Picture(width, height);
-    const declaredColours = await track.getColorSpace();
+    const declaredColours = playedColourSpace(await track.getColorSpace(), sourceHeight);
     try {
       let i = 0;
       for await (const sample of sink.samplesAtTimestamps(times)) {

@@ -40,9 +40,8 @@ export async function decodedPlanes(sample: VideoSample, reuse?: Uint8Array): Pr
 
 /**
  * The output frame of source time `t`: the edit's crop of `source` over the whole of `picture`, then its censors,
- * as a sample with the given output timing, tagged with `tag`: the colour space the source file declares, not the
- * engine's guess for decoded pictures (BT.709 for a source that declares nothing). The encoder declares pictures
- * that declare nothing as BT.601, as the recorder converts its pictures and as players read untagged files.
+ * as a sample with the given output timing, tagged with `tag`: the colour space the player shows the source by
+ * (playedColourSpace.ts), not the decoder's guess for decoded pictures, so that the export is shown as its source.
  */
 export function composeFrame(
   source: DecodedPlanes,

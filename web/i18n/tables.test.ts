@@ -72,9 +72,9 @@ const listedKeys: Record<string, readonly string[]> = textKeys;
 const placeholderNames = (text: string) =>
   [...new Set(Array.from(text.matchAll(/\{(\w+)\}/g), (match) => match[1]))].sort();
 
-it('lists 3,105 keys in 71 areas', () => {
+it('lists 3,108 keys in 71 areas', () => {
   const keys = Object.keys(textKeys);
-  expect(keys).toHaveLength(3105);
+  expect(keys).toHaveLength(3108);
   expect(new Set(keys.map((key) => key.slice(0, key.indexOf('.')))).size).toBe(71);
 });
 

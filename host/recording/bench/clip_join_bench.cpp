@@ -1,6 +1,7 @@
 // What saving a clip costs: the last 30 s of the clip buffer (15 segments of
-// 1280 × 720 at 4 Mbit/s with one audio track) joined into one MP4, from the
-// join's start to its "recording-file" event, against FFmpeg's concat demuxer
+// 1280 × 720 at 4 Mbit/s with one audio track) joined into one MP4 by the
+// indexes the recorder read as it finished each segment, from the join's
+// start to its "recording-file" event, against FFmpeg's concat demuxer
 // copying the same segments into one MP4 (its start-up included), in the same
 // run. Counters: the p95 of each over the iterations, and their ratio.
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@ constexpr std::uint32_t kHeight = 720;
 constexpr int kSegments = 15;
 constexpr int kFramesPerSegment = 60;
 constexpr int kAudioFramesPerPicture = 48000 / 30;
+constexpr std::chrono::nanoseconds kFrameStep{33'333'333};
 
 // The clip buffer's segments, written on a fake clock as fast as they encode.
 std::vector<fs::path> write_segments(const fs::path& folder) {
@@ -50,7 +52,7 @@ std::vector<fs::path> write_segments(const fs::path& folder) {
       }
       if (!writer->write_video(pictures[frame], kWidth, kHeight, stamp)) return {};
       writer->write_audio(samples);
-      stamp += std::chrono::nanoseconds(33'333'333);
+      stamp += kFrameStep;
     }
     auto finished = writer->finish();
     if (!finished) return {};
@@ -74,7 +76,13 @@ void SaveLast30Seconds(benchmark::State& state) {
   fs::create_directories(buffer);
   fs::create_directories(user);
   std::vector<fs::path> segments = write_segments(buffer);
-  if (segments.size() != kSegments) {
+  std::vector<std::shared_ptr<const SegmentIndex>> indexes;
+  for (const fs::path& segment : segments) {
+    auto index = read_segment_index(
+        segment, std::chrono::duration_cast<std::chrono::microseconds>(kFramesPerSegment * kFrameStep));
+    if (index) indexes.push_back(*index);
+  }
+  if (segments.size() != kSegments || indexes.size() != kSegments) {
     state.SkipWithError("the segments could not be written");
     fs::remove_all(folder);
     return;
@@ -100,6 +108,7 @@ void SaveLast30Seconds(benchmark::State& state) {
       job.segments.push_back(job.join_folder / segment.filename());
       fs::create_hard_link(segment, job.segments.back());
     }
+    job.segment_indexes = indexes;
     bool saved = false;
     job.events = [&](const std::string&, const nimbra::Json& payload) {
       saved = payload.value("ok", false);

@@ -8,9 +8,7 @@
 
 #include "app/error_reports.h"
 #include "recording/audio_device_clock.h"
-#include "recording/audio_interleave.h"
 #include "recording/tests/fake_audio_device.h"
-#include "recording/tests/fake_recording_writer.h"
 
 namespace corvane {
 namespace {
@@ -89,11 +87,11 @@ TEST(AudioConverterTest, ChannelsAndSampleKinds) {
   EXPECT_EQ(holes.convert(nullptr, 441), std::vector<std::int16_t>(960, 0));
 }
 
-TEST(AudioQueueTest, TheCapDropsTheOldestAndStampsTheDelivery) {
+TEST(AudioQueueTest, TheCapDropsTheOldest) {
   AudioQueue queue;
   SteadyClock::time_point at{5s};
-  append_to_audio_queue(queue, std::vector<std::int16_t>(kAudioQueueCapacity - 2, 1), at - 5s, at);
-  append_to_audio_queue(queue, std::vector<std::int16_t>{2, 3, 4, 5}, at - 4s, at + 1s);
+  append_to_audio_queue(queue, std::vector<std::int16_t>(kAudioQueueCapacity - 2, 1), at - 5s);
+  append_to_audio_queue(queue, std::vector<std::int16_t>{2, 3, 4, 5}, at - 4s);
   ASSERT_EQ(queue.samples.size(), kAudioQueueCapacity);
   // The front is the device's third frame, and the origin the latest given.
   EXPECT_EQ(queue.front_frame, 1);
@@ -102,7 +100,6 @@ TEST(AudioQueueTest, TheCapDropsTheOldestAndStampsTheDelivery) {
   EXPECT_EQ(queue.samples[kAudioQueueCapacity - 5], 1);
   EXPECT_EQ(std::vector<std::int16_t>(queue.samples.end() - 4, queue.samples.end()),
             (std::vector<std::int16_t>{2, 3, 4, 5}));
-  EXPECT_EQ(queue.delivered_at, at + 1s);
 }
 
 // The device clock's origin after reads of (frames delivered in all, the
@@ -237,116 +234,6 @@ TEST_F(AudioCaptureTest, AThreadThatCannotStartIsReported) {
   auto capture = spawn_audio_capture(false, failing);
   ASSERT_FALSE(capture);
   EXPECT_EQ(capture.error(), "spawn audio: Resource temporarily unavailable");
-}
-
-// The mix when one source stops delivering.
-class SilentSourceMixTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto opened = writers.opener()("/rec", RecordingMode::Continuous, 2, 2, 1, 3, {});
-    writer = std::move(*opened);
-    for (int i = 0; i < 2; ++i) sources.push_back(std::make_unique<FakeAudioSource>(stopped));
-  }
-  AudioQueue& queue(std::size_t index) { return sources[index]->queue(); }
-  void deliver(std::size_t index, std::size_t count, std::int16_t value) { deliver_from(index, kOrigin, count, value); }
-  // From a device whose frame 0 was captured at `origin`.
-  void deliver_from(std::size_t index, SteadyClock::time_point origin, std::size_t count, std::int16_t value) {
-    append_to_audio_queue(queue(index), std::vector<std::int16_t>(count, value), origin, clock);
-  }
-  void mix() { interleave_audio(sources, 3, *writer, clock); }
-  const FakeFile& file() { return *writers.files[0]; }
-  void expect_equal_tracks(std::size_t length) {
-    EXPECT_EQ(file().mix.size(), length);
-    EXPECT_EQ(file().extra[0].size(), length);
-    EXPECT_EQ(file().extra[1].size(), length);
-  }
-
-  static constexpr SteadyClock::time_point kOrigin{1h};
-  SteadyClock::time_point clock{1h};
-  FakeWriters writers;
-  std::unique_ptr<RecordingWriter> writer;
-  std::vector<std::unique_ptr<AudioSource>> sources;
-  bool stopped = false;
-};
-
-TEST_F(SilentSourceMixTest, ASourceThatDiedIsMixedAsSilenceOnceItsRestIsWritten) {
-  deliver(0, 1000, 100);
-  deliver(1, 600, 10);
-  {
-    std::lock_guard lock(queue(1).mutex);
-    queue(1).ended = true;
-  }
-  mix();
-  expect_equal_tracks(600);
-  EXPECT_EQ(file().mix.back(), 110);
-  mix();
-  expect_equal_tracks(1000);
-  EXPECT_EQ(file().mix.back(), 100);
-  EXPECT_EQ(file().extra[1].back(), 0);
-  deliver(0, 50, 100);
-  mix();
-  expect_equal_tracks(1050);
-}
-
-TEST_F(SilentSourceMixTest, AStalledSourceIsWaitedFor500msThenMixedAsSilence) {
-  deliver(0, 20, 1);
-  deliver(1, 20, 2);
-  mix();
-  expect_equal_tracks(20);
-  // The desktop stalls while the microphone goes on.
-  clock += 499ms;
-  deliver(0, 48002, 1);
-  mix();
-  expect_equal_tracks(20);
-  clock += 1ms;
-  mix();
-  expect_equal_tracks(48022);
-  EXPECT_EQ(file().extra[1].back(), 0);
-  EXPECT_EQ(file().mix.back(), 1);
-  // Less than 500 ms queued on the other side: the stalled source is waited for.
-  clock += 1s;
-  deliver(0, 48000, 1);
-  mix();
-  expect_equal_tracks(48022);
-  // Once it delivers again, the mix goes at both paces.
-  deliver(1, 10, 2);
-  mix();
-  expect_equal_tracks(48032);
-  EXPECT_EQ(file().mix.back(), 3);
-}
-
-// Each source's sound is placed in the file by its device's position, not
-// by when it came: what the microphone captured before the file began goes,
-// and the desktop's device, which began 90 ms into the file, is preceded by
-// 90 ms of silence.
-TEST_F(SilentSourceMixTest, EachSourceIsPlacedInTheFileByItsDevicesPosition) {
-  SteadyClock::time_point start = clock;
-  start_audio_at(sources, start);
-  mix();
-  expect_equal_tracks(0);
-  // A block of the microphone's, come 500 ms in, began 1 s before the file.
-  clock += 500ms;
-  deliver_from(0, start - 1s, 144000, 1);
-  deliver_from(1, start + 90ms, 39360, 2);
-  mix();
-  expect_equal_tracks(48000);
-  EXPECT_EQ(file().extra[0].front(), 1);
-  EXPECT_EQ(file().extra[1][8639], 0);
-  EXPECT_EQ(file().extra[1][8640], 2);
-  EXPECT_EQ(file().mix.back(), 3);
-  // A later file begins where the sound of its start lies, even before it
-  // has all come.
-  start_audio_at(sources, start + 800ms);
-  mix();
-  deliver_from(1, start + 90ms, 38400, 2);
-  mix();
-  expect_equal_tracks(48000);
-  deliver_from(0, start - 1s, 96000, 1);
-  mix();
-  // Of each, the 300 ms before the later start went: the desktop's 100 ms
-  // left are mixed with as much of the microphone's.
-  expect_equal_tracks(48000 + 9600);
-  EXPECT_EQ(file().mix.back(), 3);
 }
 
 }  // namespace

@@ -307,9 +307,9 @@ TEST(ClipBufferPruneTest, ADeleteThatFailsWhileTheFileStaysIsRetriedAtTheNextPru
 
 TEST(ClipBufferPruneTest, InsertReplacesARecordAndUnlistedRecordsAreDropped) {
   SegmentTable table;
-  clip_buffer_insert(table, "a", SteadyClock::time_point{1s}, 2s);
-  clip_buffer_insert(table, "a", SteadyClock::time_point{5s}, 1s);
-  clip_buffer_insert(table, "b", SteadyClock::time_point{7s}, 2s);
+  clip_buffer_insert(table, "a", {SteadyClock::time_point{1s}, 2s, nullptr});
+  clip_buffer_insert(table, "a", {SteadyClock::time_point{5s}, 1s, nullptr});
+  clip_buffer_insert(table, "b", {SteadyClock::time_point{7s}, 2s, nullptr});
   drop_unlisted_segments(table, {"a"});
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table.at("a").start, SteadyClock::time_point{5s});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "recording/clip_meta.h"
 #include "recording/recording_files.h"
@@ -49,37 +50,24 @@ class ClipJoinTest : public ::testing::Test {
     }
     auto finished = writer->finish();
     EXPECT_TRUE(finished.ok()) << finished.error();
+    // The last picture lasts as long as the step before.
+    lengths[*finished] = std::chrono::duration_cast<std::chrono::microseconds>(60 * step);
     return *finished;
   }
-  // The first picture of `from` alone, in a fragmented file that gives it no
-  // duration, as an encoder that loses the durations leaves its pictures.
-  fs::path one_picture_without_duration(const fs::path& from) {
-    fs::path to = segments / ("bare-" + std::to_string(garbage_count++) + ".mp4");
-    AVFormatContext* input = nullptr;
-    EXPECT_GE(avformat_open_input(&input, from.c_str(), nullptr, nullptr), 0);
-    const AVStream& video = *input->streams[0];
-    AVFormatContext* output = nullptr;
-    EXPECT_GE(avformat_alloc_output_context2(&output, nullptr, "mp4", to.c_str()), 0);
-    AVStream* stream = avformat_new_stream(output, nullptr);
-    avcodec_parameters_copy(stream->codecpar, video.codecpar);
-    stream->time_base = video.time_base;
-    EXPECT_GE(avio_open(&output->pb, to.c_str(), AVIO_FLAG_WRITE), 0);
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-    EXPECT_GE(avformat_write_header(output, &options), 0);
-    av_dict_free(&options);
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(input, packet) >= 0 && packet->stream_index != video.index) av_packet_unref(packet);
-    av_packet_rescale_ts(packet, video.time_base, stream->time_base);
-    packet->duration = 0;
-    packet->pos = -1;
-    EXPECT_GE(av_write_frame(output, packet), 0);
-    EXPECT_GE(av_write_trailer(output), 0);
-    av_packet_free(&packet);
-    avio_closep(&output->pb);
-    avformat_free_context(output);
-    avformat_close_input(&input);
-    return to;
+  // A segment of one picture that lasts `lasts`, as a save leaves when it
+  // comes just after a segment began.
+  fs::path one_picture(std::chrono::microseconds lasts) {
+    SteadyClock::time_point stamp = SteadyClock::time_point(std::chrono::hours(1));
+    WriterEnvironment environment;
+    environment.now = [&stamp] { return stamp; };
+    environment.backoff = &backoff;
+    auto writer = Mp4Writer::open(segments, RecordingMode::Clips, kWidth, kHeight, 1'000'000, 0, environment);
+    EXPECT_TRUE(writer.ok()) << writer.error();
+    EXPECT_TRUE(writer->write_video(picture(0), kWidth, kHeight, stamp).ok());
+    auto finished = writer->finish(stamp + lasts);
+    EXPECT_TRUE(finished.ok()) << finished.error();
+    lengths[*finished] = lasts;
+    return *finished;
   }
   fs::path garbage() {
     fs::path path = segments / ("garbage-" + std::to_string(garbage_count++) + ".mp4");
@@ -87,8 +75,14 @@ class ClipJoinTest : public ::testing::Test {
     return path;
   }
 
+  // The segments with their indexes, read as the recorder reads them when
+  // it finishes each; one that cannot be read has none.
   ClipJoinJob job(std::vector<fs::path> parts) {
     ClipJoinJob job;
+    for (const fs::path& part : parts) {
+      auto index = read_segment_index(part, lengths[part]);
+      job.segment_indexes.push_back(index ? *index : nullptr);
+    }
     job.segments = std::move(parts);
     job.join_folder = join_folder;
     job.output_folder = output;
@@ -117,6 +111,8 @@ class ClipJoinTest : public ::testing::Test {
   EncoderBackoff backoff;
   std::vector<Json> events;
   int garbage_count = 0;
+  // How long each segment's pictures play.
+  std::map<fs::path, std::chrono::microseconds> lengths;
 };
 
 // The earliest start and the latest end of a file's packets, in seconds.
@@ -234,15 +230,18 @@ TEST_F(ClipJoinTest, EachSegmentEndsWhereItsLastPictureOrItsSoundEnds) {
   }
 }
 
-// Segments that say nothing of where their one picture ends still join, each
-// picture after the one before.
-TEST_F(ClipJoinTest, PicturesWithoutDurationsStillGetGrowingTimes) {
-  fs::path bare = one_picture_without_duration(segment());
-  clip_join_thread(job({bare, bare, bare}));
+// Quick saves leave segments of one picture: each lasts its own time in the
+// clip, whatever the reader makes of a lone picture in a fragmented file.
+TEST_F(ClipJoinTest, ASegmentOfOnePictureLastsItsTime) {
+  fs::path lone = one_picture(std::chrono::microseconds(40'000));
+  clip_join_thread(job({lone, lone, lone}));
   std::vector<StreamTimes> joined = read_stream_times(saved_clip());
   ASSERT_EQ(joined.size(), 1u);
   ASSERT_EQ(joined[0].packets.size(), 3u);
-  EXPECT_TRUE(strictly_increasing(decode_times(joined[0])));
+  for (std::size_t i = 1; i < 3; ++i) {
+    double apart = double(joined[0].packets[i].dts - joined[0].packets[i - 1].dts) * av_q2d(joined[0].time_base);
+    EXPECT_NEAR(apart, 0.040, 0.0001) << "picture " << i;
+  }
 }
 
 // Which segments make it into the clip, by the count of pictures.
@@ -296,6 +295,17 @@ TEST_F(ClipJoinTest, FailuresLeaveNoFileAndSayTheStep) {
     EXPECT_EQ(output_files(), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(join_folder));
   }
+}
+
+// A join that meets a full disk says where, and the room left there, as a
+// recording that stops on one does.
+TEST_F(ClipJoinTest, AJoinOnAFullDiskNamesTheFolderAndItsFreeSpace) {
+  clip_join_thread(job({segment()}), [](AVFormatContext*, AVPacket*) { return AVERROR(ENOSPC); });
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["ok"], false);
+  ASSERT_TRUE(events[0].contains("diskFull")) << events[0].dump();
+  EXPECT_EQ(events[0]["diskFull"]["folder"], fs::absolute(output).string());
+  EXPECT_TRUE(events[0]["diskFull"]["freeBytes"].is_number_unsigned());
 }
 
 TEST_F(ClipJoinTest, SidecarNamesTracksAndMarkersAndClipsGetTheirOwnNames) {

@@ -34,6 +34,7 @@ class ClipLoopTest : public ::testing::Test {
     writers.make_files = true;
     parts.open_writer = writers.opener();
     parts.clip_folder = clip_folder;
+    parts.index_segment = fake_segment_index;
     parts.join_clip = [this](const ClipJoinJob& job) { jobs.push_back(job); };
     parts.start_thread = [this](const std::string& name, std::function<void()> body) -> nimbra::Expected<std::thread> {
       thread_names.push_back(name);

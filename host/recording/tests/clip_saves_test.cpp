@@ -27,6 +27,7 @@ class ClipSavesTest : public ClipLoopTest {
   void SetUp() override {
     ClipLoopTest::SetUp();
     parts.open_writer = open_mp4_writer;
+    parts.index_segment = read_segment_index;
     parts.start_audio = [this](bool) -> nimbra::Expected<std::unique_ptr<AudioSource>> {
       auto source = std::make_unique<FakeAudioSource>(mic_stopped);
       mic = source.get();

@@ -16,6 +16,7 @@
 #include "recording/audio_source.h"
 #include "recording/recorder_status.h"
 #include "recording/recording_writer.h"
+#include "recording/segment_index.h"
 
 namespace corvane {
 
@@ -54,6 +55,13 @@ struct FakeOpen {
   int audio_tracks = 0;
   SteadyClock::time_point at;
 };
+
+// An indexer for segments the fake writers stand for: each gets an index
+// with nothing in it.
+inline nimbra::Expected<std::shared_ptr<const SegmentIndex>> fake_segment_index(const std::filesystem::path&,
+                                                                                std::chrono::microseconds) {
+  return std::shared_ptr<const SegmentIndex>(std::make_shared<SegmentIndex>());
+}
 
 class FakeWriters {
  public:

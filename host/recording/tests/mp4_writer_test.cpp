@@ -10,6 +10,7 @@
 
 #include "nimbra/json.h"
 #include "recording/fragmented_mp4.h"
+#include "recording/recording_files.h"
 #include "recording/tests/media_probe.h"
 #include "recording/tests/sample_media.h"
 
@@ -78,10 +79,11 @@ TEST_F(Mp4WriterTest, WritesH264AndThreeAacTracksWithTheirSampleTimes) {
   ASSERT_TRUE(finished.ok()) << finished.error();
   EXPECT_EQ(*finished, writer.path());
   EXPECT_EQ(files(), std::vector<std::string>{writer.path().filename().string()});
-  // A fragment a second, and the index of the fragments at the end.
+  // Fragments of at most 0.9 s with the picture after it (25 or 26 pictures
+  // at 30 a second), and the index of the fragments at the end.
   auto fragments = scan_fragmented_mp4(*finished);
   ASSERT_TRUE(fragments.ok()) << fragments.error();
-  EXPECT_EQ(fragments->fragments.size(), 3u);
+  EXPECT_EQ(fragments->fragments.size(), 4u);
   EXPECT_TRUE(fragments->finished);
   EXPECT_EQ(fragments->audio_tracks, 3);
 
@@ -98,7 +100,7 @@ TEST_F(Mp4WriterTest, WritesH264AndThreeAacTracksWithTheirSampleTimes) {
   }
 
   // Video samples sit at the fake clock's times since the start, in 100 ns
-  // units, with a keyframe at each second.
+  // units, with a keyframe beginning each fragment.
   Json video = probe(*finished, "-select_streams v:0 -show_entries stream=time_base:packet=pts,flags");
   EXPECT_EQ(video["streams"][0]["time_base"], "1/10000000");
   std::vector<std::int64_t> times;
@@ -110,8 +112,13 @@ TEST_F(Mp4WriterTest, WritesH264AndThreeAacTracksWithTheirSampleTimes) {
   std::sort(times.begin(), times.end());
   ASSERT_EQ(times.size(), 90u);
   for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], std::int64_t(i) * 33'333'333 / 100) << i;
-  for (std::int64_t second : {0, 1, 2}) {
-    EXPECT_NE(std::find(keyframes.begin(), keyframes.end(), second * 30 * 33'333'333 / 100), keyframes.end());
+  std::sort(keyframes.begin(), keyframes.end());
+  // Each fragment spans at most 0.9 s with the picture after it.
+  ASSERT_EQ(keyframes.size(), 4u);
+  EXPECT_EQ(keyframes.front(), 0);
+  constexpr std::int64_t kStep = 333'333;
+  for (std::size_t i = 1; i < keyframes.size(); ++i) {
+    EXPECT_LE(keyframes[i] - keyframes[i - 1] + kStep, 9'000'000) << i;
   }
 
   // Audio time follows the samples: 1024 per AAC frame, 3 s in all.
@@ -143,6 +150,10 @@ TEST_F(Mp4WriterTest, PicturesKeepTheirColours) {
   EXPECT_NEAR(std::uint8_t(rgb[at]), kBackground[2], 6);
   EXPECT_NEAR(std::uint8_t(rgb[at + 1]), kBackground[1], 6);
   EXPECT_NEAR(std::uint8_t(rgb[at + 2]), kBackground[0], 6);
+  // And say how they were converted, so that players read them so.
+  Json stream = probe(*finished, "-show_streams -select_streams v:0")["streams"][0];
+  EXPECT_EQ(stream.value("color_space", ""), "smpte170m");
+  EXPECT_EQ(stream.value("color_range", ""), "tv");
 }
 
 TEST_F(Mp4WriterTest, FilesHaveTheAudioTracksAsked) {
@@ -216,6 +227,51 @@ TEST_F(Mp4WriterTest, AnUnfinishedWriterIsFinishedWhenDropped) {
   }
   EXPECT_EQ(files(), std::vector<std::string>{path.filename().string()});
   EXPECT_EQ(probe(path, "-count_frames -show_streams")["streams"][0]["nb_read_frames"], "5");
+}
+
+// A kill cuts a file after its last whole fragment. Cut after any picture
+// at 10, 15 or 30 pictures a second, a file keeps its pictures up to at
+// most a second before the one that would have come next.
+TEST_F(Mp4WriterTest, AFileCutOffAtAnyFrameRateLosesAtMostItsLastSecond) {
+  for (int rate : {10, 15, 30}) {
+    SCOPED_TRACE(std::to_string(rate) + " pictures a second");
+    const auto step = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::seconds(1)) / rate;
+    const std::vector<std::int16_t> sound(std::size_t{48000} / rate * 2, 100);
+    fs::path path;
+    // The whole fragments after each picture.
+    std::vector<std::size_t> whole;
+    {
+      Mp4Writer writer = open(1);
+      path = writer.path();
+      const SteadyClock::time_point first = now;
+      for (int i = 0; i < rate * 6; ++i) {
+        ASSERT_TRUE(writer.write_video(picture(i), kWidth, kHeight, first + i * step).ok());
+        writer.write_audio(sound);
+        now += step;
+        auto scan = scan_fragmented_mp4(part_path(path));
+        ASSERT_TRUE(scan.ok()) << scan.error();
+        whole.push_back(scan->fragments.size());
+      }
+      ASSERT_TRUE(writer.finish().ok());
+    }
+    // Fragment n begins at keyframe n.
+    std::vector<double> keyframes;
+    Json packets = probe(path, "-select_streams v:0 -show_entries packet=pts_time,flags")["packets"];
+    for (const Json& packet : packets) {
+      if (packet["flags"].get<std::string>().starts_with("K")) {
+        keyframes.push_back(std::stod(packet["pts_time"].get<std::string>()));
+      }
+    }
+    double most_lost = 0;
+    for (std::size_t i = std::size_t(rate); i < whole.size(); ++i) {
+      ASSERT_LT(whole[i], keyframes.size());
+      double pictures = double(i + 1) / rate;
+      most_lost = std::max(most_lost, pictures - keyframes[whole[i]]);
+    }
+    EXPECT_LE(most_lost, 1.0);
+    EXPECT_GT(most_lost, 0.5);
+    fs::remove(path);
+  }
 }
 
 TEST_F(Mp4WriterTest, AFailedOpenLeavesNoFile) {

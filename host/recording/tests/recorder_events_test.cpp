@@ -27,6 +27,9 @@ TEST(RecorderEventsTest, PayloadsTakeTheirSpecifiedForms) {
        R"({"path":"/rec/bodycam-clip-1.mp4","kind":"clip","ok":true,"markers":0})"},
       {"clip failed", clip_failed_payload("no buffered footage yet"),
        R"({"kind":"clip","ok":false,"error":"no buffered footage yet"})"},
+      {"clip failed on a full disk", clip_failed_payload("clip write: No space left on device", DiskFull{"/rec", 4096}),
+       R"({"kind":"clip","ok":false,"error":"clip write: No space left on device",)"
+       R"("diskFull":{"folder":"/rec","freeBytes":4096}})"},
       {"recorder gave up", recording_ended_payload("avio_open: Permission denied"),
        R"({"error":"avio_open: Permission denied"})"},
       {"the disk filled up", recording_ended_payload("avio_open: No space left on device", DiskFull{"/rec", 4096}),

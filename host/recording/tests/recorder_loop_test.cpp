@@ -33,6 +33,7 @@ class RecorderLoopTest : public ::testing::Test {
     fs::create_directories(folder);
     parts.open_writer = writers.opener();
     parts.clip_folder = folder / "clip-buffer";
+    parts.index_segment = fake_segment_index;
     parts.remove_recording = [this](const nimbra::OwnFolder& where, const nimbra::OwnFolder::File& file) {
       removed.push_back(where.path() / file.name);
       return nimbra::Status();
@@ -605,7 +606,7 @@ class AudioInterleaveTest : public ::testing::Test {
 
 TEST_F(AudioInterleaveTest, ALoneSourceGoesWholeIntoTheMix) {
   FakeAudioSource& mic = add_source({1, 2, 3, 4, 5, 6});
-  interleave_audio(sources, 1, *writer, kNow);
+  interleave_audio(sources, 1, *writer, kNow, kNow);
   EXPECT_EQ(file().mix, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(mic.queued(), 0u);
 }
@@ -617,7 +618,7 @@ TEST_F(AudioInterleaveTest, TwoSourcesMixAtThePaceOfTheSlowerAndClamp) {
   second[1] = -10000;
   FakeAudioSource& mic = add_source(first);
   FakeAudioSource& desktop = add_source(second);
-  interleave_audio(sources, 1, *writer, kNow);
+  interleave_audio(sources, 1, *writer, kNow, kNow);
   ASSERT_EQ(file().mix.size(), 400u);
   EXPECT_EQ(file().mix[0], 0);
   EXPECT_EQ(file().mix[1], 20000);
@@ -627,7 +628,7 @@ TEST_F(AudioInterleaveTest, TwoSourcesMixAtThePaceOfTheSlowerAndClamp) {
   EXPECT_EQ(desktop.queued(), 0u);
   desktop.append(std::vector<std::int16_t>(4, -30000));
   desktop.append({-30000, -30000});
-  interleave_audio(sources, 1, *writer, kNow);
+  interleave_audio(sources, 1, *writer, kNow, kNow);
   EXPECT_EQ(file().mix.size(), 406u);
   EXPECT_EQ(file().mix.back(), 0);
 }
@@ -635,7 +636,7 @@ TEST_F(AudioInterleaveTest, TwoSourcesMixAtThePaceOfTheSlowerAndClamp) {
 TEST_F(AudioInterleaveTest, ThreeTracksAlsoWriteEachSourceToItsOwn) {
   add_source({1, 2, 3, 4});
   add_source({10, 20});
-  interleave_audio(sources, 3, *writer, kNow);
+  interleave_audio(sources, 3, *writer, kNow, kNow);
   EXPECT_EQ(file().mix, (std::vector<std::int16_t>{11, 22}));
   EXPECT_EQ(file().extra[0], (std::vector<std::int16_t>{1, 2}));
   EXPECT_EQ(file().extra[1], (std::vector<std::int16_t>{10, 20}));
@@ -644,7 +645,7 @@ TEST_F(AudioInterleaveTest, ThreeTracksAlsoWriteEachSourceToItsOwn) {
 TEST_F(AudioInterleaveTest, ASilentSourceHoldsEveryTrackBack) {
   FakeAudioSource& mic = add_source({1, 2, 3, 4});
   add_source({});
-  interleave_audio(sources, 3, *writer, kNow);
+  interleave_audio(sources, 3, *writer, kNow, kNow);
   EXPECT_TRUE(file().mix.empty());
   EXPECT_TRUE(file().extra[0].empty());
   EXPECT_TRUE(file().extra[1].empty());

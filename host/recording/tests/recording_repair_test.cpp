@@ -175,7 +175,8 @@ TEST_F(RecordingRepairTest, AFileCutAnywhereKeepsItsWholeFragments) {
   auto scan = scan_fragmented_mp4(original);
   ASSERT_TRUE(scan.ok()) << scan.error();
   ASSERT_TRUE(scan->finished);
-  ASSERT_EQ(scan->fragments.size(), 4u);
+  // Fragments of 26 pictures: 4 s at 30 a second make five.
+  ASSERT_EQ(scan->fragments.size(), 5u);
 
   // Where each fragment ends: where the next starts, the last one at the index.
   std::vector<std::uint64_t> fragment_ends;
@@ -236,7 +237,8 @@ TEST_F(RecordingRepairTest, DamageThatStallsTheDemuxerIsNotRepaired) {
   const std::string bytes = read_bytes(recorded);
   auto scan = scan_fragmented_mp4(recorded);
   ASSERT_TRUE(scan.ok()) << scan.error();
-  ASSERT_EQ(scan->fragments.size(), 2u);
+  // Fragments of 26 pictures: 2 s at 30 a second make three.
+  ASSERT_EQ(scan->fragments.size(), 3u);
   // Where the n-th box of a type starts its type.
   auto nth = [&](std::string_view type, int n, std::size_t from = 0) {
     std::size_t at = from - 1;

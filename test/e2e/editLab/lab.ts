@@ -2,7 +2,8 @@
 // offline, and edits of clips in the host's folder exported through the host. Only verdicts and small values
 // cross back to the test.
 import { ALL_FORMATS, Input } from 'mediabunny';
-import { clips, clipSource } from '../../../web/clips/clipsBridge';
+import { clips, clipSource, fileUrl } from '../../../web/clips/clipsBridge';
+import { drawVideoFrame } from '../../../web/clips/drawFrame';
 import { audioTrackRoles, newEditDocument, type EditDocument } from '../../../web/clips/editDocument';
 import { decodeTracks, drawEditFrame, renderEditSound } from '../../../web/clips/editRenderer';
 import { ExportError, exportEdit } from '../../../web/clips/exportEdit';
@@ -262,4 +263,56 @@ async function decodedWindow(folder: string, name: string, start: number, end: n
   );
 }
 
-export { bleepMix, decodedWindow, exportClip, framePixels };
+/** A video element of the clip at `path` shown at `t` s, once its picture is there. */
+async function shownAt(path: string, t: number) {
+  const video = document.createElement('video');
+  video.muted = true;
+  video.src = fileUrl(path);
+  await new Promise((resolve, reject) => {
+    video.onloadeddata = resolve;
+    video.onerror = () => reject(new Error(`${path} does not load`));
+  });
+  // In the page, so that the picture of the seek is presented before it is read.
+  video.style.cssText = 'position: fixed; left: 0; top: 0; width: 64px; height: 36px';
+  document.body.append(video);
+  const presented = new Promise((resolve) => {
+    video.requestVideoFrameCallback(resolve);
+    setTimeout(resolve, 3000);
+  });
+  await new Promise((resolve) => {
+    video.onseeked = resolve;
+    video.currentTime = t;
+  });
+  await presented;
+  return video;
+}
+
+/**
+ * The colours at `points` (fractions of the picture) of the clip at `path` at `t` s, as the player shows them (its
+ * video element drawn on a canvas, as the compositor draws it) and as the editor's preview draws them (a frame of
+ * the element through drawVideoFrame).
+ */
+async function shownColours(path: string, t: number, points: [number, number][]) {
+  const video = await shownAt(path, t);
+  try {
+    const { videoWidth: width, videoHeight: height } = video;
+    const at = (context: OffscreenCanvasRenderingContext2D) =>
+      points.map(([x, y]) => pixel(context, Math.floor(x * width), Math.floor(y * height)));
+    const player = canvasOf(width, height);
+    player.context.drawImage(video, 0, 0, width, height);
+    const preview = canvasOf(width, height);
+    const frame = new VideoFrame(video);
+    try {
+      await drawVideoFrame(preview.context, frame, 0, 0, width, height);
+    } finally {
+      frame.close();
+    }
+    return { player: at(player.context), preview: at(preview.context) };
+  } finally {
+    video.removeAttribute('src');
+    video.load();
+    video.remove();
+  }
+}
+
+export { bleepMix, decodedWindow, exportClip, framePixels, shownColours };

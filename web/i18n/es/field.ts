@@ -47,6 +47,8 @@ export const esFieldTexts = {
   'bodycam.recordStopped': 'Grabación detenida',
   'bodycam.clipSaved': 'Clip guardado',
   'bodycam.clipFailed': 'No se ha podido guardar el clip.',
+  'bodycam.clipFailedDiskFull':
+    'No se ha podido guardar el clip porque el disco está lleno: en {folder} quedan {mb} MB libres.',
   'bodycam.clipSavedMarks': 'Clip guardado con momentos marcados: {n}',
   'bodycam.marked': 'Momento marcado',
   'bodycam.markedClips': 'Momento marcado. Guarda un clip en los próximos {seconds} s para conservarlo.',
@@ -185,6 +187,8 @@ export const esFieldTexts = {
     'Este clip no se puede leer hasta el final (parece dañado), así que no se puede exportar.',
   'clips.autosaved': 'Guardado',
   'clips.saving': 'Guardando…',
+  'clips.saveFailed': 'No se ha podido guardar',
+  'clips.editTooLarge': 'Este cambio no se ha hecho: la edición sería demasiado grande para guardarla.',
   'clips.export': 'Exportar',
   'clips.exportTitle': 'Exportar el clip',
   'clips.deleteSelected': 'Eliminar lo seleccionado',
