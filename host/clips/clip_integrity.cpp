@@ -68,9 +68,12 @@ void BoxWalks::forget_unasked() {
 
 bool ends_before_its_boxes(const std::filesystem::path& video) {
   auto file = nimbra::open_regular_file(video, nimbra::Links::Refuse);
-  if (!file) return false;
+  return file && ends_before_its_boxes(file->fd());
+}
+
+bool ends_before_its_boxes(int fd) {
   struct stat info;
-  if (::fstat(file->fd(), &info) != 0) return false;
+  if (::fstat(fd, &info) != 0) return false;
   const auto end = static_cast<std::uint64_t>(info.st_size);
   std::uint64_t at = 0;
   for (int walked = 0; at < end && walked < kLongestWalk; ++walked) {
@@ -80,16 +83,19 @@ bool ends_before_its_boxes(const std::filesystem::path& video) {
     // is no MP4 at all.
     if (end - at < 8) return walked > 0;
     unsigned char header[16];
-    if (!read_at(file->fd(), header, 8, at)) return false;
+    if (!read_at(fd, header, 8, at)) return false;
     if (walked == 0 && std::none_of(kFirstBoxes.begin(), kFirstBoxes.end(),
                                     [&](const char* type) { return std::memcmp(header + 4, type, 4) == 0; })) {
       return false;
     }
+    // After an MP4's first box, bytes that are no box (zeros written over
+    // the rest, say) are damage too.
+    if (std::any_of(header + 4, header + 8, [](unsigned char c) { return c < 0x20 || c > 0x7e; })) return true;
     std::uint64_t size = big_endian(header, 4);
     if (size == 0) return false;
     if (size == 1) {
       if (end - at < 16) return true;
-      if (!read_at(file->fd(), header + 8, 8, at + 8)) return false;
+      if (!read_at(fd, header + 8, 8, at + 8)) return false;
       size = big_endian(header + 8, 8);
       if (size < 16) return false;
     } else if (size < 8) {

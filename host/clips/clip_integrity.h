@@ -15,7 +15,11 @@ namespace corvane {
 // boxes were written with, and the last of them reaches past the file's end.
 // Its index can then promise frames the file no longer holds. A file that
 // cannot be read counts as whole: the listing reports what it can see.
+// Top-level bytes that are no box after the first one (zeros written over the
+// rest of a file) count as an early end too.
 bool ends_before_its_boxes(const std::filesystem::path& video);
+// The same for a file open for reading.
+bool ends_before_its_boxes(int fd);
 
 // The walks already made, by path, each with the file's identity, size and
 // change time then. A recording writes a fragment a key frame, so an hour of

@@ -1,11 +1,11 @@
 #include "clips/import_check.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string_view>
 
+#include "clips/clip_integrity.h"
 #include "recording/av_output.h"
 
 namespace corvane {
@@ -45,33 +45,6 @@ bool decodes_a_picture(AVFormatContext* format, int video, AVCodecContext* decod
     if (code != AVERROR(EAGAIN) || ended) return false;
   }
   return false;
-}
-
-// Whether the file's top-level boxes tile it: each with a type of four
-// printable letters, none reaching past the end. A file cut short ends inside
-// its last box; one zeroed from some point on has boxes of no type there.
-bool boxes_tile_the_file(int fd, std::uint64_t size) {
-  std::uint64_t at = 0;
-  while (at < size) {
-    unsigned char head[16];
-    if (size - at < 8 || ::pread(fd, head, 16, static_cast<off_t>(at)) < 8) return false;
-    for (int i = 4; i < 8; ++i) {
-      if (head[i] < 0x20 || head[i] > 0x7e) return false;
-    }
-    std::uint64_t box = (std::uint64_t{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
-    if (box == 0) return true;  // to the end of the file
-    if (box == 1) {
-      if (size - at < 16) return false;
-      box = 0;
-      for (int i = 8; i < 16; ++i) box = (box << 8) | head[i];
-      if (box < 16) return false;
-    } else if (box < 8) {
-      return false;
-    }
-    if (box > size - at) return false;
-    at += box;
-  }
-  return true;
 }
 
 }  // namespace
@@ -120,7 +93,7 @@ nimbra::Status check_clip_file(int fd) {
   if (width <= 0 || height <= 0) return refused(NotAClip::Damaged);
   // MP4, M4V and MOV files are made of boxes.
   const bool boxes = std::string_view(format->iformat->name).find("mp4") != std::string_view::npos;
-  if (boxes && !boxes_tile_the_file(fd, static_cast<std::uint64_t>(info.st_size))) return refused(NotAClip::Damaged);
+  if (boxes && ends_before_its_boxes(fd)) return refused(NotAClip::Damaged);
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
   if (!codec) return refused(NotAClip::Damaged);
   CodecContextPtr decoder(avcodec_alloc_context3(codec));

@@ -2,7 +2,7 @@
 // copied or converted into the clip folder, get their import sidecars, and play in the window's video element.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -124,4 +124,28 @@ test('dropped files are copied or converted into the folder with their sidecars,
     assert.deepEqual([played.width, played.height], [320, 240], name);
     assert.ok(played.videoBytes > 0 && played.audioBytes > 0, `${name} decoded ${JSON.stringify(played)}`);
   }
+});
+
+test('what is no clip is refused with its reason, and an import killed earlier leaves its name free', async () => {
+  const page = await app.pageOf('main');
+  await page.evaluate(bundle);
+  const second = path.join(work, 'second');
+  mkdirSync(second);
+  // What an import killed in an earlier run left: its unfinished file, last changed long ago.
+  const killed = path.join(second, 'plain.mp4.import-part');
+  writeFileSync(killed, 'half a copy');
+  utimesSync(killed, new Date(1_600_000_000_000), new Date(1_600_000_000_000));
+  const files = [
+    { name: 'empty.mp4', base64: '', lastModified: lastModified(0) },
+    { name: 'notes.mp4', base64: Buffer.from('not a video at all').toString('base64'), lastModified: lastModified(1) },
+    { name: 'plain.mp4', base64: readFileSync(path.join(fixtures, 'plain.mp4')).toString('base64'), lastModified: 1 },
+  ];
+  const result = await page.evaluate(([folder, files]) => window.importLab.importFiles(folder, files), [second, files]);
+  const jobs = result.jobs.slice(-3).map(({ name, status, failure }) => ({ name, status, failure }));
+  assert.deepEqual(jobs, [
+    { name: 'empty.mp4', status: 'failed', failure: 'empty' },
+    { name: 'notes.mp4', status: 'failed', failure: 'damaged' },
+    { name: 'plain.mp4', status: 'done', failure: undefined },
+  ]);
+  assert.deepEqual(readdirSync(second).sort(), ['plain.mp4', 'plain.mp4.meta.json']);
 });
