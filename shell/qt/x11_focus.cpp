@@ -11,7 +11,7 @@ namespace nimbra {
 
 namespace {
 
-xcb_connection_t* x11_connection() {
+xcb_connection_t* qt_x11_connection() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->connection() : nullptr;
 }
@@ -27,7 +27,7 @@ xcb_window_t focused_window(xcb_connection_t* connection) {
 
 void KeyboardFocusLoan::take(QWidget& window) {
   QWindow* handle = window.windowHandle();
-  xcb_connection_t* connection = x11_connection();
+  xcb_connection_t* connection = qt_x11_connection();
   if (!handle || !connection) return;
   auto own = static_cast<xcb_window_t>(window.winId());
   if (!lender_) {
@@ -46,7 +46,7 @@ void KeyboardFocusLoan::take(QWidget& window) {
 
 void KeyboardFocusLoan::give_back(QWidget& window) {
   QWindow* handle = window.windowHandle();
-  xcb_connection_t* connection = x11_connection();
+  xcb_connection_t* connection = qt_x11_connection();
   if (!handle || !connection) return;
   auto own = static_cast<xcb_window_t>(window.winId());
   bool holds = focused_window(connection) == own || window.isActiveWindow();

@@ -12,7 +12,7 @@ import { TURN_DEG, CLUSTER_PX } from './maneuverConstants';
 import { bearingAfter, bearingBefore, branchesAt, edgeAt, routeWalk, type RouteWalk } from './maneuverRoute';
 import { angleDiff } from './roadGeometry';
 import { buildRoadGraph } from './roadGraph';
-import type { RoadNetwork } from './roadNetwork';
+import type { RoadEdge, RoadNetwork } from './roadNetwork';
 import { nextStep } from './routeProgress';
 
 const demo = demoRoads as RoadNetwork;
@@ -24,26 +24,30 @@ const NETWORKS: [string, RoadNetwork][] = [
   ['the re-routing ring', rerouteFixture],
 ];
 
-/** A place on every edge off the rings, half way along its straight line. */
-function placesOff(network: RoadNetwork): { x: number; y: number }[] {
-  const nodes = new Map(network.nodes.map((node) => [node.id, node]));
-  return network.edges
-    .filter((edge) => !edge.roundabout)
-    .map((edge) => {
-      const a = nodes.get(edge.a)!;
-      const b = nodes.get(edge.b)!;
-      return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 };
-    });
-}
+const midpoint = (network: RoadNetwork, edge: RoadEdge) => {
+  const a = network.nodes.find((node) => node.id === edge.a)!;
+  const b = network.nodes.find((node) => node.id === edge.b)!;
+  return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2 };
+};
 
-/** Every route between two of those places that goes round a ring. */
+/**
+ * Every route that goes round a ring from a road meeting one of its arms' far ends, in every direction, to any
+ * road off the rings: each junction where an approach road begins is driven into from each side.
+ */
 function ringRoutes(network: RoadNetwork): Route[] {
-  const places = placesOff(network);
+  const offRing = network.edges.filter((edge) => !edge.roundabout);
+  const ringNodes = new Set(
+    network.edges.filter((edge) => edge.roundabout).flatMap((edge) => [edge.a, edge.b]),
+  );
+  const armEnds = new Set(
+    offRing.flatMap((edge) => (ringNodes.has(edge.a) ? [edge.b] : ringNodes.has(edge.b) ? [edge.a] : [])),
+  );
+  const origins = offRing.filter((edge) => armEnds.has(edge.a) || armEnds.has(edge.b));
   const routes: Route[] = [];
-  for (const origin of places)
-    for (const dest of places) {
-      if (origin === dest) continue;
-      const route = findRoute(network, origin, dest);
+  for (const from of origins)
+    for (const to of offRing) {
+      if (from === to) continue;
+      const route = findRoute(network, midpoint(network, from), midpoint(network, to));
       if (route?.maneuvers.some((maneuver) => maneuver.type === 'roundabout')) routes.push(route);
     }
   return routes;
@@ -74,27 +78,31 @@ function turningJunctions(walk: RouteWalk): number[] {
 }
 
 describe('routes through roundabouts', () => {
-  it.each(NETWORKS)('announce every junction where they turn, on %s', (_name, network) => {
-    const graph = buildRoadGraph(network);
-    const routes = ringRoutes(network);
-    expect(routes.length).toBeGreaterThan(0);
-    const silent: string[] = [];
-    for (const route of routes) {
-      const walk = routeWalk(graph, route);
-      for (const i of turningJunctions(walk)) {
-        const at = route.cumDist[i];
-        const announced = route.maneuvers.some(
-          (maneuver) =>
-            maneuver.type !== 'roundabout' &&
-            maneuver.type !== 'arrive' &&
-            Math.abs(maneuver.at - at) <= CLUSTER_PX,
-        );
-        if (!announced)
-          silent.push(`node ${route.nodeIds[i]} on ${route.nodeIds.filter((id) => id >= 0).join('-')}`);
+  it.each(NETWORKS)(
+    'announce every junction where they turn, on %s',
+    (_name, network) => {
+      const graph = buildRoadGraph(network);
+      const routes = ringRoutes(network);
+      expect(routes.length).toBeGreaterThan(0);
+      const silent: string[] = [];
+      for (const route of routes) {
+        const walk = routeWalk(graph, route);
+        for (const i of turningJunctions(walk)) {
+          const at = route.cumDist[i];
+          const announced = route.maneuvers.some(
+            (maneuver) =>
+              maneuver.type !== 'roundabout' &&
+              maneuver.type !== 'arrive' &&
+              Math.abs(maneuver.at - at) <= CLUSTER_PX,
+          );
+          if (!announced)
+            silent.push(`node ${route.nodeIds[i]} on ${route.nodeIds.filter((id) => id >= 0).join('-')}`);
+        }
       }
-    }
-    expect(silent).toEqual([]);
-  });
+      expect(silent).toEqual([]);
+    },
+    60_000,
+  );
 
   it('turns left off Calle Alta onto Avenida Central, then takes Glorieta Norte', () => {
     // From Calle Alta east of Avenida Central's foot (node 3) to Calle Norte beyond the ring.

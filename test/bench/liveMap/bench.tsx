@@ -1,20 +1,19 @@
 // The live map for the live-map benchmark: mounted at 1000 × 700 with a given number of players (a fixed spread
 // over the map), or on the realtime store's own map feed, fed frames in the page; and a recorder of the page's
 // frame intervals while the benchmark drives the real pointer.
-import { createRoot } from "solid-js";
-import { fixedMapData } from "../../../web/map/fixtures/mapDataFixture";
-import { downloadTilePackage, tiledMap } from "../../../web/map/mapTileCache";
-import type { Frame } from "../../../web/voice/realtime/fields";
-import { createMapSubscription } from "../../../web/voice/realtime/mapSubscription";
-import { mountLiveMap } from "../../e2e/liveMapDesk/mountLiveMap";
+import { createRoot } from 'solid-js';
+import { fixedMapData } from '../../../web/map/fixtures/mapDataFixture';
+import { downloadTilePackage, tiledMap } from '../../../web/map/mapTileCache';
+import type { Frame } from '../../../web/voice/realtime/fields';
+import { createMapSubscription } from '../../../web/voice/realtime/mapSubscription';
+import { mountLiveMap } from '../../e2e/liveMapDesk/mountLiveMap';
 
-const TEAMS = ["police", "sheriff", "fire", "dot", "ems", "civilian"];
+const TEAMS = ['police', 'sheriff', 'fire', 'dot', 'ems', 'civilian'];
 
 // A fixed pseudo-random spread, the same in every run.
 function spread(count: number): Frame[] {
   let seed = 12345;
-  const next = () =>
-    (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
   return Array.from({ length: count }, (_, i) => ({
     Player: `Player ${i}:${i}`,
     Team: TEAMS[i % TEAMS.length],
@@ -50,7 +49,7 @@ function mountFeed() {
       send: () => {},
       callMaxAgeS: () => 180,
     });
-    feed = (frame) => map.handlers.map({ t: "map", ...frame });
+    feed = (frame) => map.handlers.map({ t: 'map', ...frame });
     const unmountMap = mountLiveMap(
       fixedMapData({
         players: map.mapPlayers,
@@ -71,10 +70,7 @@ function feedEverySecond(players: number, vanishing: boolean) {
   mountFeed();
   const everyone = spread(players);
   feed({ players: everyone });
-  feedClock = setInterval(
-    () => feed({ players: vanishing ? [] : everyone }),
-    1000,
-  );
+  feedClock = setInterval(() => feed({ players: vanishing ? [] : everyone }), 1000);
 }
 
 const moved = (players: Frame[], step: number): Frame[] =>
@@ -92,7 +88,7 @@ const moved = (players: Frame[], step: number): Frame[] =>
 // Feed frames as the service breaks them: a list that is no list, records that are no records, every position
 // off the map, a call list that is no list, half the players broken.
 const BROKEN: ((players: Frame[]) => Frame)[] = [
-  () => ({ players: "unavailable" }),
+  () => ({ players: 'unavailable' }),
   (players) => ({ players: players.map(() => null) }),
   (players) => ({
     players: players.map((player) => ({
@@ -102,9 +98,7 @@ const BROKEN: ((players: Frame[]) => Frame)[] = [
   }),
   (players) => ({ players, alarms: { broken: true } }),
   (players) => ({
-    players: players.map((player, i) =>
-      i % 2 ? player : { Player: 42, Location: [] },
-    ),
+    players: players.map((player, i) => (i % 2 ? player : { Player: 42, Location: [] })),
   }),
 ];
 
@@ -138,9 +132,7 @@ function frameCosts(frames: number, broken: boolean) {
 
 function percentile(values: number[], p: number) {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[
-    Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))
-  ];
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
 // Frame intervals from `record` until `stop`, which answers their p50, p95 and count.
@@ -179,6 +171,6 @@ Object.assign(window, {
     stop,
     downloadTiles: downloadTilePackage,
     tilesReady: () => tiledMap() !== null,
-    tilesShown: () => document.querySelectorAll("[data-tile]").length,
+    tilesShown: () => document.querySelectorAll('[data-tile]').length,
   },
 });
