@@ -6,7 +6,8 @@ import { dismissToasts } from './readability.mjs';
 
 const within = { timeout: 60_000 };
 
-const inPatrol = (userId, name, state) => ({
+/** A member in the "Patrol" voice channel as the service's residents list holds one, in `state`. */
+export const inPatrol = (userId, name, state) => ({
   userId,
   name,
   avatar: '',

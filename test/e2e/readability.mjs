@@ -73,6 +73,11 @@ function visibleTexts() {
   // The texts of a control that cannot be used now are left out: a reader needs no contrast of an inactive
   // control, and a faded look is how it says it is one.
   const inactive = (element) => !!element.closest(':disabled, [aria-disabled="true"]');
+  // The content of a folded <details> is not drawn, though Chromium still gives its texts boxes.
+  const folded = (element) => {
+    const details = element.closest('details:not([open])');
+    return !!details && !element.closest('summary');
+  };
   // Text clipped to nothing is there for screen readers only (".sr-only"), beside the words drawn for the eye.
   const forScreenReaders = (element) => {
     for (let e = element; e; e = e.parentElement) if (getComputedStyle(e).clip === 'rect(0px, 0px, 0px, 0px)') return true;
@@ -97,7 +102,7 @@ function visibleTexts() {
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     const element = node.parentElement;
     if (!element || !node.textContent.trim() || element.closest('script, style, noscript, title, option')) continue;
-    if (inactive(element) || forScreenReaders(element)) continue;
+    if (inactive(element) || forScreenReaders(element) || folded(element)) continue;
     const range = document.createRange();
     range.selectNodeContents(node);
     const style = getComputedStyle(element);
@@ -105,7 +110,7 @@ function visibleTexts() {
   }
   for (const field of document.querySelectorAll('input, textarea')) {
     if (['checkbox', 'radio', 'range', 'color', 'file', 'hidden', 'button', 'submit'].includes(field.type)) continue;
-    if (inactive(field)) continue;
+    if (inactive(field) || folded(field)) continue;
     const words = field.value || field.placeholder;
     if (!words?.trim()) continue;
     // A placeholder's colour is read from the picture: Chromium 102 answers getComputedStyle(field,

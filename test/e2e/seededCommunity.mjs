@@ -6,6 +6,12 @@ import { eventually, openSignedIn } from './harness.mjs';
 export const themes = ['light', 'light-classic', 'dark', 'dark-classic', 'oled'];
 /** The interface languages, Spanish first: the one a new member gets. */
 export const locales = ['es', 'en'];
+/**
+ * The themes and languages the longer looks walk, as [theme, locale]: colours change with the theme and words
+ * with the language, so every theme in Spanish (the language a new member gets, and the longer words) and
+ * English in one theme show every colour and every word.
+ */
+export const themesAndLanguages = [...themes.map((theme) => [theme, 'es']), ['light', 'en']];
 
 const categories = [
   { id: 'police', name: 'Police', icon: null, color: 0, parentId: null, position: 0 },

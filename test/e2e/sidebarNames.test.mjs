@@ -5,22 +5,12 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { channelRecord } from '../service/routes/channels.mjs';
 import { desktopPlace, eventually, openSignedIn, QUIET_MAP, useBothPlaces } from './harness.mjs';
+import { inPatrol } from './memberStates.mjs';
 import { readabilityFaults } from './readability.mjs';
 import { realtimeMembers } from './realtimeMembers.mjs';
 
 const running = useBothPlaces();
 const { signOut } = realtimeMembers(running);
-
-const inPatrol = (userId, name) => ({
-  userId,
-  name,
-  avatar: '',
-  channelId: 'patrol',
-  muted: false,
-  deafened: false,
-  speaking: false,
-  whisperingTo: [],
-});
 
 function seatCarlaAndDani(control) {
   control.setChannels(

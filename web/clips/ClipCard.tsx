@@ -120,7 +120,7 @@ export function ClipCard(props: ClipCardProps) {
               data-thumbnail={failed() ? 'failed' : 'loading'}
               class={cx(
                 'flex h-full items-center justify-center',
-                failed() ? 'text-danger' : 'animate-pulse text-fg-faint',
+                failed() ? 'text-red-500/60' : 'animate-pulse text-neutral-400',
               )}
             >
               <PathIcon d={filmPath} class="size-8" />

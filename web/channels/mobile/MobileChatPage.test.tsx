@@ -109,7 +109,7 @@ describe('MobileChatPage', () => {
     expect(document.querySelector('[data-message-list] b')).toBeNull();
     expect(screen.getByText('<b>Eve</b>')).toBeTruthy();
     expect(content('m1').textContent).toBe('<img src=x onerror=alert(1)> hi @Bruno and @nobody');
-    expect(content('m2').className).toContain('text-amber-400');
+    expect(content('m2').className).toContain('text-warn');
     expect(content('m3').textContent).toBe(enTexts['chat.removed']);
     expect(content('m4').textContent).toBe('* Ana dances');
     expect(document.querySelector('[data-message-id="m5"]')!.textContent).toBe(

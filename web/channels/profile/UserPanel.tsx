@@ -293,7 +293,7 @@ export function UserPanel(props: {
     <div
       ref={bar}
       data-view="user-panel"
-      class="flex items-center gap-1 border-t border-fg/10 bg-fg/20 px-2 py-1.5"
+      class="flex items-center gap-1 border-t border-fg/10 bg-fg/5 px-2 py-1.5"
     >
       <button
         type="button"

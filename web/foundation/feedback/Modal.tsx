@@ -79,7 +79,7 @@ function Panel(props: ParentProps<ModalProps>) {
         <div
           class={cx(
             'flex h-12 shrink-0 items-center justify-between gap-3 border-b border-fg/10 pl-4 pr-2',
-            square() && 'bg-fg/30',
+            square() && 'bg-fg/5',
           )}
         >
           <h2 id={titleId} class="truncate text-sm font-semibold">
