@@ -3,6 +3,7 @@ import { availableParallelism } from 'node:os';
 import { configDefaults } from 'vitest/config';
 import { defineConfig } from 'vite';
 import solid from 'vite-plugin-solid';
+import { bundleInputs } from './build/bundleInputs';
 import { engineCssCheck } from './build/engineCss';
 
 // Files that need the plain jsdom realm, where Node's own globals (streams, performance) sit under the window
@@ -17,7 +18,8 @@ const nodeRealmFiles = [
 ];
 
 export default defineConfig({
-  plugins: [solid(), engineCssCheck()],
+  // The host's build makes the bundle and names a dependency file for it, to make it again only when needed.
+  plugins: [solid(), engineCssCheck(), bundleInputs(process.env.CORVANE_WEB_DEPFILE)],
   build: {
     // The host's web view may be as old as Chromium 102.
     target: 'es2020',

@@ -8,7 +8,7 @@ import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs'
 import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
-import { call, freePort, startPaintedWindow, useCorvane } from './harness.mjs';
+import { call, refusingPort, startPaintedWindow, useCorvane } from './harness.mjs';
 
 const recordings = mkdtempSync(path.join(os.tmpdir(), 'corvane-room-recording-'));
 const running = useCorvane({ env: { CORVANE_ROOM_RECORDING_DIR: recordings } });
@@ -49,8 +49,8 @@ test('a record-only start shares, a start with an unreachable room fails without
     timeout: 60_000,
   });
 
-  // Nothing listens on the port: the LiveKit SDK's connect fails.
-  const refused = await start(main, `ws://127.0.0.1:${await freePort()}`, roomToken);
+  // Nothing answers on the port: the LiveKit SDK's connect fails.
+  const refused = await start(main, `ws://127.0.0.1:${await refusingPort()}`, roomToken);
   assert.match(refused.error, /^LiveKit: connect failed: /);
   // Nothing was running, so the refusal sends nothing: the next state is the stop's.
   assert.deepEqual(await call(main, 'stop_bodycam'), { value: null });

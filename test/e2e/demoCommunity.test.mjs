@@ -5,6 +5,7 @@
 // whose picture shows the roads the members drive along. In the channel where a demo member talks on the
 // radio the owner hears the calls and sees the talker ringed, and the demo bodycam plays in the grid and on its
 // sharer's card on the live map. The demo's whisper file imports on the whispers page through the shell's dialog.
+// The program's updater asks the demo service, which has no update.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { once } from 'node:events';
@@ -15,6 +16,7 @@ import { createInterface } from 'node:readline';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
+  call,
   decodePng,
   desktopTools,
   eventually,
@@ -258,4 +260,15 @@ test("the demo's whisper file imports on the whispers page through the shell's o
     tools.stopHelpers();
   }
   assert.deepEqual(unexpected(errors), []);
+});
+
+test('the updater asks the demo service, which offers nothing newer than the program', async () => {
+  const page = await app.pageOf('main');
+  // The check the signed-in window ran at its start asked the first endpoint; a check now finds no update.
+  const first = '/updater/linux/x86_64/latest.json';
+  await eventually(
+    async () => (await service.control('updateRequests')).some(({ path }) => path === first),
+    'the start-up check asked the service',
+  );
+  assert.deepEqual(await call(page, 'plugin:updater|check', { headers: [], allowDowngrades: false }), { value: null });
 });

@@ -222,36 +222,32 @@ export function noteTrackSwitches() {
   });
 }
 
-// Two runs of the suites can share a machine: CORVANE_E2E_PORT_BASE gives this
-// run the ports from that number on, CORVANE_E2E_DISPLAY the display numbers
-// from that one on. Without them the system picks free ones.
-const portBase = Number(process.env.CORVANE_E2E_PORT_BASE) || 0;
+// Two runs of the suites can share a machine: CORVANE_E2E_DISPLAY gives this run the display numbers from that one
+// on; without it the system picks free ones. Servers listen on port 0 and say which port they got, so that no port
+// is released for another run to take, but for the web engine's debugging server, which refuses port 0: it gets a
+// port free a moment ago, and is talked to only once the engine says it holds that port.
 const displayBase = Number(process.env.CORVANE_E2E_DISPLAY) || 0;
-const PORTS_PER_RUN = 1000;
-let nextPort = portBase;
 
-function listenOnce(port) {
-  return new Promise((resolve) => {
+function freePort() {
+  return new Promise((resolve, reject) => {
     const server = net.createServer();
-    server.once('error', () => resolve(null));
-    server.listen(port, '127.0.0.1', () => {
-      const { port: chosen } = server.address();
-      server.close(() => resolve(chosen));
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
     });
   });
 }
 
-export async function freePort() {
-  if (!portBase) {
-    const port = await listenOnce(0);
-    if (port === null) throw new Error('no free port');
-    return port;
-  }
-  while (nextPort < portBase + PORTS_PER_RUN) {
-    const port = await listenOnce(nextPort++);
-    if (port !== null) return port;
-  }
-  throw new Error(`no free port from ${portBase} to ${portBase + PORTS_PER_RUN - 1}`);
+/**
+ * A loopback port where nothing answers, held for the rest of this suite file: every connection is reset as it
+ * comes, as a port nobody listens on refuses it.
+ */
+export async function refusingPort() {
+  const server = net.createServer((socket) => socket.resetAndDestroy());
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  server.unref();
+  return server.address().port;
 }
 
 // Starts Xvfb on `display` (":N") or, without one, on a display it picks;
@@ -299,23 +295,40 @@ export async function startDisplay() {
   throw new Error(`no free display from :${displayBase} to :${displayBase + 99}`);
 }
 
-// Answers the address of the browser that answers on `port`, once one does that is not `earlier` (the address of
-// a browser whose program image has gone).
-async function waitForDevTools(port, child, deadline, earlier = undefined) {
+// The web engine says where its debugging server listens once it does, or that it could not listen (another
+// program holds the port); a program that restarts itself says it again. The port of the last such line of
+// `output` after `from`, with where that line ends, or null.
+const DEBUGGING_LINE =
+  /Remote debugging server started successfully\. Try pointing a Chromium-based browser to http:\/\/127\.0\.0\.1:(\d+)/g;
+const DEBUGGING_REFUSED = "Couldn't start the inspector server";
+function debuggingPortIn(output, from = 0) {
+  let found = null;
+  DEBUGGING_LINE.lastIndex = from;
+  let match;
+  while ((match = DEBUGGING_LINE.exec(output))) found = { port: Number(match[1]), end: match.index + match[0].length };
+  return found;
+}
+
+// Waits for the debugging server that `output()` names after `from`, until it answers with a browser other than
+// `earlier` (the address of a browser whose program image has gone); resolves to its port, its browser's address and where the line naming it ends.
+async function waitForDevTools(output, from, child, deadline, earlier = undefined) {
+  let named = null;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error('the program exited with ' + child.exitCode);
+    if (output().includes(DEBUGGING_REFUSED, from)) throw new Error('the debugging port was taken meanwhile');
+    named = debuggingPortIn(output(), from) ?? named;
     try {
-      const response = await fetch(`http://127.0.0.1:${port}/json/version`);
-      if (response.ok) {
+      const response = named && (await fetch(`http://127.0.0.1:${named.port}/json/version`));
+      if (response?.ok) {
         const { webSocketDebuggerUrl } = await response.json();
-        if (webSocketDebuggerUrl !== earlier) return webSocketDebuggerUrl;
+        if (webSocketDebuggerUrl !== earlier) return { ...named, browserUrl: webSocketDebuggerUrl };
       }
     } catch {
       // not listening yet
     }
     await sleep(100);
   }
-  throw new Error('DevTools did not answer on port ' + port);
+  throw new Error(named ? 'DevTools did not answer on port ' + named.port : 'the web engine named no debugging port');
 }
 
 function startProxy(targetPort) {
@@ -359,7 +372,6 @@ function startProxy(targetPort) {
 // envelope it is sent, from the front end and the host alike, in
 // `envelopes`, and answers like the real one, to pages of any origin.
 export async function startIngest() {
-  const port = await freePort();
   const envelopes = [];
   const answer = (request, response) => {
     const body = [];
@@ -379,13 +391,26 @@ export async function startIngest() {
       response.end(request.method === 'POST' ? '{}' : '');
     });
   };
-  // "localhost" may be either loopback address to the web view.
-  const servers = [http.createServer(answer), http.createServer(answer)];
-  await new Promise((resolve) => servers[0].listen(port, '127.0.0.1', resolve));
-  await new Promise((resolve) => {
-    servers[1].on('error', resolve);
-    servers[1].listen(port, '::1', resolve);
-  });
+  // "localhost" may be either loopback address to the web view: the port the system gives on the one is taken on
+  // the other too. Where another program holds it there, the system is asked for another; a machine without IPv6
+  // has the one address.
+  const listen = (server, port, host) =>
+    new Promise((resolve) => {
+      server.once('error', (error) => resolve(error.code));
+      server.listen(port, host, () => resolve(null));
+    });
+  let servers;
+  let port;
+  for (let attempt = 0; ; attempt += 1) {
+    servers = [http.createServer(answer), http.createServer(answer)];
+    const refused = await listen(servers[0], 0, '127.0.0.1');
+    if (refused) throw new Error('the ingest cannot listen on 127.0.0.1: ' + refused);
+    port = servers[0].address().port;
+    const held = await listen(servers[1], port, '::1');
+    if (held !== 'EADDRINUSE') break;
+    servers[0].close();
+    if (attempt === 20) throw new Error('the ingest found no port free on both loopback addresses');
+  }
   return { port, envelopes, close: () => servers.forEach((server) => server.close()) };
 }
 
@@ -603,9 +628,12 @@ export async function startApp({ binary, display, env = {}, args = [], prepare =
   let browser;
   let browserUrl;
   let disconnected;
+  // Where in the output the line naming the current image's debugging port ends.
+  let namedUpTo = 0;
   const connect = async (earlier) => {
-    browserUrl = await waitForDevTools(port, child, Date.now() + HELPER_START_MS, earlier);
-    proxy = await startProxy(port);
+    const devTools = await waitForDevTools(() => output, namedUpTo, child, Date.now() + HELPER_START_MS, earlier);
+    ({ browserUrl, end: namedUpTo } = devTools);
+    proxy = await startProxy(devTools.port);
     browser = await chromium.connectOverCDP(`http://127.0.0.1:${proxy.address().port}`, { timeout: 60_000 });
     disconnected = new Promise((resolve) => browser.once('disconnected', resolve));
     await Promise.all(browser.contexts().map(prepareContext));

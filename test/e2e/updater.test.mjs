@@ -20,7 +20,7 @@ import path from 'node:path';
 import { pipeline, Transform } from 'node:stream';
 import { after, afterEach, before, beforeEach, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { call, desktopPlace, freePort, openSignedIn, startApp, startDisplay, startSuiteService } from './harness.mjs';
+import { call, desktopPlace, openSignedIn, startApp, startDisplay, startSuiteService } from './harness.mjs';
 
 const built = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/release/host');
 const testProgram = path.join(built, 'corvane-testkey');
@@ -100,10 +100,9 @@ async function startHalfwayHold() {
       pipeline(upstream, holdHalfway, response, () => {});
     });
   });
-  const port = await freePort();
-  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
-    origin: `http://127.0.0.1:${port}`,
+    origin: `http://127.0.0.1:${server.address().port}`,
     release: () => release(),
     stop: () => {
       server.closeAllConnections();

@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
   eventually,
-  freePort,
+  refusingPort,
   startCorvaneAgainst,
   startDisplay,
   startSoundServer,
@@ -163,8 +163,8 @@ test('a remote voice plays on the selected sink, and above 100 % on the default 
 });
 
 test('a LiveKit room at an unreachable url ends in "voice.joinFailed" and no channel', async () => {
-  // A port that was free a moment ago: nothing listens there.
-  service.control.setVoiceUrl('far', `ws://127.0.0.1:${await freePort()}`);
+  // A port where nothing answers.
+  service.control.setVoiceUrl('far', `ws://127.0.0.1:${await refusingPort()}`);
   const before = (await desk('toasts')).length;
   await desk('join', 'far');
   assert.equal(await desk('channel'), null);

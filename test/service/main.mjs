@@ -6,9 +6,9 @@
 // demo/ and its members live, with --rooms on the room server too (one talks in a channel, one shares a
 // bodycam); its map pictures and tiles are drawn from the demo's roads into --map-folder (once, and again
 // when the roads change); with --whispers-file its whisper shortcuts are written there as the program's whisper
-// file, for a member to import. It prints the service's origin on the first line of standard
-// output, the room server's address and the address of each sign-in's provider page on standard error, and
-// stops on SIGINT or SIGTERM.
+// file, for a member to import; its updater offers nothing newer than the program. It prints the service's
+// origin on the first line of standard output, the room server's address and the address of each sign-in's provider
+// page on standard error, and stops on SIGINT or SIGTERM.
 import { randomBytes } from 'node:crypto';
 import { writeFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
@@ -73,6 +73,8 @@ if (values.demo) {
     fail('the demo community could not be loaded: ' + error.message);
   }
   life = startDemoLife(service, demo);
+  // The program asks its service for updates: the demo has none to offer.
+  service.control.offerNoUpdate();
 }
 console.log(service.origin);
 for (const signal of ['SIGINT', 'SIGTERM']) {

@@ -4,6 +4,11 @@
 // authorization header, so that a test can see where the member's token went.
 import { readFileSync } from 'node:fs';
 
+/** The version of the program this tree builds, as its build names it. */
+export const programVersion = readFileSync(new URL('../../../CMakeLists.txt', import.meta.url), 'utf8').match(
+  /project\(corvane VERSION (\d+\.\d+\.\d+)/,
+)[1];
+
 export const emptyUpdater = () => ({ offer: null, packages: new Map(), requests: [] });
 
 const updaterOf = (state) => (state.updater ??= emptyUpdater());
@@ -57,6 +62,19 @@ export const routes = [
   },
 ];
 
+// An offer with the fields a test leaves out.
+const offerOf = (offer) =>
+  offer && {
+    placement: 'platforms',
+    platform: 'linux-x86_64',
+    notes: 'Release ' + offer.version,
+    pubDate: '2026-12-01T12:00:00Z',
+    brokenFirst: false,
+    once: false,
+    afterwards: programVersion,
+    ...offer,
+  };
+
 export const updaterControl = (state) => ({
   /**
    * Offers `version` with the package at `url` and its `signature` (the base64 of a signature file).
@@ -65,16 +83,14 @@ export const updaterControl = (state) => ({
    * manifests name `afterwards` (the version the program runs); null offers nothing.
    */
   offerUpdate(offer) {
-    updaterOf(state).offer = offer && {
-      placement: 'platforms',
-      platform: 'linux-x86_64',
-      notes: 'Release ' + offer.version,
-      pubDate: '2026-12-01T12:00:00Z',
-      brokenFirst: false,
-      once: false,
-      afterwards: '0.57.0',
-      ...offer,
-    };
+    updaterOf(state).offer = offerOf(offer);
+  },
+  /**
+   * Offers the version the program runs, as a service with no update does: the program's check finds nothing
+   * newer and never asks for the package, which does not exist.
+   */
+  offerNoUpdate() {
+    updaterOf(state).offer = offerOf({ version: programVersion, url: '/updates/packages/none', signature: 'none' });
   },
   /**
    * Serves the bytes given as base64, or the file at `file` as it is then, at "/updates/packages/<name>", with a
