@@ -1,6 +1,8 @@
 #include "nimbra/asset_scope.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,25 @@ TEST_F(AssetScopeTest, ServesOnlyInsideTheAllowedFolders) {
 TEST_F(AssetScopeTest, RefusesFoldersThatDoNotExist) {
   EXPECT_FALSE(scope.allow_directory(base / "nowhere", AssetScope::Depth::WithSubfolders).ok());
   EXPECT_FALSE(scope.allow_directory(base / "clips/a.mp4", AssetScope::Depth::WithSubfolders).ok());
+}
+
+// The handler serves the file it opened: a file inside is opened, and a
+// link out, a pipe or a file outside is refused without waiting.
+TEST_F(AssetScopeTest, OpensOnlyARegularFileInsideTheScope) {
+  ASSERT_EQ(::mkfifo((base / "clips/pipe.mp4").c_str(), 0600), 0);
+  struct Case {
+    const char* file;
+    bool opened;
+  } cases[] = {{"clips/a.mp4", true},        {"tiles/z1/1_2.webp", true}, {"clips/link.mp4", false},
+               {"tiles/escape/secret.txt", false}, {"clips/pipe.mp4", false},  {"other/secret.txt", false}};
+  for (const Case& c : cases) {
+    auto opened = scope.open(base / c.file);
+    EXPECT_EQ(opened.ok(), c.opened) << c.file;
+    if (!opened.ok()) continue;
+    char byte = 0;
+    EXPECT_EQ(::read(opened->fd(), &byte, 1), 1) << c.file;
+    EXPECT_EQ(byte, 'x');
+  }
 }
 
 }  // namespace
