@@ -107,9 +107,7 @@ try {
   }
   for (const [name, list] of Object.entries(vanish)) {
     for (const { p50, p95, count } of list) {
-      console.log(
-        `feed ${name.padEnd(8)} drag p50 ${ms(p50)}  p95 ${ms(p95)}  (${count} frames)`,
-      );
+      console.log(`feed ${name.padEnd(8)} drag p50 ${ms(p50)}  p95 ${ms(p95)}  (${count} frames)`);
     }
   }
   const vanished = worst(
