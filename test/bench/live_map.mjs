@@ -77,8 +77,7 @@ try {
     );
     await eventually(() => page.evaluate(() => window.liveMapBench.tilesShown() > 0), 'tiles shown');
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    const lostMarks = await page.evaluate(() => document.querySelectorAll('[data-lost-signal]').length);
-    return { ...(await drag(10)), lostMarks };
+    return drag(10);
   };
   const vanish = { bare: [], vanished: [] };
   const costs = [];
@@ -107,10 +106,8 @@ try {
     );
   }
   for (const [name, list] of Object.entries(vanish)) {
-    for (const { p50, p95, count, lostMarks } of list) {
-      console.log(
-        `feed ${name.padEnd(8)} drag p50 ${ms(p50)}  p95 ${ms(p95)}  (${count} frames, ${lostMarks} lost marks)`,
-      );
+    for (const { p50, p95, count } of list) {
+      console.log(`feed ${name.padEnd(8)} drag p50 ${ms(p50)}  p95 ${ms(p95)}  (${count} frames)`);
     }
   }
   const vanished = worst(
