@@ -1,5 +1,7 @@
 #include "x11_compositing.h"
 
+#include "qt_x11_connection.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -10,11 +12,6 @@
 #include <string>
 
 namespace nimbra {
-
-xcb_connection_t* qt_x11_connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
 
 namespace {
 

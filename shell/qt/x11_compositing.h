@@ -4,12 +4,7 @@
 #include <QObject>
 #include <cstdint>
 
-struct xcb_connection_t;
-
 namespace nimbra {
-
-// Qt's own connection to the X server, or none off X.
-xcb_connection_t* qt_x11_connection();
 
 // Whether a compositing manager runs for the program's X screen: one does
 // while a client owns the selection "_NET_WM_CM_Sn" (n the screen's number).

@@ -1,5 +1,7 @@
 #include "x11_focus.h"
 
+#include "qt_x11_connection.h"
+
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -10,11 +12,6 @@
 namespace nimbra {
 
 namespace {
-
-xcb_connection_t* qt_x11_connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t focused_window(xcb_connection_t* connection) {
   auto* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);

@@ -1,5 +1,7 @@
 #include "x11_painted_shape.h"
 
+#include "qt_x11_connection.h"
+
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 

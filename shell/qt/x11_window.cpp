@@ -1,5 +1,7 @@
 #include "x11_window.h"
 
+#include "qt_x11_connection.h"
+
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -16,11 +18,6 @@
 namespace nimbra {
 
 namespace {
-
-xcb_connection_t* x11_connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
 
 // The X window, or none before Qt has made one (it does when the window
 // first shows).
@@ -63,7 +60,7 @@ class SkipTaskbarAndPager : public QObject {
 
  private:
   static void add_states(const QWidget& window) {
-    xcb_connection_t* connection = x11_connection();
+    xcb_connection_t* connection = qt_x11_connection();
     auto id = x11_window_of(window);
     if (connection == nullptr || !id) return;
     xcb_atom_t state = intern(connection, "_NET_WM_STATE");
@@ -162,7 +159,7 @@ bool InputRegion::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InputRegion::apply() {
-  xcb_connection_t* connection = x11_connection();
+  xcb_connection_t* connection = qt_x11_connection();
   auto id = window_ ? x11_window_of(*window_) : std::nullopt;
   if (connection == nullptr || !id) return;
   double scale = window_->devicePixelRatioF();
