@@ -1,19 +1,18 @@
 #include "x11_painted_shape.h"
 
-#include "qt_x11_connection.h"
-
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QWebChannel>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "nimbra/json.h"
+#include "qt_x11_connection.h"
 #include "x11_compositing.h"
 
 namespace nimbra {
@@ -83,15 +82,22 @@ void PaintedShape::read_input_shape() {
 bool PaintedShape::wanted() const { return !CompositingWatch::instance().active(); }
 
 void PaintedShape::paintedBoxes(const QString& json) {
-  QJsonArray list = QJsonDocument::fromJson(json.toUtf8()).array();
+  // The page's list of [x, y, width, height]; anything else in it is passed over.
+  auto list = read_json(json.toStdString());
+  if (!list || !list->is_array()) return;
   std::vector<std::array<int, 4>> boxes;
-  for (const auto& item : list) {
+  for (const Json& item : *list) {
     if (static_cast<qsizetype>(boxes.size()) == kMostBoxes) break;
-    QJsonArray box = item.toArray();
-    if (box.size() != 4) continue;
+    if (!item.is_array() || item.size() != 4) continue;
     std::array<int, 4> b{};
-    for (int i = 0; i < 4; ++i) b[i] = std::clamp(box[i].toInt(), i < 2 ? -kLargestCoordinate : 0, kLargestCoordinate);
-    if (b[2] > 0 && b[3] > 0) boxes.push_back(b);
+    bool numbers = true;
+    for (int i = 0; i < 4; ++i) {
+      numbers = numbers && item[i].is_number();
+      double value = numbers ? item[i].get<double>() : 0;
+      double low = i < 2 ? -kLargestCoordinate : 0;
+      b[i] = static_cast<int>(std::clamp(std::isfinite(value) ? value : 0.0, low, double(kLargestCoordinate)));
+    }
+    if (numbers && b[2] > 0 && b[3] > 0) boxes.push_back(b);
   }
   boxes_ = std::move(boxes);
   apply();

@@ -68,7 +68,7 @@ TEST_F(AppCapabilityTest, WindowsMatchingThePatternsGetTheGrantedCommandsOnly) {
             "plugin:window|set_title not allowed on window \"main\"");
   backend->set_page_origin("main", "https://evil.example");
   EXPECT_NE(call("main", "plugin:app|version", Json::object()), "");
-  EXPECT_EQ(app_capability().commands.size(), 128u);
+  EXPECT_EQ(app_capability().commands.size(), 129u);
 }
 
 TEST_F(AppCapabilityTest, FilesStayInsideTheConfigFolderUnlessTheMemberChoseThem) {
