@@ -5,6 +5,7 @@ import { createEffect, onCleanup } from 'solid-js';
 import { teamColor } from '../../dispatch/cadCallHelpers';
 import type { LostSignal } from '../../voice/realtime/mapFeed';
 import type { MapView } from '../MapBaseLayer';
+import { fitCanvas } from './fitCanvas';
 
 export interface LostSignalCanvasProps {
   lost: readonly LostSignal[];
@@ -29,13 +30,7 @@ export function LostSignalCanvas(props: LostSignalCanvasProps) {
     frame = 0;
     const context = canvas?.getContext('2d');
     if (!canvas || !context) return;
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(props.width * ratio);
-    const height = Math.round(props.height * ratio);
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
+    const ratio = fitCanvas(canvas, props.width, props.height);
     context.setTransform(ratio, 0, 0, ratio, 0, 0);
     context.clearRect(0, 0, props.width, props.height);
     context.lineWidth = 2;

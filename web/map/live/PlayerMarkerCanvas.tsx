@@ -3,6 +3,7 @@
 import { createEffect, onCleanup } from 'solid-js';
 import type { MapView } from '../MapBaseLayer';
 import { createMarkerPainter, type DrawnMarker } from './markerSprites';
+import { fitCanvas } from './fitCanvas';
 
 export interface PlayerMarkerCanvasProps {
   markers: readonly DrawnMarker[];
@@ -21,13 +22,7 @@ export function PlayerMarkerCanvas(props: PlayerMarkerCanvasProps) {
     frame = 0;
     const context = canvas?.getContext('2d');
     if (!canvas || !context) return;
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(props.width * ratio);
-    const height = Math.round(props.height * ratio);
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
+    const ratio = fitCanvas(canvas, props.width, props.height);
     paint(context, props.markers, props.camera, props.width, props.height, ratio);
   };
 
