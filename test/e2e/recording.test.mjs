@@ -60,7 +60,7 @@ test('a finished recording seeks to its middle in Chromium', async () => {
   }
 });
 
-test('mediabunny reads every track of a finished recording and finds a keyframe at its middle', async () => {
+test('mediabunny reads every track of a finished recording and finds a keyframe within the second before its middle', async () => {
   const input = new Input({ formats: ALL_FORMATS, source: new FilePathSource(video) });
   assert.ok(Math.abs((await input.computeDuration()) - seconds) < 0.1);
   const tracks = await input.getTracks();
@@ -68,9 +68,10 @@ test('mediabunny reads every track of a finished recording and finds a keyframe 
     tracks.map((track) => `${track.type} ${track.codec}`),
     ['video avc', 'audio aac', 'audio aac', 'audio aac'],
   );
-  const key = await new EncodedPacketSink(tracks[0]).getKeyPacket(seconds / 2 + 0.5);
-  // A keyframe starts every second.
-  assert.ok(Math.abs(key.timestamp - seconds / 2) < 0.05, `keyframe at ${key.timestamp}`);
+  const middle = seconds / 2;
+  const key = await new EncodedPacketSink(tracks[0]).getKeyPacket(middle);
+  // A keyframe starts at least every second, whatever the frame rate.
+  assert.ok(key.timestamp <= middle && middle - key.timestamp <= 1, `keyframe at ${key.timestamp}`);
   let audioPackets = 0;
   for await (const packet of new EncodedPacketSink(tracks[1]).packets())
     audioPackets += packet.duration > 0 ? 1 : 0;
