@@ -10,7 +10,8 @@ import { eventually as waitFor, startApp, startDisplay } from './harness.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = path.join(root, 'build/release/host/corvane');
-const lowEndArgument = '--renderer-process-limit=1';
+// The low-end arguments' JavaScript heap, which the renderers are given on their command lines.
+const lowEndArgument = '--js-flags=--max-old-space-size=128';
 let display;
 
 before(async () => {
@@ -19,9 +20,9 @@ before(async () => {
 
 after(() => display?.stop());
 
-// The browser arguments as the program's processes see them. The host sets
-// them after it started, so only the web view's own processes, started later,
-// carry them in their environment.
+// The browser arguments as the web view's renderers carry them. The host sets them after it started, so only the
+// web view's own processes, started later, have them; the renderers' command lines hold the JavaScript flags among
+// them (the processes' environment cannot be read back: the web view's zygote writes its title over it).
 function browserArgumentsOf(pid) {
   const children = new Map();
   for (const entry of readdirSync('/proc')) {
@@ -37,9 +38,9 @@ function browserArgumentsOf(pid) {
   const found = [];
   const visit = (id) => {
     try {
-      const variables = readFileSync(`/proc/${id}/environ`, 'utf8').split('\0');
-      const flags = variables.find((variable) => variable.startsWith('QTWEBENGINE_CHROMIUM_FLAGS='));
-      if (flags) found.push(flags.slice(flags.indexOf('=') + 1));
+      // A zygote's child writes its command line back as one text.
+      const commandLine = readFileSync(`/proc/${id}/cmdline`, 'utf8').replaceAll('\0', ' ');
+      if (commandLine.includes(' --type=renderer ')) found.push(commandLine);
     } catch {
       // the process has gone
     }
@@ -82,7 +83,7 @@ test('switching performance mode on writes settings.json, and the next start use
     await waitFor(() => existsSync(file), 'settings.json on the first start');
     assert.ok(!readFileSync(file, 'utf8').includes('tolvo-performance-mode'));
     const flags = await waitFor(() => browserArgumentsOf(first.pid), 'the browser arguments');
-    assert.ok(!flags.includes(lowEndArgument), flags);
+    assert.ok(!flags.includes(lowEndArgument) && flags.includes('--js-flags=--max-old-space-size=512'), flags);
     assert.equal((await panelEffects(main)).backdropFilter, 'blur(4px)');
 
     await main.evaluate(() => {
